@@ -1,0 +1,131 @@
+#include "Common/Code/QVLog.h"
+
+#include "Common/Code/QVLogStreamSink.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+std::mutex g_factoryLock;
+QVLog2Factory g_factory;
+
+// Log calls come from every thread; they take their own reference so a
+// release elsewhere never frees the component under them.
+std::atomic<std::shared_ptr<QVLog2>> g_component;
+
+std::shared_ptr<QVLog2> DefaultFactory()
+{
+    const char* target = std::getenv("TUVIK_LOG");
+    if (!target || !*target)
+        return nullptr;
+    return QVLogStreamSink::Open(target);
+}
+
+void CopyLimited(char16_t (&field)[kQVLogTextLimit], const char16_t* text) noexcept
+{
+    if (!text)
+        return;
+    for (int i = 0; i < kQVLogTextLimit && text[i]; ++i)
+        field[i] = text[i];
+}
+
+} // namespace
+
+const char* QVLogCategoryName(uint32_t category) noexcept
+{
+    static const char* const names[] = {"GLOBAL", "CLIENT", "CONTROLLER", "COMPONENT", "CONNECTPOINT", "PLAYER",
+                                        "RENDER", "SCRIPT", "LIBRARY", "BVS", "TRANSM", "UTILITY", "TYPES",
+                                        "REFCOUNTS", "OBJECTMODEL", "UCXLIB"};
+    for (int bit = 0; bit < 16; ++bit)
+        if (category == (1u << bit))
+            return names[bit];
+    return "";
+}
+
+void SetQVLog2Factory(QVLog2Factory factory)
+{
+    std::lock_guard lock(g_factoryLock);
+    g_factory = std::move(factory);
+}
+
+void CreateQVLog2Interface() noexcept
+{
+    try {
+        std::lock_guard lock(g_factoryLock);
+        if (g_component.load())
+            return;
+        std::shared_ptr<QVLog2> component = g_factory ? g_factory() : DefaultFactory();
+        if (!component) {
+            if (g_factory || std::getenv("TUVIK_LOG"))
+                std::fputs("FAILED to create QVLog2 interface.\n", stderr);
+            return;
+        }
+        g_component.store(std::move(component));
+    } catch (...) {
+        std::fputs("FAILED to create QVLog2 interface.\n", stderr);
+    }
+}
+
+void ReleaseQVLog2Interface() noexcept
+{
+    try {
+        g_component.store(nullptr);
+    } catch (...) {
+    }
+}
+
+bool HasQVLog2Interface() noexcept
+{
+    return g_component.load() != nullptr;
+}
+
+HRESULT QVLogMessageList(int32_t level, const char16_t* sourceFile, int32_t line, uint32_t category,
+                         const char16_t* message, const LogArgumentList& arguments) noexcept
+{
+    try {
+        const std::shared_ptr<QVLog2> component = g_component.load();
+        if (!component)
+            return 0;
+        QVLogRecord record;
+        CopyLimited(record.message, message);
+        record.arguments = &arguments;
+        CopyLimited(record.sourceFile, sourceFile);
+        record.line = line;
+        record.textKind = 1;
+        record.recordKind = QVLogRecord::kFullRecord;
+        record.level = level;
+        record.category = category;
+        return component->WriteRecord(&record);
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+void QVLogSimpleList(uint32_t category, const char16_t* format, const LogArgumentList& arguments) noexcept
+{
+    try {
+        const std::shared_ptr<QVLog2> component = g_component.load();
+        if (!component)
+            return;
+        QVLogRecord record;
+        CopyLimited(record.message, format);
+        record.arguments = &arguments;
+        record.category = category;
+        record.textKind = 1;
+        record.recordKind = QVLogRecord::kSimpleRecord;
+        component->WriteRecord(&record);
+    } catch (...) {
+    }
+}
+
+void QVLogString(int32_t level, const char16_t* text) noexcept
+{
+    try {
+        if (const std::shared_ptr<QVLog2> component = g_component.load())
+            component->WriteText(level, text ? text : u"");
+    } catch (...) {
+    }
+}

@@ -1,0 +1,126 @@
+#pragma once
+// Shares one object among handles through a counted block; the object is
+// deleted when the last handle lets go. Counts are atomic so handles of one
+// block may live on different threads (each handle itself is single-threaded).
+#include "Common/Code/AutoPtr.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+[[noreturn]] void RaiseSharedPointerFailure(int32_t line);
+
+template <typename T>
+class QVSharedPtr {
+public:
+    QVSharedPtr() noexcept = default;
+    explicit QVSharedPtr(T* object) { *this = object; }
+    QVSharedPtr(const QVSharedPtr& other) noexcept { Assign(other.block_); }
+    QVSharedPtr(QVSharedPtr&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+    ~QVSharedPtr() { Release(); }
+
+    QVSharedPtr& operator=(const QVSharedPtr& other) noexcept
+    {
+        Assign(other.block_);
+        return *this;
+    }
+    QVSharedPtr& operator=(QVSharedPtr&& other) noexcept
+    {
+        if (this != &other) {
+            Release();
+            block_ = other.block_;
+            other.block_ = nullptr;
+        }
+        return *this;
+    }
+    // Takes ownership of the object; null empties the handle. When the block
+    // cannot be made the object is deleted and the handle left empty.
+    QVSharedPtr& operator=(T* object)
+    {
+        if (!object) {
+            Release();
+            return *this;
+        }
+        Block* block = new (std::nothrow) Block{object, 0};
+        if (!block) {
+            delete object;
+            Release();
+            return *this;
+        }
+        Assign(block);
+        return *this;
+    }
+
+    void Release() noexcept
+    {
+        if (!block_)
+            return;
+        Block* block = block_;
+        block_ = nullptr;
+        const int32_t remaining = block->count.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        if (remaining == 0) {
+            delete block->object;
+            delete block;
+        } else if (remaining < 0) {
+            std::abort(); // a count below zero is an internal fault
+        }
+    }
+
+    // Differ unless both are empty, or both hold blocks with the same object.
+    bool operator!=(const QVSharedPtr& other) const noexcept
+    {
+        if (!block_ || !other.block_)
+            return block_ != other.block_;
+        return block_->object != other.block_->object;
+    }
+    bool operator==(const QVSharedPtr& other) const noexcept { return !(*this != other); }
+
+    // Copies the other's value into this handle's own object.
+    void AssignValue(const QVSharedPtr& other)
+    {
+        if (!block_ || !other.block_)
+            RaiseSharedPointerFailure(__LINE__);
+        if (block_->object != other.block_->object)
+            *block_->object = *other.block_->object;
+    }
+    // The two blocks exchange their objects, seen through every handle of each.
+    void Swap(QVSharedPtr& other)
+    {
+        if (!block_ || !other.block_)
+            RaiseSharedPointerFailure(__LINE__);
+        if (&other == this)
+            return;
+        T* object = block_->object;
+        block_->object = other.block_->object;
+        other.block_->object = object;
+    }
+
+    T* Get() const noexcept { return block_ ? block_->object : nullptr; }
+    bool IsEmpty() const noexcept { return block_ == nullptr; }
+    int32_t GetCount() const noexcept { return block_ ? block_->count.load() : 0; }
+    T* operator->() const
+    {
+        if (!block_ || !block_->object)
+            RaiseEmptyPointerAccess();
+        return block_->object;
+    }
+    T& operator*() const { return *operator->(); }
+
+private:
+    struct Block {
+        T* object;
+        std::atomic<int32_t> count;
+    };
+
+    void Assign(Block* block) noexcept
+    {
+        if (block == block_)
+            return;
+        Release();
+        block_ = block;
+        if (block_)
+            block_->count.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    Block* block_ = nullptr;
+};

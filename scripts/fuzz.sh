@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs the libFuzzer targets of build/fuzz.
+#   fuzz.sh replay            replay each stored corpus, then fuzz each target briefly
+#   fuzz.sh run TARGET [SECS] fuzz one target, adding what it finds to its corpus
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=${1:-replay}
+bin=build/fuzz/fuzz
+brief=${TUVIK_FUZZ_SECONDS:-10}
+
+targets() { find "$bin" -maxdepth 1 -type f -executable -name '*_fuzz' 2>/dev/null | sort; }
+
+case "$mode" in
+  replay)
+    count=0
+    for t in $(targets); do
+      name=$(basename "$t")
+      corpus=fuzz/corpus/${name%_fuzz}
+      mkdir -p "$corpus"
+      echo "--- $name: replay $(ls "$corpus" | wc -l) inputs"
+      "$t" -runs=0 "$corpus"
+      scratch=$(mktemp -d)
+      echo "--- $name: fuzz ${brief}s"
+      "$t" -max_total_time="$brief" -print_final_stats=0 "$scratch" "$corpus" 2>&1 | tail -n 2
+      rm -rf "$scratch"
+      count=$((count + 1))
+    done
+    echo "fuzz: ${count} targets replayed"
+    ;;
+  run)
+    name=$2
+    secs=${3:-60}
+    corpus=fuzz/corpus/${name%_fuzz}
+    mkdir -p "$corpus"
+    "$bin/$name" -max_total_time="$secs" "$corpus"
+    ;;
+  *) echo "usage: fuzz.sh replay | run TARGET [SECS]" >&2; exit 2 ;;
+esac

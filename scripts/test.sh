@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The whole test suite: setup, build, the tests, the tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets
+# replaying their stored corpus and fuzzing briefly.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc)
+
+bash scripts/setup.sh
+
+run_preset() {
+  local preset=$1
+  echo "=== ${preset}: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "=== ${preset}: tests"
+  ctest --preset "$preset" -j "$jobs"
+}
+
+run_preset debug
+run_preset asan
+
+echo "=== fuzz: build and replay"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+bash scripts/fuzz.sh replay

@@ -1,0 +1,11 @@
+#pragma once
+// Readable failure messages for the engine's value types.
+#include "Common/Code/Utf8.h"
+#include "Common/Code/WideString.h"
+
+#include <ostream>
+
+inline void PrintTo(const WideString& text, std::ostream* out)
+{
+    *out << '\'' << Utf16ToUtf8Lossy(text.View()) << '\'';
+}
