@@ -22,7 +22,14 @@ case "$mode" in
       "$t" -runs=0 "$corpus"
       scratch=$(mktemp -d)
       echo "--- $name: fuzz ${brief}s"
-      "$t" -max_total_time="$brief" -print_final_stats=0 "$scratch" "$corpus" 2>&1 | tail -n 2
+      log="$scratch/log"
+      mkdir "$scratch/new"
+      if ! "$t" -max_total_time="$brief" -artifact_prefix="$scratch/" "$scratch/new" "$corpus" >"$log" 2>&1; then
+        tail -n 40 "$log"
+        echo "fuzz: $name failed; the input is kept in $scratch" >&2
+        exit 1
+      fi
+      tail -n 1 "$log"
       rm -rf "$scratch"
       count=$((count + 1))
     done

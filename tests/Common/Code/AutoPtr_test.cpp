@@ -1,0 +1,154 @@
+#include "Common/Code/AutoPtr.h"
+#include "Common/Code/QVSharedPtr.h"
+
+#include "tests/support/TestPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts live instances so tests see every clone and every deletion.
+struct Tracked {
+    static inline int live = 0;
+    explicit Tracked(int v) : value(v) { ++live; }
+    Tracked(const Tracked& other) : value(other.value) { ++live; }
+    Tracked& operator=(const Tracked&) = default;
+    virtual ~Tracked() { --live; }
+    virtual Tracked* Clone() const { return new Tracked(*this); }
+    int value;
+};
+
+struct DerivedTracked : Tracked {
+    static inline int derivedLive = 0;
+    explicit DerivedTracked(int v) : Tracked(v) { ++derivedLive; }
+    DerivedTracked(const DerivedTracked& other) : Tracked(other) { ++derivedLive; }
+    ~DerivedTracked() override { --derivedLive; }
+    Tracked* Clone() const override { return new DerivedTracked(*this); }
+};
+
+class PointerTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        EXPECT_EQ(Tracked::live, 0);
+        EXPECT_EQ(DerivedTracked::derivedLive, 0);
+    }
+};
+
+HRESULT CodeOfAccess(auto access)
+{
+    try {
+        access();
+    } catch (const CQVExceptionClass& e) {
+        return e.GetCode();
+    }
+    return S_OK;
+}
+
+TEST_F(PointerTest, AutoPtrCopiesAreIndependentClones)
+{
+    AutoPtr<Tracked> empty;
+    AutoPtr<Tracked> emptyCopy(empty);
+    EXPECT_TRUE(emptyCopy.IsEmpty());
+
+    AutoPtr<Tracked> full(new DerivedTracked(1));
+    AutoPtr<Tracked> copy(full);
+    ASSERT_FALSE(copy.IsEmpty());
+    EXPECT_NE(copy.Get(), full.Get());
+    EXPECT_EQ(DerivedTracked::derivedLive, 2); // cloned as its own class
+    copy->value = 2;
+    EXPECT_EQ(full->value, 1);
+}
+
+TEST_F(PointerTest, AutoPtrAssignmentRules)
+{
+    AutoPtr<Tracked> full(new Tracked(1));
+    AutoPtr<Tracked> empty;
+    full = empty; // an empty source leaves the target as it was
+    ASSERT_FALSE(full.IsEmpty());
+    EXPECT_EQ(full->value, 1);
+
+    Tracked* held = full.Get();
+    EXPECT_EQ(full.Assign(held), held); // the held pointer: nothing happens
+    EXPECT_EQ(Tracked::live, 1);
+
+    full = full; // self-assignment swaps in a clone of the same value
+    EXPECT_EQ(full->value, 1);
+    EXPECT_EQ(Tracked::live, 1);
+
+    full.Reset();
+    EXPECT_TRUE(full.IsEmpty());
+}
+
+TEST_F(PointerTest, EmptyAccessRaisesMinusOne)
+{
+    AutoPtr<Tracked> empty;
+    EXPECT_EQ(CodeOfAccess([&] { (void)empty->value; }), -1);
+    EXPECT_EQ(CodeOfAccess([&] { (void)(*empty).value; }), -1);
+    QVSharedPtr<Tracked> shared;
+    EXPECT_EQ(CodeOfAccess([&] { (void)shared->value; }), -1);
+}
+
+TEST_F(PointerTest, SharedObjectLivesUntilTheLastHandle)
+{
+    QVSharedPtr<Tracked> first(new Tracked(5));
+    QVSharedPtr<Tracked> second(first);
+    EXPECT_EQ(first.GetCount(), 2);
+    first.Release();
+    EXPECT_TRUE(first.IsEmpty());
+    EXPECT_EQ(Tracked::live, 1);
+    EXPECT_EQ(second->value, 5);
+    second.Release();
+    EXPECT_EQ(Tracked::live, 0);
+
+    QVSharedPtr<Tracked> replaced(new Tracked(1));
+    replaced = new Tracked(2);
+    EXPECT_EQ(Tracked::live, 1);
+    replaced = static_cast<Tracked*>(nullptr);
+    EXPECT_TRUE(replaced.IsEmpty());
+}
+
+TEST_F(PointerTest, SharedInequalityComparesObjects)
+{
+    QVSharedPtr<Tracked> emptyA, emptyB;
+    QVSharedPtr<Tracked> full(new Tracked(1));
+    QVSharedPtr<Tracked> copy(full);
+    QVSharedPtr<Tracked> other(new Tracked(1));
+    EXPECT_FALSE(emptyA != emptyB);
+    EXPECT_TRUE(emptyA != full);
+    EXPECT_TRUE(full != emptyA);
+    EXPECT_FALSE(full != copy);
+    EXPECT_TRUE(full != other); // equal values, different objects
+}
+
+TEST_F(PointerTest, SwapExchangesObjectsForEveryHandle)
+{
+    QVSharedPtr<Tracked> a(new Tracked(1));
+    QVSharedPtr<Tracked> aCopy(a);
+    QVSharedPtr<Tracked> b(new Tracked(2));
+    QVSharedPtr<Tracked> bCopy(b);
+    a.Swap(b);
+    EXPECT_EQ(aCopy->value, 2);
+    EXPECT_EQ(bCopy->value, 1);
+    a.Swap(a);
+    EXPECT_EQ(a->value, 2);
+
+    QVSharedPtr<Tracked> empty;
+    EXPECT_EQ(CodeOfAccess([&] { a.Swap(empty); }), E_FAIL);
+    EXPECT_EQ(a->value, 2);
+}
+
+TEST_F(PointerTest, AssignValueCopiesIntoTheOwnObject)
+{
+    QVSharedPtr<Tracked> a(new Tracked(1));
+    QVSharedPtr<Tracked> b(new Tracked(9));
+    Tracked* own = a.Get();
+    a.AssignValue(b);
+    EXPECT_EQ(a.Get(), own);
+    EXPECT_EQ(a->value, 9);
+    QVSharedPtr<Tracked> empty;
+    EXPECT_EQ(CodeOfAccess([&] { a.AssignValue(empty); }), E_FAIL);
+    EXPECT_EQ(CodeOfAccess([&] { empty.AssignValue(a); }), E_FAIL);
+}
+
+} // namespace
