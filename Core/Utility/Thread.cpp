@@ -124,6 +124,7 @@ void Thread::Join()
 {
     if (!thread_.joinable())
         return;
+    RaiseIfOwnThread();
     try {
         thread_.join();
     } catch (const std::system_error&) {
@@ -131,12 +132,19 @@ void Thread::Join()
     }
 }
 
+// A thread cannot wait for itself; checked here rather than left to the
+// system's join, whose failure some runtimes do not survive.
+void Thread::RaiseIfOwnThread() const
+{
+    if (thread_.get_id() == std::this_thread::get_id())
+        throw CThreadException(u"Thread.Join: join failed");
+}
+
 bool Thread::JoinFor(uint32_t milliseconds)
 {
     if (!thread_.joinable())
         return true;
-    if (thread_.get_id() == std::this_thread::get_id())
-        throw CThreadException(u"Thread.Join: join failed");
+    RaiseIfOwnThread();
     {
         std::unique_lock lock(state_->lock);
         if (!state_->ended.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return state_->finished; }))

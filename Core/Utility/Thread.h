@@ -49,6 +49,7 @@ private:
     struct State;
     static int32_t RunOn(State& state);
     static void Entry(const std::shared_ptr<State>& state) noexcept;
+    void RaiseIfOwnThread() const;
 
     std::shared_ptr<State> state_;
     std::thread thread_;

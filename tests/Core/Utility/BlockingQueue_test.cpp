@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -98,19 +99,26 @@ TEST(ThreadedBlockingQueueTest, CloseReleasesWaitingConsumersAndProducers)
     CBlockingQueue empty(4, true);
     CBlockingQueue full(1, true);
     ASSERT_TRUE(full.enqueue(Command(0)));
+    std::atomic<int> started{0};
     std::atomic<int> finishedConsumers{0};
     std::atomic<int> refusedProducers{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < 2; ++i) {
         threads.emplace_back([&] {
+            started.fetch_add(1);
             if (DequeueError(empty) == WideString(u"CBlockingQueue.dequeue: finished."))
                 finishedConsumers.fetch_add(1);
         });
         threads.emplace_back([&] {
+            started.fetch_add(1);
             if (!full.enqueue(Command(1)))
                 refusedProducers.fetch_add(1);
         });
     }
+    // Give them the chance to wait, so that close has sleepers to wake; the
+    // outcome is the same either way.
+    ASSERT_TRUE(WaitUntil([&] { return started.load() == 4; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     empty.close();
     full.close();
     for (std::thread& thread : threads)

@@ -89,7 +89,13 @@ TEST(CpuLoadProbeTest, UnreadableCountersAnswerMinusOne)
 
 TEST(CpuLoadProbeTest, ProcessProbeStartsAtZeroThenAnswersAPercent)
 {
-    EXPECT_EQ(GetCpuUsagePercent(), 0);
+    // The process-wide probe is primed once per process (a repeated run
+    // finds it primed already).
+    static bool firstInProcess = true;
+    if (firstInProcess) {
+        firstInProcess = false;
+        EXPECT_EQ(GetCpuUsagePercent(), 0);
+    }
     const int32_t load = GetCpuLoad();
     EXPECT_GE(load, -1);
     EXPECT_LE(load, 100);
