@@ -104,7 +104,8 @@ TEST(GuidTest, ParseRefusesTextOfAnyOtherShapeAndKeepsTheValue)
     Guid guid(1, 2, 3, 4);
     EXPECT_FALSE(guid.Parse(static_cast<const char16_t*>(nullptr)));
     // A zero inside the text ends it.
-    const char16_t withZero[] = u"{000000FF-0001-0002-0001-02030405\0607}";
+    char16_t withZero[] = u"{000000FF-0001-0002-0001-020304050607}";
+    withZero[30] = 0;
     EXPECT_FALSE(guid.Parse(WideString(withZero, 38)));
     EXPECT_EQ(guid, Guid(1, 2, 3, 4));
 }
