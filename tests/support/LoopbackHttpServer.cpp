@@ -189,6 +189,9 @@ bool LoopbackHttpServer::ReceiveRequest(int connection, Request& request)
         if (count <= 0)
             return false;
         received.append(chunk, static_cast<size_t>(count));
+        // Anything but a request line (a TLS hello, say) is dropped at once.
+        if (received[0] < 'A' || received[0] > 'Z')
+            return false;
     }
     const size_t lineEnd = received.find("\r\n");
     const std::string line = received.substr(0, lineEnd);
