@@ -28,5 +28,9 @@ endfunction()
 
 # Links the engine whole, so static registrations survive.
 function(tuvik_link_engine target)
-  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tuvik_engine>")
+  set(visibility PRIVATE)
+  if(ARGC GREATER 1)
+    set(visibility ${ARGV1})
+  endif()
+  target_link_libraries(${target} ${visibility} "$<LINK_LIBRARY:WHOLE_ARCHIVE,tuvik_engine>")
 endfunction()

@@ -22,7 +22,7 @@ struct LogArgument {
         requires std::is_integral_v<T> || std::is_enum_v<T>
     LogArgument(T value)
     {
-        using Raw = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+        using Raw = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
         if constexpr (std::is_signed_v<Raw>) {
             kind = Kind::Signed;
             signedValue = static_cast<int64_t>(value);
