@@ -169,7 +169,9 @@ bool HttpPullStream::Open(const std::string& url, const Options& options)
 
     while (!transfer_->finalHeaders && !transfer_->done)
         WaitForMore();
-    if (transfer_->done && transfer_->result != CURLE_OK) {
+    // A transfer that failed after the final headers came (a body cut
+    // short) opens; its reads hand out what came and then fail.
+    if (!transfer_->finalHeaders && transfer_->result != CURLE_OK) {
         Fail(transfer_->errorText[0] ? transfer_->errorText : curl_easy_strerror(transfer_->result));
         return false;
     }
