@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the internet stream (Platform/Net)
+  libcurl4-openssl-dev
   # a comma-decimal locale, so tests catch text that follows the process locale
   locales
 )

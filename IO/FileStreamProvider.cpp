@@ -1,0 +1,40 @@
+#include "IO/FileStreamProvider.h"
+
+#include "IO/IOError.h"
+
+FileStreamProvider::~FileStreamProvider()
+{
+    // The writer flushes into the sink before the sink closes the file.
+    bufferedWriter_.reset();
+    fileSink_.reset();
+    bufferedReader_.reset();
+    fileSource_.reset();
+}
+
+WideString FileStreamProvider::RequireLocalPath() const
+{
+    WideString path = GetUrl().GetLocalPath();
+    if (path.IsEmpty())
+        ThrowIOException();
+    return path;
+}
+
+Stream* FileStreamProvider::GetInputStream()
+{
+    if (!bufferedReader_) {
+        auto source = std::make_unique<FileInputStream>(RequireLocalPath());
+        bufferedReader_ = std::make_unique<BufferedReader>(source.get());
+        fileSource_ = std::move(source);
+    }
+    return bufferedReader_.get();
+}
+
+OutputSink* FileStreamProvider::GetOutputStream()
+{
+    if (!bufferedWriter_) {
+        auto sink = std::make_unique<FileOutputSink>(RequireLocalPath());
+        bufferedWriter_ = std::make_unique<BufferedWriter>(sink.get());
+        fileSink_ = std::move(sink);
+    }
+    return bufferedWriter_.get();
+}

@@ -1,0 +1,7 @@
+#pragma once
+// The IO library's one way to fail.
+#include "Common/Code/TuvikException.h"
+
+[[noreturn]] void ThrowIOException();
+// Raises CIOException unless the origin is one of the three seek origins.
+void CheckSeekOrigin(int32_t origin);

@@ -1,0 +1,86 @@
+#include "IO/InputStream.h"
+
+#include "IO/IOError.h"
+#include "IO/LittleEndian.h"
+#include "IO/StreamName.h"
+
+#include <vector>
+
+template <typename T>
+T InputStream::LoadValue(const unsigned char* bytes)
+{
+    if constexpr (sizeof(T) == 1)
+        return static_cast<T>(bytes[0]);
+    else
+        return LoadLittleEndian<T>(bytes);
+}
+
+int32_t InputStream::Read(void* buffer, int32_t count)
+{
+    if (!inner_)
+        ThrowIOException();
+    return inner_->Read(buffer, count);
+}
+
+void InputStream::Close()
+{
+    if (inner_)
+        inner_->Close();
+}
+
+bool InputStream::IsOpen() const
+{
+    return inner_ && inner_->IsOpen();
+}
+
+void InputStream::GetName(char16_t* buffer, const int32_t* size) const
+{
+    CopyStreamName(name_, buffer, size);
+}
+
+std::unique_ptr<InputStream> InputStream::CreateEmpty() const
+{
+    return std::make_unique<InputStream>();
+}
+
+std::unique_ptr<InputStream> InputStream::Create(Stream* inner) const
+{
+    return std::make_unique<InputStream>(inner);
+}
+
+InputStream& InputStream::ReadWideChar(char16_t* value) { *value = ReadValue<char16_t>(); return *this; }
+InputStream& InputStream::ReadByte(char* value) { *value = ReadValue<char>(); return *this; }
+InputStream& InputStream::ReadUnsignedByte(unsigned char* value) { *value = ReadValue<unsigned char>(); return *this; }
+InputStream& InputStream::ReadShort(int16_t* value) { *value = ReadValue<int16_t>(); return *this; }
+InputStream& InputStream::ReadInt(int32_t* value) { *value = ReadValue<int32_t>(); return *this; }
+InputStream& InputStream::ReadLong(int32_t* value) { *value = ReadValue<int32_t>(); return *this; }
+InputStream& InputStream::ReadFloat(float* value) { *value = ReadValue<float>(); return *this; }
+InputStream& InputStream::ReadDouble(double* value) { *value = ReadValue<double>(); return *this; }
+
+void InputStream::ReadFully(void* buffer, int32_t count)
+{
+    if (count < 0 || (count > 0 && !buffer))
+        ThrowIOException();
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    int32_t total = 0;
+    while (total < count) {
+        const int32_t read = Read(bytes + total, count - total);
+        // A source that claims more than was asked for is as broken as one that failed.
+        if (read > count - total)
+            ThrowIOException();
+        if (read <= 0)
+            break;
+        total += read;
+    }
+    if (total != count)
+        ThrowIOException();
+}
+
+void ReadWideString(InputStream& reader, WideString& text)
+{
+    const int32_t length = text.GetLength();
+    std::vector<char16_t> characters(static_cast<size_t>(length));
+    for (auto& character : characters)
+        reader.ReadWideChar(&character);
+    text.Assign(characters.data(), length);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The provider of "http" and "https" URLs: the internet stream, unbuffered.
+#include "IO/InetInputStream.h"
+#include "IO/StreamProvider.h"
+
+#include <memory>
+
+class InternetStreamProvider : public StreamProvider {
+public:
+    explicit InternetStreamProvider(const Url& url) : StreamProvider(url) {}
+
+    // Opens the URL; raises what InetInputStream::Open raises.
+    Stream* GetInputStream() override;
+    OutputSink* GetOutputStream() override { return nullptr; }
+    WideString GetResourcePath() const override { return GetUrl().GetPathBeforeAnchor(); }
+
+private:
+    std::unique_ptr<InetInputStream> stream_;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The IO library's URL value: its text, split at fixed delimiters, with
+// combination against a base and the local path of a file URL.
+#include "Common/Code/WideString.h"
+
+class Url {
+public:
+    // Longest text the combination and the local path give (the rest fall back).
+    static constexpr int32_t kMaxTextLength = 1023;
+
+    Url() = default;
+    explicit Url(const WideString& text) : text_(text) {}
+    virtual ~Url() = default;
+    Url(const Url&) = default;
+    Url& operator=(const Url&) = default;
+
+    WideString ToString() const { return text_; }
+    // The text before the first "://"; empty without one. Case is kept.
+    WideString GetScheme() const;
+    // The text after the first '/' behind "://", up to the first '#'.
+    WideString GetPathBeforeAnchor() const;
+    // The decoded path of a "file" or "rfile" URL on this machine; empty when
+    // the URL names none (another host, a relative path, undecodable text).
+    WideString GetLocalPath() const;
+
+    // The relative text resolved against the base, still escaped; the
+    // relative text unchanged when the base is empty or cannot be combined.
+    static WideString CombineUrlText(const WideString& base, const WideString& relative);
+    static Url Combine(const WideString& base, const WideString& relative);
+
+private:
+    WideString text_;
+};

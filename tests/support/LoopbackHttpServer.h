@@ -1,0 +1,81 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 (an ephemeral port) for tests. It
+// serves configured paths and can misbehave on purpose: any status, a
+// redirect, a body cut short of its Content-Length, slow or stalled replies.
+// Every wait is bounded and ends early when the server stops; it stops by
+// itself when destroyed. One request per connection.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class LoopbackHttpServer {
+public:
+    using Milliseconds = std::chrono::milliseconds;
+
+    struct Reply {
+        int status = 200;
+        std::string body;
+        std::vector<std::pair<std::string, std::string>> headers;
+        // The Content-Length sent; more than the body makes a truncated body.
+        std::optional<uint64_t> announcedLength;
+        // Before anything is sent.
+        Milliseconds delayBeforeHeaders{0};
+        // After the headers, before the body.
+        Milliseconds delayBeforeBody{0};
+        // When set, the body goes out in pieces of this many bytes with a
+        // pause between them.
+        size_t pieceSize = 0;
+        Milliseconds pauseBetweenPieces{0};
+    };
+
+    struct Request {
+        std::string method;
+        std::string target;
+        std::string headers; // the header lines as received
+    };
+
+    static Reply Body(std::string body, int status = 200);
+    static Reply Redirect(std::string location, int status = 302);
+
+    LoopbackHttpServer();
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+    // Paths not configured answer 404.
+    void Serve(const std::string& path, Reply reply);
+    uint16_t GetPort() const { return port_; }
+    // "http://127.0.0.1:PORT" followed by the path.
+    std::string UrlFor(std::string_view path) const;
+    std::vector<Request> GetRequests() const;
+
+    // A loopback port on which nothing listens (connections are refused).
+    static uint16_t FindClosedPort();
+
+private:
+    void AcceptLoop();
+    void HandleConnection(int connection);
+    bool ReceiveRequest(int connection, Request& request);
+    bool SendAll(int connection, std::string_view bytes);
+    // False when the server stopped during the wait.
+    bool WaitUnlessStopping(Milliseconds duration);
+    Reply ReplyFor(const std::string& target);
+
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable stopSignal_;
+    bool stopping_ = false;
+    std::map<std::string, Reply> replies_;
+    std::vector<Request> requests_;
+    std::vector<std::thread> connections_;
+    std::thread acceptThread_;
+};
