@@ -40,6 +40,8 @@ private:
 // What the started thread touches; it outlives the Thread when that is
 // destroyed or detached first.
 struct Thread::State {
+    State(Runnable* runnable_, int32_t argument_) : runnable(runnable_), argument(argument_) {}
+
     Runnable* runnable;
     int32_t argument;
     uint32_t id = 0;
