@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite: setup, build, the tests, the tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets
-# replaying their stored corpus and fuzzing briefly.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests (named
+# Threaded...) under ThreadSanitizer, then the fuzz targets replaying their
+# stored corpus and fuzzing briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +23,11 @@ run_preset() {
 
 run_preset debug
 run_preset asan
+
+echo "=== tsan: configure, build and the threaded tests"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs" -R Threaded | tee -a "$summary"
 
 echo "=== fuzz: build and replay"
 cmake --preset fuzz >/dev/null
