@@ -48,12 +48,16 @@ public:
         Assign(other.object_);
         return *this;
     }
+    // Takes the other's reference before letting go of the old object, which
+    // may own the other holder.
     RefHolder& operator=(RefHolder&& other) noexcept
     {
         if (this != &other) {
-            Release();
+            T* old = object_;
             object_ = other.object_;
             other.object_ = nullptr;
+            if (old)
+                old->Release();
         }
         return *this;
     }

@@ -1,0 +1,48 @@
+#pragma once
+// A 4 x 4 transform in row-major order used with row vectors: a point is the
+// row (x, y, z, 1) times the matrix, the translation sits in the last row,
+// and A * B applies A first, then B.
+#include <cstdint>
+
+class Vector3;
+class EulerRotation;
+
+class Matrix4x4 {
+public:
+    Matrix4x4() noexcept { SetIdentity(); }
+    explicit Matrix4x4(const float elements[16]) noexcept;
+    Matrix4x4(const Matrix4x4& other) noexcept = default;
+    Matrix4x4& operator=(const Matrix4x4& other) noexcept = default;
+
+    bool operator==(const Matrix4x4& other) const noexcept;
+    bool operator!=(const Matrix4x4& other) const noexcept { return !(*this == other); }
+    Matrix4x4& operator+=(const Matrix4x4& other) noexcept;
+    Matrix4x4& operator-=(const Matrix4x4& other) noexcept;
+    Matrix4x4& operator*=(const Matrix4x4& other) noexcept;
+    Matrix4x4 operator+(const Matrix4x4& other) const noexcept;
+    Matrix4x4 operator-(const Matrix4x4& other) const noexcept;
+    Matrix4x4 operator*(const Matrix4x4& other) const noexcept;
+
+    // Row and column 0 to 3, unchecked.
+    float Get(int32_t row, int32_t column) const noexcept { return m_[4 * row + column]; }
+    float& At(int32_t row, int32_t column) noexcept { return m_[4 * row + column]; }
+
+    void SetZero() noexcept;
+    void SetIdentity() noexcept;
+    void Transpose() noexcept;
+    // Each appends its step: this = this * step.
+    void Translate(float x, float y, float z) noexcept;
+    void Translate(const Vector3& offset) noexcept;
+    void Rotate(const EulerRotation& rotation) noexcept;
+    void Scale(const Vector3& factors) noexcept;
+
+    float Determinant() const noexcept;
+    // Inverts an affine matrix and answers 1 / determinant of its linear
+    // part; answers 0 and leaves the matrix as it is when it is not affine or
+    // is singular.
+    float Invert() noexcept;
+    bool IsIdentity() const noexcept;
+
+private:
+    float m_[16];
+};

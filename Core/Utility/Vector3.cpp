@@ -1,0 +1,141 @@
+#include "Core/Utility/Vector3.h"
+
+#include "Core/Utility/Matrix4x4.h"
+#include "Core/Utility/NumberScanner.h"
+
+#include <algorithm>
+#include <cmath>
+
+Vector3& Vector3::operator=(const Vector3& other) noexcept
+{
+    if (this != &other) {
+        x_ = other.x_;
+        y_ = other.y_;
+        z_ = other.z_;
+    }
+    return *this;
+}
+
+void Vector3::Get(float& x, float& y, float& z) const noexcept
+{
+    x = x_;
+    y = y_;
+    z = z_;
+}
+
+void Vector3::Set(float x, float y, float z) noexcept
+{
+    x_ = x;
+    y_ = y;
+    z_ = z;
+}
+
+float Vector3::Component(int32_t index) const noexcept
+{
+    switch (index) {
+    case 0: return x_;
+    case 1: return y_;
+    case 2: return z_;
+    default: return 12345.0f;
+    }
+}
+
+bool Vector3::operator==(const Vector3& other) const noexcept
+{
+    return x_ == other.x_ && y_ == other.y_ && z_ == other.z_;
+}
+
+Vector3 Vector3::operator+(const Vector3& other) const noexcept
+{
+    return {x_ + other.x_, y_ + other.y_, z_ + other.z_};
+}
+
+Vector3 Vector3::operator-(const Vector3& other) const noexcept
+{
+    return {x_ - other.x_, y_ - other.y_, z_ - other.z_};
+}
+
+Vector3 Vector3::operator*(float s) const noexcept { return {x_ * s, y_ * s, z_ * s}; }
+
+Vector3 Vector3::operator/(float s) const noexcept { return *this * (1.0f / s); }
+
+Vector3& Vector3::operator+=(const Vector3& other) noexcept { return *this = *this + other; }
+
+Vector3& Vector3::operator-=(const Vector3& other) noexcept { return *this = *this - other; }
+
+Vector3& Vector3::operator*=(float s) noexcept { return *this = *this * s; }
+
+Vector3& Vector3::operator/=(float s) noexcept { return *this = *this * (1.0f / s); }
+
+float Vector3::DistanceSquared(const Vector3& other) const noexcept { return (*this - other).LengthSquared(); }
+
+float Vector3::Distance(const Vector3& other) const noexcept { return std::sqrt(DistanceSquared(other)); }
+
+float Vector3::Dot(const Vector3& other) const noexcept { return x_ * other.x_ + y_ * other.y_ + z_ * other.z_; }
+
+float Vector3::LengthSquared() const noexcept { return Dot(*this); }
+
+float Vector3::Length() const noexcept { return std::sqrt(LengthSquared()); }
+
+Vector3 Vector3::Cross(const Vector3& other) const noexcept
+{
+    return {y_ * other.z_ - other.y_ * z_, other.x_ * z_ - x_ * other.z_, other.y_ * x_ - other.x_ * y_};
+}
+
+void Vector3::Normalize() noexcept
+{
+    const float length = Length();
+    if (length > 1e-6f)
+        *this *= 1.0f / length;
+}
+
+void Vector3::Min(const Vector3& other) noexcept
+{
+    x_ = std::min(x_, other.x_);
+    y_ = std::min(y_, other.y_);
+    z_ = std::min(z_, other.z_);
+}
+
+void Vector3::Max(const Vector3& other) noexcept
+{
+    x_ = std::max(x_, other.x_);
+    y_ = std::max(y_, other.y_);
+    z_ = std::max(z_, other.z_);
+}
+
+void Vector3::Lerp(const Vector3& other, float t) noexcept
+{
+    *this += other * t - *this * t;
+}
+
+void Vector3::Transform(const Matrix4x4& m, bool asPoint) noexcept
+{
+    const float w = asPoint ? 1.0f : 0.0f;
+    const float x = x_ * m.Get(0, 0) + y_ * m.Get(1, 0) + z_ * m.Get(2, 0) + w * m.Get(3, 0);
+    const float y = x_ * m.Get(0, 1) + y_ * m.Get(1, 1) + z_ * m.Get(2, 1) + w * m.Get(3, 1);
+    const float z = x_ * m.Get(0, 2) + y_ * m.Get(1, 2) + z_ * m.Get(2, 2) + w * m.Get(3, 2);
+    x_ = x;
+    y_ = y;
+    z_ = z;
+}
+
+WideString Vector3::ToString() const
+{
+    WideString text;
+    WideString::Format(text, "%.6f %.6f %.6f", static_cast<double>(x_), static_cast<double>(y_),
+                       static_cast<double>(z_));
+    return text;
+}
+
+int32_t Vector3::FromString(const WideString& text)
+{
+    NumberScanner scanner(text);
+    float* const components[] = {&x_, &y_, &z_};
+    int32_t read = 0;
+    for (float* component : components) {
+        if (!scanner.ReadFloat(*component))
+            break;
+        ++read;
+    }
+    return read;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// A point, scale or direction of three floats. Get and Set are virtual so a
+// rotation standing in for a vector answers them in degrees; everything else
+// works on the stored components.
+#include "Common/Code/WideString.h"
+
+#include <cstdint>
+
+class Matrix4x4;
+
+class Vector3 {
+public:
+    Vector3() noexcept = default;
+    Vector3(float x, float y, float z) noexcept : x_(x), y_(y), z_(z) {}
+    Vector3(const Vector3& other) noexcept : x_(other.x_), y_(other.y_), z_(other.z_) {}
+    virtual ~Vector3() = default;
+
+    Vector3& operator=(const Vector3& other) noexcept;
+
+    virtual void Get(float& x, float& y, float& z) const noexcept;
+    virtual void Set(float x, float y, float z) noexcept;
+
+    float X() const noexcept { return x_; }
+    float Y() const noexcept { return y_; }
+    float Z() const noexcept { return z_; }
+    void SetX(float value) noexcept { x_ = value; }
+    void SetY(float value) noexcept { y_ = value; }
+    void SetZ(float value) noexcept { z_ = value; }
+    // x, y, z for 0, 1, 2; any other index answers 12345.0.
+    float Component(int32_t index) const noexcept;
+
+    bool operator==(const Vector3& other) const noexcept;
+    bool operator!=(const Vector3& other) const noexcept { return !(*this == other); }
+
+    Vector3 operator+(const Vector3& other) const noexcept;
+    Vector3 operator-(const Vector3& other) const noexcept;
+    Vector3 operator*(float s) const noexcept;
+    Vector3 operator/(float s) const noexcept;
+    Vector3& operator+=(const Vector3& other) noexcept;
+    Vector3& operator-=(const Vector3& other) noexcept;
+    Vector3& operator*=(float s) noexcept;
+    Vector3& operator/=(float s) noexcept;
+
+    float Distance(const Vector3& other) const noexcept;
+    float DistanceSquared(const Vector3& other) const noexcept;
+    float Dot(const Vector3& other) const noexcept;
+    float LengthSquared() const noexcept;
+    float Length() const noexcept;
+    Vector3 Cross(const Vector3& other) const noexcept;
+    // Leaves vectors no longer than 1e-6 unchanged.
+    void Normalize() noexcept;
+    void Min(const Vector3& other) noexcept;
+    void Max(const Vector3& other) noexcept;
+    void Lerp(const Vector3& other, float t) noexcept;
+    // The row vector (x, y, z, w) times the matrix; w is 1 for a point, 0 for
+    // a direction. No division by the resulting w.
+    void Transform(const Matrix4x4& matrix, bool asPoint) noexcept;
+
+    // "%.6f %.6f %.6f" whatever the process locale.
+    WideString ToString() const;
+    // Reads up to three numbers; components not read keep their values.
+    // Answers how many were read.
+    int32_t FromString(const WideString& text);
+
+private:
+    float x_ = 0.0f;
+    float y_ = 0.0f;
+    float z_ = 0.0f;
+};
