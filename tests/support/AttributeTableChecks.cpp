@@ -22,7 +22,7 @@ DataValueRef ChangedValue(int32_t valueType, const DataValueRef& current)
     case kAttributeLong: changed.SetLong(current.AsLong() + 3); break;
     case kAttributeBool: changed.SetBool(!current.AsBool()); break;
     case kAttributeString: changed.SetString(current.AsString() + WideString(u"x")); break;
-    case kAttributeGuid: changed.SetGuid(Guid::Create()); break;
+    case kAttributeGuid: changed.SetGuid(Guid(1, 2, 3, current.AsGuid().IsNull() ? 4 : 5)); break;
     case kAttributeColor: changed.SetColor(Color(0.25f, 0.5f, 0.75f, 0.125f)); break;
     case kAttributeVector: changed.SetVector(Vector3(7.0f, -8.0f, 9.5f)); break;
     case kAttributeRotation: changed.SetRotation(EulerRotation(0.5f, 1.0f, -1.5f)); break;
