@@ -7,15 +7,15 @@
 // here, written by hand beside the class).
 #include "Core/VirtualAssets/AttributeField.h"
 
-#define TUVIK_ATTRIBUTE_SETTER_Plain(Id, Name, Type) \
-    void Set##Name(Type value) { AttributeField::Set(GetObserver(), Id, Name##_, value); }
-#define TUVIK_ATTRIBUTE_SETTER_Custom(Id, Name, Type) void Set##Name(Type value);
+#define TUVIK_ATTRIBUTE_SETTER_Plain(AttrId, Name, Type) \
+    void Set##Name(Type value) { AttributeField::Set(GetObserver(), AttrId, Name##_, value); }
+#define TUVIK_ATTRIBUTE_SETTER_Custom(AttrId, Name, Type) void Set##Name(Type value);
 
 // Public members of one attribute.
-#define TUVIK_ATTRIBUTE_MEMBERS(Id, Name, Type, Default, Rule) \
-    Type& Get##Name() { return Name##_; }                     \
-    static constexpr int32_t Get##Name##Id() { return Id; }   \
-    TUVIK_ATTRIBUTE_SETTER_##Rule(Id, Name, Type)
+#define TUVIK_ATTRIBUTE_MEMBERS(AttrId, Name, Type, Default, Rule) \
+    Type& Get##Name() { return Name##_; }                         \
+    static constexpr int32_t Get##Name##Id() { return AttrId; }   \
+    TUVIK_ATTRIBUTE_SETTER_##Rule(AttrId, Name, Type)
 
 // The stored field with its default.
 #define TUVIK_ATTRIBUTE_FIELD(Id, Name, Type, Default, Rule) \

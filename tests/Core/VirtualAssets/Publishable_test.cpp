@@ -158,3 +158,13 @@ TEST(Publishable, ParametersAreReplacedByName)
 }
 
 } // namespace
+
+namespace {
+TEST(Publishable, IdFunctionsAnswerTheAttributeIds)
+{
+    EXPECT_EQ(Publishable::GetActiveId(), 22);
+    EXPECT_EQ(Publishable::GetPriorityId(), 30);
+    EXPECT_EQ(NodePublishable::GetPositionId(), 32);
+    EXPECT_EQ(NodePublishable::GetClickableId(), 36);
+}
+} // namespace
