@@ -1,0 +1,9 @@
+#pragma once
+#include "Core/VirtualAssets/BaseAttributeTables.h"
+#include "Core/VirtualAssets/CameraPublishable.h"
+
+class CameraAttributeTable : public AttributeTableLevel<CameraAttributeTable, NodeAttributeTable> {
+public:
+    using Owner = CameraPublishable;
+    static void RegisterAttributes(AttributeRegistrar& registrar) { TUVIK_CAMERA_ATTRIBUTES(TUVIK_ATTRIBUTE_REGISTER) }
+};

@@ -1,0 +1,9 @@
+#pragma once
+#include "Core/VirtualAssets/BaseAttributeTables.h"
+#include "Core/VirtualAssets/GroupPublishable.h"
+
+class GroupAttributeTable : public AttributeTableLevel<GroupAttributeTable, NodeAttributeTable> {
+public:
+    using Owner = GroupPublishable;
+    static void RegisterAttributes(AttributeRegistrar& registrar) { TUVIK_GROUP_ATTRIBUTES(TUVIK_ATTRIBUTE_REGISTER) }
+};

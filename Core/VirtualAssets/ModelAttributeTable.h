@@ -1,0 +1,9 @@
+#pragma once
+#include "Core/VirtualAssets/BaseAttributeTables.h"
+#include "Core/VirtualAssets/ModelPublishable.h"
+
+class ModelAttributeTable : public AttributeTableLevel<ModelAttributeTable, NodeAttributeTable> {
+public:
+    using Owner = ModelPublishable;
+    static void RegisterAttributes(AttributeRegistrar& registrar) { TUVIK_MODEL_ATTRIBUTES(TUVIK_ATTRIBUTE_REGISTER) }
+};
