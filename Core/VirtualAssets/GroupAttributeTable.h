@@ -1,4 +1,5 @@
 #pragma once
+// The group's own attribute level of the table.
 #include "Core/VirtualAssets/BaseAttributeTables.h"
 #include "Core/VirtualAssets/GroupPublishable.h"
 

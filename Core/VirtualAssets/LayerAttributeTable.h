@@ -1,4 +1,5 @@
 #pragma once
+// The layer's own attribute level of the table.
 #include "Core/VirtualAssets/BaseAttributeTables.h"
 #include "Core/VirtualAssets/LayerPublishable.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The light's own attribute level of the table.
 #include "Core/VirtualAssets/BaseAttributeTables.h"
 #include "Core/VirtualAssets/LightPublishable.h"
 
