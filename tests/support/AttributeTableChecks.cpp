@@ -106,7 +106,7 @@ void ExpectTypeAttributes(uint32_t typeCode, bool isNode, const std::vector<Expe
         const bool sharedValue = row.valueType == kAttributeColor || row.valueType == kAttributeVector ||
                                  row.valueType == kAttributeRotation;
         // Shared values change in place: the setter sees its own object.
-        if (sharedValue) {
+        if (sharedValue || row.silent) {
             EXPECT_TRUE(observer.calls.empty());
         } else {
             ASSERT_EQ(observer.calls.size(), 1u);
