@@ -1,0 +1,31 @@
+#include "Core/Utility/PublishableCreator.h"
+
+#include "Core/Utility/ComponentTypeCode.h"
+#include "Core/VirtualAssets/NodePublishable.h"
+
+PublishableCreator::PublishableCreator(uint32_t typeCode)
+{
+    CreatorRegistry<PublishableCreator>::Register(typeCode, this);
+}
+
+Publishable* PublishableCreatorRegistry::Create(uint32_t typeCode, void* argument)
+{
+    PublishableCreator* creator = CreatorRegistry<PublishableCreator>::Find(typeCode);
+    if (!creator)
+        return nullptr;
+    try {
+        return creator->Create(argument);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+namespace {
+// The generic scene node.
+class NodePublishableCreator final : public PublishableCreator {
+public:
+    using PublishableCreator::PublishableCreator;
+    Publishable* Create(void*) override { return new NodePublishable(kTypeFlagAsset | kTypeFlagSceneNode); }
+};
+NodePublishableCreator g_nodeCreator(kTypeFlagAsset | kTypeFlagSceneNode);
+} // namespace
