@@ -14,6 +14,20 @@ public:
         const auto found = Map().find(typeCode);
         return found == Map().end() ? nullptr : found->second;
     }
+    // What the creator of the code makes from the argument; null for a code
+    // without a creator or a creator that fails.
+    template <typename Argument>
+    static auto Create(uint32_t typeCode, Argument argument) noexcept -> decltype(Find(0)->Create(argument))
+    {
+        Creator* creator = Find(typeCode);
+        if (!creator)
+            return nullptr;
+        try {
+            return creator->Create(argument);
+        } catch (...) {
+            return nullptr;
+        }
+    }
 
 private:
     static std::map<uint32_t, Creator*>& Map()

@@ -10,14 +10,7 @@ PublishableCreator::PublishableCreator(uint32_t typeCode)
 
 Publishable* PublishableCreatorRegistry::Create(uint32_t typeCode, void* argument)
 {
-    PublishableCreator* creator = CreatorRegistry<PublishableCreator>::Find(typeCode);
-    if (!creator)
-        return nullptr;
-    try {
-        return creator->Create(argument);
-    } catch (...) {
-        return nullptr;
-    }
+    return CreatorRegistry<PublishableCreator>::Create(typeCode, argument);
 }
 
 namespace {

@@ -10,14 +10,7 @@ AttributeTableCreator::AttributeTableCreator(uint32_t typeCode)
 
 AttributeTable* AttributeTableRegistry::Create(uint32_t typeCode, void* argument)
 {
-    AttributeTableCreator* creator = CreatorRegistry<AttributeTableCreator>::Find(typeCode);
-    if (!creator)
-        return nullptr;
-    try {
-        return creator->Create(argument);
-    } catch (...) {
-        return nullptr;
-    }
+    return CreatorRegistry<AttributeTableCreator>::Create(typeCode, argument);
 }
 
 namespace {

@@ -2,14 +2,13 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "tests/support/TestPrinters.h"
+#include "tests/support/ValueHolders.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-DataValueRef Float(float v) { DataValueRef h; h.SetFloat(v); return h; }
-DataValueRef Long(int32_t v) { DataValueRef h; h.SetLong(v); return h; }
-DataValueRef Bool(bool v) { DataValueRef h; h.SetBool(v); return h; }
+using namespace holders;
 
 CBVSParam Param(const char16_t* help)
 {

@@ -13,6 +13,8 @@
 #include "tests/support/RecordingObserver.h"
 #include "tests/support/TestPrinters.h"
 
+#include "tests/support/ValueHolders.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using namespace holders;
 
 const std::vector<ExpectedAttribute> kImageRows = {
     {107, "PositionU", kAttributeFloat},       {108, "PositionV", kAttributeFloat},
@@ -101,36 +105,6 @@ const std::vector<TypeCase>& TypeCases()
     return cases;
 }
 
-DataValueRef Float(float value)
-{
-    DataValueRef holder;
-    holder.SetFloat(value);
-    return holder;
-}
-DataValueRef Long(int32_t value)
-{
-    DataValueRef holder;
-    holder.SetLong(value);
-    return holder;
-}
-DataValueRef Bool(bool value)
-{
-    DataValueRef holder;
-    holder.SetBool(value);
-    return holder;
-}
-DataValueRef Text(const char16_t* value)
-{
-    DataValueRef holder;
-    holder.SetString(WideString(value));
-    return holder;
-}
-DataValueRef Colour(float r, float g, float b, float a)
-{
-    DataValueRef holder;
-    holder.SetColor(Color(r, g, b, a));
-    return holder;
-}
 
 struct ExpectedDefault {
     int32_t id;

@@ -11,6 +11,8 @@
 #include "tests/support/AttributeTableChecks.h"
 #include "tests/support/RecordingObserver.h"
 
+#include "tests/support/ValueHolders.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,8 @@
 #include <string>
 
 namespace {
+
+using namespace holders;
 
 struct TypeCase {
     const char* type;
@@ -123,36 +127,6 @@ DataValueRef Read(AttributeTable& table, Publishable* data, int32_t id)
     return value;
 }
 
-DataValueRef F(float v)
-{
-    DataValueRef r;
-    r.SetFloat(v);
-    return r;
-}
-DataValueRef L(int32_t v)
-{
-    DataValueRef r;
-    r.SetLong(v);
-    return r;
-}
-DataValueRef B(bool v)
-{
-    DataValueRef r;
-    r.SetBool(v);
-    return r;
-}
-DataValueRef C(float red, float green, float blue, float alpha)
-{
-    DataValueRef r;
-    r.SetColor(Color(red, green, blue, alpha));
-    return r;
-}
-DataValueRef V(float x, float y, float z)
-{
-    DataValueRef r;
-    r.SetVector(Vector3(x, y, z));
-    return r;
-}
 
 TEST(SceneNodeTypes, TablesAnswerEveryAttributeByIdNameAndPosition)
 {
@@ -184,48 +158,48 @@ TEST(SceneNodeTypes, NewDataObjectsHoldTheirDefaults)
 {
     const std::vector<std::pair<uint32_t, std::vector<DefaultRow>>> cases = {
         {kTypeCamera,
-         {{32, V(0, 0, -600)}, {34, V(1, 1, 1)},       {61, V(0, 0, 0)},  {62, B(false)},   {63, F(60)},
-          {64, F(0)},          {65, F(5000)},          {66, C(0, 0, 0, 1)}, {67, B(false)}, {68, L(1)},
-          {69, F(10)},         {70, F(5000)},          {71, B(false)}}},
+         {{32, Vector(0, 0, -600)}, {34, Vector(1, 1, 1)},       {61, Vector(0, 0, 0)},  {62, Bool(false)},   {63, Float(60)},
+          {64, Float(0)},          {65, Float(5000)},          {66, Colour(0, 0, 0, 1)}, {67, Bool(false)}, {68, Long(1)},
+          {69, Float(10)},         {70, Float(5000)},          {71, Bool(false)}}},
         {kTypeLight,
-         {{32, V(0, 0, 0)},
-          {83, L(0)},
-          {84, C(1, 1, 1, 1)},
-          {85, C(1, 1, 1, 1)},
-          {86, C(0, 0, 0, 1)},
-          {87, F(1000)},
-          {88, F(100)},
-          {89, F(90)},
-          {90, F(180)},
-          {91, F(0)},
-          {92, F(0)}}},
-        {kTypeGroup, {{32, V(0, 0, 0)}, {72, F(100)}}},
+         {{32, Vector(0, 0, 0)},
+          {83, Long(0)},
+          {84, Colour(1, 1, 1, 1)},
+          {85, Colour(1, 1, 1, 1)},
+          {86, Colour(0, 0, 0, 1)},
+          {87, Float(1000)},
+          {88, Float(100)},
+          {89, Float(90)},
+          {90, Float(180)},
+          {91, Float(0)},
+          {92, Float(0)}}},
+        {kTypeGroup, {{32, Vector(0, 0, 0)}, {72, Float(100)}}},
         {kTypeLayer,
-         {{73, F(0)},
-          {74, F(0)},
-          {75, F(0)},
-          {76, F(0)},
-          {77, F(100)},
-          {78, F(100)},
-          {79, B(false)},
-          {80, F(100)},
-          {81, C(0, 0, 0, 1)},
-          {82, B(false)}}},
-        {kTypeModel, {{32, V(0, 0, 0)}, {93, F(100)}}},
+         {{73, Float(0)},
+          {74, Float(0)},
+          {75, Float(0)},
+          {76, Float(0)},
+          {77, Float(100)},
+          {78, Float(100)},
+          {79, Bool(false)},
+          {80, Float(100)},
+          {81, Colour(0, 0, 0, 1)},
+          {82, Bool(false)}}},
+        {kTypeModel, {{32, Vector(0, 0, 0)}, {93, Float(100)}}},
         {kTypeMaterial,
-         {{94, C(0.88f, 0.88f, 0.88f, 1)},
-          {95, C(0.25f, 0.25f, 0.25f, 1)},
-          {96, C(0.5f, 0.5f, 0.5f, 1)},
-          {97, F(0)},
-          {98, B(false)},
-          {99, F(100)},
-          {100, F(100)},
-          {101, L(0)},
-          {102, L(2)},
-          {103, L(0)},
-          {104, L(0)},
-          {105, L(2)},
-          {106, L(1)}}},
+         {{94, Colour(0.88f, 0.88f, 0.88f, 1)},
+          {95, Colour(0.25f, 0.25f, 0.25f, 1)},
+          {96, Colour(0.5f, 0.5f, 0.5f, 1)},
+          {97, Float(0)},
+          {98, Bool(false)},
+          {99, Float(100)},
+          {100, Float(100)},
+          {101, Long(0)},
+          {102, Long(2)},
+          {103, Long(0)},
+          {104, Long(0)},
+          {105, Long(2)},
+          {106, Long(1)}}},
     };
     for (const auto& [code, rows] : cases) {
         SCOPED_TRACE(std::to_string(code));
@@ -459,9 +433,9 @@ TEST(SceneNodeTypes, ObserverIsToldBeforeTheFieldChanges)
         DataValueRef old;
     };
     const std::vector<Case> cases = {
-        {kTypeCamera, 63, F(60), F(45), F(60)},   {kTypeLight, 83, L(0), L(2), L(0)},
-        {kTypeLayer, 73, F(0), F(12.5f), F(0)},   {kTypeMaterial, 102, L(2), L(0), L(2)},
-        {kTypeCamera, 68, L(1), L(2), L(1)},
+        {kTypeCamera, 63, Float(60), Float(45), Float(60)},   {kTypeLight, 83, Long(0), Long(2), Long(0)},
+        {kTypeLayer, 73, Float(0), Float(12.5f), Float(0)},   {kTypeMaterial, 102, Long(2), Long(0), Long(2)},
+        {kTypeCamera, 68, Long(1), Long(2), Long(1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
