@@ -1,0 +1,147 @@
+#include "Core/TransM/CanonicalFormBuilder.h"
+
+#include "Core/TransM/ParameterText.h"
+#include "Core/TransM/TagConverter.h"
+
+namespace {
+template <int32_t Kind>
+const DataKindPayloadT<Kind>* KeyOf(CFBase& node, int32_t id)
+{
+    return node.HasAttribute(id) ? node.GetAttribute(id).TryGet<Kind>() : nullptr;
+}
+} // namespace
+
+CanonicalFormBuilder::CanonicalFormBuilder(std::unique_ptr<CanonicalForm>& formSlot, const TagConverter& converter,
+                                           IProgressListener* progress)
+    : formSlot_(formSlot), converter_(converter), progress_(progress)
+{
+}
+
+void CanonicalFormBuilder::OnProgress(uint32_t count, uint32_t total)
+{
+    if (progress_)
+        progress_->OnProgress(count, total);
+}
+
+void CanonicalFormBuilder::StartElement(uint16_t tag, uint32_t childCount)
+{
+    if (tag == kTagProperty) {
+        openProperties_.push_back({});
+        return;
+    }
+    const int32_t type = converter_.TagToElement(tag);
+    if (!formSlot_)
+        formSlot_ = CanonicalForm::Create();
+    CFBase* node = nullptr;
+    formSlot_->CreateElement(type, &node);
+    CFBase* root = nullptr;
+    formSlot_->GetRoot(&root);
+    // Owned here until a parent takes it (the root is the form's already).
+    std::unique_ptr<CFBase> owned(node == root ? nullptr : node);
+
+    node->SetPendingChildCount(static_cast<int32_t>(childCount));
+    node->SetClosed(false);
+    if (current_) {
+        current_->SetClosed(true);
+        current_->AddChild(owned.release());
+    } else if (owned) {
+        // A second top element in a form that has a root: nobody's child.
+        detached_.push_back(std::move(owned));
+    }
+    openElements_.push_back(node);
+    current_ = node;
+}
+
+void CanonicalFormBuilder::Attribute(uint16_t tag, std::unique_ptr<DataValueRef> value)
+{
+    if (tag == kTagPropertyName || tag == kTagPropertyValue) {
+        if (openProperties_.empty())
+            return;
+        const WideString* text = value->TryGet<kDataKindString>();
+        if (!text)
+            return;
+        OpenProperty& property = openProperties_.back();
+        (tag == kTagPropertyName ? property.name : property.value) = *text;
+        return;
+    }
+    const int32_t id = converter_.TagToAttribute(tag);
+    if (current_)
+        current_->SetAttribute(id, *value);
+}
+
+void CanonicalFormBuilder::EndElement(uint16_t tag)
+{
+    if (tag == kTagProperty) {
+        if (openProperties_.empty())
+            return;
+        const OpenProperty property = openProperties_.back();
+        openProperties_.pop_back();
+        if (current_)
+            current_->SetParameter(property.name, MakeTextParameter(property.name, property.value));
+        return;
+    }
+    if (!current_)
+        return;
+    current_->SetClosed(true);
+    openElements_.pop_back();
+    Index(*current_);
+    current_ = openElements_.empty() ? nullptr : openElements_.back();
+}
+
+void CanonicalFormBuilder::Finish() {}
+
+bool CanonicalFormBuilder::FindOwner(CFBase& node, Guid& owner) const
+{
+    CFBase* dataHolder = &node;
+    if (node.HasAttribute(kAttrSourceObjectId)) {
+        const Guid* sourceId = KeyOf<kDataKindGuid>(node, kAttrSourceObjectId);
+        const auto source = sourceId ? nodesById_.find(*sourceId) : nodesById_.end();
+        if (source == nodesById_.end())
+            return false;
+        dataHolder = source->second;
+    }
+    const Guid* dataId = KeyOf<kDataKindGuid>(*dataHolder, kAttrDataId);
+    if (!dataId)
+        return false;
+    owner = *dataId;
+    return true;
+}
+
+void CanonicalFormBuilder::Index(CFBase& node)
+{
+    // A node without its key stays out of that index; the loader reports it.
+    if (node.GetType() == kLibraryItem) {
+        if (const int32_t* typeCode = KeyOf<kDataKindLong>(node, kAttrTypeCode))
+            itemsByType_.emplace(*typeCode, &node);
+    } else if (node.GetType() == kObject) {
+        if (const Guid* id = KeyOf<kDataKindGuid>(node, kAttrObjectId))
+            nodesById_.emplace(*id, &node);
+        Guid owner;
+        if (FindOwner(node, owner))
+            usersByOwner_.emplace(owner, &node);
+    }
+}
+
+std::vector<CFBase*> CanonicalFormBuilder::GetItemsOfType(int32_t typeCode) const
+{
+    std::vector<CFBase*> items;
+    const auto [first, last] = itemsByType_.equal_range(typeCode);
+    for (auto entry = first; entry != last; ++entry)
+        items.push_back(entry->second);
+    return items;
+}
+
+std::vector<CFBase*> CanonicalFormBuilder::GetUsersOf(const Guid& owner) const
+{
+    std::vector<CFBase*> users;
+    const auto [first, last] = usersByOwner_.equal_range(owner);
+    for (auto entry = first; entry != last; ++entry)
+        users.push_back(entry->second);
+    return users;
+}
+
+CFBase* CanonicalFormBuilder::FindObject(const Guid& id) const
+{
+    const auto found = nodesById_.find(id);
+    return found == nodesById_.end() ? nullptr : found->second;
+}

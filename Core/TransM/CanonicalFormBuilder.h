@@ -1,0 +1,54 @@
+#pragma once
+// The parse sink that turns a file's elements, attributes and property
+// elements into a canonical form, and indexes the nodes it closes: library
+// items by type code, objects by id and objects by the owner of their data.
+#include "Core/TransM/CanonicalForm.h"
+#include "Core/TransM/IParseSink.h"
+#include "Core/Utility/Guid.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TagConverter;
+
+class CanonicalFormBuilder : public IParseSink {
+public:
+    // The slot may already hold a form; new elements are then made in it.
+    CanonicalFormBuilder(std::unique_ptr<CanonicalForm>& formSlot, const TagConverter& converter,
+                         IProgressListener* progress);
+
+    void OnProgress(uint32_t count, uint32_t total) override;
+    void StartElement(uint16_t tag, uint32_t childCount) override;
+    void EndElement(uint16_t tag) override;
+    void Attribute(uint16_t tag, std::unique_ptr<DataValueRef> value) override;
+    void Finish() override;
+
+    // The indexes, in closing order among equal keys.
+    std::vector<CFBase*> GetItemsOfType(int32_t typeCode) const;
+    std::vector<CFBase*> GetUsersOf(const Guid& owner) const;
+    // The first closed object with the id, or null.
+    CFBase* FindObject(const Guid& id) const;
+
+private:
+    struct OpenProperty {
+        WideString name;
+        WideString value;
+    };
+
+    void Index(CFBase& node);
+    // The id of the object whose data the node uses, if any.
+    bool FindOwner(CFBase& node, Guid& owner) const;
+
+    std::unique_ptr<CanonicalForm>& formSlot_;
+    std::vector<std::unique_ptr<CFBase>> detached_;
+    CFBase* current_ = nullptr;
+    std::deque<OpenProperty> openProperties_;
+    std::deque<CFBase*> openElements_;
+    std::multimap<int32_t, CFBase*> itemsByType_;
+    std::multimap<Guid, CFBase*> usersByOwner_;
+    std::map<Guid, CFBase*> nodesById_;
+    const TagConverter& converter_;
+    IProgressListener* progress_;
+};

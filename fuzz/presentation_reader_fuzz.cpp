@@ -1,0 +1,70 @@
+// The presentation file reader and form builder on arbitrary bytes. A file
+// that reads must write back and read again.
+#include "Common/Code/QVExceptionClass.h"
+#include "Core/TransM/CanonicalFormBuilder.h"
+#include "Core/TransM/CanonicalFormWalker.h"
+#include "Core/TransM/QVFileParser.h"
+#include "Core/TransM/QXWriter.h"
+#include "Core/TransM/TagConverter.h"
+#include "IO/BufferedMemoryReader.h"
+#include "IO/DataInputStream.h"
+#include "IO/DataOutputStream.h"
+#include "IO/MemoryBlockStream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+const TagConverter& Converter()
+{
+    static const TagConverter converter;
+    return converter;
+}
+
+// Null when the bytes are not a readable file.
+std::unique_ptr<CanonicalForm> Read(const uint8_t* data, size_t size)
+{
+    BufferedMemoryReader memory;
+    memory.SetBuffer(data, static_cast<uint32_t>(size));
+    DataInputStream stream(&memory);
+    std::unique_ptr<CanonicalForm> form;
+    CanonicalFormBuilder builder(form, Converter(), nullptr);
+    QVFileParser parser;
+    try {
+        parser.ReadHeader(stream);
+        parser.Parse(stream, builder);
+    } catch (const CQVExceptionClass&) {
+        return nullptr;
+    } catch (const CIOException&) {
+        return nullptr;
+    }
+    return form;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 1u << 20)
+        return 0;
+    const auto form = Read(data, size);
+    CFBase* root = nullptr;
+    if (!form || (form->GetRoot(&root), !root))
+        return 0;
+
+    MemoryBlockStream sink;
+    DataOutputStream output;
+    QXWriter writer(&sink, &output, u"TUVIK");
+    try {
+        CanonicalFormWalker(writer, Converter()).Walk(*root);
+    } catch (const CQVExceptionClass&) {
+        // Values the format cannot store (the format marker is read as a number).
+        return 0;
+    }
+    const unsigned char* written = nullptr;
+    uint32_t writtenSize = 0;
+    sink.GetBuffer(&written, &writtenSize);
+    if (!Read(written, writtenSize))
+        std::abort();
+    return 0;
+}
