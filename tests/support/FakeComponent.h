@@ -30,7 +30,12 @@ public:
     explicit FakeComponent(uint32_t typeCode = 0) : typeCode_(typeCode) {}
 
     uint32_t GetTypeCode() const override { return typeCode_; }
-    void ApplyTime() override { log.push_back("ApplyTime"); ++applied; }
+    void ApplyTime() override
+    {
+        ++applied;
+        if (appliedOrder)
+            appliedOrder->push_back(this);
+    }
     bool IsTimeDriven() const override { return timeDriven; }
     void SetLocalTime(int32_t ms) override { localTime = ms; }
     void SavePublishable(Publishable&) override { log.push_back("Save"); }
@@ -62,6 +67,7 @@ public:
     std::atomic<bool> mediaLoaded{false};
     int32_t localTime = -1;
     int32_t applied = 0;
+    std::vector<const FakeComponent*>* appliedOrder = nullptr;
     int32_t loads = 0;
     int32_t loadStarts = 0;
     Guid guid;

@@ -8,8 +8,14 @@
 #include "Core/VirtualAssets/VAssetMediator.h"
 #include "tests/support/FakeComponent.h"
 
+#include <functional>
 #include <string>
 #include <vector>
+
+// The 16-byte id of all 0xFF bytes.
+Guid RootId();
+// A registered id from a small number.
+Guid IdOf(uint32_t n);
 
 class FakePresentation : public VAssetMediatorOwner {
 public:
@@ -20,6 +26,16 @@ public:
     void ResolveComponent(VAsset* asset, bool bind) override;
     void DispatchToRoot(CEvent* event) override;
     void GetBaseUrl(WideString& url) override { url = baseUrl; }
+
+    // Makes, configures and registers the root scene asset as a presentation
+    // does: time-independent, a window without end, its own component.
+    VAsset* AddRoot(bool loop = true);
+    // Makes, configures and registers an asset of a type under IdOf(n); the
+    // data object may be adjusted first.
+    VAsset* Add(uint32_t typeCode, uint32_t n, const char16_t* name,
+                const std::function<void(Publishable&)>& adjust = {});
+    // One frame of presentation time.
+    void Frame(int32_t time) { mediator.UpdateTime(RootId(), time); }
 
     static FakeComponent* ComponentOf(VAsset* asset) { return static_cast<FakeComponent*>(asset->HeldComponent()); }
 
@@ -38,7 +54,3 @@ public:
     ~ScopedClientMode() { SetClientModeFlag(false); }
 };
 
-// The 16-byte id of all 0xFF bytes.
-Guid RootId();
-// A registered id from a small number.
-Guid IdOf(uint32_t n);
