@@ -112,6 +112,11 @@ public:
     int32_t GetAssetChildCount() const { return assetNode_.GetAssetChildCount(); }
 
 protected:
+    // The own node's one-sided link operations; AddChild and RemoveChild of a
+    // virtual asset go through the mediator.
+    using FastTreeNode::AddChild;
+    using FastTreeNode::RemoveChild;
+
     // Typed attribute access by id through the asset's table; false when the
     // asset has no table or the table no such attribute of that type.
     template <typename T>
