@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class Publishable;
+class VAsset;
 
 class PublishableFactory {
 public:
@@ -11,6 +12,9 @@ public:
     // A code that is not one of the fourteen component types raises
     // 0x80044665.
     virtual Publishable* CreatePublishable(uint32_t typeCode);
+    // A new virtual asset holding a clone of the data object, owned by the
+    // caller; null for a type without one (TextMap) or an unknown code.
+    virtual VAsset* CreateVirtualAsset(uint32_t typeCode, const Publishable& data);
 
 protected:
     PublishableFactory() = default;

@@ -1,0 +1,14 @@
+#include "Core/VirtualAssets/CVAnimationTrack.h"
+
+#include "Core/VirtualAssets/TypeComponentInterfaces.h"
+#include "Core/VirtualAssets/VAssetCreator.h"
+
+namespace {
+VAssetCreatorOf<CVAnimationTrack> g_creator(kTypeAnimationTrack);
+} // namespace
+
+CKeyCurve* CVAnimationTrack::GetKeyCurve()
+{
+    auto* track = dynamic_cast<IAnimationTrackComponent*>(GetComponent());
+    return track ? track->GetKeyCurve() : nullptr;
+}

@@ -1,0 +1,27 @@
+#include "Core/VirtualAssets/CVBehavior.h"
+
+#include "Core/VirtualAssets/TypeComponentInterfaces.h"
+#include "Core/VirtualAssets/VAssetCreator.h"
+
+namespace {
+VAssetCreatorOf<CVBehavior> g_creator(kTypeBehavior);
+} // namespace
+
+void CVBehavior::GetScriptText(WideString& text)
+{
+    text = WideString();
+    if (auto* behavior = dynamic_cast<IBehaviorComponent*>(GetComponent()))
+        behavior->GetScriptText(text);
+}
+
+void CVBehavior::SetNeedsUpdate(bool needsUpdate)
+{
+    if (auto* behavior = dynamic_cast<IBehaviorComponent*>(GetComponent()))
+        behavior->SetNeedsUpdate(needsUpdate);
+}
+
+bool CVBehavior::GetNeedsUpdate()
+{
+    auto* behavior = dynamic_cast<IBehaviorComponent*>(GetComponent());
+    return behavior && behavior->GetNeedsUpdate();
+}

@@ -1,0 +1,20 @@
+#include "Core/VirtualAssets/CVImage.h"
+
+#include "Core/VirtualAssets/TypeComponentInterfaces.h"
+#include "Core/VirtualAssets/VAssetCreator.h"
+
+namespace {
+VAssetCreatorOf<CVImage> g_creator(kTypeImage);
+} // namespace
+
+int32_t CVImage::QueryImageBufferA()
+{
+    auto* image = dynamic_cast<IImageComponent*>(GetComponent());
+    return image ? image->GetImageHeight() : 0;
+}
+
+int32_t CVImage::QueryImageBufferB()
+{
+    auto* image = dynamic_cast<IImageComponent*>(GetComponent());
+    return image ? image->GetImageWidth() : 0;
+}

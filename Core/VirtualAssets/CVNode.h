@@ -1,0 +1,19 @@
+#pragma once
+// The base of the scene-node virtual assets: the node attributes' typed
+// access and the node component's transform, display and picking hooks.
+#include "Core/VirtualAssets/NodePublishable.h"
+#include "Core/VirtualAssets/VAssetOf.h"
+
+class Matrix4x4;
+
+class CVNode : public VAsset {
+public:
+    using VAsset::VAsset;
+    CVNode(const CVNode& other) = default;
+
+    TUVIK_NODE_ATTRIBUTES(TUVIK_VASSET_TYPED_ACCESS)
+
+    virtual void GetLocalTransform(Matrix4x4*& transform);
+    virtual void SetDisplayEntry(int32_t entry, void* data, uint32_t color);
+    virtual void WindowPointToRay(int32_t x, float scale, int32_t y);
+};

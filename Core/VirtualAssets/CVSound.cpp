@@ -1,0 +1,14 @@
+#include "Core/VirtualAssets/CVSound.h"
+
+#include "Core/VirtualAssets/VAssetCreator.h"
+#include "Core/VirtualAssets/VTimeSettings.h"
+
+namespace {
+VAssetCreatorOf<CVSound> g_creator(kTypeSound);
+} // namespace
+
+int64_t CVSound::GetDurationMs()
+{
+    auto* data = dynamic_cast<SoundPublishable*>(GetPublishable());
+    return data ? DurationMs(data->GetDuration()) : 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The process-wide registry of the presentations' script worlds (DOM
+// managers). Virtual assets tell it when a component appears, goes or
+// changes; each manager acts on the assets of its own player.
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class VAsset;
+
+class IDOMManager {
+public:
+    virtual ~IDOMManager() = default;
+    virtual void OnAssetCreated(uint32_t playerId, uint32_t typeCode, VAsset* asset) = 0;
+    virtual void OnAssetRemoved(uint32_t playerId, uint32_t typeCode, VAsset* asset) = 0;
+    virtual void OnAssetUpdated(uint32_t playerId, VAsset* asset) = 0;
+};
+
+class DOMManagerRegistry {
+public:
+    static DOMManagerRegistry& Instance();
+
+    void Add(IDOMManager* manager);
+    // Safe during a broadcast: a removed manager is not called again.
+    void Remove(IDOMManager* manager);
+
+    void Broadcast0(uint32_t playerId, uint32_t typeCode, VAsset* asset);
+    void Broadcast1(uint32_t playerId, uint32_t typeCode, VAsset* asset);
+    void Broadcast5(uint32_t playerId, VAsset* asset);
+
+private:
+    DOMManagerRegistry() = default;
+    template <typename Call>
+    void Broadcast(Call call);
+
+    std::recursive_mutex lock_;
+    // Removed entries become null while a walk is under way and are dropped
+    // when the last walk ends.
+    std::vector<IDOMManager*> managers_;
+    int32_t walks_ = 0;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// A node of the trees the virtual assets stand in: ordered parents and
+// children (not owned, compared by identity), a flag and a sort key. The
+// base operations change one side of a link only, except the two clears.
+#include <cstdint>
+#include <cstddef>
+#include <vector>
+
+class FastTreeNode {
+public:
+    FastTreeNode() = default;
+    FastTreeNode(const FastTreeNode&) = delete;
+    FastTreeNode& operator=(const FastTreeNode&) = delete;
+    virtual ~FastTreeNode() = default;
+
+    virtual void Reset();
+    virtual void SetFlag(bool flag) { flag_ = flag; }
+    virtual bool GetFlag() const { return flag_; }
+    virtual void AddParent(FastTreeNode* node);
+    virtual FastTreeNode* GetParent(int32_t index) const;
+    virtual int32_t GetParentCount() const { return static_cast<int32_t>(parents_.size()); }
+    virtual void RemoveParentAt(int32_t index);
+    virtual void RemoveParent(FastTreeNode* node);
+    virtual void ClearParents();
+    virtual void AddChild(FastTreeNode* node);
+    virtual FastTreeNode* GetChild(int32_t index) const;
+    virtual bool HasChild(const FastTreeNode* node) const;
+    virtual int32_t GetChildCount() const { return static_cast<int32_t>(children_.size()); }
+    virtual void RemoveChildAt(int32_t index);
+    virtual void RemoveChild(FastTreeNode* node);
+    virtual void ClearChildren();
+    // Stable, highest key first.
+    virtual void SortChildren();
+    virtual int32_t GetSortKey() const = 0;
+
+    // Whether `node` is this node or lies above it through first parents:
+    // linking it below this node would close a cycle.
+    bool HasFirstParentAncestor(const FastTreeNode* node) const;
+
+private:
+    bool flag_ = false;
+    std::vector<FastTreeNode*> parents_;
+    std::vector<FastTreeNode*> children_;
+};

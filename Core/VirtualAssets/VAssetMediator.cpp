@@ -1,0 +1,256 @@
+#include "Core/VirtualAssets/VAssetMediator.h"
+
+#include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/QVLog.h"
+#include "Core/VirtualAssets/CEvent.h"
+#include "Core/VirtualAssets/VAsset.h"
+
+namespace {
+constexpr const char16_t* kSource = u"Core\\VirtualAssets\\VAssetMediator";
+} // namespace
+
+void VAssetMediator::Raise(int32_t line) { ThrowQVException(kSource, line, E_FAIL); }
+
+void VAssetMediator::LogOrphan(int32_t line)
+{
+    QVLogMessage(1, kSource, line, 0, u"\"ERROR: This presentation contains orphan assets.\"");
+}
+
+VAssetMediator::~VAssetMediator() { Clear(); }
+
+VAsset* VAssetMediator::FindAsset(const Guid& id) const
+{
+    const auto found = assets_.find(id);
+    return found == assets_.end() ? nullptr : found->second;
+}
+
+void VAssetMediator::AddAsset(VAsset* asset) { assets_.emplace(asset->GetId(), asset); }
+
+void VAssetMediator::RemoveAsset(VAsset* asset) { assets_.erase(asset->GetId()); }
+
+bool VAssetMediator::ActivateLink(VAsset* parent, VAsset* child)
+{
+    if (!owner_)
+        Raise(__LINE__);
+    return owner_->ActivateLink(parent, child);
+}
+
+bool VAssetMediator::DeactivateLink(VAsset* parent, VAsset* child)
+{
+    if (!owner_)
+        Raise(__LINE__);
+    return owner_->DeactivateLink(parent, child);
+}
+
+void VAssetMediator::ResolveComponent(VAsset* asset)
+{
+    if (!owner_ || !asset)
+        Raise(__LINE__);
+    owner_->ResolveComponent(asset, true);
+}
+
+bool VAssetMediator::CanLink(VAsset& parent, VAsset& child)
+{
+    VAssetNode& childNode = child.GetAssetNode();
+    return childNode.GetParentCount() == 0 && !parent.GetAssetNode().HasFirstParentAncestor(&childNode);
+}
+
+bool VAssetMediator::AttachChild(VAsset* parent, VAsset* child)
+{
+    if (!parent || !child || !CanLink(*parent, *child))
+        Raise(__LINE__);
+    VTimeAspect* timeOwner = parent->GetTimeAspect().GetTimeBaseOwner();
+    if (!timeOwner)
+        Raise(__LINE__);
+    parent->GetAssetNode().AttachAssetChild(&child->GetAssetNode());
+    timeOwner->AttachTimeSubtree(&child->GetTimeAspect());
+    return true;
+}
+
+bool VAssetMediator::DetachChild(VAsset* parent, VAsset* child)
+{
+    VTimeAspect* timeParent = child->GetTimeAspect().GetFirstTimeParent();
+    if (!timeParent || !parent)
+        Raise(__LINE__);
+    timeParent->DetachTimeChild(&child->GetTimeAspect());
+    parent->GetAssetNode().DetachAssetChild(&child->GetAssetNode());
+    return true;
+}
+
+void VAssetMediator::DestroyAsset(VAsset* asset)
+{
+    VAssetNode& node = asset->GetAssetNode();
+    while (node.GetAssetChildCount() > 0) {
+        VAsset* child = &node.GetAssetChild(0)->GetAsset();
+        const bool owned = FindAsset(child->GetId()) == child;
+        DestroyAsset(child);
+        // A registered descendant was ours: nothing can reach it any more.
+        if (owned)
+            delete child;
+    }
+    if (VAsset* parent = asset->GetAssetParent()) {
+        if (asset->GetTimeAspect().GetParentCount() > 0)
+            DetachChild(parent, asset);
+        else
+            parent->GetAssetNode().DetachAssetChild(&node);
+    }
+    asset->ReplaceComponent(nullptr, true);
+    RemoveAsset(asset);
+}
+
+void VAssetMediator::DispatchToRoot(CEvent* event)
+{
+    if (!owner_)
+        Raise(__LINE__);
+    owner_->DispatchToRoot(event);
+}
+
+void VAssetMediator::CloneChildren(VAsset* source, VAsset* target)
+{
+    const int32_t count = source->GetAssetChildCount();
+    for (int32_t i = 0; i < count; ++i) {
+        VAsset* copy = source->GetAssetChild(i)->Clone(true, true);
+        target->GetAssetNode().AttachAssetChild(&copy->GetAssetNode());
+    }
+}
+
+void VAssetMediator::SetAssetTime(VAsset* asset, bool independent)
+{
+    asset->GetTimeAspect().SetHasOwnTimeBase(independent);
+    asset->BindComponent();
+    VTimeAspect* timeParent = asset->GetTimeAspect().GetFirstTimeParent();
+    VAsset* parentAsset = VAssetTimeAspect::AssetOf(timeParent);
+    if (!parentAsset)
+        Raise(__LINE__);
+    ReparentTimeSubtree(parentAsset, asset);
+}
+
+void VAssetMediator::RelinkTimeSubtree(VAsset* a, VAsset* b)
+{
+    VTimeAspect* timeOwner = a->GetTimeAspect().GetTimeBaseOwner();
+    timeOwner->AttachTimeChild(&b->GetTimeAspect());
+    const int32_t count = b->GetAssetChildCount();
+    for (int32_t i = 0; i < count; ++i)
+        RelinkTimeSubtree(b, b->GetAssetChild(i));
+}
+
+void VAssetMediator::ReparentTimeSubtree(VAsset* a, VAsset* b)
+{
+    VAssetTimeAspect& bTime = b->GetTimeAspect();
+    if (bTime.GetParentCount() > 0)
+        bTime.GetFirstTimeParent()->DetachTimeChild(&bTime);
+    a->GetTimeAspect().AttachTimeChild(&bTime);
+    const int32_t count = b->GetAssetChildCount();
+    for (int32_t i = 0; i < count; ++i)
+        ReparentTimeSubtree(bTime.HasOwnTimeBase() ? b : a, b->GetAssetChild(i));
+}
+
+void VAssetMediator::GetBaseUrl(WideString& url)
+{
+    if (!owner_)
+        Raise(__LINE__);
+    owner_->GetBaseUrl(url);
+}
+
+VAsset* VAssetMediator::FindAssetByName(const WideString& name) const
+{
+    for (const auto& [id, asset] : assets_) {
+        if (asset->GetName().Equals(name, true))
+            return asset;
+    }
+    return nullptr;
+}
+
+void VAssetMediator::LinkChildToParent(const Guid& parentId, const Guid& childId)
+{
+    VAsset* parent = FindAsset(parentId);
+    VAsset* child = FindAsset(childId);
+    if (parent && child) {
+        // Links come from files: a second parent or a cycle is refused, so
+        // every walk of the structure ends and meets each asset once.
+        if (CanLink(*parent, *child))
+            parent->GetAssetNode().AttachAssetChild(&child->GetAssetNode());
+        else
+            LogOrphan(__LINE__);
+        return;
+    }
+    LogOrphan(__LINE__);
+    if (child) {
+        RemoveAsset(child);
+        delete child;
+    }
+}
+
+void VAssetMediator::AddTimeLink(const Guid& contextId, const Guid& instanceId)
+{
+    timeLinks_.emplace(contextId, instanceId);
+}
+
+void VAssetMediator::ApplyTimeLink(const Guid& contextId, const Guid& childId, int32_t start, int32_t duration)
+{
+    const auto link = timeLinks_.find(contextId);
+    if (link == timeLinks_.end())
+        return;
+    VAsset* child = FindAsset(childId);
+    VAsset* owner = FindAsset(link->second);
+    if (!child || !owner)
+        return;
+    VAssetTimeAspect& childTime = child->GetTimeAspect();
+    if (owner->GetTimeAspect().HasFirstParentAncestor(&childTime)) {
+        LogOrphan(__LINE__);
+        return;
+    }
+    childTime.SetStart(start);
+    childTime.SetDuration(duration);
+    owner->GetTimeAspect().AttachTimeChild(&childTime);
+}
+
+void VAssetMediator::RegisterSubtree(VAsset* asset)
+{
+    AddAsset(asset);
+    asset->SetMediator(this);
+    const int32_t count = asset->GetAssetChildCount();
+    for (int32_t i = 0; i < count; ++i)
+        RegisterSubtree(asset->GetAssetChild(i));
+}
+
+void VAssetMediator::Clear()
+{
+    // Each asset is unregistered before it is deleted, so what its teardown
+    // triggers never finds it again.
+    while (!assets_.empty()) {
+        VAsset* asset = assets_.begin()->second;
+        assets_.erase(assets_.begin());
+        delete asset;
+    }
+}
+
+void VAssetMediator::PostToRoot(CEvent* event)
+{
+    std::lock_guard guard(postedLock_);
+    posted_.emplace_back(event);
+}
+
+void VAssetMediator::DeliverPostedEvents()
+{
+    std::vector<RefHolder<CEvent>> events;
+    {
+        std::lock_guard guard(postedLock_);
+        events.swap(posted_);
+    }
+    for (RefHolder<CEvent>& event : events)
+        DispatchToRoot(event.Get());
+}
+
+void VAssetMediator::UpdateTime(const Guid& rootId, int32_t frameTime)
+{
+    VAsset* root = FindAsset(rootId);
+    if (root && owner_)
+        DeliverPostedEvents();
+    timeTree_.SetCollectCallbacks(collect_);
+    timeTree_.SetRoot(root ? &root->GetTimeAspect() : nullptr);
+    std::vector<VTimeAspect*> collected;
+    timeTree_.Update(frameTime, collected);
+    for (VTimeAspect* node : collected)
+        node->OnFrame();
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The registry of a presentation's virtual assets, keyed by instance id, and
+// the place where the asset tree and the time tree are built and changed.
+// Once per frame it pushes presentation time through the time tree and runs
+// the per-frame callbacks. Registered assets are owned by the mediator.
+// Used on the control thread, except PostToRoot.
+#include "Core/Utility/Guid.h"
+#include "Core/Utility/RefCounted.h"
+#include "Core/VirtualAssets/CEvent.h"
+#include "Core/VirtualAssets/TimeFastTree.h"
+#include "Core/VirtualAssets/VAssetMediatorOwner.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+class VAsset;
+
+struct GuidLess {
+    bool operator()(const Guid& a, const Guid& b) const { return a < b; }
+};
+
+class VAssetMediator {
+public:
+    explicit VAssetMediator(VAssetMediatorOwner* owner) : owner_(owner) {}
+    VAssetMediator(const VAssetMediator&) = delete;
+    VAssetMediator& operator=(const VAssetMediator&) = delete;
+    virtual ~VAssetMediator();
+
+    virtual VAsset* FindAsset(const Guid& id) const;
+    // An id already registered keeps its first asset.
+    virtual void AddAsset(VAsset* asset);
+    // Unregisters without deleting.
+    virtual void RemoveAsset(VAsset* asset);
+    virtual bool ActivateLink(VAsset* parent, VAsset* child);
+    virtual bool DeactivateLink(VAsset* parent, VAsset* child);
+    virtual void ResolveComponent(VAsset* asset);
+    // Refuses (E_FAIL) a child that already has a parent or would close a
+    // cycle.
+    virtual bool AttachChild(VAsset* parent, VAsset* child);
+    virtual bool DetachChild(VAsset* parent, VAsset* child);
+    virtual void DestroyAsset(VAsset* asset);
+    virtual void DispatchToRoot(CEvent* event);
+    virtual void CloneChildren(VAsset* source, VAsset* target);
+    virtual void SetAssetTime(VAsset* asset, bool independent);
+    virtual void RelinkTimeSubtree(VAsset* a, VAsset* b);
+    virtual void ReparentTimeSubtree(VAsset* a, VAsset* b);
+    virtual void GetBaseUrl(WideString& url);
+    virtual void SetCollectCallbacks(bool collect) { collect_ = collect; }
+    virtual bool GetCollectCallbacks() const { return collect_; }
+    virtual VAsset* FindAssetByName(const WideString& name) const;
+
+    void LinkChildToParent(const Guid& parentId, const Guid& childId);
+    void AddTimeLink(const Guid& contextId, const Guid& instanceId);
+    void ApplyTimeLink(const Guid& contextId, const Guid& childId, int32_t start, int32_t duration);
+    void RegisterSubtree(VAsset* asset);
+    // Deletes every registered asset.
+    void Clear();
+    // One frame: events posted since the last frame go to the root first.
+    void UpdateTime(const Guid& rootId, int32_t frameTime);
+
+    // Any thread: the event is handed to the root on the control thread at
+    // the next frame. Takes a reference of its own.
+    void PostToRoot(CEvent* event);
+
+private:
+    [[noreturn]] static void Raise(int32_t line);
+    // Whether linking child under parent keeps one parent per asset and no
+    // cycle.
+    static bool CanLink(VAsset& parent, VAsset& child);
+    static void LogOrphan(int32_t line);
+    void DeliverPostedEvents();
+
+    bool collect_ = true;
+    VAssetMediatorOwner* owner_;
+    std::map<Guid, VAsset*, GuidLess> assets_;
+    std::map<Guid, Guid, GuidLess> timeLinks_;
+    TimeFastTree timeTree_;
+    std::mutex postedLock_;
+    std::vector<RefHolder<CEvent>> posted_;
+};

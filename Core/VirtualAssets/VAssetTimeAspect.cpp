@@ -1,0 +1,72 @@
+#include "Core/VirtualAssets/VAssetTimeAspect.h"
+
+#include "Common/Code/QVExceptionClass.h"
+#include "Core/VirtualAssets/IAssetComponent.h"
+#include "Core/VirtualAssets/VAsset.h"
+#include "Core/VirtualAssets/VAssetMediator.h"
+
+void VAssetTimeAspect::SetFlag(bool flag) { asset_.SetFlag(flag); }
+
+int32_t VAssetTimeAspect::GetSortKey() const { return asset_.GetSortKey(); }
+
+void VAssetTimeAspect::LinkTimeSubtree(VTimeAspect* child)
+{
+    VAsset* childAsset = AssetOf(child);
+    VAssetMediator* mediator = asset_.GetMediator();
+    if (!mediator || !childAsset)
+        ThrowQVException(u"Core\\VirtualAssets\\VAsset", __LINE__, E_FAIL);
+    mediator->RelinkTimeSubtree(&asset_, childAsset);
+}
+
+void VAssetTimeAspect::OnFrame()
+{
+    if (IAssetComponent* component = asset_.HeldComponent())
+        component->ApplyTime();
+}
+
+void VAssetTimeAspect::SetParentTime(int32_t time)
+{
+    SetClockNow(time);
+    if (IAssetComponent* component = asset_.HeldComponent())
+        component->SetLocalTime(GetClockTime());
+}
+
+void VAssetTimeAspect::SetJumpTime(int32_t ms)
+{
+    constexpr int32_t kJumpTimeId = 27;
+    if (AttributeTable* table = asset_.GetAttributeTable())
+        table->SetFloat(kJumpTimeId, asset_.GetPublishable(), static_cast<float>(ms * 0.001));
+    VTimeAspect::SetJumpTime(ms);
+}
+
+void VAssetTimeAspect::SuspendSelf()
+{
+    VTimeAspect::SuspendSelf();
+    if (IAssetComponent* component = asset_.HeldComponent())
+        component->PauseTree();
+}
+
+void VAssetTimeAspect::ResumeSelf()
+{
+    VTimeAspect::ResumeSelf();
+    if (IAssetComponent* component = asset_.HeldComponent())
+        component->ResumeTree();
+}
+
+bool VAssetTimeAspect::WantsFrameCallback() const
+{
+    const IAssetComponent* component = asset_.HeldComponent();
+    return component && component->IsTimeDriven();
+}
+
+void VAssetTimeAspect::DispatchEvent(CEvent* event)
+{
+    if (IAssetComponent* component = asset_.HeldComponent())
+        component->BubbleEvent(event);
+}
+
+VAsset* VAssetTimeAspect::AssetOf(FastTreeNode* node)
+{
+    auto* aspect = dynamic_cast<VAssetTimeAspect*>(node);
+    return aspect ? &aspect->asset_ : nullptr;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The time node of a virtual asset: its window in its parent's time (start,
+// duration; the node flag says whether it is inside), a clock, and
+// optionally an own time base with loop or ping-pong, pause, suspend and
+// jumps. Its parents and children are time links.
+#include "Common/Code/QVSharedPtr.h"
+#include "Core/VirtualAssets/FastTreeNode.h"
+#include "Core/VirtualAssets/TimeBase.h"
+
+class CEvent;
+
+struct TimeClock {
+    int32_t time = 0;
+};
+
+class VTimeAspect : public FastTreeNode {
+public:
+    static constexpr int32_t kDefaultDuration = 0x7FFFFEFF;
+    // Time modes as authored (ContextType).
+    static constexpr int32_t kModeLoop = 1;
+    static constexpr int32_t kModePingPong = 2;
+    static constexpr int32_t kModePingPongOnce = 3;
+
+    VTimeAspect();
+    // Window and time mode are copied, and a time base of its own restarted;
+    // no links, a clear flag and a new clock.
+    VTimeAspect(const VTimeAspect& other);
+    VTimeAspect& operator=(const VTimeAspect&) = delete;
+    // Unlinks from time parents and children.
+    ~VTimeAspect() override;
+
+    virtual void AddTimeParent(VTimeAspect* node) { AddParent(node); }
+    virtual VTimeAspect* GetFirstTimeParent() const;
+    virtual void RemoveTimeParent(VTimeAspect* node) { RemoveParent(node); }
+    virtual void DetachTimeChild(VTimeAspect* child);
+    // The child leaves every earlier time parent. A child that would close a
+    // cycle raises 0x800455F4.
+    virtual void AttachTimeChild(VTimeAspect* child);
+    virtual void LinkTimeSubtree(VTimeAspect* child) = 0;
+    virtual void AttachTimeSubtree(VTimeAspect* child) { LinkTimeSubtree(child); }
+    // Updates the flag for the parent's time (ends included); always true.
+    virtual bool IsActiveAt(int32_t parentTime);
+    virtual void OnFrame() = 0;
+    virtual int32_t GetClockTime() const { return clock_->time; }
+    virtual void SetParentTime(int32_t time) = 0;
+    virtual void SetClock(int32_t time);
+    virtual int32_t ComputeLocalTime(int32_t frameTime);
+    virtual VTimeAspect* GetTimeRoot();
+    virtual VTimeAspect* GetTimeBaseOwner();
+    virtual void SetHasOwnTimeBase(bool own);
+    virtual bool HasOwnTimeBase() const { return !timeBase_.IsEmpty(); }
+    virtual int32_t GetStart() const { return start_; }
+    virtual void SetStart(int32_t start) { start_ = start < 0 ? 0 : start; }
+    virtual int32_t GetDuration() const { return duration_; }
+    virtual void SetDuration(int32_t duration) { duration_ = duration; }
+    virtual void SetTimeMode(int32_t mode);
+    virtual int32_t GetTimeMode() const { return timeMode_; }
+    virtual void SetRepeat(bool repeat);
+    virtual bool GetRepeat() const;
+    virtual void SetPingPong();
+    virtual bool IsPingPong() const { return timeMode_ == kModePingPong; }
+    virtual void SetJumpTo(int32_t ms);
+    virtual int32_t GetJumpTo() const;
+    virtual void SetJumpTime(int32_t ms);
+    virtual int32_t GetJumpTime() const;
+    virtual void PlaySelf();
+    virtual void PauseSelf();
+    virtual bool FollowsClock() const;
+    virtual void Pause();
+    virtual void Play();
+    virtual void SuspendSelf();
+    virtual void ResumeSelf();
+    virtual void Suspend();
+    virtual void Resume();
+    virtual void Restart();
+    virtual void SetLoopStart(int32_t ms) { VTimeAspect::SetJumpTo(ms); }
+    virtual int32_t GetLoopStart() const { return VTimeAspect::GetJumpTo(); }
+    virtual void SetLoopEnd(int32_t ms) { VTimeAspect::SetJumpTime(ms); }
+    virtual int32_t GetLoopEnd() const { return VTimeAspect::GetJumpTime(); }
+    virtual void Start();
+    virtual bool WantsFrameCallback() const = 0;
+    virtual void SetClockNow(int32_t time);
+    virtual void DispatchEvent(CEvent* event) = 0;
+    virtual void DispatchEventById(int32_t eventId);
+
+    // The local time last computed through the time base.
+    int32_t GetLocalTime() const { return localTime_; }
+    TimeBase* GetTimeBase() { return timeBase_.Get(); }
+
+private:
+    // Runs `self` here and the same propagation on each time child; a node
+    // without a time base passes nothing on.
+    template <typename Self, typename Propagation>
+    void Propagate(Self self, Propagation propagation);
+
+    QVSharedPtr<TimeClock> clock_;
+    QVSharedPtr<TimeBase> timeBase_;
+    int32_t start_ = 0;
+    int32_t duration_ = kDefaultDuration;
+    int32_t localTime_ = 0;
+    int32_t timeMode_ = 0;
+};
