@@ -8,14 +8,14 @@ void CVNode::GetLocalTransform(Matrix4x4*& transform)
         node->GetLocalTransform(transform);
 }
 
-void CVNode::SetDisplayEntry(int32_t entry, void* data, uint32_t color)
+void CVNode::SetDisplayEntry(bool enabled, bool which, const Color* color)
 {
     if (auto* node = dynamic_cast<INodeComponent*>(GetComponent()))
-        node->SetDisplayEntry(entry, data, color);
+        node->SetDisplayEntry(enabled, which, color);
 }
 
-void CVNode::WindowPointToRay(int32_t x, float scale, int32_t y)
+void CVNode::WindowToLocal(int32_t x, int32_t y, float depthOffset, Vector3* out)
 {
     if (auto* node = dynamic_cast<INodeComponent*>(HeldComponent()))
-        node->WindowPointToRay(x, scale, y);
+        node->WindowToLocal(x, y, depthOffset, out);
 }

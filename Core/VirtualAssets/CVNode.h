@@ -4,7 +4,9 @@
 #include "Core/VirtualAssets/NodePublishable.h"
 #include "Core/VirtualAssets/VAssetOf.h"
 
+class Color;
 class Matrix4x4;
+class Vector3;
 
 class CVNode : public VAsset {
 public:
@@ -14,6 +16,6 @@ public:
     TUVIK_NODE_ATTRIBUTES(TUVIK_VASSET_TYPED_ACCESS)
 
     virtual void GetLocalTransform(Matrix4x4*& transform);
-    virtual void SetDisplayEntry(int32_t entry, void* data, uint32_t color);
-    virtual void WindowPointToRay(int32_t x, float scale, int32_t y);
+    virtual void SetDisplayEntry(bool enabled, bool which, const Color* color);
+    virtual void WindowToLocal(int32_t x, int32_t y, float depthOffset, Vector3* out);
 };

@@ -56,6 +56,16 @@ void DOMManagerRegistry::Broadcast1(uint32_t playerId, uint32_t typeCode, VAsset
     Broadcast([&](IDOMManager& manager) { manager.OnAssetRemoved(playerId, typeCode, asset); });
 }
 
+void DOMManagerRegistry::Broadcast2(uint32_t playerId, VAsset* parent, VAsset* child)
+{
+    Broadcast([&](IDOMManager& manager) { manager.OnChildAttached(playerId, parent, child); });
+}
+
+void DOMManagerRegistry::Broadcast3(uint32_t playerId, VAsset* parent, VAsset* child)
+{
+    Broadcast([&](IDOMManager& manager) { manager.OnChildDetached(playerId, parent, child); });
+}
+
 void DOMManagerRegistry::Broadcast5(uint32_t playerId, VAsset* asset)
 {
     Broadcast([&](IDOMManager& manager) { manager.OnAssetUpdated(playerId, asset); });

@@ -14,6 +14,10 @@ public:
     virtual void OnAssetCreated(uint32_t playerId, uint32_t typeCode, VAsset* asset) = 0;
     virtual void OnAssetRemoved(uint32_t playerId, uint32_t typeCode, VAsset* asset) = 0;
     virtual void OnAssetUpdated(uint32_t playerId, VAsset* asset) = 0;
+    // A component was placed under, or taken from, another; the assets may
+    // be null for components without one.
+    virtual void OnChildAttached(uint32_t /*playerId*/, VAsset* /*parent*/, VAsset* /*child*/) {}
+    virtual void OnChildDetached(uint32_t /*playerId*/, VAsset* /*parent*/, VAsset* /*child*/) {}
 };
 
 class DOMManagerRegistry {
@@ -26,6 +30,8 @@ public:
 
     void Broadcast0(uint32_t playerId, uint32_t typeCode, VAsset* asset);
     void Broadcast1(uint32_t playerId, uint32_t typeCode, VAsset* asset);
+    void Broadcast2(uint32_t playerId, VAsset* parent, VAsset* child);
+    void Broadcast3(uint32_t playerId, VAsset* parent, VAsset* child);
     void Broadcast5(uint32_t playerId, VAsset* asset);
 
 private:

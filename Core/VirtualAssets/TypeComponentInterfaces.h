@@ -7,16 +7,22 @@
 #include <cstdint>
 
 class CKeyCurve;
+class Color;
 class IMessaging;
 class Matrix4x4;
 class PickContext;
+class Vector3;
 
 class INodeComponent {
 public:
     virtual ~INodeComponent() = default;
     virtual void GetLocalTransform(Matrix4x4*& transform) = 0;
-    virtual void SetDisplayEntry(int32_t entry, void* data, uint32_t color) = 0;
-    virtual void WindowPointToRay(int32_t x, float scale, int32_t y) = 0;
+    // Entry 0 (the node's own box) when `which` is false, else entry 1 (the
+    // subtree's); a null colour keeps the entry's colour.
+    virtual void SetDisplayEntry(bool enabled, bool which, const Color* color) = 0;
+    // The point of the node's parent space under a window point, at the
+    // node's view depth plus the offset.
+    virtual void WindowToLocal(int32_t x, int32_t y, float depthOffset, Vector3* out) = 0;
 };
 
 class ISceneComponent {

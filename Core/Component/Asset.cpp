@@ -1,0 +1,397 @@
+#include "Core/Component/Asset.h"
+
+#include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/QVLog.h"
+#include "Core/Component/ComponentFactory.h"
+#include "Core/Component/FrameContext.h"
+#include "Core/Render2/IRenderContext.h"
+#include "Core/Render2/RenderObject.h"
+#include "Core/Utility/AssetTypeRegistry.h"
+#include "Core/Utility/ComponentTypeCode.h"
+#include "Core/VirtualAssets/DOMManagerRegistry.h"
+#include "Core/VirtualAssets/Publishable.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+
+namespace {
+constexpr const char16_t* kSource = u"Core\\Component\\Asset";
+constexpr HRESULT kComponentFailure = MakeHResult(0x800455F0u);
+constexpr HRESULT kAttachedToItself = MakeHResult(0x8004574Eu);
+constexpr HRESULT kNotAttachable = MakeHResult(0x8004574Fu);
+
+std::atomic<int32_t> g_nextId{0};
+
+// The type name followed by the decimal id.
+WideString DefaultName(const WideString& typeName, int32_t id)
+{
+    char digits[16] = {};
+    std::to_chars(digits, digits + sizeof digits - 1, id);
+    WideString name = typeName;
+    name.AppendNarrow(digits);
+    return name;
+}
+
+// Undoes a clone that failed half-way: nobody holds it or its copies yet.
+void DeleteUnheldTree(CAsset* root)
+{
+    for (uint32_t n = 0; root->GetChildTypeAt(static_cast<int32_t>(n)) != 0; ++n) {
+        const uint32_t key = root->GetChildTypeAt(static_cast<int32_t>(n));
+        for (CAsset* child : CAsset::ChildList(root->GetOrCreateChildList(key)))
+            DeleteUnheldTree(child);
+    }
+    delete root;
+}
+} // namespace
+
+uint32_t CAsset::ChildKey(uint32_t typeCode) noexcept
+{
+    return (typeCode & kTypeFlagImageKind) ? kImageKey : typeCode;
+}
+
+CAsset::CAsset(const char16_t* typeName, uint32_t typeCode)
+    : id_(g_nextId.fetch_add(1, std::memory_order_relaxed) + 1), typeName_(typeName), typeCode_(typeCode)
+{
+}
+
+CAsset::~CAsset()
+{
+    childLists_.clear();
+    delete publishable_;
+}
+
+void CAsset::Raise(const char16_t* source, int32_t line) { ThrowQVException(source, line, kComponentFailure); }
+
+void CAsset::Initialize(int32_t playerId, int32_t presentationId)
+{
+    playerId_ = playerId;
+    presentationId_ = presentationId;
+    if (playerId == 0)
+        Raise(kSource, __LINE__);
+    Publishable* data = CreatePublishable();
+    if (!data)
+        Raise(kSource, __LINE__);
+    delete publishable_;
+    publishable_ = data;
+    // Directly: a new data object has nobody to tell.
+    publishable_->GetName() = DefaultName(typeName_, id_);
+}
+
+const Publishable& CAsset::Data() const
+{
+    if (!publishable_)
+        Raise(kSource, __LINE__);
+    return *publishable_;
+}
+
+Publishable& CAsset::Data() { return const_cast<Publishable&>(static_cast<const CAsset*>(this)->Data()); }
+
+void CAsset::CopyFrom(const CAsset* other)
+{
+    if (!other)
+        Raise(kSource, __LINE__);
+    if (other == this || !(other->typeCode_ & kTypeFlagAsset))
+        return;
+    typeName_ = other->typeName_;
+    typeCode_ = other->typeCode_;
+    playerId_ = other->playerId_;
+    suppressed_ = other->suppressed_;
+    if (publishable_ && other->publishable_) {
+        publishable_->Assign(*other->publishable_);
+        lastActive_ = publishable_->GetActive();
+    }
+}
+
+CAsset* CAsset::Clone(bool deep)
+{
+    CAsset* copy = nullptr;
+    if (CComponentFactory::Instance().Create(playerId_, presentationId_, typeCode_, &copy) < 0 || !copy)
+        Raise(kSource, __LINE__);
+    try {
+        copy->CopyFrom(this);
+        if (deep) {
+            ForEachChild([&](CAsset* child) {
+                CAsset* childCopy = child->Clone(deep);
+                if (!childCopy)
+                    Raise(kSource, __LINE__);
+                try {
+                    copy->AddChild(childCopy);
+                } catch (...) {
+                    if (childCopy->GetParent() != copy)
+                        DeleteUnheldTree(childCopy);
+                    throw;
+                }
+            });
+        }
+    } catch (...) {
+        DeleteUnheldTree(copy);
+        throw;
+    }
+    return copy;
+}
+
+bool CAsset::UpdateTree(FrameContext& frame)
+{
+    if (!Update(frame))
+        return false;
+    ForEachChild([&](CAsset* child) { UpdateChild(frame, child); });
+    FinishUpdate(frame);
+    return true;
+}
+
+bool CAsset::Update(FrameContext& frame)
+{
+    if (!IsInitialized())
+        Raise(kSource, __LINE__);
+    const bool active = Data().GetActive();
+    if (active != lastActive_) {
+        lastActive_ = active;
+        ForEachChild([&](CAsset* child) { child->OnParentActiveChanged(active); });
+    }
+    if (active)
+        frameContext_ = &frame;
+    return active;
+}
+
+void CAsset::FinishUpdate(FrameContext& frame)
+{
+    frameContext_ = nullptr;
+    RenderObject* object = GetRenderObject();
+    if (object && frame.traversal.renderContext)
+        frame.traversal.renderContext->AddRenderItems(object, &frame.traversal);
+}
+
+void CAsset::UpdateChild(FrameContext& frame, CAsset* child) { child->UpdateTree(frame); }
+
+void CAsset::SavePublishable(Publishable& target)
+{
+    if (publishable_)
+        target.Assign(*publishable_);
+}
+
+void CAsset::LoadPublishable(const Publishable& source)
+{
+    if (publishable_)
+        publishable_->Assign(source);
+}
+
+void CAsset::ReleaseRenderObject(RenderObject* object) { delete object; }
+
+void CAsset::SendEventToBehaviors(CEvent* event)
+{
+    const auto found = childLists_.find(kTypeBehavior);
+    if (found == childLists_.end())
+        return;
+    for (size_t i = 0; i < found->second.size(); ++i)
+        found->second[i]->OnBehaviorEvent(event, 0);
+}
+
+void CAsset::BubbleEvent(CEvent* event)
+{
+    SendEventToBehaviors(event);
+    if (parent_)
+        parent_->BubbleEvent(event);
+}
+
+int32_t CAsset::GetChildCount(uint32_t key) const
+{
+    const auto found = childLists_.find(key);
+    return found == childLists_.end() ? 0 : static_cast<int32_t>(found->second.size());
+}
+
+int32_t CAsset::IndexOfChild(uint32_t key, const CAsset* child) const
+{
+    const auto found = childLists_.find(key);
+    if (found == childLists_.end())
+        return -1;
+    const auto& list = found->second;
+    const auto at = std::find(list.begin(), list.end(), child);
+    return at == list.end() ? -1 : static_cast<int32_t>(at - list.begin());
+}
+
+CAsset* CAsset::GetChildAt(uint32_t key, int32_t index) const
+{
+    const auto found = childLists_.find(key);
+    if (found == childLists_.end() || index < 0 || static_cast<size_t>(index) >= found->second.size())
+        return nullptr;
+    return found->second[static_cast<size_t>(index)];
+}
+
+uint32_t CAsset::GetChildTypeAt(int32_t n) const
+{
+    if (n < 0 || static_cast<size_t>(n) >= childLists_.size())
+        return 0;
+    return std::next(childLists_.begin(), n)->first;
+}
+
+void CAsset::RemoveAllChildren(bool recursive)
+{
+    std::vector<uint32_t> keys;
+    for (const auto& entry : childLists_)
+        keys.push_back(entry.first);
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        // A copy: RemoveChild erases from the list being walked.
+        const ChildList children = childLists_[*key];
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            RemoveChild(*child);
+            if (recursive)
+                (*child)->RemoveAllChildren(true);
+        }
+    }
+}
+
+void CAsset::SortChildList(uint32_t key, ChildList& list)
+{
+    if (list.size() < 2)
+        return;
+    for (const CAsset* child : list)
+        if (!child->publishable_)
+            ThrowQVException(kSource, __LINE__, E_FAIL);
+    // Layers draw in list order, so the highest Priority goes last there.
+    if (key == kTypeLayer) {
+        std::stable_sort(list.begin(), list.end(), [](const CAsset* a, const CAsset* b) {
+            return a->publishable_->GetPriority() < b->publishable_->GetPriority();
+        });
+    } else {
+        std::stable_sort(list.begin(), list.end(), [](const CAsset* a, const CAsset* b) {
+            return a->publishable_->GetPriority() > b->publishable_->GetPriority();
+        });
+    }
+}
+
+void CAsset::ResortChildren(uint32_t key) { SortChildList(key, GetOrCreateChildList(key)); }
+
+void CAsset::NotifyAttached(CAsset* parent)
+{
+    DOMManagerRegistry::Instance().Broadcast2(GetPlayerId(), parent ? parent->GetVirtualAsset() : nullptr,
+                                              virtualAsset_);
+}
+
+void CAsset::NotifyDetached(CAsset* parent)
+{
+    DOMManagerRegistry::Instance().Broadcast3(GetPlayerId(), parent ? parent->GetVirtualAsset() : nullptr,
+                                              virtualAsset_);
+}
+
+CAsset* CAsset::AsComponent(IAssetComponent* child) const
+{
+    auto* component = dynamic_cast<CAsset*>(child);
+    if (!component)
+        Raise(kSource, __LINE__);
+    return component;
+}
+
+void CAsset::AddChild(IAssetComponent* childInterface)
+{
+    if (!IsInitialized())
+        Raise(kSource, __LINE__);
+    if (!childInterface)
+        return;
+    CAsset* child = AsComponent(childInterface);
+    if (!AssetTypeRegistry::HasFlags(typeCode_, child->typeCode_)) {
+        QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
+                     u"\"COMPONENT: *** ATTACHABLE ALERT *** Child is not attachable to this type of parent ####\"");
+        ThrowQVException(kSource, __LINE__, kNotAttachable);
+    }
+    if (child->id_ == id_) {
+        QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
+                     u"\"COMPONENT: *** ATTACHABLE ALERT *** Cannot attach a child to itself ####\"");
+        ThrowQVException(kSource, __LINE__, kAttachedToItself);
+    }
+    if (CAsset* oldParent = child->parent_) {
+        WideString text;
+        WideString::Format(text, "COMPONENT: *** PARENT ALERT *** Child %ld had Parent %ld, now has parent %ld ####",
+                           static_cast<long>(child->id_), static_cast<long>(oldParent->id_), static_cast<long>(id_));
+        QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT, text.GetText());
+        oldParent->RemoveChild(child);
+    }
+    child->SetParent(this);
+    const uint32_t key = ChildKey(child->typeCode_);
+    ChildList& list = GetOrCreateChildList(key);
+    list.push_back(child);
+    SortChildList(key, list);
+    child->NotifyAttached(this);
+    child->SetActivated(activated_);
+}
+
+void CAsset::RemoveChild(IAssetComponent* childInterface)
+{
+    if (!childInterface)
+        Raise(kSource, __LINE__);
+    CAsset* child = AsComponent(childInterface);
+    if (!child->parent_)
+        return;
+    if (child->parent_->id_ != id_) {
+        QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
+                     u"\"COMPONENT: *** PARENT ALERT *** Child %ld is not a child of Parent %ld ####\"", child->id_,
+                     id_);
+        return;
+    }
+    child->NotifyDetached(this);
+    const auto found = childLists_.find(ChildKey(child->typeCode_));
+    if (found == childLists_.end())
+        return;
+    ChildList& list = found->second;
+    if (const auto at = std::find(list.begin(), list.end(), child); at != list.end())
+        list.erase(at);
+    child->SetParent(nullptr);
+    child->SetActivated(false);
+}
+
+void CAsset::SetActivated(bool activated)
+{
+    if (activated != activated_)
+        OnActivationChanged(activated);
+    activated_ = activated;
+    ForEachChild([&](CAsset* child) { child->SetActivated(activated); });
+}
+
+void CAsset::PauseTree()
+{
+    ForEachChild([](CAsset* child) { child->PauseTree(); });
+}
+
+void CAsset::ResumeTree()
+{
+    ForEachChild([](CAsset* child) { child->ResumeTree(); });
+}
+
+void CAsset::SetGuid(const Guid& guid)
+{
+    guidUnassigned_ = false;
+    guid_ = guid;
+}
+
+bool CAsset::GetActive() const { return const_cast<Publishable&>(Data()).GetActive(); }
+void CAsset::SetActive(bool active) { Data().SetActive(active); }
+WideString CAsset::GetName() const { return const_cast<Publishable&>(Data()).GetName(); }
+void CAsset::SetName(const WideString& name) { Data().SetName(name); }
+bool CAsset::GetTimeIndependent() const { return const_cast<Publishable&>(Data()).GetTimeIndependent(); }
+void CAsset::SetTimeIndependent(bool independent) { Data().SetTimeIndependent(independent); }
+Guid CAsset::GetContextGuid() const { return const_cast<Publishable&>(Data()).GetContextGuid(); }
+void CAsset::SetContextGuid(const Guid& guid) { Data().SetContextGuid(guid); }
+bool CAsset::GetPingPong() const { return const_cast<Publishable&>(Data()).GetPingPong(); }
+void CAsset::SetPingPong(bool pingPong) { Data().SetPingPong(pingPong); }
+float CAsset::GetJumpTime() const { return const_cast<Publishable&>(Data()).GetJumpTime(); }
+void CAsset::SetJumpTime(float ms) { Data().SetJumpTime(ms); }
+float CAsset::GetJumpTo() const { return const_cast<Publishable&>(Data()).GetJumpTo(); }
+void CAsset::SetJumpTo(float ms) { Data().SetJumpTo(ms); }
+int32_t CAsset::GetContextType() const { return const_cast<Publishable&>(Data()).GetContextType(); }
+void CAsset::SetContextType(int32_t type) { Data().SetContextType(type); }
+int32_t CAsset::GetPriority() const { return const_cast<Publishable&>(Data()).GetPriority(); }
+void CAsset::SetPriority(int32_t priority) { Data().SetPriority(priority); }
+
+void CAsset::SetParameter(const WideString& name, const CBVSParam& value)
+{
+    if (!publishable_)
+        ThrowQVException(kSource, __LINE__, E_FAIL);
+    publishable_->AddParameter(name, value);
+}
+
+void CAsset::RemoveParameter(const WideString& name)
+{
+    if (!publishable_)
+        ThrowQVException(kSource, __LINE__, E_FAIL);
+    publishable_->RemoveParameter(name);
+}

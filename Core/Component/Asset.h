@@ -1,0 +1,170 @@
+#pragma once
+// The base of every component of a presentation's run-time tree: identity,
+// the authored data object, parent and children with their attach rules and
+// Priority order, the per-frame update walk, activation and the bubbling of
+// events to behaviors. Child lists hold plain pointers: a component's life
+// is held by the counted references of its virtual asset and the library,
+// and detaching never deletes. Control thread only; nothing here is locked.
+#include "Common/Code/WideString.h"
+#include "Core/Utility/Guid.h"
+#include "Core/VirtualAssets/IAssetComponent.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class CBVSParam;
+class FrameContext;
+class RenderObject;
+
+class CAsset : public IAssetComponent {
+public:
+    using ChildList = std::vector<CAsset*>;
+
+    // Every image kind is filed under this one key.
+    static constexpr uint32_t kImageKey = 0x4000000;
+    // The key of a child's list.
+    static uint32_t ChildKey(uint32_t typeCode) noexcept;
+
+    CAsset(const char16_t* typeName, uint32_t typeCode);
+    CAsset(const CAsset&) = delete;
+    CAsset& operator=(const CAsset&) = delete;
+    ~CAsset() override;
+
+    virtual void Initialize(int32_t playerId, int32_t presentationId);
+    virtual void CopyFrom(const CAsset* other);
+    // A new, unattached component of this type with this one's values and,
+    // when deep, copies of the whole subtree; nobody holds it yet.
+    CAsset* Clone(bool deep) override;
+    virtual bool UpdateTree(FrameContext& frame);
+    virtual void SetSuppressed(bool suppressed) { suppressed_ = suppressed; }
+    virtual bool IsSuppressed() const { return suppressed_; }
+    virtual bool Update(FrameContext& frame);
+    virtual void FinishUpdate(FrameContext& frame);
+    virtual void UpdateChild(FrameContext& frame, CAsset* child);
+    virtual void OnParentActiveChanged(bool /*parentActive*/) {}
+    virtual void OnActivationChanged(bool /*activated*/) {}
+    virtual RenderObject* GetRenderObject() { return nullptr; }
+    bool IsTimeDriven() const override { return false; }
+    void ApplyTime() override {}
+    virtual int32_t GetLocalTime() const { return localTime_; }
+    void SetLocalTime(int32_t ms) override { localTime_ = ms; }
+    void SavePublishable(Publishable& target) override;
+    void LoadPublishable(const Publishable& source) override;
+    virtual void ReleaseRenderObject(RenderObject* object);
+    virtual Publishable* GetPublishable() const { return publishable_; }
+    virtual Publishable* CreatePublishable() = 0;
+    virtual void SendEventToBehaviors(CEvent* event);
+    void BubbleEvent(CEvent* event) override;
+    virtual void OnBehaviorEvent(CEvent* /*event*/, int32_t /*argument*/) {}
+
+    virtual int32_t GetChildCount(uint32_t key) const;
+    virtual int32_t IndexOfChild(uint32_t key, const CAsset* child) const;
+    virtual int32_t GetChildTypeCount() const { return static_cast<int32_t>(childLists_.size()); }
+    virtual CAsset* GetChildAt(uint32_t key, int32_t index) const;
+    virtual uint32_t GetChildTypeAt(int32_t n) const;
+    virtual ChildList& GetOrCreateChildList(uint32_t key) { return childLists_[key]; }
+    virtual void RemoveAllChildren(bool recursive);
+    void ResortChildren(uint32_t key) override;
+    virtual void NotifyAttached(CAsset* parent);
+    virtual void NotifyDetached(CAsset* parent);
+    // Children must be components of this model; anything else raises.
+    void AddChild(IAssetComponent* child) override;
+    void RemoveChild(IAssetComponent* child) override;
+
+    virtual bool GetActive() const;
+    virtual void SetActive(bool active);
+    virtual WideString GetName() const;
+    virtual void SetName(const WideString& name);
+    virtual bool GetTimeIndependent() const;
+    virtual void SetTimeIndependent(bool independent);
+    virtual Guid GetContextGuid() const;
+    virtual void SetContextGuid(const Guid& guid);
+    virtual bool GetPingPong() const;
+    virtual void SetPingPong(bool pingPong);
+    virtual float GetJumpTime() const;
+    virtual void SetJumpTime(float ms);
+    virtual float GetJumpTo() const;
+    virtual void SetJumpTo(float ms);
+    virtual int32_t GetContextType() const;
+    virtual void SetContextType(int32_t type);
+    virtual int32_t GetPriority() const;
+    // Does not re-sort the parent's list.
+    virtual void SetPriority(int32_t priority);
+    virtual void SetParameter(const WideString& name, const CBVSParam& value);
+    virtual void RemoveParameter(const WideString& name);
+
+    int32_t GetId() const noexcept { return id_; }
+    uint32_t GetTypeCode() const override { return typeCode_; }
+    WideString GetTypeName() const { return typeName_; }
+    int32_t GetPresentationId() const noexcept { return presentationId_; }
+    uint32_t GetPlayerId() const override { return static_cast<uint32_t>(playerId_); }
+    bool HasParent() const noexcept { return parent_ != nullptr; }
+    virtual bool HasSharedBuffer() const { return false; }
+    virtual void GetSharedBufferGuid(Guid& guid) const { guid.Clear(); }
+    virtual void SetSharedBufferGuid(const Guid& /*guid*/) {}
+    CAsset* GetParent() const noexcept { return parent_; }
+    void SetParent(CAsset* parent) noexcept { parent_ = parent; }
+    void SetMarker(bool marker) noexcept { marker_ = marker; }
+    bool GetMarker() const noexcept { return marker_; }
+    const Guid* GetGuid() const noexcept { return &guid_; }
+    void SetGuid(const Guid& guid) override;
+    bool IsGuidUnassigned() const noexcept { return guidUnassigned_; }
+    bool IsActivated() const noexcept { return activated_; }
+    virtual void SetActivated(bool activated);
+    void PauseTree() override;
+    void ResumeTree() override;
+    void SetVirtualAsset(VAsset* asset) override { virtualAsset_ = asset; }
+    VAsset* GetVirtualAsset() const noexcept { return virtualAsset_; }
+    // Whether the component handles mouse events itself, and whether
+    // anything below it does (as of the last update).
+    bool IsInteractive() const noexcept { return interactive_; }
+    bool IsSubtreeInteractive() const noexcept { return subtreeInteractive_; }
+    // The frame under way, null outside an update.
+    FrameContext* GetFrameContext() const noexcept { return frameContext_; }
+
+protected:
+    void SetInteractive(bool interactive) noexcept { interactive_ = interactive; }
+    void SetSubtreeInteractive(bool interactive) noexcept { subtreeInteractive_ = interactive; }
+    void SetIdBits(uint32_t bits) noexcept { id_ = static_cast<int32_t>(static_cast<uint32_t>(id_) | bits); }
+    void StoreActivated(bool activated) noexcept { activated_ = activated; }
+    // Calls `visit` on every child: lists in ascending key order, each from
+    // first to last.
+    template <typename Visit>
+    void ForEachChild(Visit visit)
+    {
+        for (auto& [key, list] : childLists_)
+            for (size_t i = 0; i < list.size(); ++i)
+                visit(list[i]);
+    }
+    std::map<uint32_t, ChildList>& ChildLists() noexcept { return childLists_; }
+    // Raises from this module with the components' general code.
+    [[noreturn]] static void Raise(const char16_t* source, int32_t line);
+
+private:
+    const Publishable& Data() const;
+    Publishable& Data();
+    CAsset* AsComponent(IAssetComponent* child) const;
+    bool IsInitialized() const noexcept { return playerId_ != 0; }
+    void SortChildList(uint32_t key, ChildList& list);
+
+    std::map<uint32_t, ChildList> childLists_;
+    Publishable* publishable_ = nullptr;
+    int32_t id_;
+    bool guidUnassigned_ = true;
+    CAsset* parent_ = nullptr;
+    WideString typeName_;
+    bool marker_ = true;
+    bool activated_ = false;
+    FrameContext* frameContext_ = nullptr;
+    int32_t localTime_ = 0;
+    Guid guid_;
+    int32_t playerId_ = 0;
+    int32_t presentationId_ = 0;
+    uint32_t typeCode_;
+    bool interactive_ = false;
+    bool subtreeInteractive_ = false;
+    bool lastActive_ = true;
+    bool suppressed_ = false;
+    VAsset* virtualAsset_ = nullptr;
+};

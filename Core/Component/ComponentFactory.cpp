@@ -1,0 +1,70 @@
+#include "Core/Component/ComponentFactory.h"
+
+#include "Common/Code/QVExceptionClass.h"
+#include "Core/Component/Asset.h"
+#include "Core/Component/ComponentCreator.h"
+#include "Core/Utility/ComponentTypeCode.h"
+
+#include <new>
+
+namespace {
+constexpr const char16_t* kSource = u"Core\\Component\\ComponentFactory";
+constexpr HRESULT kComponentFailure = MakeHResult(0x800455F0u);
+} // namespace
+
+CComponentFactory& CComponentFactory::Instance()
+{
+    // Never destroyed: components may be made during static destruction.
+    static CComponentFactory* factory = new CComponentFactory;
+    return *factory;
+}
+
+bool CComponentFactory::IsComponentType(uint32_t typeCode) noexcept
+{
+    switch (typeCode) {
+    case kTypeScene:
+    case kTypeMaterial:
+    case kTypeImage:
+    case kTypeMusic:
+    case kTypeAnimationTrack:
+    case kTypeBehavior:
+    case kTypeVideo:
+    case kTypeLayer:
+    case kTypeGroup:
+    case kTypeModel:
+    case kTypeLight:
+    case kTypeCamera:
+    case kTypeSound:
+        return true;
+    default:
+        return false;
+    }
+}
+
+HRESULT CComponentFactory::Create(int32_t playerId, int32_t presentationId, uint32_t typeCode, CAsset** out)
+{
+    if (!out)
+        ThrowQVException(kSource, __LINE__, kComponentFailure);
+    *out = nullptr;
+    ComponentCreator* creator = IsComponentType(typeCode) ? ComponentCreatorRegistry::Find(typeCode) : nullptr;
+    if (!creator)
+        ThrowQVException(kSource, __LINE__, kComponentFailure);
+    CAsset* component = nullptr;
+    try {
+        component = creator->Create(nullptr);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    if (!component)
+        return E_OUTOFMEMORY;
+    try {
+        component->Initialize(playerId, presentationId);
+    } catch (...) {
+        delete component;
+        throw;
+    }
+    *out = component;
+    return S_OK;
+}
+
+HRESULT CComponentFactory::CreateUnsupported(int32_t, int32_t, CAsset**) { return kComponentFailure; }

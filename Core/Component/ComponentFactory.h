@@ -1,0 +1,28 @@
+#pragma once
+// The one maker of components: every component, whether read, cloned or
+// made by a script, is constructed here by type code and initialised with
+// its player and presentation ids. The types register their creators.
+#include "Common/Code/HResult.h"
+
+#include <cstdint>
+
+class CAsset;
+
+class CComponentFactory {
+public:
+    static CComponentFactory& Instance();
+
+    // 0 with the new component in `out`, E_OUTOFMEMORY with null when it
+    // cannot be allocated. A code that is no component type, or whose type
+    // has no creator, raises 0x800455F0.
+    virtual HRESULT Create(int32_t playerId, int32_t presentationId, uint32_t typeCode, CAsset** out);
+    // Always 0x800455F0; makes nothing.
+    virtual HRESULT CreateUnsupported(int32_t playerId, int32_t presentationId, CAsset** out);
+
+    // Whether a component of the code is ever made (TextMap is not).
+    static bool IsComponentType(uint32_t typeCode) noexcept;
+
+protected:
+    CComponentFactory() = default;
+    ~CComponentFactory() = default;
+};

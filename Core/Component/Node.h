@@ -1,0 +1,88 @@
+#pragma once
+// The base of the components placed in 3D space (Layer, Group, Model, Light,
+// Camera, Sound): the transform attributes and their local and global
+// matrices, the per-frame pushes and pops on the traversal stacks, two
+// bounding-box display entries, the pick walk and the window-to-local
+// mapping scripts use to drag a node.
+#include "Common/Code/AttributeBase.h"
+#include "Core/Component/Asset.h"
+#include "Core/Component/DisplayEntry.h"
+#include "Core/Utility/Matrix4x4.h"
+#include "Core/VirtualAssets/TypeComponentInterfaces.h"
+
+class CameraView;
+class NodePublishable;
+class PickContext;
+
+class CNode : public CAsset, public INodeComponent {
+public:
+    CNode(const char16_t* typeName, uint32_t typeCode);
+    ~CNode() override;
+
+    void Initialize(int32_t playerId, int32_t presentationId) override;
+    void CopyFrom(const CAsset* other) override;
+    bool Update(FrameContext& frame) override;
+    void FinishUpdate(FrameContext& frame) override;
+
+    // Answers whether the node was walked.
+    virtual bool Traverse(PickContext& pick);
+    void SetDisplayEntry(bool enabled, bool which, const Color* color) override;
+    virtual void BuildLocalTransform();
+    virtual void UpdateInteractiveFlag(FrameContext& frame);
+    // Empties the node-type lists without detaching anything.
+    virtual void ClearNodeChildLists();
+    virtual SharedVector& GetPosition();
+    virtual void SetPosition(const SharedVector& position);
+    // All three outputs are required; otherwise nothing is written.
+    virtual void GetRotationDegrees(float* x, float* y, float* z);
+    virtual SharedRotation& GetRotation();
+    // In place, without telling the data object's observer.
+    virtual void SetRotationDegrees(float x, float y, float z);
+    virtual void SetRotation(const SharedRotation& rotation);
+    virtual SharedVector& GetScale();
+    virtual void SetScale(const SharedVector& scale);
+    virtual SharedVector& GetPivot();
+    virtual void SetPivot(const SharedVector& pivot);
+    virtual bool GetClickable();
+    virtual void SetClickable(bool clickable);
+    // The fraction this node multiplies into the opacity stack.
+    virtual float* GetOpacityFraction();
+    virtual void ReservedNodeOperation(void* /*argument*/) {}
+    virtual void GetGlobalTransform(Matrix4x4** out) { *out = &globalTransform_; }
+    // Copies of the corners of the node's own box; either output may be null.
+    virtual void GetBounds(Vector3* min, Vector3* max) const;
+    // The XYZ forms read and write the shared values in place, silently; all
+    // three outputs are required.
+    virtual void GetPositionXYZ(float* x, float* y, float* z);
+    virtual void SetPositionXYZ(float x, float y, float z);
+    virtual void GetScaleXYZ(float* x, float* y, float* z);
+    virtual void SetScaleXYZ(float x, float y, float z);
+    virtual void GetPivotXYZ(float* x, float* y, float* z);
+    virtual void SetPivotXYZ(float x, float y, float z);
+    // Any null output raises 0x800455F0.
+    virtual void GetTransformAttributes(Vector3** position, EulerRotation** rotation, Vector3** scale,
+                                        Vector3** pivot);
+    void WindowToLocal(int32_t x, int32_t y, float depthOffset, Vector3* out) override;
+
+    void GetLocalTransform(Matrix4x4*& transform) override { transform = &localTransform_; }
+    const Matrix4x4& GetLocalMatrix() const noexcept { return localTransform_; }
+    const Matrix4x4& GetGlobalMatrix() const noexcept { return globalTransform_; }
+    float GetEffectiveOpacity() const noexcept { return opacity_; }
+    const DisplayEntry& GetDisplayEntry(int32_t which) const { return displayEntries_[which == 0 ? 0 : 1]; }
+    CameraView* GetCameraView() const noexcept { return cameraView_; }
+
+protected:
+    DisplayEntry& DisplayEntryAt(int32_t which) { return displayEntries_[which == 0 ? 0 : 1]; }
+    // The inherited flag, or else whether a Behavior child handles the mouse.
+    bool InheritedOrBehaviorInteractive(FrameContext& frame);
+    NodePublishable& NodeData() const;
+
+private:
+    NodePublishable* nodePublishable_ = nullptr;
+    float opacity_ = 1.0f;
+    Matrix4x4 globalTransform_;
+    Matrix4x4 localTransform_;
+    CameraView* cameraView_ = nullptr;
+    DisplayEntry displayEntries_[2];
+    float unitOpacity_ = 1.0f;
+};

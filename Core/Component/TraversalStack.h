@@ -1,0 +1,45 @@
+#pragma once
+// The state the frame walk carries down and up the component tree: the
+// stacks that nodes push in Update and pop in FinishUpdate, and the
+// per-frame values the presentation fills in before the walk. The render
+// context reads the tops when it is handed a render object.
+#include "Core/Component/WalkStack.h"
+#include "Core/Utility/BoundingBox.h"
+#include "Core/Utility/Matrix4x4.h"
+#include "Core/Utility/Rect.h"
+
+#include <cstdint>
+
+class CPresentation;
+class IRenderContext;
+
+class CTraversalStack {
+public:
+    CTraversalStack();
+    CTraversalStack(const CTraversalStack&) = delete;
+    CTraversalStack& operator=(const CTraversalStack&) = delete;
+
+    // The end-of-tick check: the opacity stack is back to its seed alone and
+    // its top is a fraction. Raises 0x80044465 otherwise.
+    void CheckBalanced() const;
+
+    WalkStack<BoundingBox> boundsStack{BoundingBox()};
+    WalkStack<bool> interactiveStack{false};
+    WalkStack<Matrix4x4> matrixStack{Matrix4x4()};
+    WalkStack<float> opacityStack{1.0f};
+    WalkStack<bool> inheritedInteractiveStack{false};
+    BoundingBox nodeBounds;
+    int32_t layerCount = 0;
+    Rect viewport;
+    Rect layerViewport;
+    Rect renderRect;
+    WalkStack<bool> modelStack{false};
+    bool contextFlag = false;
+    bool frameCallbacks = false;
+    IRenderContext* renderContext = nullptr;
+    float sceneScale = 1.0f;
+    float sceneMin[3] = {};
+    float sceneMax[3] = {};
+    bool sceneFlag = false;
+    CPresentation* presentation = nullptr;
+};

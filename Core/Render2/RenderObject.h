@@ -1,0 +1,19 @@
+#pragma once
+// What a component hands to the render context each frame, known by a
+// four-character class code ("QVSC", "QVLA", "QVCA", "QVLI", "QVBB", "QVMB").
+#include <cstdint>
+
+// The four characters packed into 32 bits, the first in the top byte.
+constexpr uint32_t MakeRenderClassCode(const char (&code)[5]) noexcept
+{
+    return (static_cast<uint32_t>(static_cast<unsigned char>(code[0])) << 24) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(code[1])) << 16) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(code[2])) << 8) |
+           static_cast<uint32_t>(static_cast<unsigned char>(code[3]));
+}
+
+class RenderObject {
+public:
+    virtual ~RenderObject() = default;
+    virtual uint32_t GetClassCode() const = 0;
+};
