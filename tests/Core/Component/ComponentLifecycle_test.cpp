@@ -1,0 +1,206 @@
+#include "Core/Component/ComponentFactory.h"
+#include "Core/Component/FrameContext.h"
+#include "Core/Component/Group.h"
+#include "Core/Component/Scene.h"
+#include "Core/Component/ValueFactory.h"
+#include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/Matrix4x4.h"
+#include "Core/VirtualAssets/CEvent.h"
+#include "Core/VirtualAssets/Publishable.h"
+#include "tests/support/RaisesQVException.h"
+#include "tests/support/TestComponents.h"
+#include "tests/support/TestPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr HRESULT kComponentFailure = MakeHResult(0x800455F0u);
+constexpr const char16_t* kFactorySource = u"Core\\Component\\ComponentFactory";
+
+std::unique_ptr<CAsset> Create(uint32_t typeCode)
+{
+    CAsset* made = nullptr;
+    EXPECT_EQ(CComponentFactory::Instance().Create(kTestPlayerId, kTestPresentationId, typeCode, &made), S_OK);
+    return std::unique_ptr<CAsset>(made);
+}
+
+TEST(ComponentFactory, MakesInitialisedComponentsOfTheRegisteredTypes)
+{
+    EXPECT_EQ(&CComponentFactory::Instance(), &CComponentFactory::Instance());
+    for (const uint32_t code : {uint32_t{kTypeScene}, uint32_t{kTypeGroup}}) {
+        auto made = Create(code);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetTypeCode(), code);
+        EXPECT_EQ(made->GetPlayerId(), static_cast<uint32_t>(kTestPlayerId));
+        EXPECT_EQ(made->GetPresentationId(), kTestPresentationId);
+        ASSERT_NE(made->GetPublishable(), nullptr);
+        EXPECT_EQ(made->GetPublishable()->GetTypeCode(), code);
+    }
+    EXPECT_NE(dynamic_cast<CScene*>(Create(kTypeScene).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CGroup*>(Create(kTypeGroup).get()), nullptr);
+}
+
+TEST(ComponentFactory, CodesWithoutACreatorRaise)
+{
+    for (const uint32_t code : {uint32_t{kTypeTextMap}, 0u, 0x800000u, 0x3000003u}) {
+        CAsset* made = reinterpret_cast<CAsset*>(1);
+        EXPECT_TRUE(RaisesQVException(
+            [&] { CComponentFactory::Instance().Create(kTestPlayerId, kTestPresentationId, code, &made); },
+            kComponentFailure, kFactorySource))
+            << std::hex << code;
+        EXPECT_EQ(made, nullptr);
+    }
+    CAsset* made = nullptr;
+    EXPECT_EQ(CComponentFactory::Instance().CreateUnsupported(1, 1, &made), kComponentFailure);
+}
+
+TEST(ComponentFactory, PlayerIdZeroFailsTheInitialisation)
+{
+    CAsset* made = nullptr;
+    EXPECT_TRUE(RaisesQVException([&] { CComponentFactory::Instance().Create(0, 1, kTypeGroup, &made); },
+                                  kComponentFailure, u"Core\\Component\\Asset"));
+    EXPECT_EQ(made, nullptr);
+}
+
+TEST(ValueFactory, MakesDefaultValues)
+{
+    Matrix4x4* matrix = nullptr;
+    ASSERT_EQ(CValueFactory::Instance().CreateMatrix(&matrix), S_OK);
+    EXPECT_TRUE(matrix->IsIdentity());
+    delete matrix;
+    Color* color = nullptr;
+    ASSERT_EQ(CValueFactory::Instance().CreateColor(&color), S_OK);
+    EXPECT_EQ(color->GetScale(), 255.0f);
+    delete color;
+}
+
+TEST(ComponentIdentity, IdsAreConsecutiveAndNamesCarryThem)
+{
+    auto first = MakeTestNode(kTypeGroup);
+    auto second = MakeTestNode(kTypeGroup);
+    EXPECT_EQ(second->GetId(), first->GetId() + 1);
+    WideString expected(u"Node");
+    expected.AppendNarrow(std::to_string(second->GetId()).c_str());
+    EXPECT_EQ(second->GetName(), expected);
+    EXPECT_TRUE(second->IsGuidUnassigned());
+    second->SetGuid(Guid(1, 2, 3, 4));
+    EXPECT_FALSE(second->IsGuidUnassigned());
+}
+
+TEST(ComponentIdentity, ACloneHasANewIdNoGuidAndTheSameValues)
+{
+    auto group = Create(kTypeGroup);
+    group->SetGuid(Guid(1, 2, 3, 4));
+    group->SetPriority(42);
+    group->SetName(u"original");
+    std::unique_ptr<CAsset> copy(group->Clone(false));
+    EXPECT_NE(copy->GetId(), group->GetId());
+    EXPECT_TRUE(copy->GetGuid()->IsNull());
+    EXPECT_EQ(copy->GetPriority(), 42);
+    EXPECT_EQ(copy->GetName(), WideString(u"original"));
+    EXPECT_FALSE(copy->HasParent());
+}
+
+TEST(ComponentIdentity, ADeepCloneCopiesTheSubtree)
+{
+    auto outer = Create(kTypeGroup);
+    auto inner = Create(kTypeGroup);
+    inner->SetPriority(5);
+    outer->AddChild(inner.get());
+    std::unique_ptr<CAsset> copy(outer->Clone(true));
+    ASSERT_EQ(copy->GetChildCount(kTypeGroup), 1);
+    std::unique_ptr<CAsset> innerCopy(copy->GetChildAt(kTypeGroup, 0));
+    EXPECT_NE(innerCopy.get(), inner.get());
+    EXPECT_EQ(innerCopy->GetPriority(), 5);
+    EXPECT_EQ(innerCopy->GetParent(), copy.get());
+    EXPECT_EQ(inner->GetParent(), outer.get());
+    copy->RemoveAllChildren(false);
+}
+
+TEST(ComponentIdentity, CopyingRefusesForeignTypes)
+{
+    auto group = Create(kTypeGroup);
+    auto scene = Create(kTypeScene);
+    auto other = Create(kTypeGroup);
+    other->SetPriority(9);
+    group->CopyFrom(scene.get());
+    EXPECT_EQ(group->GetTypeCode(), uint32_t{kTypeGroup});
+    group->CopyFrom(other.get());
+    EXPECT_EQ(group->GetPriority(), 9);
+    EXPECT_TRUE(RaisesQVException([&] { group->CopyFrom(nullptr); }, kComponentFailure, u"Core\\Component\\Group"));
+}
+
+TEST(UpdateWalk, AnInactiveComponentSkipsItsSubtree)
+{
+    auto parent = MakeTestAsset(kTypeBehavior);
+    auto child = MakeTestAsset(kTypeSound);
+    parent->AddChild(child.get());
+    FrameContext frame;
+    EXPECT_TRUE(parent->UpdateTree(frame));
+    EXPECT_EQ(child->updates, 1);
+    parent->SetActive(false);
+    EXPECT_FALSE(parent->UpdateTree(frame));
+    EXPECT_EQ(child->updates, 1);
+    EXPECT_EQ(child->parentActiveChanges, std::vector<bool>{false});
+    EXPECT_EQ(parent->GetFrameContext(), nullptr);
+}
+
+TEST(UpdateWalk, UpdatingAnUninitialisedComponentRaises)
+{
+    TestAsset asset(kTypeSound);
+    FrameContext frame;
+    EXPECT_TRUE(RaisesQVException([&] { asset.UpdateTree(frame); }, kComponentFailure, u"Core\\Component\\Asset"));
+}
+
+TEST(Activation, FollowsTheParentDownTheSubtreeParentsFirst)
+{
+    std::vector<const CAsset*> order;
+    auto root = MakeTestAsset(kTypeBehavior);
+    auto middle = MakeTestAsset(kTypeSound);
+    auto leaf = MakeTestAsset(kTypeMusic);
+    for (TestAsset* asset : {root.get(), middle.get(), leaf.get()})
+        asset->activationOrder = &order;
+    root->AddChild(middle.get());
+    middle->AddChild(leaf.get());
+    EXPECT_TRUE(order.empty()) << "an inactive parent passes nothing on";
+    root->SetActivated(true);
+    EXPECT_TRUE(leaf->IsActivated());
+    order.clear();
+    root->SetActivated(false);
+    const std::vector<const CAsset*> expected = {root.get(), middle.get(), leaf.get()};
+    EXPECT_EQ(order, expected);
+}
+
+TEST(Activation, AttachInheritsAndDetachClears)
+{
+    auto parent = MakeTestAsset(kTypeBehavior);
+    auto child = MakeTestAsset(kTypeSound);
+    parent->SetActivated(true);
+    parent->AddChild(child.get());
+    EXPECT_TRUE(child->IsActivated());
+    parent->RemoveChild(child.get());
+    EXPECT_FALSE(child->IsActivated());
+}
+
+TEST(Events, BubbleToTheBehaviorsOfEveryAncestor)
+{
+    auto scene = Create(kTypeScene);
+    auto layer = MakeTestNode(kTypeLayer);
+    auto group = MakeTestNode(kTypeGroup);
+    auto sceneBehavior = MakeTestAsset(kTypeBehavior);
+    auto groupBehavior = MakeTestAsset(kTypeBehavior);
+    auto sound = MakeTestAsset(kTypeSound);
+    scene->AddChild(layer.get());
+    layer->AddChild(group.get());
+    scene->AddChild(sceneBehavior.get());
+    group->AddChild(groupBehavior.get());
+    group->AddChild(sound.get());
+    CEvent event(13, 0, u"onUpdate");
+    group->BubbleEvent(&event);
+    EXPECT_EQ(groupBehavior->events, std::vector<CEvent*>{&event});
+    EXPECT_EQ(sceneBehavior->events, std::vector<CEvent*>{&event});
+    EXPECT_TRUE(sound->events.empty()) << "only behaviors are told";
+    scene->RemoveAllChildren(true);
+    group->RemoveAllChildren(true);
+}
+} // namespace
