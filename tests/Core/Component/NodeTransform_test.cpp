@@ -1,4 +1,6 @@
+#include "Core/Component/CameraView.h"
 #include "Core/Component/ComponentFactory.h"
+#include "Core/Component/PickContext.h"
 #include "Core/Component/FrameContext.h"
 #include "Core/Component/Group.h"
 #include "Core/Component/Scene.h"
@@ -220,5 +222,61 @@ TEST(NodeAccessors, WindowToLocalWithoutACameraGivesThePosition)
     ExpectNear(out, Vector3(4, 5, 6));
     EXPECT_TRUE(RaisesQVException([&] { node->WindowToLocal(1, 1, 0, nullptr); }, MakeHResult(0x800455F0u),
                                   u"Core\\Component\\Node"));
+}
+} // namespace
+
+namespace {
+TEST(CameraViewUse, OrthographicWindowPointKeepsTheNodeDepth)
+{
+    auto layer = MakeTestNode(kTypeLayer);
+    auto group = MakeTestNode(kTypeGroup);
+    layer->AddChild(group.get());
+    group->SetPositionXYZ(1, 2, 30);
+    CameraView view;
+    Matrix4x4 identity;
+    view.Fill(identity, identity, Rect{0, 0, 200, 100}, true, 60.0f);
+    FrameContext frame;
+    frame.currentCameraView = &view;
+    layer->UpdateTree(frame);
+    ASSERT_EQ(group->GetCameraView(), &view);
+    Vector3 out;
+    group->WindowToLocal(15, 25, 2.0f, &out);
+    ExpectNear(out, Vector3(15, -25, 32));
+}
+
+TEST(CameraViewUse, PerspectivePointAtTheNodeDepthMapsBackToTheNode)
+{
+    auto layer = MakeTestNode(kTypeLayer);
+    auto group = MakeTestNode(kTypeGroup);
+    layer->AddChild(group.get());
+    layer->SetPositionXYZ(0, 0, 10);
+    group->SetPositionXYZ(0, 0, 5);
+    CameraView view;
+    Matrix4x4 identity;
+    view.Fill(identity, identity, Rect{0, 0, 200, 100}, false, 60.0f);
+    FrameContext frame;
+    frame.currentCameraView = &view;
+    layer->UpdateTree(frame);
+    Vector3 out;
+    // The viewport's centre lies on the view axis, at the node's depth.
+    group->WindowToLocal(100, 50, 0.0f, &out);
+    ExpectNear(out, Vector3(0, 0, 5));
+    group->WindowToLocal(100, 50, 3.0f, &out);
+    ExpectNear(out, Vector3(0, 0, 8));
+}
+
+TEST(CameraViewUse, PickRayOnlyForPointsStrictlyInsideTheViewport)
+{
+    CameraView view;
+    Matrix4x4 world;
+    world.Translate(1, 2, 3);
+    view.Fill(world, Matrix4x4(), Rect{0, 0, 100, 100}, false, 60.0f);
+    PickContext edge(0, 50, false);
+    view.MakePickRay(edge);
+    ExpectNear(edge.rayDirection, Vector3());
+    PickContext centre(50, 50, false);
+    view.MakePickRay(centre);
+    ExpectNear(centre.rayOrigin, Vector3(1, 2, 3));
+    ExpectNear(centre.rayDirection, Vector3(0, 0, 1));
 }
 } // namespace
