@@ -1,6 +1,5 @@
 #include "Platform/GL/GLContext.h"
 
-#include "Platform/GL/EglDisplayUsers.h"
 #include "Platform/GL/GLConfigChoice.h"
 #include "Platform/GL/GLExtensionString.h"
 #include "Platform/GL/X11Connection.h"
@@ -78,7 +77,7 @@ private:
 struct GLContext::Egl {
     X11Connection x11;
     EGLDisplay display = EGL_NO_DISPLAY;
-    bool displayAcquired = false;
+    bool displayInitialized = false;
     EGLConfig config = nullptr;
     EGLSurface surface = EGL_NO_SURFACE;
     EGLContext context = EGL_NO_CONTEXT;
@@ -95,7 +94,7 @@ GLContext::GLContext(const GLTarget& target)
 GLContext::~GLContext()
 {
     Egl& egl = *egl_;
-    if (egl.displayAcquired) {
+    if (egl.displayInitialized) {
         if (IsCurrentOnThisThread()) {
             glFlush();
             glFinish();
@@ -110,9 +109,9 @@ GLContext::~GLContext()
         t_current = nullptr;
     if (egl.ownsWindow)
         egl.x11.DestroyWindow(egl.window);
-    if (egl.displayAcquired)
-        ReleaseEglDisplay(egl.display);
     // The X connection closes with egl_, after the display that used it.
+    if (egl.displayInitialized && target_.kind != GLTarget::Kind::Headless)
+        eglTerminate(egl.display);
 }
 
 bool GLContext::Fail(GLStep step, const char* call)
@@ -133,9 +132,14 @@ bool GLContext::Fail(GLStep step, const char* call, int32_t eglError)
 bool GLContext::OpenDisplay()
 {
     Egl& egl = *egl_;
-    if (egl.displayAcquired)
+    if (egl.displayInitialized)
         return true;
     if (target_.kind == GLTarget::Kind::Headless) {
+        // EGL hands every headless context of the process this same display,
+        // and eglTerminate would end it under all of them. It therefore stays
+        // initialised until the process ends; that also spares reloading the
+        // driver, and Mesa's terminate path of this platform leaks inside
+        // the driver it unloads.
         egl.display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA,
                                             reinterpret_cast<void*>(EGL_DEFAULT_DISPLAY), nullptr);
     } else {
@@ -145,16 +149,16 @@ bool GLContext::OpenDisplay()
     }
     if (egl.display == EGL_NO_DISPLAY)
         return Fail(GLStep::Display, "eglGetPlatformDisplay");
-    if (!AcquireEglDisplay(egl.display))
+    if (!eglInitialize(egl.display, nullptr, nullptr))
         return Fail(GLStep::Display, "eglInitialize");
-    egl.displayAcquired = true;
+    egl.displayInitialized = true;
     return true;
 }
 
 bool GLContext::ChooseConfig()
 {
     Egl& egl = *egl_;
-    if (!egl.displayAcquired)
+    if (!egl.displayInitialized)
         return Fail(GLStep::Config, "no display", EGL_NOT_INITIALIZED);
     const bool headless = target_.kind == GLTarget::Kind::Headless;
     uint64_t requiredVisual = 0;
@@ -219,6 +223,11 @@ bool GLContext::CreateSurface()
             return Fail(GLStep::Surface, "XCreateWindow", EGL_BAD_NATIVE_WINDOW);
         egl.ownsWindow = true;
     } else {
+        // Mesa's software path crashes on a window that no longer exists, so
+        // look again right before handing it over.
+        X11WindowVisual visual;
+        if (!egl.x11.QueryWindowVisual(target_.window, visual))
+            return Fail(GLStep::Surface, "XGetWindowAttributes: no such window", EGL_BAD_NATIVE_WINDOW);
         egl.window = target_.window;
     }
     const EGLAttrib attributes[] = {EGL_RENDER_BUFFER, EGL_BACK_BUFFER, EGL_NONE};
@@ -276,6 +285,9 @@ bool GLContext::SwapBuffers()
     swapHint_.reset();
     if (!eglSwapBuffers(egl_->display, egl_->surface))
         return Fail(GLStep::Swap, "eglSwapBuffers");
+    // The software driver sends the frame without waiting for it: wait, so a
+    // presented frame is on screen for anyone who looks next.
+    egl_->x11.Sync();
     return true;
 }
 

@@ -33,7 +33,8 @@ public:
     explicit GLContext(const GLTarget& target);
     // Teardown: glFlush and glFinish while current, release the context from
     // this thread, destroy the context, the surface, a child window it made,
-    // the EGL display, then the X connection.
+    // then for a window target the EGL display and the X connection. The
+    // headless EGL display is one per process and stays up.
     ~GLContext();
     GLContext(const GLContext&) = delete;
     GLContext& operator=(const GLContext&) = delete;
@@ -45,7 +46,8 @@ public:
     bool CreateSurface();
     bool CreateContext();
     bool MakeCurrent();
-    // Presents the whole back buffer; pending swap hints are dropped.
+    // Presents the whole back buffer; pending swap hints are dropped. On a
+    // window the frame has reached the X server when this returns.
     bool SwapBuffers();
 
     // All five steps; false at the first that fails.

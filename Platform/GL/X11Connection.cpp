@@ -93,3 +93,9 @@ void X11Connection::DestroyWindow(uint64_t window)
     XDestroyWindow(display_, static_cast<Window>(window));
     trap.Sync();
 }
+
+void X11Connection::Sync()
+{
+    if (display_)
+        XSync(display_, False);
+}

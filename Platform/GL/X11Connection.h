@@ -27,6 +27,8 @@ public:
     uint64_t CreateChildWindow(uint64_t parent, uint64_t visualId, int32_t width, int32_t height);
     bool ResizeWindow(uint64_t window, int32_t width, int32_t height);
     void DestroyWindow(uint64_t window);
+    // Waits until the server has handled every request sent so far.
+    void Sync();
 
 private:
     _XDisplay* display_ = nullptr;
