@@ -10,6 +10,10 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the internet stream (Platform/Net)
   libcurl4-openssl-dev
+  # the GL layer (Platform/GL): EGL over Mesa, software rendering in tests
+  libegl-dev libgl-dev libx11-dev libegl-mesa0 libgl1-mesa-dri
+  # window tests run on a virtual X server
+  xvfb xauth
   # a comma-decimal locale, so tests catch text that follows the process locale
   locales
 )

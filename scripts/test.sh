@@ -2,7 +2,8 @@
 # The whole test suite: setup, build, the tests, the tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests (named
 # Threaded...) under ThreadSanitizer, then the fuzz targets replaying their
-# stored corpus and fuzzing briefly.
+# stored corpus and fuzzing briefly. The tests run on a virtual X server
+# (xvfb-run), so the window tests draw into real X windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +19,7 @@ run_preset() {
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== ${preset}: tests"
-  ctest --preset "$preset" -j "$jobs" | tee -a "$summary"
+  xvfb-run -a ctest --preset "$preset" -j "$jobs" | tee -a "$summary"
 }
 
 run_preset debug
@@ -27,7 +28,7 @@ run_preset asan
 echo "=== tsan: configure, build and the threaded tests"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
-ctest --preset tsan -j "$jobs" -R Threaded | tee -a "$summary"
+xvfb-run -a ctest --preset tsan -j "$jobs" -R Threaded | tee -a "$summary"
 
 echo "=== fuzz: build and replay"
 cmake --preset fuzz >/dev/null
