@@ -1,0 +1,206 @@
+#include "Core/Component/Material.h"
+
+#include "Core/Component/ComponentCreator.h"
+#include "Core/Component/FrameContext.h"
+#include "Core/Component/ITextureLayer.h"
+#include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/PublishableFactory.h"
+#include "Core/VirtualAssets/ImagePublishable.h"
+#include "Core/VirtualAssets/MaterialPublishable.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+constexpr const char16_t* kSource = u"Core\\Component\\Material";
+ComponentCreatorOf<CMaterial> g_creator(kTypeMaterial);
+
+constexpr uint32_t kImageLikeBits = kTypeFlagAsset | kTypeFlagImageKind;
+
+struct BlendRow {
+    int32_t source;
+    int32_t destination;
+};
+
+// Source and destination factors by BlendMode.
+constexpr std::array<BlendRow, 25> kBlendTable{{
+    {5, 6}, {5, 2}, {5, 3}, {9, 5}, {2, 5}, {10, 5}, {9, 3}, {5, 4}, {10, 4}, {9, 9}, {3, 9}, {3, 10}, {5, 9},
+    {3, 4}, {4, 10}, {5, 10}, {3, 5}, {10, 9}, {9, 10}, {4, 4}, {4, 5}, {3, 3}, {4, 9}, {10, 10}, {4, 3},
+}};
+
+// Scripts can set any mode; one outside the table blends as the first row.
+const BlendRow& BlendRowOf(int32_t mode)
+{
+    if (mode < 0 || static_cast<size_t>(mode) >= kBlendTable.size())
+        return kBlendTable[0];
+    return kBlendTable[static_cast<size_t>(mode)];
+}
+
+bool IsAddingLayer(const CAsset* layer)
+{
+    const auto* data = dynamic_cast<const ImagePublishable*>(layer->GetPublishable());
+    return data && const_cast<ImagePublishable*>(data)->GetMaterialMode() == CMaterial::kMaterialModeAdd;
+}
+
+// A layer that cannot tell counts as one without decoded pixels.
+bool LayerHasTransparency(CAsset* layer)
+{
+    auto* texture = dynamic_cast<ITextureLayer*>(layer);
+    return !texture || texture->HasTransparency();
+}
+} // namespace
+
+CMaterial::CMaterial() : CAsset(u"Material", kTypeMaterial) {}
+
+bool CMaterial::IsTextureLayerType(uint32_t typeCode) noexcept
+{
+    return (typeCode & kImageLikeBits) == kImageLikeBits;
+}
+
+void CMaterial::Initialize(int32_t playerId, int32_t presentationId)
+{
+    CAsset::Initialize(playerId, presentationId);
+    materialPublishable_ = dynamic_cast<MaterialPublishable*>(GetPublishable());
+    if (!materialPublishable_)
+        Raise(kSource, __LINE__);
+}
+
+MaterialPublishable& CMaterial::MaterialData() const
+{
+    if (!materialPublishable_)
+        Raise(kSource, __LINE__);
+    return *materialPublishable_;
+}
+
+void CMaterial::CopyFrom(const CAsset* other)
+{
+    if (!other)
+        Raise(kSource, __LINE__);
+    if (other == this || other->GetTypeCode() != kTypeMaterial)
+        return;
+    CAsset::CopyFrom(other);
+    if (const auto* material = dynamic_cast<const CMaterial*>(other))
+        spareColor_ = material->spareColor_;
+}
+
+Publishable* CMaterial::CreatePublishable() { return PublishableFactory::Instance().CreatePublishable(kTypeMaterial); }
+
+void CMaterial::AddChild(IAssetComponent* childInterface)
+{
+    CAsset::AddChild(childInterface);
+    // Listed only once attached: a refused child leaves no entry behind.
+    auto* child = dynamic_cast<CAsset*>(childInterface);
+    if (child && child->GetParent() == this && IsTextureLayerType(child->GetTypeCode()))
+        textureLayers_.push_back(child);
+}
+
+void CMaterial::RemoveChild(IAssetComponent* childInterface)
+{
+    if (auto* child = dynamic_cast<CAsset*>(childInterface); child && IsTextureLayerType(child->GetTypeCode())) {
+        if (const auto at = std::find(textureLayers_.begin(), textureLayers_.end(), child); at != textureLayers_.end())
+            textureLayers_.erase(at);
+    }
+    CAsset::RemoveChild(childInterface);
+}
+
+bool CMaterial::Update(FrameContext& frame)
+{
+    if (!CAsset::Update(frame))
+        return false;
+    SortTextureLayers();
+    return true;
+}
+
+void CMaterial::SortTextureLayers()
+{
+    std::stable_partition(textureLayers_.begin(), textureLayers_.end(),
+                          [](const CAsset* layer) { return !IsAddingLayer(layer); });
+}
+
+void CMaterial::FinishUpdate(FrameContext& frame)
+{
+    CTraversalStack& walk = frame.traversal;
+    // The owning model's opacity and its ancestors' are on the stack.
+    frameOpacity_ = MaterialData().GetOpacityFraction() * walk.opacityStack.Top();
+    // The owning model pushed false and reads the result when it finishes.
+    if (IsTransparent())
+        walk.modelStack.Top() = true;
+    CAsset::FinishUpdate(frame);
+}
+
+float CMaterial::GetEffectiveOpacity() const noexcept
+{
+    if (frameOpacity_ > 0.995f)
+        return 1.0f;
+    if (frameOpacity_ < 0.005f)
+        return 0.0f;
+    return frameOpacity_;
+}
+
+bool CMaterial::IsTransparent()
+{
+    const BlendRow& row = BlendRowOf(GetBlendMode());
+    if (row.source == kBlendDestinationColor || row.source == kBlendInverseDestinationColor)
+        return true;
+    const float opacity = GetEffectiveOpacity();
+    switch (row.destination) {
+    case kBlendSourceAlpha:
+        if (opacity > 0.0f)
+            return true;
+        break;
+    case kBlendInverseSourceAlpha:
+        if (opacity < 1.0f)
+            return true;
+        break;
+    case kBlendZero:
+        break;
+    default:
+        return true;
+    }
+    // Invisible and inactive layers count too.
+    return std::any_of(textureLayers_.begin(), textureLayers_.end(), LayerHasTransparency);
+}
+
+CAsset* CMaterial::GetTextureLayer(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= textureLayers_.size())
+        Raise(kSource, __LINE__);
+    return textureLayers_[static_cast<size_t>(index)];
+}
+
+int32_t CMaterial::GetBlendSourceFactor() { return BlendRowOf(GetBlendMode()).source; }
+int32_t CMaterial::GetBlendDestFactor() { return BlendRowOf(GetBlendMode()).destination; }
+
+void CMaterial::SetColor(float r, float g, float b, float a) { spareColor_.Set(r, g, b, a); }
+void CMaterial::SetAmbientRGBA(float r, float g, float b, float a) { GetAmbient()->Set(r, g, b, a); }
+void CMaterial::SetDiffuseRGBA(float r, float g, float b, float a) { GetDiffuse()->Set(r, g, b, a); }
+void CMaterial::SetSpecularRGBA(float r, float g, float b, float a) { GetSpecular()->Set(r, g, b, a); }
+
+SharedColor& CMaterial::GetDiffuse() { return MaterialData().GetDiffuse(); }
+void CMaterial::SetDiffuse(const SharedColor& color) { MaterialData().SetDiffuse(color); }
+SharedColor& CMaterial::GetSpecular() { return MaterialData().GetSpecular(); }
+void CMaterial::SetSpecular(const SharedColor& color) { MaterialData().SetSpecular(color); }
+SharedColor& CMaterial::GetAmbient() { return MaterialData().GetAmbient(); }
+void CMaterial::SetAmbient(const SharedColor& color) { MaterialData().SetAmbient(color); }
+float CMaterial::GetEmissivePower() { return MaterialData().GetEmissivePower(); }
+void CMaterial::SetEmissivePower(float percent) { MaterialData().SetEmissivePower(percent); }
+bool CMaterial::GetSpecularEnable() { return MaterialData().GetSpecularEnable(); }
+void CMaterial::SetSpecularEnable(bool enable) { MaterialData().SetSpecularEnable(enable); }
+float CMaterial::GetSpecularPower() { return MaterialData().GetSpecularPower(); }
+void CMaterial::SetSpecularPower(float percent) { MaterialData().SetSpecularPower(percent); }
+float CMaterial::GetOpacityFraction() { return MaterialData().GetOpacityFraction(); }
+void CMaterial::SetOpacityFraction(float fraction) { MaterialData().SetOpacityFraction(fraction); }
+float CMaterial::GetOpacity() { return MaterialData().GetOpacity(); }
+void CMaterial::SetOpacity(float percent) { MaterialData().SetOpacity(percent); }
+int32_t CMaterial::GetBlendMode() { return MaterialData().GetBlendMode(); }
+void CMaterial::SetBlendMode(int32_t mode) { MaterialData().SetBlendMode(mode); }
+int32_t CMaterial::GetCulling() { return MaterialData().GetCulling(); }
+void CMaterial::SetCulling(int32_t culling) { MaterialData().SetCulling(culling); }
+int32_t CMaterial::GetFillMode() { return MaterialData().GetFillMode(); }
+void CMaterial::SetFillMode(int32_t mode) { MaterialData().SetFillMode(mode); }
+int32_t CMaterial::GetSubsetIndex() { return MaterialData().GetSubsetIndex(); }
+void CMaterial::SetSubsetIndex(int32_t index) { MaterialData().SetSubsetIndex(index); }
+int32_t CMaterial::GetZBufferWrite() { return MaterialData().GetZBufferWrite(); }
+void CMaterial::SetZBufferWrite(int32_t mode) { MaterialData().SetZBufferWrite(mode); }
+int32_t CMaterial::GetShadeType() { return MaterialData().GetShadeType(); }
+void CMaterial::SetShadeType(int32_t shadeType) { MaterialData().SetShadeType(shadeType); }
