@@ -26,8 +26,11 @@ run_preset debug
 run_preset asan
 
 echo "=== tsan: configure, build and the threaded tests"
+# Only the test programs that hold threaded tests (suites named Threaded...).
+tsan_targets=$(grep -rlE 'TEST(_F)?\(Threaded' tests --include='*_test.cpp' | xargs -r -n1 dirname | sort -u |
+  sed -e 's|^tests/||' -e 's|/|_|g' -e 's|^|test_|')
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs"
+cmake --build --preset tsan -j "$jobs" --target $tsan_targets
 xvfb-run -a ctest --preset tsan -j "$jobs" -R Threaded | tee -a "$summary"
 
 echo "=== fuzz: build and replay"
