@@ -9,6 +9,17 @@ template <typename Creator>
 class CreatorRegistry {
 public:
     static void Register(uint32_t typeCode, Creator* creator) { Map().emplace(typeCode, creator); }
+    // Puts a creator in place of the code's current one (null removes it);
+    // answers the one it replaced, so a test can put it back.
+    static Creator* Replace(uint32_t typeCode, Creator* creator)
+    {
+        Creator* previous = Find(typeCode);
+        if (creator)
+            Map()[typeCode] = creator;
+        else
+            Map().erase(typeCode);
+        return previous;
+    }
     static Creator* Find(uint32_t typeCode)
     {
         const auto found = Map().find(typeCode);

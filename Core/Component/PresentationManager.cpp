@@ -1,0 +1,198 @@
+#include "Core/Component/PresentationManager.h"
+
+#include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/QVLog.h"
+#include "Common/Code/Utf8.h"
+#include "Core/Component/Presentation.h"
+#include "Core/Player/PresentationEnvironment.h"
+#include "Core/Utility/ClientMode.h"
+
+#include <mutex>
+#include <vector>
+
+namespace {
+constexpr const char16_t* kSource = u"Core\\Component\\PresentationManager";
+constexpr HRESULT kNullPresentation = MakeHResult(0x800457E6u);
+constexpr HRESULT kNoPresentation = MakeHResult(0x800457E7u);
+constexpr int32_t kLeakLineLimit = 512;
+
+class ScopedLock {
+public:
+    explicit ScopedLock(CriticalSection& lock) : lock_(lock) { lock_.Enter(); }
+    ~ScopedLock() { lock_.Leave(); }
+    ScopedLock(const ScopedLock&) = delete;
+    ScopedLock& operator=(const ScopedLock&) = delete;
+
+private:
+    CriticalSection& lock_;
+};
+} // namespace
+
+CPresentationManager::CPresentationManager()
+    : CPresentationManager([] { return std::make_unique<CPresentation>(); })
+{
+}
+
+CPresentationManager::CPresentationManager(PresentationMaker maker) : maker_(std::move(maker)) {}
+
+CPresentationManager::~CPresentationManager() = default;
+
+bool CPresentationManager::SetOwner(int32_t playerId, PresentationEnvironment* environment)
+{
+    playerId_ = playerId;
+    environment_ = environment;
+    return true;
+}
+
+int32_t CPresentationManager::CreatePresentation()
+{
+    std::unique_ptr<CPresentation> made = maker_();
+    CPresentation* presentation = made.get();
+    const int32_t id = presentation ? presentation->GetId() : 0;
+    try {
+        if (RegisterPresentation(presentation) != 0)
+            return id; // ids are unique: not reached
+    } catch (...) {
+        // A presentation that failed to initialise is not left registered.
+        ScopedLock hold(lock_);
+        presentations_.erase(id);
+        throw;
+    }
+    made.release();
+    listeners_.Add(presentation);
+    return id;
+}
+
+int32_t CPresentationManager::RegisterPresentation(CPresentation* presentation)
+{
+    {
+        ScopedLock hold(lock_);
+        if (!presentation)
+            ThrowQVException(kSource, 157, kNullPresentation);
+        if (!presentations_.emplace(presentation->GetId(), presentation).second)
+            return 1;
+    }
+    IScriptHost* scriptHost = environment_ ? environment_->GetScriptHost() : nullptr;
+    IScriptMouseHost* mouseHost = environment_ ? environment_->GetScriptMouseHost() : nullptr;
+    IScriptWindowHost* windowHost = environment_ ? environment_->GetScriptWindowHost() : nullptr;
+    IScriptKeyHost* keyHost = environment_ ? environment_->GetScriptKeyHost() : nullptr;
+    presentation->Init(playerId_, scriptHost, mouseHost, windowHost, keyHost);
+    if (environment_) {
+        bool started = false;
+        IScriptableObject* object = nullptr;
+        while (environment_->NextHostObject(&started, &object))
+            presentation->AddHostObject(object);
+    }
+    return 0;
+}
+
+CPresentation* CPresentationManager::BeginLoad(int32_t id, const WideString& sourceUrl)
+{
+    CPresentation* presentation = FindPresentation(id);
+    if (!presentation)
+        ThrowQVException(kSource, 309, kNoPresentation);
+    presentation->SetSourceUrl(IsClientMode() && baseUrl_.GetLength() > 0 ? baseUrl_ : sourceUrl);
+    return presentation;
+}
+
+Guid* CPresentationManager::FinishLoad(Guid* out, CPresentation* presentation, LoadContext& context,
+                                       HRESULT loadResult, const Guid& documentId, bool keepSnapshot)
+{
+    out->Clear();
+    // The sink has told the player of the failure; half-read contexts would
+    // only make a broken presentation look ready.
+    if (loadResult < 0)
+        return out;
+    if (context.olderVersion && environment_)
+        environment_->OnNotify(PresentationEnvironment::kNotifyOlderVersion, presentation->GetId());
+    if (keepSnapshot)
+        presentation->SetLoadSnapshot(context.contexts);
+    Guid result;
+    presentation->MergeState(&result, context.contexts, documentId);
+    *out = result;
+    return out;
+}
+
+bool CPresentationManager::SetActivePresentation(int32_t id)
+{
+    if (id == activeId_)
+        return false;
+    CPresentation* next = FindPresentation(id);
+    const int32_t previousId = activeId_;
+    activeId_ = id;
+    CPresentation* previous = FindPresentation(previousId);
+    if (previous)
+        previous->ActivateScene(false);
+    if (next)
+        next->ActivateScene(true);
+    if (environment_)
+        environment_->OnNotify(PresentationEnvironment::kNotifyPresentationActivated, id);
+    return true;
+}
+
+void CPresentationManager::DestroyPresentation(int32_t id)
+{
+    if (id == activeId_)
+        SetActivePresentation(0);
+    CPresentation* presentation = FindPresentation(id);
+    if (presentation) {
+        presentation->Teardown();
+        listeners_.Remove(presentation);
+    }
+    ScopedLock hold(lock_);
+    const auto found = presentations_.find(id);
+    if (found != presentations_.end()) {
+        presentations_.erase(found);
+        delete presentation;
+    }
+}
+
+void CPresentationManager::DestroyAll()
+{
+    std::vector<int32_t> ids;
+    {
+        ScopedLock hold(lock_);
+        if (!presentations_.empty())
+            QVLogMessage(1, kSource, 88, QVLOG_COMPONENT, u"\"COMPONENT: Presentation Leaks Detected: \"");
+        for (const auto& [id, presentation] : presentations_) {
+            if (!presentation)
+                continue;
+            ids.push_back(id);
+            // The name, not the address: an address tells a reader nothing
+            // and would not fit the old eight digits anyway.
+            std::string name = Utf16ToUtf8Lossy(presentation->GetName().View());
+            WideString line;
+            WideString::Format(line, "COMPONENT:     - Presentation ID: %-15ld\t Presentation: %s",
+                               static_cast<long>(id), name.c_str());
+            if (line.GetLength() > kLeakLineLimit)
+                line = line.Mid(0, kLeakLineLimit);
+            QVLogMessage(1, kSource, 114, QVLOG_COMPONENT, u"\"%s\"", line);
+        }
+    }
+    for (int32_t id : ids)
+        DestroyPresentation(id);
+    activeId_ = 0;
+}
+
+int32_t CPresentationManager::GetPresentationCount()
+{
+    ScopedLock hold(lock_);
+    return static_cast<int32_t>(presentations_.size());
+}
+
+CPresentation* CPresentationManager::FindPresentationUnlocked(int32_t id) const
+{
+    const auto found = presentations_.find(id);
+    return found == presentations_.end() ? nullptr : found->second;
+}
+
+CPresentation* CPresentationManager::FindPresentation(int32_t id)
+{
+    ScopedLock hold(lock_);
+    return FindPresentationUnlocked(id);
+}
+
+void CPresentationManager::OnViewportChanged(Rect viewport)
+{
+    listeners_.ForEach([&](IViewportListener* listener) { listener->OnViewportChanged(viewport); });
+}

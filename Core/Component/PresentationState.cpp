@@ -1,0 +1,194 @@
+// The presentation's state changes as a whole: building the run-time
+// instances of a load, returning to the loaded state, and teardown.
+#include "Common/Code/QVExceptionClass.h"
+#include "Core/Component/Presentation.h"
+#include "Core/Component/Scene.h"
+#include "Core/Player/BroadcastRegistry.h"
+#include "Core/Utility/ClientMode.h"
+#include "Core/Utility/PublishableFactory.h"
+#include "Core/VirtualAssets/AttributeTableRegistry.h"
+#include "Core/VirtualAssets/VAsset.h"
+
+#include <memory>
+
+namespace {
+constexpr const char16_t* kSource = u"Core\\Component\\Presentation";
+constexpr HRESULT kComponentFailure = MakeHResult(0x800455F0u);
+
+using Remap = std::map<Guid, Guid, GuidLess>;
+
+const Guid& Remapped(const Remap& remap, const Guid& id)
+{
+    const auto found = remap.find(id);
+    return found == remap.end() ? id : found->second;
+}
+
+// Inactive without unlinking: the tree is about to be dropped as a whole.
+void ClearActiveFlags(VAsset* asset)
+{
+    asset->GetTimeAspect().StoreFlag(false);
+    asset->GetAssetNode().StoreFlag(false);
+    for (int32_t i = 0; i < asset->GetAssetChildCount(); ++i)
+        ClearActiveFlags(asset->GetAssetChild(i));
+}
+
+// Writes the snapshot's values and parameters into the asset's data object.
+void ApplySnapshot(VAsset& asset, uint32_t typeCode, const MementoDiffState& snapshot)
+{
+    std::unique_ptr<AttributeTable> table(AttributeTableRegistry::Create(typeCode, nullptr));
+    if (!table)
+        ThrowQVException(kSource, 1464, E_FAIL);
+    Publishable* data = asset.GetPublishable();
+    MementoDiffState& state = const_cast<MementoDiffState&>(snapshot);
+    int32_t count = 0;
+    state.GetValueCount(count);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t id = 0;
+        const DataValueRef& value = state.GetValueAt(i, id);
+        SetAttributeValue(*table, data, id, value);
+    }
+    state.GetParameterCount(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        WideString name;
+        const CBVSParam& parameter = state.GetParameterAt(i, name);
+        data->AddParameter(name, parameter);
+    }
+}
+} // namespace
+
+Guid* CPresentation::MergeState(Guid* out, const TimeContextMap& contexts, const Guid& documentId)
+{
+    Pause();
+    Remap remap;
+    const Guid root = RootGuid();
+    for (const auto& [key, context] : contexts) {
+        mediator_.AddTimeLink(context.contextId, context.timeOwnerId);
+        for (const auto& [objectKey, object] : context.objects) {
+            const bool isRoot = object.objectId == root;
+            // A second root would only be dropped: the first one stays.
+            if (isRoot && mediator_.FindAsset(root))
+                continue;
+            Guid newId = object.objectId;
+            if (!isRoot && mediator_.FindAsset(object.objectId)) {
+                newId.Generate();
+                remap.emplace(object.objectId, newId);
+            }
+            std::unique_ptr<Publishable> data;
+            if (VAsset* source = library_.FindAsset(object.sourceId))
+                data.reset(source->GetPublishable()->Clone());
+            else
+                data.reset(PublishableFactory::Instance().CreatePublishable(object.typeCode));
+            std::unique_ptr<VAsset> asset(PublishableFactory::Instance().CreateVirtualAsset(object.typeCode, *data));
+            if (!asset)
+                ThrowQVException(kSource, 1464, E_FAIL);
+            ApplySnapshot(*asset, object.typeCode, object.snapshot);
+            asset->SetMediator(&mediator_);
+            asset->SetSourceId(object.sourceId);
+            if (isRoot) {
+                asset->ReplaceComponent(rootScene_, true);
+                asset->GetTimeAspect().SetStart(context.start);
+                asset->GetTimeAspect().SetDuration(context.duration);
+                asset->BindComponent();
+            }
+            asset->SetId(newId);
+            asset->ApplyTimeSettings();
+            mediator_.AddAsset(asset.release());
+        }
+    }
+    for (const auto& [key, context] : contexts) {
+        for (const ObjectLinkRecord& link : context.links) {
+            const Guid child = link.childId;
+            Guid parent = link.parentId;
+            Guid contextId = context.contextId;
+            if (parent != child && child != documentId)
+                parent = Remapped(remap, parent);
+            if (child != documentId && remap.count(contextId) != 0) {
+                contextId = Remapped(remap, contextId);
+                mediator_.AddTimeLink(contextId, contextId);
+            }
+            const Guid childId = Remapped(remap, child);
+            mediator_.LinkChildToParent(parent, childId);
+            mediator_.ApplyTimeLink(contextId, childId, link.start, link.end - link.start);
+        }
+    }
+    *out = Remapped(remap, documentId);
+    SetInitialized(true);
+    Play();
+    Suspend();
+    return out;
+}
+
+void CPresentation::Reset()
+{
+    SetInitialized(false);
+    if (!rootScene_)
+        ThrowQVException(kSource, 298, kComponentFailure);
+    Pause();
+    timer_.Pause();
+    timer_.Restart();
+    // The old root scene lives until the new one has taken its place.
+    RefHolder<IAssetComponent> oldRoot(rootScene_);
+    CScene* oldScene = rootScene_;
+    oldScene->Lock();
+    try {
+        VAsset* rootAsset = oldScene->GetVirtualAsset();
+        if (!rootAsset)
+            ThrowQVException(kSource, 312, E_FAIL);
+        ClearActiveFlags(rootAsset);
+        ClearScene();
+    } catch (...) {
+        oldScene->Unlock();
+        throw;
+    }
+    oldScene->Unlock();
+    scriptWorld_.DisableEvents();
+    mediator_.Clear();
+    library_.WithdrawAll();
+    scriptWorld_.DestroyScriptWorld();
+    scriptWorld_.CreateScriptWorld(playerId_, this, scriptHost_, scriptMouseHost_, scriptWindowHost_, scriptKeyHost_);
+    scriptWorld_.EnableEvents();
+    CreateRootScene(342);
+    CScene* newScene = rootScene_;
+    newScene->Lock();
+    try {
+        library_.AnnounceAll();
+        Guid document;
+        MergeState(&document, loadSnapshot_, Guid());
+    } catch (...) {
+        newScene->Unlock();
+        throw;
+    }
+    newScene->Unlock();
+    frameContext_.currentCamera = nullptr;
+    frameContext_.currentCameraView = nullptr;
+    if (!IsClientMode())
+        Play();
+}
+
+void CPresentation::Teardown()
+{
+    if (rootScene_) {
+        try {
+            RefHolder<IAssetComponent> keep;
+            if (VAsset* rootAsset = rootScene_->GetVirtualAsset()) {
+                keep = rootAsset->HeldComponent();
+                ClearActiveFlags(rootAsset);
+            }
+            scriptWorld_.DisableEvents();
+            ClearScene();
+            mediator_.Clear();
+            library_.ClearAssets();
+            scriptWorld_.DestroyScriptWorld();
+        } catch (...) {
+            // Teardown goes on whatever the tree does.
+        }
+    }
+    // Outside the handler: a failed teardown must not leave the registry
+    // pointing at a deleted presentation.
+    if (broadcastListener_) {
+        BroadcastRegistry::Instance().Remove(this);
+        broadcastListener_ = false;
+    }
+    rootScene_ = nullptr;
+    rootHolder_.Release();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// What loading a file leaves for the presentation to build its run-time
+// instances from: per time context, the objects placed in it with their
+// attribute snapshots, and the links between them. Also kept by the
+// presentation to return to its loaded state.
+#include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/Guid.h"
+#include "Core/Utility/MementoDiffState.h"
+#include "Core/VirtualAssets/VAssetMediator.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+struct ObjectStateRecord {
+    uint32_t typeCode = 0;
+    // The root GUID marks the root scene.
+    Guid objectId;
+    Guid contextId;
+    // The library asset the instance is made from.
+    Guid sourceId;
+    MementoDiffState snapshot;
+};
+
+using ObjectStateMap = std::map<Guid, ObjectStateRecord, GuidLess>;
+
+struct ObjectLinkRecord {
+    Guid childId;
+    Guid parentId;
+    Guid contextId;
+    int32_t typeCode = 0;
+    int32_t start = 0;
+    int32_t end = 0;
+    int32_t index = 0;
+};
+
+struct TimeContextRecord {
+    Guid contextId;
+    // The asset whose time node holds the objects of this context.
+    Guid timeOwnerId;
+    int32_t start = 0;
+    int32_t duration = 0;
+    int32_t contextValue = 0;
+    ObjectStateMap objects;
+    std::vector<ObjectLinkRecord> links;
+};
+
+using TimeContextMap = std::map<Guid, TimeContextRecord, GuidLess>;

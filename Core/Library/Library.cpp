@@ -1,0 +1,452 @@
+#include "Core/Library/Library.h"
+
+#include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/QVLog.h"
+#include "Core/Component/Asset.h"
+#include "Core/Component/ComponentFactory.h"
+#include "Core/Library/AssetCoder.h"
+#include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/Progress.h"
+#include "Core/Utility/PublishableFactory.h"
+#include "Core/VirtualAssets/VAsset.h"
+
+#include <memory>
+
+namespace {
+constexpr const char16_t* kSource = u"Core\\Library\\Library";
+constexpr uint32_t kNullArgument = 0x800432C8;
+constexpr uint32_t kNoAsset = 0x800432CA;
+constexpr uint32_t kNullAssetToDestroy = 0x800432CB;
+constexpr uint32_t kNoComponentToImport = 0x800432CC;
+constexpr uint32_t kUnresolved = 0x800432D4;
+constexpr uint32_t kNotCached = 0x800432D5;
+constexpr HRESULT kNotFound = MakeHResult(0x800432DAu);
+constexpr uint32_t kImportedNothing = 0x800432DC;
+constexpr uint32_t kChildImportFailed = 0x800432DD;
+constexpr uint32_t kWriteFailed = 0x800432DF;
+constexpr uint32_t kReadFailed = 0x800432E0;
+constexpr int32_t kInstanceDuration = 0x7FFFFFEB;
+
+// Video and music keep only their source URL: they are never decoded and
+// hold no shared buffer whatever their data GUID.
+bool IsStreamedType(uint32_t typeCode) { return typeCode == kTypeVideo || typeCode == kTypeMusic; }
+
+Guid RootGuid() { return Guid(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF); }
+
+CAsset* AsComponent(IAssetComponent* component) { return dynamic_cast<CAsset*>(component); }
+
+// Releases the progress object of one read or write.
+struct ProgressHolder {
+    Progress* progress = nullptr;
+    ~ProgressHolder()
+    {
+        if (progress)
+            progress->Release();
+    }
+};
+} // namespace
+
+void CLibrary::Raise(int32_t line, uint32_t code) { ThrowQVException(kSource, line, MakeHResult(code)); }
+
+CLibrary::CLibrary(VAssetMediatorOwner* owner) : VAssetMediator(owner) {}
+
+CLibrary::~CLibrary()
+{
+    ClearAssets();
+    cache_.clear();
+}
+
+void CLibrary::SetIds(int32_t playerId, int32_t presentationId)
+{
+    playerId_ = playerId;
+    presentationId_ = presentationId;
+}
+
+VAsset* CLibrary::FindAsset(const Guid& id) const
+{
+    const auto found = items_.find(id);
+    return found == items_.end() ? nullptr : found->second.asset;
+}
+
+const CLibrary::Item* CLibrary::FindItem(const Guid& id) const
+{
+    const auto found = items_.find(id);
+    return found == items_.end() ? nullptr : &found->second;
+}
+
+CLibrary::Item* CLibrary::FindItem(const VAsset* asset)
+{
+    const auto found = items_.find(asset->GetId());
+    return found == items_.end() || found->second.asset != asset ? nullptr : &found->second;
+}
+
+IAssetComponent* CLibrary::FindCachedComponent(const Guid& dataId) const
+{
+    const auto found = cache_.find(dataId);
+    return found == cache_.end() ? nullptr : found->second.Get();
+}
+
+void CLibrary::AddAsset(VAsset* asset)
+{
+    if (!asset)
+        Raise(__LINE__, kNullArgument);
+    const Guid id = asset->GetId();
+    asset->SetSourceId(id);
+    Item item;
+    item.asset = asset;
+    items_.emplace(id, item);
+}
+
+CAsset* CLibrary::CreateComponent(uint32_t typeCode) const
+{
+    CAsset* component = nullptr;
+    ThrowIfFailed(CComponentFactory::Instance().Create(playerId_, presentationId_, typeCode, &component), kSource,
+                  __LINE__, MakeHResult(kNullArgument));
+    return component;
+}
+
+void CLibrary::ResolveComponent(VAsset* asset)
+{
+    ResolveAsset(asset);
+    if (!asset->HasComponent())
+        Raise(1138, kUnresolved);
+}
+
+void CLibrary::ResolveAsset(VAsset* asset)
+{
+    if (!asset)
+        Raise(199, kNoAsset);
+    const Item* item = FindItem(asset);
+    const Guid dataId = item ? item->dataId : Guid();
+    const bool resolved = item && item->resolved;
+    if (dataId.IsNull()) {
+        // A component given by an import is kept: replacing it would drop
+        // its values.
+        if (!asset->HasComponent()) {
+            asset->ReplaceComponent(CreateComponent(asset->GetTypeCode()), true);
+            asset->BindComponent();
+        }
+    } else if (!resolved) {
+        const auto cached = cache_.find(dataId);
+        if (cached == cache_.end())
+            Raise(223, kNotCached);
+        asset->SetComponent(cached->second, true);
+        asset->BindComponent();
+    }
+    if (!IsStreamedType(asset->GetTypeCode())) {
+        const CAsset* component = AsComponent(asset->HeldComponent());
+        const bool shared = component && component->HasSharedBuffer();
+        if (dataId.IsNull() == shared)
+            ThrowQVException(kSource, 235, E_FAIL);
+    }
+    MarkResolved(asset);
+    ResolveChildren(asset);
+}
+
+void CLibrary::MarkResolved(VAsset* asset)
+{
+    if (!asset)
+        Raise(620, kNullArgument);
+    if (Item* item = FindItem(asset))
+        item->resolved = true;
+}
+
+void CLibrary::ResolveChildren(VAsset* asset)
+{
+    if (!asset)
+        Raise(658, kNullArgument);
+    for (int32_t i = 0; i < asset->GetAssetChildCount(); ++i)
+        ResolveAsset(asset->GetAssetChild(i));
+}
+
+bool CLibrary::AttachChild(VAsset* parent, VAsset* child)
+{
+    if (!parent || !child)
+        Raise(__LINE__, kNullArgument);
+    if (child->GetAssetNode().GetParentCount() > 0 && child->GetAssetParent() == parent)
+        return false;
+    parent->GetAssetNode().AttachAssetChild(&child->GetAssetNode());
+    return true;
+}
+
+void CLibrary::DestroyAsset(VAsset* asset)
+{
+    if (!asset)
+        Raise(1152, kNullAssetToDestroy);
+    asset->ReplaceComponent(nullptr, true);
+    asset->GetAssetNode().ClearParents();
+    asset->GetAssetNode().ClearChildren();
+    asset->ClearParents();
+    asset->ClearChildren();
+    const auto found = items_.find(asset->GetId());
+    if (found != items_.end() && found->second.asset == asset)
+        items_.erase(found);
+    delete asset;
+}
+
+void CLibrary::CloneChildren(VAsset* source, VAsset* target)
+{
+    const int32_t count = source->GetAssetChildCount();
+    for (int32_t i = 0; i < count; ++i) {
+        VAsset* child = source->GetAssetChild(i);
+        child->SetMediator(this);
+        VAsset* copy = child->Clone(true, true);
+        target->GetAssetNode().AttachAssetChild(&copy->GetAssetNode());
+    }
+}
+
+void CLibrary::CacheBuffer(const RefHolder<IAssetComponent>& handle, const Guid& dataId)
+{
+    if (cache_.count(dataId) != 0) {
+        QVLogMessage(1, kSource, 182, QVLOG_LIBRARY,
+                     u"\"LIBRARY: CacheBuffer: A buffer with the specified GUID already exists.\"");
+        return;
+    }
+    cache_.emplace(dataId, handle);
+}
+
+VAsset* CLibrary::Instantiate(VAsset* source, VAssetMediator* target, bool isTop)
+{
+    if (!source || !target)
+        Raise(__LINE__, kNullArgument);
+    IAssetComponent* libraryComponent = source->GetComponent();
+    if (!libraryComponent)
+        Raise(__LINE__, kUnresolved);
+    std::unique_ptr<VAsset> copy(source->Clone(false, false));
+    RefHolder<IAssetComponent> component(libraryComponent->Clone(false));
+    copy->GetTimeAspect().SetDuration(kInstanceDuration);
+    copy->ReplaceComponent(component.Get(), !isTop);
+    copy->SetMediator(target);
+    target->AddAsset(copy.get());
+    VAsset* result = copy.release();
+    for (int32_t i = 0; i < source->GetAssetChildCount(); ++i) {
+        VAsset* child = Instantiate(source->GetAssetChild(i), target, false);
+        result->GetAssetNode().AttachAssetChild(&child->GetAssetNode());
+    }
+    return result;
+}
+
+VAsset* CLibrary::FindByName(const WideString& name) const
+{
+    for (const auto& [id, item] : items_) {
+        if (item.asset->GetName().Equals(name, true))
+            return item.asset;
+    }
+    return nullptr;
+}
+
+void CLibrary::CreateAssetInstance(const Guid& id, const WideString&, uint32_t, const Guid& dataId,
+                                   Publishable* data)
+{
+    if (!data)
+        Raise(271, kNullArgument);
+    if (items_.count(id) != 0)
+        return;
+    VAsset* asset = PublishableFactory::Instance().CreateVirtualAsset(data->GetTypeCode(), *data);
+    if (!asset)
+        Raise(281, kNullArgument);
+    asset->SetMediator(this);
+    asset->SetId(id);
+    asset->SetSourceId(id);
+    Item item;
+    item.asset = asset;
+    item.dataId = dataId;
+    items_.emplace(id, item);
+}
+
+const CLibrary::Item& CLibrary::ItemOrRaise(const Guid& id, int32_t line) const
+{
+    const Item* item = FindItem(id);
+    if (!item)
+        Raise(line, kNoAsset);
+    return *item;
+}
+
+void CLibrary::LinkByGuid(const Guid& parentId, const Guid& childId)
+{
+    VAsset* parent = ItemOrRaise(parentId, 322).asset;
+    VAsset* child = ItemOrRaise(childId, 325).asset;
+    parent->AddChild(child);
+}
+
+HRESULT CLibrary::GetPublishableByGuid(const Guid& id, Publishable** out) const
+{
+    if (!out)
+        Raise(452, kNullArgument);
+    *out = nullptr;
+    const Item* item = FindItem(id);
+    if (!item)
+        return kNotFound;
+    *out = item->asset->GetPublishable();
+    return S_OK;
+}
+
+void CLibrary::AddSharedBuffer(const Guid& dataId, InputStream* stream, uint32_t typeCode,
+                               const WideString& mimeType)
+{
+    if (cache_.count(dataId) != 0) {
+        QVLogMessage(1, kSource, 170, QVLOG_LIBRARY,
+                     u"\"LIBRARY: AddSharedBuffer: A buffer with the specified GUID already exists.\"");
+        return;
+    }
+    RefHolder<IAssetComponent> component(CreateComponent(typeCode));
+    CAsset* asset = static_cast<CAsset*>(component.Get());
+    ReadAsset(stream, asset, mimeType);
+    asset->SetSharedBufferGuid(dataId);
+    CacheBuffer(component, dataId);
+}
+
+HRESULT CLibrary::ReadAsset(InputStream* stream, CAsset* component, const WideString& mimeType)
+{
+    if (!stream)
+        Raise(1044, kNullArgument);
+    if (!component)
+        Raise(1045, kNullArgument);
+    ProgressHolder progress;
+    ThrowIfFailed(CreateProgress(&progress.progress), kSource, 1052, MakeHResult(kReadFailed));
+    if (IsStreamedType(component->GetTypeCode()))
+        return S_OK;
+    IAssetCoder* coder = AssetCoder::Installed();
+    const HRESULT result = coder ? coder->ReadAsset(stream, mimeType, WideString(), component, progress.progress)
+                                 : E_NOTIMPL;
+    return ThrowIfFailed(result, kSource, 1062, MakeHResult(kReadFailed));
+}
+
+HRESULT CLibrary::WriteAsset(CAsset* component, OutputStream* stream, const WideString& mimeType)
+{
+    if (!component)
+        Raise(1003, kNullArgument);
+    if (!stream)
+        Raise(1004, kNullArgument);
+    ProgressHolder progress;
+    ThrowIfFailed(CreateProgress(&progress.progress), kSource, 1011, MakeHResult(kWriteFailed));
+    if (IsStreamedType(component->GetTypeCode()))
+        return S_OK;
+    IAssetCoder* coder = AssetCoder::Installed();
+    const HRESULT result = coder ? coder->WriteAsset(stream, mimeType, component, progress.progress) : E_NOTIMPL;
+    return ThrowIfFailed(result, kSource, 1019, MakeHResult(kWriteFailed));
+}
+
+CAsset* CLibrary::GetInstanceComponent(const Guid& sourceId)
+{
+    VAsset* asset = FindAsset(sourceId);
+    if (!asset)
+        Raise(410, kNoAsset);
+    if (!asset->HasComponent()) {
+        ResolveAsset(asset);
+        if (!asset->HasComponent())
+            Raise(418, kUnresolved);
+    }
+    std::unique_ptr<CAsset> component(CreateComponent(asset->GetTypeCode()));
+    asset->BindComponent();
+    component->CopyFrom(AsComponent(asset->HeldComponent()));
+    return component.release();
+}
+
+VAsset* CLibrary::RegisterComponent(CAsset* component)
+{
+    if (!component)
+        Raise(546, kNullArgument);
+    VAsset* asset = ImportComponent(component);
+    if (!asset)
+        Raise(550, kImportedNothing);
+    return asset;
+}
+
+VAsset* CLibrary::ImportComponent(CAsset* component)
+{
+    if (!component)
+        Raise(862, kNullArgument);
+    RefHolder<IAssetComponent> handle(component);
+    const uint32_t typeCode = component->GetTypeCode();
+    const WideString name = component->GetName();
+    Guid id = RootGuid();
+    if (typeCode != kTypeScene)
+        id.Generate();
+    std::unique_ptr<Publishable> data(PublishableFactory::Instance().CreatePublishable(typeCode));
+    if (!data)
+        Raise(889, kNullArgument);
+    component->SavePublishable(*data);
+    std::unique_ptr<VAsset> asset(PublishableFactory::Instance().CreateVirtualAsset(typeCode, *data));
+    if (!asset)
+        Raise(897, kNoAsset);
+    asset->SetMediator(this);
+    asset->SetId(id);
+    asset->SetSourceId(id);
+    asset->SetName(name);
+    asset->SetComponent(handle, true);
+    try {
+        ImportChildren(asset.get());
+    } catch (const CQVExceptionClass& error) {
+        ThrowIfFailed(error.GetCode(), kSource, 908, MakeHResult(kChildImportFailed));
+    }
+    Guid dataId;
+    component->GetSharedBufferGuid(dataId);
+    if (component->HasSharedBuffer() && cache_.count(dataId) == 0)
+        CacheBuffer(handle, dataId);
+    VAsset* result = asset.release();
+    Item item;
+    item.asset = result;
+    item.dataId = dataId;
+    items_.emplace(id, item);
+    MarkResolved(result);
+    return result;
+}
+
+void CLibrary::ImportChildren(VAsset* asset)
+{
+    if (!asset)
+        Raise(697, kNullArgument);
+    CAsset* component = AsComponent(asset->HeldComponent());
+    if (!component)
+        Raise(769, kNoComponentToImport);
+    for (int32_t n = component->GetChildTypeCount() - 1; n >= 0; --n) {
+        const uint32_t key = component->GetChildTypeAt(n);
+        for (int32_t i = component->GetChildCount(key) - 1; i >= 0; --i) {
+            CAsset* child = component->GetChildAt(key, i);
+            VAsset* childAsset = ImportComponent(child);
+            asset->GetAssetNode().AttachAssetChild(&childAsset->GetAssetNode());
+            component->RemoveChild(child);
+        }
+    }
+}
+
+int32_t CLibrary::GetChildCount(const Guid& id) const { return ItemOrRaise(id, 581).asset->GetAssetChildCount(); }
+
+void CLibrary::GetChildId(Guid* out, const Guid& id, int32_t index) const
+{
+    VAsset* asset = ItemOrRaise(id, 950).asset;
+    if (!out || index < 0 || index >= asset->GetAssetChildCount())
+        Raise(955, kNoAsset);
+    *out = asset->GetAssetChild(index)->GetId();
+}
+
+void CLibrary::WithdrawAll()
+{
+    for (const auto& [id, item] : items_) {
+        if (item.asset->HasComponent())
+            item.asset->WithdrawFromDom();
+    }
+}
+
+void CLibrary::AnnounceAll()
+{
+    for (const auto& [id, item] : items_) {
+        if (item.asset->HasComponent())
+            item.asset->AnnounceToDom();
+    }
+}
+
+void CLibrary::ClearAssets()
+{
+    ItemMap items;
+    items.swap(items_);
+    // Unlink first: deleting in id order would otherwise leave children
+    // pointing at deleted parents.
+    for (auto& [id, item] : items) {
+        item.asset->GetAssetNode().ClearParents();
+        item.asset->GetAssetNode().ClearChildren();
+    }
+    for (auto& [id, item] : items)
+        delete item.asset;
+}
