@@ -12,6 +12,8 @@ packages=(
   libcurl4-openssl-dev
   # the GL layer (Platform/GL): EGL over Mesa, software rendering in tests
   libegl-dev libgl-dev libx11-dev libegl-mesa0 libgl1-mesa-dri
+  # the render context: GL error texts
+  libglu1-mesa-dev
   # window tests run on a virtual X server
   xvfb xauth
   # a comma-decimal locale, so tests catch text that follows the process locale

@@ -5,13 +5,18 @@
 
 class ScopedCapturingLog::Sink : public QVLog2 {
 public:
-    HRESULT WriteText(int32_t, const char16_t*) override { return S_OK; }
+    HRESULT WriteText(int32_t level, const char16_t* text) override
+    {
+        std::lock_guard lock(lock_);
+        entries_.push_back({level, {}, Utf16ToUtf8Lossy(std::u16string_view(text ? text : u"")), true});
+        return S_OK;
+    }
     HRESULT WriteRecord(const QVLogRecord* record) override
     {
         const WideString text = FormatLogText(record->message, *record->arguments);
         std::lock_guard lock(lock_);
         entries_.push_back({record->level, Utf16ToUtf8Lossy(std::u16string_view(record->sourceFile)),
-                            Utf16ToUtf8Lossy(text.View())});
+                            Utf16ToUtf8Lossy(text.View()), false, record->line, record->category});
         return S_OK;
     }
     std::vector<Entry> Entries()

@@ -14,6 +14,10 @@ public:
         int32_t level;
         std::string source;
         std::string text;
+        // A plain-text record (QVLogString): no source, line or category.
+        bool plain = false;
+        int32_t line = 0;
+        uint32_t category = 0;
     };
     ScopedCapturingLog();
     ~ScopedCapturingLog();

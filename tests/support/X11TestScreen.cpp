@@ -1,0 +1,71 @@
+#include "tests/support/X11TestScreen.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+uint8_t Channel(unsigned long pixel, unsigned long mask)
+{
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    const unsigned long value = (pixel >> shift) & mask;
+    return uint8_t(mask ? value * 255 / mask : 0);
+}
+
+}  // namespace
+
+X11TestScreen::~X11TestScreen()
+{
+    if (display_)
+        XCloseDisplay(display_);
+}
+
+bool X11TestScreen::Open()
+{
+    if (!display_)
+        display_ = XOpenDisplay(nullptr);
+    return display_ != nullptr;
+}
+
+uint64_t X11TestScreen::MakeWindow(int32_t column, int32_t width, int32_t height, bool map)
+{
+    const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), column * 200, 0,
+                                              unsigned(width), unsigned(height), 0, 0, 0);
+    if (map)
+        XMapWindow(display_, window);
+    XSync(display_, False);
+    return window;
+}
+
+bool X11TestScreen::WindowExists(uint64_t window)
+{
+    // Asking about a window that is gone is an error the test expects.
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+    XWindowAttributes attributes{};
+    const bool exists = XGetWindowAttributes(display_, Window(window), &attributes) != 0;
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    return exists;
+}
+
+Rgba X11TestScreen::ScreenPixel(uint64_t window, int32_t x, int32_t y)
+{
+    XSync(display_, False);
+    XImage* image = XGetImage(display_, Window(window), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return {0, 0, 0, 0};
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    const Rgba rgba = {Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
+                       Channel(pixel, image->blue_mask), 255};
+    XDestroyImage(image);
+    return rgba;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A test's own connection to the X server: it makes the windows a test draws
+// into and reads back what reached the screen, independently of GL.
+//
+// Tests running side by side share one X server. A test that looks at the
+// screen maps its window in a 200-pixel column of its own (kScreenColumn...);
+// every other test leaves its windows unmapped, so no window hides another.
+#include "tests/support/GLTestSupport.h"
+
+#include <cstdint>
+
+struct _XDisplay;
+
+// Columns 0 and 1 belong to the GL layer's own window tests.
+constexpr int32_t kScreenColumnRenderContext = 2;
+constexpr int32_t kScreenColumnRenderContextReopen = 3;
+
+class X11TestScreen {
+public:
+    X11TestScreen() = default;
+    ~X11TestScreen();
+    X11TestScreen(const X11TestScreen&) = delete;
+    X11TestScreen& operator=(const X11TestScreen&) = delete;
+
+    // False when there is no X server to be had.
+    bool Open();
+    _XDisplay* Display() const { return display_; }
+
+    // A top-level window at the top of the column, mapped when asked.
+    uint64_t MakeWindow(int32_t column, int32_t width, int32_t height, bool map = true);
+    bool WindowExists(uint64_t window);
+    // The colour at (x, y) of the window as the server holds it, rows
+    // top-down; alpha is always 255.
+    Rgba ScreenPixel(uint64_t window, int32_t x, int32_t y);
+
+private:
+    _XDisplay* display_ = nullptr;
+};
