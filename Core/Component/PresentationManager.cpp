@@ -6,6 +6,7 @@
 #include "Core/Component/Presentation.h"
 #include "Core/Library/Library.h"
 #include "Core/TransM/Transmogrifier.h"
+#include "IO/InputStream.h"
 #include "Core/Player/PresentationEnvironment.h"
 #include "Core/Utility/ClientMode.h"
 
