@@ -9,6 +9,7 @@
 namespace {
 constexpr const char16_t* kSource = u"Core\\Controller\\Controller";
 constexpr float kAverageWeight = 0.05f;
+std::atomic<int32_t> g_liveLoops{0};
 
 // Leaves the lock on every way out of a frame.
 class FrameLock {
@@ -43,6 +44,17 @@ ControlLoop::ControlLoop(ControllerTiming timing)
 {
     if (!timing_.sleep)
         timing_.sleep = [](uint32_t milliseconds) { Thread::Sleep(milliseconds); };
+    g_liveLoops.fetch_add(1, std::memory_order_relaxed);
+}
+
+ControlLoop::~ControlLoop()
+{
+    g_liveLoops.fetch_sub(1, std::memory_order_relaxed);
+}
+
+int32_t ControlLoop::LiveCount() noexcept
+{
+    return g_liveLoops.load(std::memory_order_relaxed);
 }
 
 void ControlLoop::Release() noexcept

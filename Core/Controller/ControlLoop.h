@@ -28,6 +28,8 @@ public:
     using ListenerCallback = void (*)(int32_t type, RefCounted* object, int32_t zero, void* user);
 
     explicit ControlLoop(ControllerTiming timing);
+    // Loops not yet deleted in the process, abandoned ones included.
+    static int32_t LiveCount() noexcept;
 
     // One more owner (the thread, from its start); Release when done.
     void Retain() noexcept { owners_.fetch_add(1, std::memory_order_relaxed); }
@@ -64,7 +66,7 @@ private:
         void* user;
     };
 
-    ~ControlLoop() = default;
+    ~ControlLoop();
 
     void RunFrame();
     void Drain();

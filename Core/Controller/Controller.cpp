@@ -69,12 +69,11 @@ void CController::Stop()
 {
     if (!loop_)
         return;
-    {
-        ScopedEnter hold(loop_->Lock());
-        const int32_t state = loop_->GetPlayState();
-        if (state == ControlLoop::kStopped || state == 0)
-            return;
-    }
+    // Read without the lock: a frame that hangs holds it, and that is just
+    // when stopping must still work.
+    const int32_t state = loop_->GetPlayState();
+    if (state == ControlLoop::kStopped || state == 0)
+        return;
     if (thread_ && thread_->GetHandle() == std::this_thread::get_id())
         ThrowQVException(kSource, 743, kStopTimedOut);
     if (ControlClient* client = loop_->GetClient())
