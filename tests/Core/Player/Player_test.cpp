@@ -133,6 +133,8 @@ TEST(ThreadedPlayerTest, ControlThreadFailuresInTheReportedRangeReachTheHost)
     };
     PlayerPtr player(CreatePlayer(std::move(options)));
     ASSERT_TRUE(player->OnCreate(nullptr, &host)); // the wait is released also on failure
+    // The completion event comes first, the report right after it.
+    ASSERT_TRUE(WaitUntil([&] { return !host.FatalErrors().empty(); }));
     const auto errors = host.FatalErrors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, MakeHResult(0x80042800));
