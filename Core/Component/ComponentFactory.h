@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CAsset;
+class CModel;
 
 class CComponentFactory {
 public:
@@ -16,6 +17,11 @@ public:
     // cannot be allocated. A code that is no component type, or whose type
     // has no creator, raises 0x800455F0.
     virtual HRESULT Create(int32_t playerId, int32_t presentationId, uint32_t typeCode, CAsset** out);
+    // A primitive model of the kind (1 plane, 2 sphere, 3 cone, 4 cylinder,
+    // 5 box), initialised and built from the two parameters; any other kind
+    // raises 0x800455F0.
+    virtual HRESULT CreatePrimitiveModel(int32_t playerId, int32_t presentationId, CModel** out, int32_t kind,
+                                         int32_t first, int32_t second);
     // Always 0x800455F0; makes nothing.
     virtual HRESULT CreateUnsupported(int32_t playerId, int32_t presentationId, CAsset** out);
 
