@@ -3,11 +3,13 @@
 // made by a script, is constructed here by type code and initialised with
 // its player and presentation ids. The types register their creators.
 #include "Common/Code/HResult.h"
+#include "Common/Code/WideString.h"
 
 #include <cstdint>
 
 class CAsset;
 class CModel;
+class CComponentAdapter;
 
 class CComponentFactory {
 public:
@@ -22,8 +24,18 @@ public:
     // raises 0x800455F0.
     virtual HRESULT CreatePrimitiveModel(int32_t playerId, int32_t presentationId, CModel** out, int32_t kind,
                                          int32_t first, int32_t second);
+    // A new component with the asset at the URL read into it (nothing read
+    // for an empty URL). A null out raises 0x800455F0; any later failure
+    // answers 0x800455F0 and leaves out null.
+    virtual HRESULT CreateFromUrl(int32_t playerId, int32_t presentationId, uint32_t typeCode, const WideString& url,
+                                  CAsset** out);
     // Always 0x800455F0; makes nothing.
     virtual HRESULT CreateUnsupported(int32_t playerId, int32_t presentationId, CAsset** out);
+
+    // A new adapter of the component's type around it, in `out` (the caller
+    // owns it); a type without an adapter class leaves `out` untouched. A
+    // null component raises 0x800455F0.
+    virtual HRESULT CreateAdapter(CAsset* component, CComponentAdapter** out);
 
     // Whether a component of the code is ever made (TextMap is not).
     static bool IsComponentType(uint32_t typeCode) noexcept;
