@@ -6,6 +6,7 @@
 #include "IO/OutputStream.h"
 #include "IO/Stream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -58,6 +59,43 @@ std::unique_ptr<uint8_t[]> AllocatePixels(const ImageDescriptor& descriptor, int
     if (!pixels)
         Raise(line, code);
     return pixels;
+}
+// The network always has 256 neurons and answers any of them. A smaller
+// palette keeps the entries most pixels use; the other pixels take the
+// nearest entry kept.
+void KeepMostUsedEntries(std::vector<uint8_t>& palette, std::vector<uint8_t>& indices, uint32_t size)
+{
+    if (size >= 256)
+        return;
+    uint64_t uses[256] = {};
+    for (uint8_t index : indices)
+        ++uses[index];
+    uint8_t order[256];
+    for (uint32_t i = 0; i < 256; ++i)
+        order[i] = static_cast<uint8_t>(i);
+    std::stable_sort(order, order + 256, [&](uint8_t a, uint8_t b) { return uses[a] > uses[b]; });
+    std::vector<uint8_t> kept(static_cast<size_t>(size) * 4);
+    for (uint32_t k = 0; k < size; ++k)
+        std::memcpy(kept.data() + 4 * k, palette.data() + 4 * order[k], 4);
+    uint8_t mapping[256];
+    for (uint32_t i = 0; i < 256; ++i) {
+        const uint8_t* colour = palette.data() + 4 * i;
+        uint32_t best = 0;
+        int bestDistance = INT32_MAX;
+        for (uint32_t k = 0; k < size; ++k) {
+            const uint8_t* entry = kept.data() + 4 * k;
+            const int distance =
+                std::abs(entry[0] - colour[0]) + std::abs(entry[1] - colour[1]) + std::abs(entry[2] - colour[2]);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = k;
+            }
+        }
+        mapping[i] = static_cast<uint8_t>(best);
+    }
+    for (uint8_t& index : indices)
+        index = mapping[index];
+    std::memcpy(palette.data(), kept.data(), kept.size());
 }
 } // namespace
 
@@ -201,25 +239,13 @@ void ImageCompressor::WritePalettedPng(const uint8_t* pixels, OutputSink& output
     std::vector<uint8_t> palette(256 * 4, 0);
     std::vector<uint8_t> indices(count);
     PaletteQuantizer quantizer;
-    quantizer.Quantize(descriptor.IsGrey ? PaletteQuantizer::kGreyRamp : PaletteQuantizer::kNeural, tight,
-                       static_cast<uint32_t>(count), size, palette.data(), indices.data());
-    // The network may answer any of its 256 neurons; beyond the palette, take
-    // the nearest entry it has.
-    for (uint8_t& index : indices) {
-        if (index < size)
-            continue;
-        const uint8_t* p = tight + 4 * static_cast<size_t>(&index - indices.data());
-        int best = 0;
-        int bestDistance = INT32_MAX;
-        for (uint32_t k = 0; k < size; ++k) {
-            const int distance = std::abs(palette[4 * k] - p[0]) + std::abs(palette[4 * k + 1] - p[1]) +
-                                 std::abs(palette[4 * k + 2] - p[2]);
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                best = static_cast<int>(k);
-            }
-        }
-        index = static_cast<uint8_t>(best);
+    if (descriptor.IsGrey) {
+        quantizer.Quantize(PaletteQuantizer::kGreyRamp, tight, static_cast<uint32_t>(count), size, palette.data(),
+                           indices.data());
+    } else {
+        quantizer.Quantize(PaletteQuantizer::kNeural, tight, static_cast<uint32_t>(count), 256, palette.data(),
+                           indices.data());
+        KeepMostUsedEntries(palette, indices, size);
     }
     std::vector<const uint8_t*> rows(descriptor.Height);
     for (uint32_t y = 0; y < descriptor.Height; ++y)
