@@ -77,6 +77,9 @@ void CImageBuffer::AllocateSource(uint32_t width, uint32_t height)
     if (width == 0 || height == 0 || rowBytes > UINT32_MAX)
         Raise(__LINE__, kBadPixels);
     source_ = AllocateBlock(rowBytes * height, __LINE__);
+    // The source store holds format 2 only; a fresh buffer's descriptor says
+    // so, or the block could never be handed back.
+    sourceDescriptor_.Format = ImageDescriptor::kFormatBGRA;
     sourceDescriptor_.Width = width;
     sourceDescriptor_.Height = height;
     sourceDescriptor_.RowBytes = static_cast<uint32_t>(rowBytes);
