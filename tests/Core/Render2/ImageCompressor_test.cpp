@@ -251,6 +251,15 @@ const Spoil kSpoils[] = {
          PutWord(b, kTotalSize, static_cast<int32_t>(b.size()));
      },
      kJpegFailure},
+    // libjpeg's own errors come back as the JPEG code.
+    {"JpegNotAJpeg", 1, [](std::vector<uint8_t>& b) { b[64] = b[65] = 0; }, kJpegFailure},
+    {"JpegMarkersGarbled",
+     1,
+     [](std::vector<uint8_t>& b) {
+         for (size_t i = 66; i < 200 && i < b.size(); i += 3)
+             b[i] = 0xFF;
+     },
+     kJpegFailure},
     {"JpegSecondPlaneMissing", 1, [](std::vector<uint8_t>& b) { PutWord(b, kFormat, 2); }, kJpegFailure},
     {"JpegUnknownPlaneCode", 1, [](std::vector<uint8_t>& b) { PutWord(b, kFormat, 3); }, kJpegFailure},
     {"PngDataGarbled",
