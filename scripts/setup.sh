@@ -18,6 +18,8 @@ packages=(
   zlib1g-dev
   # window tests run on a virtual X server
   xvfb xauth
+  # image coding: PNG, JPEG and zlib
+  libpng-dev libjpeg62-turbo-dev zlib1g-dev
   # a comma-decimal locale, so tests catch text that follows the process locale
   locales
 )

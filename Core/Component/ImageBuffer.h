@@ -1,0 +1,75 @@
+#pragma once
+// The pixels of an image, shared by GUID: the source store as given, the
+// compressed block (one stored image, what a presentation file carries) and
+// the converted store that the renderer turns into a texture (normally the
+// compressed block decoded again). No lock: images live on the control thread.
+#include "Core/Component/CompressionOptions.h"
+#include "Core/Component/SharedBuffer.h"
+#include "Core/Component/TextureHandle.h"
+#include "Core/Render2/ImageCompressor.h"
+#include "Core/Render2/ImageDescriptor.h"
+#include "Core/Render2/RenderObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CImageBuffer : public CSharedBuffer {
+public:
+    static constexpr uint32_t kClassCode = MakeRenderClassCode("QVIB");
+
+    CImageBuffer();
+    ~CImageBuffer() override = default;
+
+    virtual uint32_t GetClassCode() const { return kClassCode; }
+    // A new uninitialised source block; the caller fills it through GetSource
+    // and hands it back with SetSource.
+    virtual void AllocateSource(uint32_t width, uint32_t height);
+    virtual int32_t GetTextureId() const { return textureId_; }
+    virtual void SetTextureId(int32_t id) { textureId_ = id; }
+    // Keeps a copy of a stored image; its size comes from its own header.
+    virtual void SetCompressed(const uint8_t* block);
+    // Compresses the source anew and returns the buffer's own block.
+    virtual void GetCompressed(const uint8_t*& block, uint32_t& size);
+    virtual void SetSource(const uint8_t* pixels, const ImageDescriptor& descriptor);
+    virtual void GetSource(uint8_t*& pixels, ImageDescriptor& descriptor);
+    virtual void SetConverted(const uint8_t* pixels, const ImageDescriptor& descriptor);
+    // Decodes when there is no converted store yet.
+    virtual void GetConverted(uint8_t*& pixels, ImageDescriptor& descriptor);
+    virtual void Compress();
+    virtual void Decompress();
+    // 16 x 16 pixels: a visible pattern, or transparent black.
+    virtual void MakePlaceholder(bool pattern);
+    virtual void SetCompressionOptions(const CompressionOptions& options);
+    virtual void GetCompressionOptions(CompressionOptions& options) const { options = options_; }
+    virtual void SetExtra(int32_t value);
+    // True unless the converted pixels are known to be opaque.
+    virtual bool HasTransparency() const { return convertedDescriptor_.IsOpaque == 0; }
+    virtual void SetModified(bool modified) { modified_ = modified; }
+    virtual bool IsModified() const { return modified_; }
+    virtual uint32_t GetConvertedWidth() const { return convertedDescriptor_.Width; }
+    virtual uint32_t GetConvertedHeight() const { return convertedDescriptor_.Height; }
+    virtual uint32_t GetSourceWidth() const { return sourceDescriptor_.Width; }
+    virtual uint32_t GetSourceHeight() const { return sourceDescriptor_.Height; }
+    // Alpha becomes the mean of blue, green and red.
+    virtual void LuminanceToAlpha();
+    virtual TextureHandle& GetTexture();
+
+    bool HasSource() const noexcept { return source_ != nullptr; }
+    bool HasConverted() const noexcept { return converted_ != nullptr; }
+    bool HasCompressed() const noexcept { return !compressed_.empty(); }
+
+private:
+    void ReleaseConverted() noexcept;
+
+    ImageDescriptor sourceDescriptor_;
+    std::unique_ptr<uint8_t[]> source_;
+    ImageDescriptor convertedDescriptor_;
+    std::unique_ptr<uint8_t[]> converted_;
+    CompressionOptions options_;
+    std::vector<uint8_t> compressed_;
+    ImageCompressor compressor_;
+    int32_t textureId_ = TextureHandle::kNoTexture;
+    bool modified_ = false;
+    TextureHandle texture_;
+};

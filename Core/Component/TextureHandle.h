@@ -1,0 +1,13 @@
+#pragma once
+// What an image buffer hands the renderer: its texture id and converted pixels.
+#include "Core/Render2/ImageDescriptor.h"
+
+#include <cstdint>
+
+struct TextureHandle {
+    static constexpr int32_t kNoTexture = -2;
+
+    int32_t TextureId = kNoTexture;
+    const uint8_t* Pixels = nullptr;
+    ImageDescriptor Descriptor;
+};
