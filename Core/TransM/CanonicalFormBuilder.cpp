@@ -1,6 +1,6 @@
 #include "Core/TransM/CanonicalFormBuilder.h"
 
-#include "Core/TransM/ParameterText.h"
+#include "Core/Component/BVSParam.h"
 #include "Core/TransM/TagConverter.h"
 
 namespace {
@@ -8,6 +8,16 @@ template <int32_t Kind>
 const DataKindPayloadT<Kind>* KeyOf(CFBase& node, int32_t id)
 {
     return node.HasAttribute(id) ? node.GetAttribute(id).TryGet<Kind>() : nullptr;
+}
+
+// A property element: a STRING parameter holding the text.
+CBVSParam TextParameter(const WideString& name, const WideString& text)
+{
+    CBVSParam parameter;
+    parameter.SetName(name);
+    parameter.SetType(CBVSParam::kString);
+    parameter.SetValueFromText(text);
+    return parameter;
 }
 } // namespace
 
@@ -77,7 +87,7 @@ void CanonicalFormBuilder::EndElement(uint16_t tag)
         const OpenProperty property = openProperties_.back();
         openProperties_.pop_back();
         if (current_)
-            current_->SetParameter(property.name, MakeTextParameter(property.name, property.value));
+            current_->SetParameter(property.name, TextParameter(property.name, property.value));
         return;
     }
     if (!current_)
