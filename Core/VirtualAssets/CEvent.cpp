@@ -12,6 +12,7 @@ struct EventKind {
 constexpr EventKind kEventTable[] = {
     {1, 0, u"onMouseDown"},  {2, 0, u"onMouseUp"},           {3, 0, u"onMouseOver"},
     {4, 0, u"onMouseOut"},   {5, 0, u"onMouseDblClick"},     {13, 0, u"onUpdate"},
+    {16, 0, u"onAttach"},    {17, 0, u"onDetach"},
     {EventFactory::kOnBuffered, 0x10000001, u"onBuffered"},  {EventFactory::kOnMediaError, 0x10000008, u"onMediaError"},
 };
 } // namespace
