@@ -14,6 +14,8 @@ packages=(
   libegl-dev libgl-dev libx11-dev libegl-mesa0 libgl1-mesa-dri
   # the render context: GL error texts
   libglu1-mesa-dev
+  # behavior XML and the compressed QV chunk files
+  libexpat1-dev zlib1g-dev
   # window tests run on a virtual X server
   xvfb xauth
   # a comma-decimal locale, so tests catch text that follows the process locale
