@@ -3,15 +3,37 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests (named
 # Threaded...) under ThreadSanitizer, then the fuzz targets replaying their
 # stored corpus and fuzzing briefly. The tests run on a virtual X server
-# (xvfb-run), so the window tests draw into real X windows.
+# (one Xvfb of its own), so the window tests draw into real X windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
 summary=$(mktemp)
-trap 'rm -f "$summary"' EXIT
+xvfb_pid=""
+cleanup() {
+  rm -f "$summary"
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
 
 bash scripts/setup.sh
+
+# One X server for every window test of this run; it picks a free display
+# number itself, so runs side by side never share or race for one.
+start_xvfb() {
+  local numberfile
+  numberfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberfile" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$numberfile" ] && break
+    sleep 0.1
+  done
+  [ -s "$numberfile" ] || { echo "test.sh: Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$(head -n1 "$numberfile")"
+  rm -f "$numberfile"
+}
+start_xvfb
 
 run_preset() {
   local preset=$1
@@ -19,7 +41,7 @@ run_preset() {
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== ${preset}: tests"
-  xvfb-run -a ctest --preset "$preset" -j "$jobs" | tee -a "$summary"
+  ctest --preset "$preset" -j "$jobs" | tee -a "$summary"
 }
 
 run_preset debug
@@ -31,7 +53,7 @@ tsan_targets=$(grep -rlE 'TEST(_F)?\(Threaded' tests --include='*_test.cpp' | xa
   sed -e 's|^tests/||' -e 's|/|_|g' -e 's|^|test_|')
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target $tsan_targets
-xvfb-run -a ctest --preset tsan -j "$jobs" -R Threaded | tee -a "$summary"
+ctest --preset tsan -j "$jobs" -R Threaded | tee -a "$summary"
 
 echo "=== fuzz: build and replay"
 cmake --preset fuzz >/dev/null

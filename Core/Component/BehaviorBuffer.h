@@ -14,6 +14,7 @@ public:
     CBehaviorBuffer() : CSharedBuffer(kBehavior) {}
 
     virtual HRESULT SetScriptText(const char16_t* text);
+    void SetScriptText(const WideString& text) { scriptText_ = text; }
     virtual const WideString& GetScriptText() const { return scriptText_; }
     virtual HRESULT SetVersion(int32_t value);
     // A null out pointer raises 0x80045849.

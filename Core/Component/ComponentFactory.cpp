@@ -2,9 +2,14 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Component/Asset.h"
+#include "Core/Component/AdapterCreator.h"
 #include "Core/Component/ComponentCreator.h"
+#include "Core/UCXLib/UCXCoordinator.h"
 #include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/Progress.h"
+#include "IO/Url.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -67,4 +72,42 @@ HRESULT CComponentFactory::Create(int32_t playerId, int32_t presentationId, uint
     return S_OK;
 }
 
+HRESULT CComponentFactory::CreateFromUrl(int32_t playerId, int32_t presentationId, uint32_t typeCode,
+                                         const WideString& url, CAsset** out)
+{
+    if (!out)
+        ThrowQVException(kSource, __LINE__, kComponentFailure);
+    *out = nullptr;
+    try {
+        CAsset* made = nullptr;
+        ThrowIfFailed(Create(playerId, presentationId, typeCode, &made), kSource, __LINE__, kComponentFailure);
+        std::unique_ptr<CAsset> component(made);
+        HRESULT result = S_OK;
+        if (url.GetLength() > 0) {
+            Progress* progress = nullptr;
+            CreateProgress(&progress);
+            RefHolder<Progress> holder(progress);
+            progress->Release();
+            const Url source(url);
+            result = UCXCoordinator::Instance().ReadAssetFromUrl(&source, component.get(), progress);
+            ThrowIfFailed(result, kSource, __LINE__, kComponentFailure);
+        }
+        *out = component.release();
+        return result;
+    } catch (...) {
+        return kComponentFailure;
+    }
+}
+
 HRESULT CComponentFactory::CreateUnsupported(int32_t, int32_t, CAsset**) { return kComponentFailure; }
+
+HRESULT CComponentFactory::CreateAdapter(CAsset* component, CComponentAdapter** out)
+{
+    if (!component || !out)
+        ThrowQVException(kSource, __LINE__, kComponentFailure);
+    if (AdapterCreator* creator = AdapterCreatorRegistry::Find(component->GetTypeCode())) {
+        if (CComponentAdapter* adapter = creator->Create(component))
+            *out = adapter;
+    }
+    return S_OK;
+}

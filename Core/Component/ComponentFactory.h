@@ -3,10 +3,12 @@
 // made by a script, is constructed here by type code and initialised with
 // its player and presentation ids. The types register their creators.
 #include "Common/Code/HResult.h"
+#include "Common/Code/WideString.h"
 
 #include <cstdint>
 
 class CAsset;
+class CComponentAdapter;
 
 class CComponentFactory {
 public:
@@ -16,8 +18,18 @@ public:
     // cannot be allocated. A code that is no component type, or whose type
     // has no creator, raises 0x800455F0.
     virtual HRESULT Create(int32_t playerId, int32_t presentationId, uint32_t typeCode, CAsset** out);
+    // A new component with the asset at the URL read into it (nothing read
+    // for an empty URL). A null out raises 0x800455F0; any later failure
+    // answers 0x800455F0 and leaves out null.
+    virtual HRESULT CreateFromUrl(int32_t playerId, int32_t presentationId, uint32_t typeCode, const WideString& url,
+                                  CAsset** out);
     // Always 0x800455F0; makes nothing.
     virtual HRESULT CreateUnsupported(int32_t playerId, int32_t presentationId, CAsset** out);
+
+    // A new adapter of the component's type around it, in `out` (the caller
+    // owns it); a type without an adapter class leaves `out` untouched. A
+    // null component raises 0x800455F0.
+    virtual HRESULT CreateAdapter(CAsset* component, CComponentAdapter** out);
 
     // Whether a component of the code is ever made (TextMap is not).
     static bool IsComponentType(uint32_t typeCode) noexcept;

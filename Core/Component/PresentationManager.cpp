@@ -4,6 +4,9 @@
 #include "Common/Code/QVLog.h"
 #include "Common/Code/Utf8.h"
 #include "Core/Component/Presentation.h"
+#include "Core/Library/Library.h"
+#include "Core/TransM/Transmogrifier.h"
+#include "IO/InputStream.h"
 #include "Core/Player/PresentationEnvironment.h"
 #include "Core/Utility/ClientMode.h"
 
@@ -93,6 +96,27 @@ CPresentation* CPresentationManager::BeginLoad(int32_t id, const WideString& sou
         ThrowQVException(kSource, 309, kNoPresentation);
     presentation->SetSourceUrl(IsClientMode() && baseUrl_.GetLength() > 0 ? baseUrl_ : sourceUrl);
     return presentation;
+}
+
+Guid* CPresentationManager::ParseInto(Guid* out, int32_t id, InputStream* stream, const WideString& sourceUrl,
+                                      LoadProgressSink* progressSink, bool keepSnapshot, const Guid* guidA,
+                                      const Guid* guidB)
+{
+    CPresentation* presentation = BeginLoad(id, sourceUrl);
+    LoadContext context;
+    context.library = presentation->GetLibrary();
+    context.presentation = presentation;
+    context.progressSink = progressSink;
+    const CLibrary::Contents before = context.library->GetContents();
+    Transmogrifier loader;
+    const HRESULT result = loader.Load(stream, context, guidA, guidB);
+    // A half-converted file would leave assets and decoded items that no
+    // instance refers to, or a library that later resolves half a tree.
+    if (result < 0)
+        context.library->RollBackTo(before);
+    Guid documentId;
+    loader.GetDocumentGuid(documentId);
+    return FinishLoad(out, presentation, context, result, documentId, keepSnapshot);
 }
 
 Guid* CPresentationManager::FinishLoad(Guid* out, CPresentation* presentation, LoadContext& context,

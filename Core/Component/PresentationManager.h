@@ -17,6 +17,8 @@
 #include <memory>
 
 class CPresentation;
+class InputStream;
+class LoadProgressSink;
 class PresentationEnvironment;
 
 class CPresentationManager : public IViewportListener {
@@ -45,6 +47,12 @@ public:
     // `out` then receives the all-zero GUID.
     Guid* FinishLoad(Guid* out, CPresentation* presentation, LoadContext& context, HRESULT loadResult,
                      const Guid& documentId, bool keepSnapshot);
+    // Loads a stream into a registered presentation and builds its
+    // instances; `out` receives the document's id. A load that fails takes
+    // back whatever it added to the library and builds nothing. Raises
+    // 0x800457E7 for an id that is not registered.
+    Guid* ParseInto(Guid* out, int32_t id, InputStream* stream, const WideString& sourceUrl,
+                    LoadProgressSink* progressSink, bool keepSnapshot, const Guid* guidA, const Guid* guidB);
     void DestroyPresentation(int32_t id);
     int32_t GetPresentationCount();
     CPresentation* FindPresentationUnlocked(int32_t id) const;

@@ -11,6 +11,7 @@
 #include "Core/VirtualAssets/VAsset.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\Library\\Library";
@@ -449,4 +450,31 @@ void CLibrary::ClearAssets()
     }
     for (auto& [id, item] : items)
         delete item.asset;
+}
+
+CLibrary::Contents CLibrary::GetContents() const
+{
+    Contents contents;
+    for (const auto& [id, item] : items_)
+        contents.assets.insert(id);
+    for (const auto& [id, buffer] : cache_)
+        contents.buffers.insert(id);
+    return contents;
+}
+
+void CLibrary::RollBackTo(const Contents& kept)
+{
+    std::vector<VAsset*> added;
+    for (const auto& [id, item] : items_) {
+        if (kept.assets.count(id) == 0)
+            added.push_back(item.asset);
+    }
+    for (VAsset* asset : added)
+        DestroyAsset(asset);
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (kept.buffers.count(it->first) == 0)
+            it = cache_.erase(it);
+        else
+            ++it;
+    }
 }

@@ -10,6 +10,7 @@
 #include "Core/VirtualAssets/VAssetMediator.h"
 
 #include <map>
+#include <set>
 
 class CAsset;
 class InputStream;
@@ -86,6 +87,16 @@ public:
     void WithdrawAll();
     void AnnounceAll();
     void ClearAssets();
+
+    // The assets and decoded items held at one moment, so that what a failed
+    // load added can be taken out again.
+    struct Contents {
+        std::set<Guid, GuidLess> assets;
+        std::set<Guid, GuidLess> buffers;
+    };
+    Contents GetContents() const;
+    // Destroys every asset and drops every decoded item not in `kept`.
+    void RollBackTo(const Contents& kept);
 
     const Item* FindItem(const Guid& id) const;
     IAssetComponent* FindCachedComponent(const Guid& dataId) const;

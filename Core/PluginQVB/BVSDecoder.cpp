@@ -5,6 +5,7 @@
 #include "Common/Code/TuvikException.h"
 #include "Common/Code/Utf8.h"
 #include "Core/PluginQVB/BVSErrors.h"
+#include "Core/UCXLib/ServiceProvider.h"
 #include "IO/Stream.h"
 
 #include <expat.h>
@@ -41,6 +42,25 @@ WideString FromUtf8(const char* text)
 BVSDecoder::~BVSDecoder()
 {
     Reset();
+}
+
+HRESULT BVSDecoder::Initialize(ServiceProvider* provider)
+{
+    void* service = nullptr;
+    if (provider)
+        provider->GetService(kServicePublishableFactory, &service);
+    if (!service)
+        ThrowQVException(kSource, __LINE__, BVSError::kNullArgument);
+    provider_ = provider;
+    publishableFactory_ = static_cast<PublishableFactory*>(service);
+    return S_OK;
+}
+
+HRESULT BVSDecoder::Uninitialize()
+{
+    provider_ = nullptr;
+    publishableFactory_ = nullptr;
+    return S_OK;
 }
 
 void BVSDecoder::Reset()

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <exception>
 
+class PublishableFactory;
+class ServiceProvider;
 class Stream;
 struct XML_ParserStruct;
 
@@ -17,6 +19,11 @@ public:
     BVSDecoder(const BVSDecoder&) = delete;
     BVSDecoder& operator=(const BVSDecoder&) = delete;
     virtual ~BVSDecoder();
+
+    // Keeps the provider and its publishable factory; a null provider or
+    // service raises 0x80044844.
+    virtual HRESULT Initialize(ServiceProvider* provider);
+    virtual HRESULT Uninitialize();
 
     // 1 for "<?xml", else by the first little-endian word: 3 for 0, 2 below
     // 0xFFFF, 0 otherwise. Fewer than five bytes classify as 0.
@@ -40,6 +47,8 @@ private:
     // A failure inside a handler stops the parser; it is raised after.
     void Fail();
 
+    ServiceProvider* provider_ = nullptr;
+    PublishableFactory* publishableFactory_ = nullptr;
     XML_ParserStruct* parser_ = nullptr;
     WideString name_;
     int32_t version_ = 0;

@@ -2,6 +2,7 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/PluginQVB/BVSErrors.h"
+#include "Core/UCXLib/ServiceProvider.h"
 #include "IO/OutputSink.h"
 
 #include <limits>
@@ -42,6 +43,30 @@ WideString Quoted(const char16_t* attribute, const WideString& value)
     return text;
 }
 } // namespace
+
+HRESULT BVSEncoder::Initialize(ServiceProvider* provider)
+{
+    void* publishables = nullptr;
+    void* components = nullptr;
+    if (provider) {
+        provider->GetService(kServicePublishableFactory, &publishables);
+        provider->GetService(kServiceComponentFactory, &components);
+    }
+    if (!publishables || !components)
+        ThrowQVException(kSource, __LINE__, BVSError::kNullArgument);
+    provider_ = provider;
+    publishableFactory_ = static_cast<PublishableFactory*>(publishables);
+    componentFactory_ = static_cast<CComponentFactory*>(components);
+    return S_OK;
+}
+
+HRESULT BVSEncoder::Uninitialize()
+{
+    provider_ = nullptr;
+    publishableFactory_ = nullptr;
+    componentFactory_ = nullptr;
+    return S_OK;
+}
 
 HRESULT BVSEncoder::WriteBytes(OutputSink* stream, const void* data, int32_t count)
 {

@@ -8,11 +8,19 @@
 // character other than TAB, CR and LF) raises 0x8004484D.
 #include "Core/PluginQVB/BehaviorDescription.h"
 
+class CComponentFactory;
 class OutputSink;
+class PublishableFactory;
+class ServiceProvider;
 
 class BVSEncoder {
 public:
     virtual ~BVSEncoder() = default;
+
+    // Keeps the provider with its publishable and component factories; a
+    // null provider or a missing service raises 0x80044844.
+    virtual HRESULT Initialize(ServiceProvider* provider);
+    virtual HRESULT Uninitialize();
 
     // 0x80044846 for count 0 or a short write; a null data pointer raises it.
     virtual HRESULT WriteBytes(OutputSink* stream, const void* data, int32_t count);
@@ -30,6 +38,10 @@ public:
     static WideString FormatParam(const CBVSParam& parameter);
 
 private:
+    ServiceProvider* provider_ = nullptr;
+    PublishableFactory* publishableFactory_ = nullptr;
+    CComponentFactory* componentFactory_ = nullptr;
+
     static void WriteLine(WideString& text, const WideString& line, int32_t indent);
     static void WriteIndent(WideString& text, int32_t count);
     static void WriteScript(WideString& text, const WideString& script);

@@ -1,0 +1,3 @@
+#include "Core/Component/AdapterCreator.h"
+
+AdapterCreator::AdapterCreator(uint32_t typeCode) { AdapterCreatorRegistry::Register(typeCode, this); }

@@ -1,0 +1,17 @@
+#pragma once
+// The player's side of one load: how far it has come and how it ended.
+#include "Common/Code/HResult.h"
+
+#include <cstdint>
+
+class LoadProgressSink {
+public:
+    virtual ~LoadProgressSink() = default;
+    // The loader reports kind 2: records read of the file's total.
+    virtual void OnProgress(int32_t kind, uint32_t count, uint32_t total) = 0;
+    virtual void OnStarted(HRESULT result) = 0;
+    // Parsing and conversion both succeeded.
+    virtual void OnReady(HRESULT result) = 0;
+    // The end of every load, with its failure code or 0.
+    virtual void OnComplete(HRESULT result) = 0;
+};

@@ -1,0 +1,325 @@
+#include "Core/TransM/Transmogrifier.h"
+
+#include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/QVLog.h"
+#include "Core/Component/LoadContext.h"
+#include "Core/Component/Presentation.h"
+#include "Core/Library/Library.h"
+#include "Core/Player/LoadProgressSink.h"
+#include "Core/TransM/CanonicalFormBuilder.h"
+#include "Core/TransM/QVFileParser.h"
+#include "Core/Utility/MimeTypes.h"
+#include "Core/Utility/PublishableCreator.h"
+#include "Core/VirtualAssets/AttributeTable.h"
+#include "Core/VirtualAssets/AttributeTableRegistry.h"
+#include "Core/VirtualAssets/Publishable.h"
+#include "IO/BufferedMemoryReader.h"
+#include "IO/DataInputStream.h"
+
+namespace {
+constexpr const char16_t* kSource = u"Core\\TransM\\Transmogrifier";
+constexpr HRESULT kNoTypeTables = MakeHResult(0x80044276u);
+constexpr HRESULT kContextStructure = MakeHResult(0x80044273u);
+constexpr int32_t kAttrName = 23;
+constexpr int32_t kProgressKindRecords = 2;
+
+[[noreturn]] void Raise(int32_t line, HRESULT code) { ThrowQVException(kSource, line, code); }
+
+// Children held plus children announced but not yet seen: an element that
+// announced more than it holds fails when the walk reaches the missing one.
+int32_t CountOf(const CFBase& node)
+{
+    int32_t children = 0;
+    int32_t pending = 0;
+    node.GetChildCount(&children);
+    node.GetPendingChildCount(&pending);
+    return children + pending;
+}
+
+CFBase& ChildOrRaise(const CFBase& node, int32_t index, int32_t line, HRESULT code)
+{
+    CFBase* child = node.GetChild(index);
+    if (!child)
+        Raise(line, code);
+    return *child;
+}
+
+CFBase& ChildOfType(const CFBase& node, int32_t index, int32_t type, int32_t line)
+{
+    CFBase& child = ChildOrRaise(node, index, line, kErrorDocumentStructure);
+    if (child.GetType() != type)
+        Raise(line, kErrorDocumentStructure);
+    return child;
+}
+
+const Guid& IdAttribute(CFBase& node, int32_t id) { return node.GetAttribute(id).AsGuid(); }
+int32_t LongAttribute(CFBase& node, int32_t id) { return node.GetAttribute(id).AsLong(); }
+
+void LogFailure(const char16_t* phase, const CQVExceptionClass* error)
+{
+    if (error)
+        QVLogMessage(1, kSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: %s exception [ %s, 0x%08X ]\"", WideString(phase),
+                     WideString(error->GetMessage()), static_cast<uint32_t>(error->GetCode()));
+    else
+        QVLogMessage(1, kSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: %s exception - Unknown\"", WideString(phase));
+}
+} // namespace
+
+HRESULT Transmogrifier::Load(Stream* stream, LoadContext& context, const Guid* guidA, const Guid* guidB)
+{
+    library_ = context.library;
+    presentation_ = context.presentation;
+    progressSink_ = context.progressSink;
+    context_ = &context;
+    if (!library_)
+        Raise(1323, kErrorMissingObject);
+    if (!presentation_)
+        Raise(1324, kErrorMissingObject);
+    stream_ = stream;
+    guidA_ = guidA;
+    guidB_ = guidB;
+    if (progressSink_)
+        progressSink_->OnStarted(S_OK);
+    if (Parse(context.olderVersion) == S_OK && Convert() == S_OK && progressSink_)
+        progressSink_->OnReady(S_OK);
+    const HRESULT result = parseResult_ < 0 ? parseResult_ : convertResult_;
+    if (progressSink_)
+        progressSink_->OnComplete(result);
+    return result;
+}
+
+void Transmogrifier::OnProgress(uint32_t count, uint32_t total)
+{
+    if (progressSink_ && (count % 100 == 0 || count == total))
+        progressSink_->OnProgress(kProgressKindRecords, count, total);
+}
+
+HRESULT Transmogrifier::Parse(bool& olderVersion)
+{
+    form_.reset();
+    try {
+        if (!stream_)
+            Raise(__LINE__, kErrorMissingObject);
+        DataInputStream input(stream_);
+        QVFileParser parser;
+        parser.ReadHeader(input);
+        olderVersion = parser.IsOlderVersion();
+        CanonicalFormBuilder builder(form_, tags_, this);
+        parser.Parse(input, builder);
+        parseResult_ = S_OK;
+    } catch (const CQVExceptionClass& error) {
+        parseResult_ = error.GetCode();
+        LogFailure(u"Parse", &error);
+    } catch (...) {
+        parseResult_ = kErrorMissingObject;
+        LogFailure(u"Parse", nullptr);
+    }
+    return parseResult_;
+}
+
+HRESULT Transmogrifier::Convert()
+{
+    try {
+        BuildPresentation();
+        convertResult_ = S_OK;
+    } catch (const CQVExceptionClass& error) {
+        convertResult_ = error.GetCode();
+        LogFailure(u"Convert", &error);
+    } catch (...) {
+        convertResult_ = kErrorMissingObject;
+        LogFailure(u"Convert", nullptr);
+    }
+    return convertResult_;
+}
+
+void Transmogrifier::BuildPresentation()
+{
+    CFBase* rootNode = nullptr;
+    if (form_)
+        form_->GetRoot(&rootNode);
+    if (!rootNode)
+        Raise(900, kErrorMissingObject);
+    CFBase& root = *rootNode;
+    if (!guidA_)
+        ApplyPresentationSettings(root);
+    documentId_.Clear();
+    documentParentId_.Clear();
+    if (root.HasAttribute(kAttrDocumentId)) {
+        documentId_ = IdAttribute(root, kAttrDocumentId);
+        documentParentId_ = IdAttribute(root, kAttrDocumentParentId);
+    }
+
+    CFBase& section = ChildOfType(root, 0, kComponentSection, 1019);
+    CFBase& tree = ChildOfType(section, 0, kComponentTree, 1023);
+    CFBase& components = ChildOfType(tree, 0, kList, 1027);
+    for (int32_t i = 0, count = CountOf(components); i < count; ++i)
+        ConvertComponent(ChildOrRaise(components, i, 1033, kErrorDocumentStructure));
+
+    CFBase& contexts = ChildOfType(root, 1, kTimeContextList, 1041);
+    for (int32_t i = 0, count = CountOf(contexts); i < count; ++i)
+        ConvertTimeContext(ChildOrRaise(contexts, i, 1047, kErrorDocumentStructure));
+
+    CFBase& items = ChildOfType(root, 2, kLibrary, 1055);
+    for (int32_t i = 0, count = CountOf(items); i < count; ++i)
+        ConvertLibraryItem(ChildOrRaise(items, i, 1063, kErrorDocumentStructure));
+}
+
+void Transmogrifier::ApplyPresentationSettings(CFBase& root)
+{
+    if (root.GetAttribute(kAttrFormatMarker).AsShort() != 1)
+        Raise(914, kErrorDocumentStructure);
+    presentation_->SetName(root.HasAttribute(kAttrName) ? root.GetAttribute(kAttrName).AsString()
+                                                        : WideString(u"[Untitled]"));
+    if (root.HasAttribute(kAttrPresentationWidth) || root.HasAttribute(kAttrPresentationHeight)) {
+        Rect size;
+        if (root.HasAttribute(kAttrPresentationWidth))
+            size.right = LongAttribute(root, kAttrPresentationWidth);
+        if (root.HasAttribute(kAttrPresentationHeight))
+            size.bottom = LongAttribute(root, kAttrPresentationHeight);
+        presentation_->SetPresentationSize(size);
+    }
+    if (root.HasAttribute(kAttrBorderColor))
+        presentation_->SetBorderColor(static_cast<uint32_t>(LongAttribute(root, kAttrBorderColor)));
+    if (root.HasAttribute(kAttrScaleMode))
+        presentation_->SetScaleMode(LongAttribute(root, kAttrScaleMode));
+}
+
+void Transmogrifier::ConvertComponent(CFBase& node)
+{
+    if (!library_)
+        Raise(442, kErrorMissingObject);
+    const WideString name = node.HasAttribute(kAttrName) ? node.GetAttribute(kAttrName).AsString() : WideString();
+    const uint32_t typeCode = static_cast<uint32_t>(LongAttribute(node, kAttrTypeCode));
+    const Guid objectId = IdAttribute(node, kAttrObjectId);
+    const Guid dataId = node.HasAttribute(kAttrDataId) ? IdAttribute(node, kAttrDataId) : Guid();
+    std::unique_ptr<Publishable> data(CreateDataObject(typeCode, node));
+    library_->CreateAssetInstance(objectId, name, typeCode, dataId, data.get());
+    data.reset();
+    for (int32_t i = 0, count = CountOf(node); i < count; ++i) {
+        CFBase& child = ChildOrRaise(node, i, 479, kErrorMissingObject);
+        ConvertComponent(child);
+        library_->LinkByGuid(objectId, IdAttribute(child, kAttrObjectId));
+    }
+}
+
+Publishable* Transmogrifier::CreateDataObject(uint32_t typeCode, CFBase& node)
+{
+    std::unique_ptr<Publishable> data(PublishableCreatorRegistry::Create(typeCode, nullptr));
+    if (!data)
+        Raise(548, kNoTypeTables);
+    std::unique_ptr<AttributeTable> table(AttributeTableRegistry::Create(typeCode, nullptr));
+    if (!table)
+        Raise(567, kNoTypeTables);
+    int32_t attributes = 0;
+    node.GetAttributeCount(&attributes);
+    for (int32_t i = 0; i < attributes; ++i) {
+        int32_t id = 0;
+        const DataValueRef& value = node.GetAttributeAt(i, id);
+        // Ids the type's table does not know, the structural ones among
+        // them, are skipped.
+        SetAttributeValue(*table, data.get(), id, value);
+    }
+    int32_t parameters = 0;
+    node.GetParameterCount(&parameters);
+    for (int32_t i = 0; i < parameters; ++i) {
+        WideString name;
+        const CBVSParam& parameter = node.GetParameterAt(i, name);
+        data->AddParameter(name, parameter);
+    }
+    return data.release();
+}
+
+void Transmogrifier::ConvertLibraryItem(CFBase& node)
+{
+    if (!library_)
+        Raise(834, kErrorMissingObject);
+    const uint32_t typeCode = static_cast<uint32_t>(LongAttribute(node, kAttrTypeCode));
+    const Guid objectId = IdAttribute(node, kAttrObjectId);
+    if (node.HasAttribute(kAttrSourceObjectId))
+        Raise(852, kErrorDocumentStructure);
+    BufferedMemoryReader memory;
+    WideString mimeType;
+    if (node.HasAttribute(kAttrEmbeddedData)) {
+        const ByteBlock& blob = node.GetAttribute(kAttrEmbeddedData).AsBlock();
+        memory.SetBuffer(blob.GetBuffer(), static_cast<uint32_t>(blob.GetLength()));
+        // Both MIME families name the same readers; a load cannot tell a
+        // presentation file from a project file.
+        mimeType = MimeTypes::GetPresentationMimeType(typeCode);
+    }
+    DataInputStream reader(&memory);
+    library_->AddSharedBuffer(objectId, &reader, typeCode, mimeType);
+}
+
+TimeContextRecord* Transmogrifier::FindContext(const Guid& contextId, int32_t line)
+{
+    if (!context_)
+        Raise(line, E_FAIL);
+    const auto found = context_->contexts.find(contextId);
+    return found == context_->contexts.end() ? nullptr : &found->second;
+}
+
+void Transmogrifier::ConvertTimeContext(CFBase& node)
+{
+    if (!library_)
+        Raise(727, kErrorMissingObject);
+    if (!presentation_)
+        Raise(729, kErrorMissingObject);
+    Guid contextId = IdAttribute(node, kAttrObjectId);
+    Guid timeOwnerId = IdAttribute(node, kAttrTimeOwnerId);
+    const int32_t start = LongAttribute(node, kAttrStartTime);
+    const int32_t duration = LongAttribute(node, kAttrEndTime);
+    const int32_t contextValue = node.HasAttribute(kAttrContextValue) ? LongAttribute(node, kAttrContextValue) : 0;
+    if (guidB_) {
+        if (contextId == documentParentId_)
+            contextId = *guidB_;
+        if (timeOwnerId == documentParentId_)
+            timeOwnerId = *guidB_;
+    }
+    if (!context_)
+        Raise(1201, E_FAIL);
+    if (context_->contexts.count(contextId) == 0) {
+        TimeContextRecord record;
+        record.contextId = contextId;
+        record.timeOwnerId = timeOwnerId;
+        record.start = start;
+        record.duration = duration;
+        record.contextValue = contextValue;
+        context_->contexts.emplace(contextId, std::move(record));
+    }
+    CFBase& objects = ChildOrRaise(node, 0, 781, kContextStructure);
+    for (int32_t i = 0, count = CountOf(objects); i < count; ++i)
+        ConvertObjectState(contextId, ChildOrRaise(objects, i, 787, kContextStructure));
+    CFBase& links = ChildOrRaise(node, 1, 795, kContextStructure);
+    for (int32_t i = 0, count = CountOf(links); i < count; ++i)
+        ConvertLink(contextId, ChildOrRaise(links, i, 801, kContextStructure), i);
+    for (int32_t i = 2, count = CountOf(node); i < count; ++i)
+        ConvertTimeContext(ChildOrRaise(node, i, 810, kContextStructure));
+}
+
+void Transmogrifier::ConvertObjectState(const Guid& contextId, CFBase& node)
+{
+    ObjectStateRecord record;
+    record.objectId = IdAttribute(node, kAttrObjectId);
+    record.sourceId = IdAttribute(node, kAttrSourceObjectId);
+    record.typeCode = static_cast<uint32_t>(LongAttribute(node, kAttrTypeCode));
+    record.contextId = contextId;
+    record.snapshot = node.GetAttributes();
+    if (TimeContextRecord* context = FindContext(contextId, 1240))
+        context->objects.emplace(record.objectId, std::move(record));
+}
+
+void Transmogrifier::ConvertLink(const Guid& contextId, CFBase& node, int32_t index)
+{
+    ObjectLinkRecord link;
+    link.childId = IdAttribute(node, kAttrObjectId);
+    link.parentId = IdAttribute(node, kAttrTimeOwnerId);
+    link.typeCode = LongAttribute(node, kAttrTypeCode);
+    link.start = LongAttribute(node, kAttrStartTime);
+    link.end = LongAttribute(node, kAttrEndTime);
+    link.contextId = contextId;
+    link.index = index;
+    if (guidA_ && link.childId == documentId_)
+        link.parentId = *guidA_;
+    if (TimeContextRecord* context = FindContext(contextId, 1282))
+        context->links.push_back(link);
+}

@@ -1,0 +1,286 @@
+#include "Core/Component/Presentation.h"
+#include "Core/Component/PresentationManager.h"
+#include "Core/Library/Library.h"
+#include "Core/Player/LoadProgressSink.h"
+#include "Core/Player/PresentationEnvironment.h"
+#include "Core/Utility/ComponentTypeCode.h"
+#include "Core/VirtualAssets/VAsset.h"
+#include "IO/BufferedMemoryReader.h"
+#include "IO/DataInputStream.h"
+#include "tests/support/FakeInterpreters.h"
+#include "tests/support/FakePresentation.h"
+#include "tests/support/PresentationFileBuilder.h"
+#include "tests/support/PresentationTestComponents.h"
+#include "tests/support/ScopedCapturingLog.h"
+#include "tests/support/TestPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace f = fixture;
+
+namespace {
+const Guid kContext = IdOf(100);
+const Guid kLayer = IdOf(1);
+const Guid kCamera = IdOf(2);
+const Guid kLight = IdOf(3);
+const Guid kGroup = IdOf(4);
+const Guid kOrphan = IdOf(9);
+const Guid kMissingParent = IdOf(77);
+const Guid kBehaviorItem = IdOf(50);
+const std::vector<uint8_t> kItemBytes = {7, 1, 2, 3};
+
+class QuietEnvironment : public PresentationEnvironment {
+public:
+    void OnNotify(int32_t, int32_t) override {}
+    bool NextHostObject(bool*, IScriptableObject**) override { return false; }
+    IScriptHost* GetScriptHost() override { return nullptr; }
+    IScriptMouseHost* GetScriptMouseHost() override { return nullptr; }
+    IScriptWindowHost* GetScriptWindowHost() override { return nullptr; }
+    IScriptKeyHost* GetScriptKeyHost() override { return nullptr; }
+};
+
+class RecordingSink : public LoadProgressSink {
+public:
+    void OnProgress(int32_t kind, uint32_t count, uint32_t total) override { progress.emplace_back(kind, count, total); }
+    void OnStarted(HRESULT result) override { events.push_back("started " + std::to_string(result)); }
+    void OnReady(HRESULT result) override { events.push_back("ready " + std::to_string(result)); }
+    void OnComplete(HRESULT result) override
+    {
+        events.push_back("complete");
+        completed = result;
+    }
+
+    std::vector<std::tuple<int32_t, uint32_t, uint32_t>> progress;
+    std::vector<std::string> events;
+    HRESULT completed = 1;
+};
+
+// What a test may break in the standard fixture.
+struct Breakage {
+    bool noFormatMarker = false;
+    int16_t formatMarker = 1;
+    uint32_t documentChildren = 3;
+    uint32_t extraAnnouncedComponents = 0;
+    int32_t layerTypeCode = static_cast<int32_t>(kTypeLayer);
+    bool itemWithSource = false;
+    int32_t itemTypeCode = static_cast<int32_t>(kTypeBehavior);
+    bool contextWithoutLinks = false;
+};
+
+void Object(PresentationFileBuilder& file, uint32_t children, int32_t typeCode, const Guid& id, const char16_t* name)
+{
+    file.Begin(f::kObject, children).Long(f::kTypeCode, typeCode).Id(f::kObjectId, id);
+    if (name)
+        file.Text(f::kName, name);
+}
+
+void State(PresentationFileBuilder& file, const Guid& id, const Guid& source, uint32_t typeCode)
+{
+    file.Begin(f::kObject, 0).Id(f::kObjectId, id).Id(f::kSourceObjectId, source);
+    file.Long(f::kTypeCode, static_cast<int32_t>(typeCode)).End();
+}
+
+void Link(PresentationFileBuilder& file, const Guid& child, const Guid& parent, uint32_t typeCode)
+{
+    file.Begin(f::kObjectLink, 0).Id(f::kObjectId, child).Id(f::kTimeOwnerId, parent);
+    file.Long(f::kTypeCode, static_cast<int32_t>(typeCode)).Long(f::kStartTime, 0).Long(f::kEndTime, 100000).End();
+}
+
+// A root scene holding a layer with a camera, a light and a group; one time
+// context placing them all (and one object whose parent is missing); one
+// embedded behavior in the library.
+std::vector<uint8_t> StandardFile(const Breakage& broken = {}, uint32_t total = 0)
+{
+    // Inline ids: an id table makes new ids on reading.
+    PresentationFileBuilder file(PresentationFileBuilder::Ids::Inline);
+    if (total)
+        file.HeaderWithTotal(total);
+    else
+        file.Header();
+    file.Begin(f::kDocument, broken.documentChildren);
+    if (!broken.noFormatMarker)
+        file.U16(f::kFormatMarker, static_cast<uint16_t>(u'0' + broken.formatMarker));
+    file.Text(f::kName, u"Demo").Long(3019, 640).Long(3020, 480);
+    file.Begin(f::kComponentSection, 1).Begin(f::kComponentTree, 1);
+    file.Begin(f::kList, 1 + broken.extraAnnouncedComponents);
+    Object(file, 1, static_cast<int32_t>(kTypeScene), RootId(), nullptr);
+    Object(file, 3, broken.layerTypeCode, kLayer, u"Layer");
+    Object(file, 0, static_cast<int32_t>(kTypeCamera), kCamera, u"Camera");
+    file.End();
+    Object(file, 0, static_cast<int32_t>(kTypeLight), kLight, u"Light");
+    file.End();
+    Object(file, 0, static_cast<int32_t>(kTypeGroup), kGroup, u"Group");
+    file.End();
+    file.End().End().End().End().End();
+
+    file.Begin(f::kTimeContextList, 1);
+    file.Begin(f::kTimeContext, broken.contextWithoutLinks ? 1 : 2).Id(f::kObjectId, kContext);
+    file.Id(f::kTimeOwnerId, RootId()).Long(f::kStartTime, 0).Long(f::kEndTime, 100000);
+    file.Begin(f::kList, 6);
+    State(file, RootId(), RootId(), kTypeScene);
+    State(file, kLayer, kLayer, kTypeLayer);
+    State(file, kCamera, kCamera, kTypeCamera);
+    State(file, kLight, kLight, kTypeLight);
+    State(file, kGroup, kGroup, kTypeGroup);
+    State(file, kOrphan, kGroup, kTypeGroup);
+    file.End();
+    if (!broken.contextWithoutLinks) {
+        file.Begin(f::kLinkList, 5);
+        Link(file, kLayer, RootId(), kTypeLayer);
+        Link(file, kCamera, kLayer, kTypeCamera);
+        Link(file, kLight, kLayer, kTypeLight);
+        Link(file, kGroup, kLayer, kTypeGroup);
+        Link(file, kOrphan, kMissingParent, kTypeGroup);
+        file.End();
+    }
+    file.End().End();
+
+    if (broken.documentChildren > 2) {
+        file.Begin(f::kLibrary, 1).Begin(f::kLibraryItem, 0);
+        file.Long(f::kTypeCode, broken.itemTypeCode).Id(f::kObjectId, kBehaviorItem);
+        if (broken.itemWithSource)
+            file.Id(f::kSourceObjectId, kLayer);
+        file.Blob(f::kEmbeddedData, kItemBytes).End().End();
+    }
+    file.End();
+    return file.Bytes();
+}
+
+class LoadTest : public ::testing::Test {
+protected:
+    LoadTest()
+    {
+        manager.SetOwner(4, &environment);
+        id = manager.CreatePresentation();
+        presentation = manager.FindPresentation(id);
+    }
+    ~LoadTest() override { manager.DestroyAll(); }
+
+    HRESULT Load(const std::vector<uint8_t>& bytes)
+    {
+        BufferedMemoryReader memory;
+        memory.SetBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        DataInputStream stream(&memory);
+        Guid document;
+        manager.ParseInto(&document, id, &stream, u"file:///demo.qx", &sink, false, nullptr, nullptr);
+        return sink.completed;
+    }
+    int32_t AssetCount() const
+    {
+        const CLibrary* library = presentation->GetLibrary();
+        return static_cast<int32_t>(std::distance(library->Begin(), library->End()));
+    }
+
+    FakeInterpreterRegistry registry{{{u"application/x-qv-behavior", u"", kTypeBehavior}}};
+    ScopedInterpreterRegistry scopedRegistry{registry};
+    ScopedBufferedCreator behaviors{kTypeBehavior, true};
+    QuietEnvironment environment;
+    CPresentationManager manager;
+    RecordingSink sink;
+    int32_t id = 0;
+    CPresentation* presentation = nullptr;
+};
+
+TEST_F(LoadTest, AFileBecomesAssetsDecodedItemsAndInstances)
+{
+    ScopedCapturingLog log;
+    ASSERT_EQ(Load(StandardFile()), S_OK);
+    EXPECT_EQ((std::vector<std::string>{"started 0", "ready 0", "complete"}), sink.events);
+
+    EXPECT_EQ(presentation->GetName(), u"Demo");
+    EXPECT_EQ(presentation->GetPresentationSize().right, 640);
+    EXPECT_EQ(presentation->GetPresentationSize().bottom, 480);
+
+    // Data objects and virtual assets, linked as the tree was written.
+    CLibrary* library = presentation->GetLibrary();
+    EXPECT_EQ(AssetCount(), 5);
+    ASSERT_NE(library->FindAsset(kLayer), nullptr);
+    EXPECT_EQ(library->FindAsset(kLayer)->GetName(), u"Layer");
+    EXPECT_EQ(library->GetChildCount(kLayer), 3);
+    EXPECT_EQ(library->GetChildCount(RootId()), 1);
+    EXPECT_EQ(library->FindAsset(kGroup)->GetTypeCode(), kTypeGroup);
+
+    // The embedded item went through the coordinator to its interpreter.
+    EXPECT_NE(library->FindCachedComponent(kBehaviorItem), nullptr);
+    ASSERT_EQ(FakeInterpreter::Reads().size(), 1u);
+    EXPECT_EQ(FakeInterpreter::Reads()[0], kItemBytes);
+
+    // The time context made instances under the root scene.
+    EXPECT_TRUE(presentation->IsReady());
+    VAsset* layer = presentation->FindInstance(kLayer);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetAssetParent(), presentation->FindInstance(RootId()));
+    ASSERT_NE(presentation->FindInstance(kCamera), nullptr);
+    EXPECT_EQ(presentation->FindInstance(kCamera)->GetAssetParent(), layer);
+
+    // The object whose parent is missing is reported and dropped.
+    EXPECT_EQ(presentation->FindInstance(kOrphan), nullptr);
+    bool orphanLogged = false;
+    for (const auto& entry : log.Entries())
+        orphanLogged |= entry.text.find("ERROR: This presentation contains orphan assets.") != std::string::npos;
+    EXPECT_TRUE(orphanLogged);
+}
+
+TEST_F(LoadTest, ProgressReachesTheSinkOnlyAtHundredsAndAtTheTotal)
+{
+    const uint32_t total = 50;
+    ASSERT_EQ(Load(StandardFile({}, total)), S_OK);
+    ASSERT_FALSE(sink.progress.empty());
+    for (const auto& [kind, count, reportedTotal] : sink.progress) {
+        EXPECT_EQ(kind, 2);
+        EXPECT_EQ(reportedTotal, total);
+        EXPECT_TRUE(count % 100 == 0 || count == total) << count;
+    }
+}
+
+TEST_F(LoadTest, MalformedFilesFailCleanlyAndLeaveNothingBehind)
+{
+    struct Case {
+        const char* name;
+        std::function<std::vector<uint8_t>()> bytes;
+        HRESULT expected;
+    };
+    const std::vector<Case> cases = {
+        {"no format marker", [] { return StandardFile({.noFormatMarker = true}); }, E_FAIL},
+        {"format marker 2", [] { return StandardFile({.formatMarker = 2}); }, MakeHResult(0x80044270u)},
+        {"no library element", [] { return StandardFile({.documentChildren = 2}); }, MakeHResult(0x80044270u)},
+        {"component announced but missing", [] { return StandardFile({.extraAnnouncedComponents = 1}); },
+         MakeHResult(0x80044270u)},
+        {"type without tables", [] { return StandardFile({.layerTypeCode = 0x3000001}); },
+         MakeHResult(0x80044276u)},
+        {"library item with a source", [] { return StandardFile({.itemWithSource = true}); },
+         MakeHResult(0x80044270u)},
+        {"library item without interpreter", [] { return StandardFile({.itemTypeCode = kTypeImage}); },
+         MakeHResult(0x80042EE2u)},
+        {"context without link list", [] { return StandardFile({.contextWithoutLinks = true}); },
+         MakeHResult(0x80044273u)},
+        {"truncated", [] { const auto b = StandardFile(); return std::vector<uint8_t>(b.begin(), b.begin() + 200); },
+         0},
+        {"empty", [] { return std::vector<uint8_t>(); }, 0},
+    };
+    ScopedBufferedCreator images{kTypeImage, true};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink = RecordingSink();
+        const HRESULT result = Load(c.bytes());
+        if (c.expected != 0) {
+            EXPECT_EQ(result, c.expected);
+        }
+        EXPECT_LT(result, 0);
+        EXPECT_EQ(std::count(sink.events.begin(), sink.events.end(), "ready 0"), 0);
+        EXPECT_EQ(AssetCount(), 0);
+        EXPECT_EQ(presentation->GetLibrary()->GetCacheSize(), 0u);
+        EXPECT_FALSE(presentation->IsReady());
+    }
+    // A good file still loads into the same presentation afterwards.
+    sink = RecordingSink();
+    EXPECT_EQ(Load(StandardFile()), S_OK);
+    EXPECT_TRUE(presentation->IsReady());
+}
+} // namespace
