@@ -110,3 +110,13 @@ std::string QVBDecoder::Inflate(InputStream& stream)
         Raise(__LINE__, BVSError::kInflate);
     return text;
 }
+
+WideString QVBDecoder::WidenText(const std::string& bytes)
+{
+    std::u16string wide(bytes.size(), u'\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        wide[i] = static_cast<unsigned char>(bytes[i]);
+    WideString text;
+    text.Append(wide.data(), static_cast<int32_t>(wide.size()));
+    return text;
+}

@@ -2,6 +2,7 @@
 // Reads a QVB behavior file: the chunk header, then the script chunk in its
 // compressed form ("TUVK", length, zlib stream) or its plain form (the XML
 // itself). The canonical-form builder uses it for embedded behaviors too.
+#include "Common/Code/WideString.h"
 #include "Core/QVChunk/ChunkRecords.h"
 
 #include <string>
@@ -16,4 +17,6 @@ std::string Decode(InputStream& stream);
 void ReadFileHeader(InputStream& stream, ValueChunk& flags);
 // The compressed form after its first word.
 std::string Inflate(InputStream& stream);
+// The file's text as the XML reader takes it: each byte one character.
+WideString WidenText(const std::string& bytes);
 } // namespace QVBDecoder

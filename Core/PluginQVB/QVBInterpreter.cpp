@@ -21,16 +21,6 @@ constexpr char16_t kSource[] = u"Core\\PluginQVB\\QVBInterpreter";
 constexpr uint32_t kWrittenFlags = 2;
 constexpr uint32_t kWrittenRevision = 2;
 
-// The text one byte per character, as files carry it.
-WideString WidenBytes(const std::string& bytes)
-{
-    std::u16string wide(bytes.size(), u'\0');
-    for (size_t i = 0; i < bytes.size(); ++i)
-        wide[i] = static_cast<unsigned char>(bytes[i]);
-    WideString text;
-    text.Append(wide.data(), static_cast<int32_t>(wide.size()));
-    return text;
-}
 } // namespace
 
 QVBInterpreter::QVBInterpreter() : QVInterpreter(kSource, BVSError::kNullArgument, kTypeBehavior) {}
@@ -86,7 +76,7 @@ HRESULT QVBInterpreter::Read(InputStream* input, const char16_t*, const char16_t
 void QVBInterpreter::ReadInto(InputStream& input, CBehaviorAdapter& adapter)
 {
     BehaviorDescription description;
-    decoder_->Parse(WidenBytes(QVBDecoder::Decode(input)), description);
+    decoder_->Parse(QVBDecoder::WidenText(QVBDecoder::Decode(input)), description);
     adapter.SetScript(description.script);
     adapter.SetName(description.name.GetText());
     adapter.SetVersion(description.version);

@@ -57,3 +57,12 @@ void AppendChunkHeader(std::vector<uint8_t>& bytes, uint32_t fileType, uint32_t 
     AppendRecord(bytes, 2003, 4);
     AppendU32(bytes, revision);
 }
+
+std::vector<uint8_t> PlainBehaviorFile(const std::string& xml)
+{
+    std::vector<uint8_t> bytes;
+    AppendChunkHeader(bytes, 2);
+    AppendRecord(bytes, 6000, static_cast<uint32_t>(xml.size()));
+    bytes.insert(bytes.end(), xml.begin(), xml.end());
+    return bytes;
+}
