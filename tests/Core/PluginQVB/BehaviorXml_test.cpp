@@ -1,6 +1,8 @@
 #include "Core/PluginQVB/BVSDecoder.h"
 #include "Core/PluginQVB/BVSEncoder.h"
 #include "Core/PluginQVB/BVSErrors.h"
+#include "IO/BufferedMemoryReader.h"
+#include "IO/MemoryBlockStream.h"
 
 #include "tests/support/RaisesQVException.h"
 #include "tests/support/ScopedCapturingLog.h"
@@ -244,6 +246,40 @@ TEST(BehaviorXmlWrite, TextsTheDocumentCannotCarryFailClearly)
         inParam.params.emplace(parameter.GetName(), parameter);
         EXPECT_THROW(BVSEncoder().BuildXml(inParam, xml), CQVExceptionClass);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(BehaviorXmlStreams, ReadAllTakesTheWholeStreamAndEncodeWritesBytes)
+{
+    std::string big(3000, 'x');
+    big += "end";
+    BufferedMemoryReader memory;
+    memory.SetBuffer(reinterpret_cast<const uint8_t*>(big.data()), static_cast<uint32_t>(big.size()));
+    BVSDecoder decoder;
+    char* buffer = nullptr;
+    int32_t size = 0;
+    ASSERT_EQ(decoder.ReadAll(&memory, &buffer, &size), S_OK);
+    EXPECT_EQ(size, 3003);
+    EXPECT_EQ(std::string(buffer), big);
+    delete[] buffer;
+    EXPECT_THROW(decoder.ReadAll(&memory, nullptr, &size), CQVExceptionClass);
+
+    BehaviorDescription description;
+    description.name = WideString(u"N");
+    MemoryBlockStream sink;
+    BVSEncoder encoder;
+    ASSERT_EQ(encoder.Encode(&sink, description), S_OK);
+    const unsigned char* data = nullptr;
+    uint32_t written = 0;
+    sink.GetBuffer(&data, &written);
+    WideString xml;
+    encoder.BuildXml(description, xml);
+    EXPECT_EQ(written, static_cast<uint32_t>(xml.GetLength()));
+    EXPECT_EQ(encoder.WriteText(&sink, WideString()), BVSError::kWrite);
+    EXPECT_EQ(encoder.WriteBytes(&sink, data, 0), BVSError::kWrite);
 }
 
 } // namespace
