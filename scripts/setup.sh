@@ -14,7 +14,7 @@ packages=(
   libegl-dev libgl-dev libx11-dev libegl-mesa0 libgl1-mesa-dri
   # the render context: GL error texts
   libglu1-mesa-dev
-  # behavior XML and the compressed QV chunk files
+  # behavior XML, and the QV chunk files: compressed blocks
   libexpat1-dev zlib1g-dev
   # window tests run on a virtual X server
   xvfb xauth

@@ -4,6 +4,8 @@
 #include "Core/Component/Asset.h"
 #include "Core/Component/AdapterCreator.h"
 #include "Core/Component/ComponentCreator.h"
+#include "Core/Component/Model.h"
+#include "Core/Component/PrimitiveModels.h"
 #include "Core/UCXLib/UCXCoordinator.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/Progress.h"
@@ -69,6 +71,31 @@ HRESULT CComponentFactory::Create(int32_t playerId, int32_t presentationId, uint
         throw;
     }
     *out = component;
+    return S_OK;
+}
+
+HRESULT CComponentFactory::CreatePrimitiveModel(int32_t playerId, int32_t presentationId, CModel** out, int32_t kind,
+                                                int32_t first, int32_t second)
+{
+    if (!out)
+        ThrowQVException(kSource, __LINE__, kComponentFailure);
+    *out = nullptr;
+    if (kind < 1 || kind > 5)
+        ThrowQVException(kSource, __LINE__, kComponentFailure);
+    CModel* model = nullptr;
+    try {
+        model = NewPrimitiveModel(kind);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    try {
+        model->Initialize(playerId, presentationId);
+        model->BuildGeometry(&first, &second);
+    } catch (...) {
+        delete model;
+        throw;
+    }
+    *out = model;
     return S_OK;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CAsset;
+class CModel;
 class CComponentAdapter;
 
 class CComponentFactory {
@@ -18,6 +19,11 @@ public:
     // cannot be allocated. A code that is no component type, or whose type
     // has no creator, raises 0x800455F0.
     virtual HRESULT Create(int32_t playerId, int32_t presentationId, uint32_t typeCode, CAsset** out);
+    // A primitive model of the kind (1 plane, 2 sphere, 3 cone, 4 cylinder,
+    // 5 box), initialised and built from the two parameters; any other kind
+    // raises 0x800455F0.
+    virtual HRESULT CreatePrimitiveModel(int32_t playerId, int32_t presentationId, CModel** out, int32_t kind,
+                                         int32_t first, int32_t second);
     // A new component with the asset at the URL read into it (nothing read
     // for an empty URL). A null out raises 0x800455F0; any later failure
     // answers 0x800455F0 and leaves out null.

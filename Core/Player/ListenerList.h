@@ -2,22 +2,31 @@
 // Borrowed listener pointers, each present once, walked in order. A walk
 // tolerates listeners added or removed by the listener it is calling: the
 // walk goes on with the next listener, and one appended meanwhile is
-// visited too. Not locked: changes and walks happen on one thread at a time.
+// visited too. The lock is re-entrant and held for a whole walk, so a
+// change from another thread waits for the walk and a listener may change
+// the list from inside its call.
 #include <algorithm>
 #include <cstddef>
+#include <mutex>
 #include <vector>
 
 template <typename Listener>
 class ListenerList {
 public:
+    ListenerList() = default;
+    ListenerList(const ListenerList&) = delete;
+    ListenerList& operator=(const ListenerList&) = delete;
+
     // Moves the listener to the end when it is present already.
     void Add(Listener* listener)
     {
+        std::lock_guard hold(lock_);
         Remove(listener);
         items_.push_back(listener);
     }
     void Remove(Listener* listener)
     {
+        std::lock_guard hold(lock_);
         const auto found = std::find(items_.begin(), items_.end(), listener);
         if (found == items_.end())
             return;
@@ -30,13 +39,19 @@ public:
     }
     bool Contains(const Listener* listener) const
     {
+        std::lock_guard hold(lock_);
         return std::find(items_.begin(), items_.end(), listener) != items_.end();
     }
-    size_t Size() const { return items_.size(); }
+    size_t Size() const
+    {
+        std::lock_guard hold(lock_);
+        return items_.size();
+    }
 
     template <typename Call>
     void ForEach(Call call)
     {
+        std::lock_guard hold(lock_);
         size_t next = 0;
         walks_.push_back(&next);
         try {
@@ -52,6 +67,7 @@ public:
     }
 
 private:
+    mutable std::recursive_mutex lock_;
     std::vector<Listener*> items_;
     // The position after the listener each running walk is calling.
     std::vector<size_t*> walks_;

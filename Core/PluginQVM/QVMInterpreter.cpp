@@ -1,9 +1,341 @@
 #include "Core/PluginQVM/QVMInterpreter.h"
 
+#include "Common/Code/QVExceptionClass.h"
+#include "Core/Component/Model.h"
+#include "Core/Component/ModelAdapter.h"
+#include "Core/Component/PrimitiveModels.h"
+#include "Core/PluginQVM/QVMMeshBlock.h"
 #include "Core/Utility/ComponentTypeCode.h"
+#include "IO/InputStream.h"
+#include "IO/OutputStream.h"
 
-QVMInterpreter::QVMInterpreter()
-    : QVInterpreter(u"Core\\PluginQVM\\QVMInterpreter", MakeHResult(0x800448A8u), kTypeModel)
+#include <cmath>
+#include <new>
+
+namespace {
+constexpr const char16_t* kSource = u"Core\\PluginQVM\\QVMInterpreter";
+constexpr HRESULT kNullArgument = MakeHResult(0x800448A8u);
+constexpr HRESULT kWriteFailure = MakeHResult(0x800448AAu);
+constexpr HRESULT kRecordNotAllocated = MakeHResult(0x800448ABu);
+constexpr HRESULT kHeaderFailure = MakeHResult(0x800448B0u);
+constexpr HRESULT kPrimitiveFailure = MakeHResult(0x800448B1u);
+constexpr HRESULT kMeshFailure = MakeHResult(0x800448B2u);
+constexpr HRESULT kNoPositions = MakeHResult(0x800448B3u);
+constexpr int32_t kNewestRevision = 3;
+// A revision stored as a float is accepted up to this.
+constexpr double kNewestFloatRevision = 1.11;
+
+void RaiseIfFailed(HRESULT result, int32_t line, HRESULT code)
 {
+    if (result < 0)
+        ThrowQVException(kSource, line, code);
 }
 
+uint32_t ReadU32(InputStream& input)
+{
+    int32_t value = 0;
+    input.ReadInt(&value);
+    return static_cast<uint32_t>(value);
+}
+
+// The arrays a mesh file hands the model, checked before the model takes
+// any: every index names a vertex and every subset lies within the
+// triangles.
+struct MeshInput {
+    std::vector<float> positions;
+    std::vector<float> normals;
+    std::vector<float> texCoords;
+    std::vector<uint16_t> indices;
+    size_t triangleCount = 0;
+
+    size_t VertexCount() const noexcept { return positions.size() / 3; }
+};
+
+void CheckMesh(const MeshInput& mesh, const SubsetList& subsets)
+{
+    const size_t vertices = mesh.VertexCount();
+    for (size_t i = 0; i < 3 * mesh.triangleCount; ++i)
+        if (mesh.indices[i] >= vertices)
+            ThrowQVException(kSource, __LINE__, kMeshFailure);
+    for (const SubsetRange& range : subsets.subsets)
+        if (static_cast<uint64_t>(range.firstTriangle) + range.triangleCount > mesh.triangleCount ||
+            range.triangleCount > 0x7FFFFFFFu / 3)
+            ThrowQVException(kSource, __LINE__, kMeshFailure);
+}
+
+MeshInput FromBlock(const std::vector<uint8_t>& block)
+{
+    MeshArrays arrays = QVMMeshBlock::Read(block);
+    MeshInput mesh;
+    mesh.triangleCount = arrays.indices.size() / 3;
+    mesh.positions = std::move(arrays.positions);
+    mesh.normals = std::move(arrays.normals);
+    mesh.texCoords = std::move(arrays.texCoords);
+    mesh.indices = std::move(arrays.indices);
+    return mesh;
+}
+
+MeshInput FromLists(const VertexLists& lists, const IndexChunk& indices, int32_t indexCountFlag)
+{
+    if (lists.positions.empty())
+        ThrowQVException(kSource, __LINE__, kNoPositions);
+    MeshInput mesh;
+    try {
+        for (const Vector3& p : lists.positions)
+            mesh.positions.insert(mesh.positions.end(), {p.X(), p.Y(), p.Z()});
+        if (lists.normals.size() == lists.positions.size())
+            for (const Vector3& n : lists.normals)
+                mesh.normals.insert(mesh.normals.end(), {n.X(), n.Y(), n.Z()});
+        if (lists.texCoords.size() == lists.positions.size())
+            for (const Vector2& t : lists.texCoords)
+                mesh.texCoords.insert(mesh.texCoords.end(), {t.x, t.y});
+    } catch (const std::bad_alloc&) {
+        ThrowQVException(kSource, __LINE__, kNoPositions);
+    }
+    mesh.indices = indices.indices;
+    if (indices.count > 0)
+        mesh.triangleCount = indexCountFlag == 1 ? indices.count / 3 : indices.count;
+    // The count as read never claims more than the indices really there.
+    mesh.triangleCount = std::min(mesh.triangleCount, mesh.indices.size() / 3);
+    return mesh;
+}
+
+void HandOver(const MeshInput& mesh, CModelAdapter& adapter)
+{
+    const auto vertices = static_cast<int32_t>(mesh.VertexCount());
+    adapter.SetPositions(vertices, mesh.positions.data());
+    if (!mesh.normals.empty())
+        adapter.SetNormals(vertices, mesh.normals.data());
+    if (!mesh.texCoords.empty())
+        adapter.SetTexCoords(vertices, mesh.texCoords.data());
+    if (mesh.triangleCount > 0)
+        adapter.AddTriangles(static_cast<int32_t>(mesh.triangleCount), mesh.indices.data());
+}
+} // namespace
+
+QVMInterpreter::QVMInterpreter() : QVInterpreter(kSource, kNullArgument, kTypeModel) {}
+
+HRESULT QVMInterpreter::Read(InputStream* input, const char16_t*, const char16_t*, CComponentAdapter* adapter,
+                             Progress*)
+{
+    auto* model = dynamic_cast<CModelAdapter*>(adapter);
+    if (!input || !model)
+        Raise(__LINE__);
+    // Nothing carries over from the file read before.
+    revision_ = 0;
+    indexCountFlag_ = 0;
+    uint32_t flags = 0;
+    for (;;) {
+        ChunkHeader header;
+        RaiseIfFailed(decoder_.ReadChunkHeader(*input, header), __LINE__, kHeaderFailure);
+        if (header.tag == kChunkEndOfFile)
+            break;
+        switch (header.tag) {
+        case kChunkSignature: {
+            SignatureChunk signature;
+            RaiseIfFailed(decoder_.ReadSignature(*input, signature), __LINE__, kHeaderFailure);
+            if (!signature.text.Equals(ChunkFileSignature(), true))
+                ThrowQVException(kSource, __LINE__, kHeaderFailure);
+            break;
+        }
+        case kChunkFlags: {
+            ValueChunk chunk;
+            RaiseIfFailed(decoder_.ReadFlags(*input, chunk), __LINE__, kHeaderFailure);
+            flags = chunk.value;
+            indexCountFlag_ = static_cast<int32_t>(flags & 0x1);
+            break;
+        }
+        case kChunkFileType: {
+            ValueChunk chunk;
+            RaiseIfFailed(decoder_.ReadFileType(*input, chunk), __LINE__, kHeaderFailure);
+            if (chunk.value != kChunkFileModel)
+                ThrowQVException(kSource, __LINE__, kHeaderFailure);
+            break;
+        }
+        case kChunkRevision:
+            ReadRevisionRecord(*input, flags);
+            break;
+        case kQvmModelKind: {
+            ValueChunk chunk;
+            RaiseIfFailed(decoder_.ReadModelKind(*input, chunk), __LINE__, kHeaderFailure);
+            if (chunk.value & kQvmPrimitiveBit)
+                ReadPrimitive(chunk.value, *input, *model);
+            else if (chunk.value & kQvmMeshBits)
+                ReadMesh(*input, *model);
+            else
+                ThrowQVException(kSource, __LINE__, kHeaderFailure);
+            break;
+        }
+        default:
+            RaiseIfFailed(decoder_.SkipChunk(*input, header.length), __LINE__, kHeaderFailure);
+            break;
+        }
+    }
+    return S_OK;
+}
+
+void QVMInterpreter::ReadRevisionRecord(InputStream& input, uint32_t flags)
+{
+    if (flags & kChunkFlagIntegerRevision) {
+        ValueChunk chunk;
+        RaiseIfFailed(decoder_.ReadRevision(input, chunk), __LINE__, kHeaderFailure);
+        if (chunk.value > kNewestRevision)
+            ThrowQVException(kSource, __LINE__, kHeaderFailure);
+        revision_ = static_cast<int32_t>(chunk.value);
+        return;
+    }
+    float revision = 0;
+    input.ReadFloat(&revision);
+    // A NaN fails the comparison as well.
+    if (!(static_cast<double>(revision) <= kNewestFloatRevision))
+        ThrowQVException(kSource, __LINE__, kHeaderFailure);
+    revision_ = 2;
+}
+
+void QVMInterpreter::ReadPrimitive(uint32_t kind, InputStream& input, CModelAdapter& adapter)
+{
+    ValueChunk options;
+    for (;;) {
+        ChunkHeader header;
+        RaiseIfFailed(decoder_.ReadChunkHeader(input, header), __LINE__, kPrimitiveFailure);
+        if (header.tag == kChunkEndOfFile || header.tag == kChunkEndOfPrimitive)
+            return;
+        switch (header.tag) {
+        case kQvmPrimitiveOptions:
+            RaiseIfFailed(decoder_.ReadOptions(input, options), __LINE__, kPrimitiveFailure);
+            break;
+        case kQvmPrimitiveParameter:
+        case kQvmParameterBlock: {
+            int32_t first = 1;
+            int32_t second = 0;
+            if (options.value & kQvmOptionParameterBlock) {
+                ReadU32(input); // block size
+                ReadU32(input); // kind
+                first = static_cast<int32_t>(ReadU32(input));
+                second = static_cast<int32_t>(ReadU32(input));
+            } else {
+                first = static_cast<int32_t>(ReadU32(input));
+            }
+            BuildPrimitive(kind, first, second, adapter);
+            break;
+        }
+        default:
+            RaiseIfFailed(decoder_.SkipChunk(input, header.length), __LINE__, kPrimitiveFailure);
+            break;
+        }
+    }
+}
+
+void QVMInterpreter::BuildPrimitive(uint32_t kind, int32_t first, int32_t second, CModelAdapter& adapter)
+{
+    if (kind == kQvmRefusedPrimitive)
+        ThrowQVException(kSource, __LINE__, E_FAIL);
+    std::unique_ptr<CModel> primitive(NewPrimitiveModel(PrimitiveKindOfCode(static_cast<int32_t>(kind))));
+    if (!primitive)
+        return;
+    primitive->Initialize(adapter.GetPlayerId(), adapter.GetPresentationId());
+    primitive->BuildGeometry(&first, &second);
+    adapter.GetModel()->Assign(*primitive);
+}
+
+void QVMInterpreter::ReadMesh(InputStream& input, CModelAdapter& adapter)
+{
+    try {
+        ValueChunk meshFlags;
+        VertexLists lists;
+        IndexChunk indices;
+        SubsetList subsets;
+        std::vector<uint8_t> block;
+        for (;;) {
+            ChunkHeader header;
+            RaiseIfFailed(decoder_.ReadChunkHeader(input, header), __LINE__, kMeshFailure);
+            if (header.tag == kChunkEndOfFile || header.tag == kChunkEndOfMesh)
+                break;
+            switch (header.tag) {
+            case kQvmMeshFlags:
+                RaiseIfFailed(decoder_.ReadMeshFlags(input, meshFlags), __LINE__, kMeshFailure);
+                if (revision_ >= 3)
+                    indexCountFlag_ = (meshFlags.value & kQvmMeshFlagIndexCounts) ? 1 : 0;
+                break;
+            case kQvmVertices:
+                RaiseIfFailed(decoder_.ReadVertices(input, lists), __LINE__, kMeshFailure);
+                break;
+            case kQvmIndices:
+                RaiseIfFailed(decoder_.ReadIndices(input, indices, indexCountFlag_), __LINE__, kMeshFailure);
+                break;
+            case kQvmSubsets:
+                RaiseIfFailed(decoder_.ReadSubsets(input, subsets), __LINE__, kMeshFailure);
+                break;
+            case kQvmMeshBlock: {
+                ChunkDecoder::CheckLength(input, header, kChunkCapData);
+                block.assign(header.length, 0);
+                const int32_t read = header.length > 0 ? input.Read(block.data(), static_cast<int32_t>(header.length)) : 0;
+                block.resize(static_cast<size_t>(std::max(read, 0)));
+                break;
+            }
+            default:
+                RaiseIfFailed(decoder_.SkipChunk(input, header.length), __LINE__, kMeshFailure);
+                break;
+            }
+        }
+        const MeshInput mesh = (meshFlags.value & kQvmMeshFlagBlock) ? FromBlock(block)
+                                                                      : FromLists(lists, indices, indexCountFlag_);
+        CheckMesh(mesh, subsets);
+        HandOver(mesh, adapter);
+        for (const SubsetRange& range : subsets.subsets)
+            adapter.AddDefaultSubset(static_cast<int32_t>(range.firstTriangle),
+                                     static_cast<int32_t>(range.triangleCount));
+        adapter.Commit();
+    } catch (...) {
+        ThrowQVException(kSource, __LINE__, kMeshFailure);
+    }
+}
+
+std::unique_ptr<PrimitiveModelRecord> QVMInterpreter::MakePrimitiveRecord(int32_t kind, int32_t size,
+                                                                          const uint8_t* block)
+{
+    std::unique_ptr<PrimitiveModelRecord> record;
+    try {
+        record = std::make_unique<PrimitiveModelRecord>();
+        record->header.flags.value = kChunkFlagIntegerRevision;
+        record->header.fileType.value = kChunkFileModel;
+        record->header.revision.value = kNewestRevision;
+        record->kind.value = static_cast<uint32_t>(kind);
+        record->options.value = kQvmOptionParameterBlock;
+        record->parameterBlock.blockSize = static_cast<uint32_t>(size);
+        if (block && size > 0)
+            record->parameterBlock.block.assign(block, block + size);
+    } catch (const std::bad_alloc&) {
+        ThrowQVException(kSource, __LINE__, kRecordNotAllocated);
+    }
+    return record;
+}
+
+HRESULT QVMInterpreter::Write(OutputStream* output, const char16_t*, CComponentAdapter* adapter, Progress*)
+{
+    auto* model = dynamic_cast<CModelAdapter*>(adapter);
+    if (!output || !model)
+        Raise(__LINE__);
+    int32_t kind = 0;
+    int32_t size = 0;
+    std::unique_ptr<uint8_t[]> block;
+    model->GetSource(kind, size, block);
+
+    if (static_cast<uint32_t>(kind) & kQvmPrimitiveBit) {
+        const std::unique_ptr<PrimitiveModelRecord> record = MakePrimitiveRecord(kind, size, block.get());
+        // A primitive without its parameter block cannot be written.
+        if (!record || record->parameterBlock.block.size() < kQvmParameterBlockSize)
+            ThrowQVException(kSource, __LINE__, kWriteFailure);
+        RaiseIfFailed(encoder_.WritePrimitiveModel(*output, *record), __LINE__, kWriteFailure);
+        return S_OK;
+    }
+
+    SubsetList subsets;
+    for (int32_t i = 0; i < model->GetSubsetCount(); ++i)
+        subsets.subsets.push_back(SubsetRange{static_cast<uint32_t>(model->GetSubsetFirstTriangle(i)),
+                                              static_cast<uint32_t>(model->GetSubsetIndexCount(i) / 3)});
+    const std::vector<uint8_t> meshBlock = QVMMeshBlock::Write(model->GetMesh());
+    RaiseIfFailed(encoder_.WriteMeshModel(*output, meshBlock.data(), static_cast<uint32_t>(meshBlock.size()), subsets),
+                  __LINE__, kWriteFailure);
+    return S_OK;
+}

@@ -219,7 +219,7 @@ TEST(TimeAspectTest, DispatchEventByIdMakesTheEvent)
     node.DispatchEventById(EventFactory::kOnBuffered);
     EXPECT_EQ(node.dispatched, (std::vector<int32_t>{18}));
     EXPECT_TRUE(RaisesQVException([&] { node.DispatchEventById(99); }, MakeHResult(0x80042AF9),
-                                  u"Core\\DOM\\EventFactory"));
+                                  u"Core\\Event\\EventFactory"));
 }
 
 TEST(TimeFastTreeTest, UpdateWithoutRootRaises)

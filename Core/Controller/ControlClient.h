@@ -1,0 +1,17 @@
+#pragma once
+// What the control thread drives: one operation per dequeued command, one
+// per paused frame, one per stepped or played frame.
+#include "Core/Utility/RefCounted.h"
+
+#include <cstdint>
+
+class ControlClient {
+public:
+    virtual ~ControlClient() = default;
+    virtual void OnCommand(int32_t code, RefCounted* object, void* param) = 0;
+    virtual void OnIdle() = 0;
+    virtual void OnTick() = 0;
+    // Called on the stopping thread before the stop is posted: whatever the
+    // control thread runs for long (scripts) should give up soon.
+    virtual void OnStopRequested() {}
+};

@@ -1,0 +1,260 @@
+#include "Core/Controller/ControlLoop.h"
+
+#include "Common/Code/CLocale.h"
+#include "Common/Code/QVLog.h"
+#include "Core/Utility/Thread.h"
+
+#include <cstdint>
+
+namespace {
+constexpr const char16_t* kSource = u"Core\\Controller\\Controller";
+constexpr float kAverageWeight = 0.05f;
+std::atomic<int32_t> g_liveLoops{0};
+
+// Leaves the lock on every way out of a frame.
+class FrameLock {
+public:
+    explicit FrameLock(CriticalSection& lock) : lock_(lock) { lock_.Enter(); }
+    ~FrameLock() { Leave(); }
+    void Leave()
+    {
+        if (held_) {
+            held_ = false;
+            lock_.Leave();
+        }
+    }
+
+private:
+    CriticalSection& lock_;
+    bool held_ = true;
+};
+
+template <typename Action>
+void Dropping(Action action) noexcept
+{
+    try {
+        action();
+    } catch (...) {
+    }
+}
+} // namespace
+
+ControlLoop::ControlLoop(ControllerTiming timing)
+    : timing_(std::move(timing)), statistics_(&ownStatistics_), timer_(false, timing_.clock)
+{
+    if (!timing_.sleep)
+        timing_.sleep = [](uint32_t milliseconds) { Thread::Sleep(milliseconds); };
+    g_liveLoops.fetch_add(1, std::memory_order_relaxed);
+}
+
+ControlLoop::~ControlLoop()
+{
+    g_liveLoops.fetch_sub(1, std::memory_order_relaxed);
+}
+
+int32_t ControlLoop::LiveCount() noexcept
+{
+    return g_liveLoops.load(std::memory_order_relaxed);
+}
+
+void ControlLoop::Release() noexcept
+{
+    if (owners_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+void ControlLoop::Prepare(ControlClient* client, FrameStatistics* statistics)
+{
+    client_.store(client, std::memory_order_release);
+    statistics_.store(statistics ? statistics : &ownStatistics_, std::memory_order_release);
+    Statistics().Clear();
+}
+
+void ControlLoop::Abandon() noexcept
+{
+    client_.store(nullptr, std::memory_order_release);
+    statistics_.store(&ownStatistics_, std::memory_order_release);
+}
+
+int32_t ControlLoop::AddListener(int32_t type, ListenerCallback callback, void* user)
+{
+    const int32_t id = ++listenerCounter_;
+    listeners_[type].push_back(Listener{id, callback, user});
+    return id;
+}
+
+void ControlLoop::RemoveListener(int32_t id)
+{
+    for (auto& [type, list] : listeners_) {
+        for (auto item = list.begin(); item != list.end(); ++item) {
+            if (item->id == id) {
+                list.erase(item);
+                return;
+            }
+        }
+    }
+}
+
+int32_t ControlLoop::Run(int32_t)
+{
+    // Numbers this thread formats or parses never follow the process's
+    // locale, whatever the host set.
+    CLocaleScope locale;
+    try {
+        QVLogMessage(1, kSource, 92, QVLOG_CONTROLLER,
+                     u"\"CONTROLLER: CController::InitializeControlThread: Starting control thread\"");
+        started_.Signal();
+        running_ = true;
+        while (running_)
+            RunFrame();
+        Terminate();
+    } catch (...) {
+        QVLogMessage(1, kSource, 638, QVLOG_CONTROLLER,
+                     u"\"CONTROLLER: CController::ControlHandler: Critical Failure - exception\"");
+    }
+    Release();
+    return 0;
+}
+
+void ControlLoop::RunFrame()
+{
+    bool waitFailed = false;
+    try {
+        Statistics().frameStart = timer_.GetElapsedMs();
+        FrameLock hold(lock_);
+        Drain();
+        ControlClient* client = GetClient();
+        switch (GetPlayState()) {
+        case kPaused:
+            hold.Leave();
+            if (client)
+                Dropping([&] { client->OnIdle(); });
+            try {
+                queue_.GetWakeEvent().Wait();
+            } catch (...) {
+                waitFailed = true;
+                throw;
+            }
+            break;
+        case kSingleStep:
+            if (client)
+                Dropping([&] { client->OnTick(); });
+            SetPlayState(kPaused);
+            break;
+        case kPlaying:
+            if (client)
+                Dropping([&] { client->OnTick(); });
+            break;
+        default:
+            running_ = false;
+            break;
+        }
+        hold.Leave();
+        FinishFrame();
+    } catch (...) {
+        // A wait that keeps failing must not spin the thread.
+        if (waitFailed)
+            Dropping([&] { timing_.sleep(1); });
+    }
+}
+
+void ControlLoop::Drain()
+{
+    bool stepped = false;
+    for (;;) {
+        current_.Release();
+        if (stepped || queue_.IsEmpty())
+            return;
+        int32_t code = 0;
+        RefCounted* object = nullptr;
+        void* param = nullptr;
+        queue_.Get(code, &object, param);
+        current_ = object;
+        if (object)
+            object->Release();
+        stepped = code == kControlCommand && reinterpret_cast<intptr_t>(param) == kStep;
+        Dropping([&] { Handle(code, current_.Get(), param); });
+    }
+}
+
+void ControlLoop::Handle(int32_t code, RefCounted* object, void* param)
+{
+    const auto found = listeners_.find(2);
+    if (found != listeners_.end()) {
+        const std::vector<Listener> listeners = found->second;
+        for (const Listener& listener : listeners)
+            Dropping([&] { listener.callback(2, object, 0, listener.user); });
+    }
+    if (code == kControlCommand)
+        ChangePlayState(static_cast<int32_t>(reinterpret_cast<intptr_t>(param)));
+    if (ControlClient* client = GetClient())
+        client->OnCommand(code, object, param);
+}
+
+void ControlLoop::ChangePlayState(int32_t subcode)
+{
+    const int32_t state = GetPlayState();
+    switch (subcode) {
+    case kPause:
+        if (state == kPlaying) {
+            SetPlayState(kPaused);
+            QVLogMessage(1, kSource, 151, QVLOG_CONTROLLER, u"\"CONTROLLER: OnPauseEvent::PLAYSTATE_PAUSE\"");
+        }
+        break;
+    case kPlay:
+        if (state == kPaused || state == kSingleStep) {
+            SetPlayState(kPlaying);
+            QVLogMessage(1, kSource, 169, QVLOG_CONTROLLER, u"\"CONTROLLER: OnPauseEvent::PLAYSTATE_PLAY\"");
+        }
+        break;
+    case kStep:
+        if (state == kPaused)
+            SetPlayState(kSingleStep);
+        break;
+    case kStop:
+        SetPlayState(kStopped);
+        break;
+    default:
+        break;
+    }
+}
+
+int32_t ControlLoop::MeasureFrame()
+{
+    const int32_t elapsed = timer_.GetElapsedMs() - Statistics().frameStart;
+    return elapsed < 0 || GetPlayState() != kPlaying ? 0 : elapsed;
+}
+
+void ControlLoop::FinishFrame()
+{
+    int32_t frameTime = MeasureFrame();
+    if (GetFrameLimiter() && frameTime > 0 && frameTime < kMinimumFrameTimeMs)
+        timing_.sleep(static_cast<uint32_t>(kMinimumFrameTimeMs - frameTime));
+    FrameStatistics& statistics = Statistics();
+    statistics.frameCount = statistics.frameCount + 1;
+    frameTime = MeasureFrame();
+    statistics.frameTime = frameTime;
+    statistics.averageFrameTime =
+        statistics.averageFrameTime + (static_cast<float>(frameTime) - statistics.averageFrameTime) * kAverageWeight;
+    if (frameTime != 0) {
+        const int32_t rate = 1000 / frameTime;
+        statistics.frameRate = rate;
+        statistics.averageFrameRate =
+            statistics.averageFrameRate + (static_cast<float>(rate) - statistics.averageFrameRate) * kAverageWeight;
+    }
+}
+
+void ControlLoop::Terminate()
+{
+    current_.Release();
+    Dropping([&] {
+        while (!queue_.IsEmpty()) {
+            int32_t code = 0;
+            void* param = nullptr;
+            queue_.Get(code, nullptr, param);
+        }
+    });
+    QVLogMessage(1, kSource, 129, QVLOG_CONTROLLER,
+                 u"\"CONTROLLER: CController::TerminateControlThread: Stopping control thread\"");
+    stopped_.Signal();
+}

@@ -1,0 +1,158 @@
+#include "Core/Controller/Controller.h"
+
+#include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/QVLog.h"
+
+#include <thread>
+
+namespace {
+constexpr const char16_t* kSource = u"Core\\Controller\\Controller";
+constexpr HRESULT kNoClient = MakeHResult(0x80042905);
+constexpr HRESULT kStopTimedOut = MakeHResult(0x8004290D);
+
+class ScopedEnter {
+public:
+    explicit ScopedEnter(CriticalSection& lock) : lock_(lock) { lock_.Enter(); }
+    ~ScopedEnter() { lock_.Leave(); }
+
+private:
+    CriticalSection& lock_;
+};
+} // namespace
+
+CController::CController() : CController(ControllerTiming{}) {}
+
+CController::CController(ControllerTiming timing) : timing_(std::move(timing)), loop_(new ControlLoop(timing_)) {}
+
+CController::~CController()
+{
+    try {
+        Stop();
+    } catch (...) {
+    }
+    if (loop_)
+        loop_->Release();
+}
+
+bool CController::Start(ControlClient* client, FrameStatistics* statistics, uint32_t* threadId)
+{
+    if (threadId)
+        *threadId = 0;
+    if (!loop_)
+        return false;
+    {
+        ScopedEnter hold(loop_->Lock());
+        const int32_t state = loop_->GetPlayState();
+        if (state != ControlLoop::kStopped && state != 0)
+            return false;
+        if (client) {
+            loop_->Prepare(client, statistics);
+            loop_->SetPlayState(ControlLoop::kPaused);
+            thread_ = std::make_unique<Thread>(loop_, 0, false);
+            loop_->Retain();
+            try {
+                thread_->Start();
+            } catch (...) {
+                loop_->Release();
+                loop_->SetPlayState(ControlLoop::kStopped);
+                throw;
+            }
+            if (threadId)
+                *threadId = thread_->GetId();
+            return true;
+        }
+    }
+    ThrowQVException(kSource, 664, kNoClient);
+}
+
+void CController::Stop()
+{
+    if (!loop_)
+        return;
+    // Read without the lock: a frame that hangs holds it, and that is just
+    // when stopping must still work.
+    const int32_t state = loop_->GetPlayState();
+    if (state == ControlLoop::kStopped || state == 0)
+        return;
+    if (thread_ && thread_->GetHandle() == std::this_thread::get_id())
+        ThrowQVException(kSource, 743, kStopTimedOut);
+    if (ControlClient* client = loop_->GetClient())
+        client->OnStopRequested();
+    PostControlCommand(ControlLoop::kStop);
+    if (loop_->StoppedEvent().WaitFor(timing_.stopWaitMs)) {
+        if (thread_)
+            thread_->Join();
+        return;
+    }
+    // The thread may have ended without telling (a failure of its own).
+    if (thread_ && thread_->JoinFor(0)) {
+        loop_->SetPlayState(ControlLoop::kStopped);
+    } else {
+        QVLogMessage(1, kSource, 739, QVLOG_CONTROLLER,
+                     u"\"CONTROLLER: Controller thread did not stop in time; it is left running detached.\"");
+        AbandonThread();
+    }
+    ThrowQVException(kSource, 743, kStopTimedOut);
+}
+
+void CController::AbandonThread()
+{
+    loop_->Abandon();
+    if (thread_)
+        thread_->Detach();
+    loop_->Release();
+    loop_ = nullptr;
+}
+
+bool CController::PostCommand(int32_t code, RefCounted* object, void* param)
+{
+    if (!loop_ || code == ControlLoop::kControlCommand)
+        return false;
+    const int32_t state = loop_->GetPlayState();
+    if (state == ControlLoop::kStopped || state == 0)
+        return false;
+    return loop_->Queue().Post(code, object, param);
+}
+
+bool CController::PostControlCommand(int32_t subcode)
+{
+    if (!loop_)
+        return false;
+    return loop_->Queue().Post(ControlLoop::kControlCommand, nullptr,
+                               reinterpret_cast<void*>(static_cast<intptr_t>(subcode)));
+}
+
+int32_t CController::GetPlayState() const
+{
+    return loop_ ? loop_->GetPlayState() : static_cast<int32_t>(ControlLoop::kStopped);
+}
+
+void CController::RegisterListener(int32_t type, ListenerCallback callback, void* user, int32_t* id)
+{
+    int32_t given = 0;
+    if (loop_ && (type == 1 || type == 2)) {
+        ScopedEnter hold(loop_->Lock());
+        given = loop_->AddListener(type, callback, user);
+    }
+    if (id)
+        *id = given;
+}
+
+void CController::UnregisterListener(int32_t id)
+{
+    if (!loop_)
+        return;
+    ScopedEnter hold(loop_->Lock());
+    loop_->RemoveListener(id);
+}
+
+bool CController::GetFrameLimiter() const
+{
+    return loop_ && loop_->GetFrameLimiter();
+}
+
+void CController::SetFrameLimiter(bool on)
+{
+    if (loop_)
+        loop_->SetFrameLimiter(on);
+}

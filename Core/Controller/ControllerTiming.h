@@ -1,0 +1,16 @@
+#pragma once
+// The clock, the sleep and the stop limit of a controller; tests give
+// their own so frame timing can be checked without real time.
+#include "Core/Utility/FrameTimer.h"
+
+#include <cstdint>
+#include <functional>
+
+struct ControllerTiming {
+    using Sleeper = std::function<void(uint32_t milliseconds)>;
+
+    FrameTimer::Clock clock = FrameTimer::SteadyClockMs;
+    Sleeper sleep;
+    // How long Stop waits for the control thread to end.
+    uint32_t stopWaitMs = 5000;
+};

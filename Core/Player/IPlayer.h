@@ -1,0 +1,52 @@
+#pragma once
+// The host's handle on one player. Every operation is called on the host's
+// thread. The loading, input, script and frame-command operations join this
+// interface with the command handling they post to.
+#include "Core/Utility/Rect.h"
+
+#include <cstdint>
+
+class CPresentationManager;
+class PlayerHost;
+
+class IPlayer {
+public:
+    // GetState answers.
+    static constexpr int32_t kStatePresenting = 2;
+    static constexpr int32_t kStatePaused = 3;
+    static constexpr int32_t kStateFailed = 4;
+
+    virtual int32_t GetPlayerId() = 0;
+    virtual bool OnCreate(void* reserved, PlayerHost* host) = 0;
+    virtual void Destroy() = 0;
+    virtual bool SetWindow(void* window, const Rect* rect) = 0;
+    virtual bool internalCommand(const char16_t* command, const char16_t* parameter) = 0;
+    virtual int32_t GetState() = 0;
+    virtual void SetBaseUrl(const char16_t* url) = 0;
+    virtual int32_t SetClientMode(int32_t mode) = 0;
+    virtual int32_t GetClientMode() = 0;
+    virtual bool StartClient() = 0;
+    virtual bool StopClient() = 0;
+    virtual bool Pause() = 0;
+    virtual bool Play() = 0;
+    virtual bool Step() = 0;
+    // 1: the address of the frame statistics; 2: read the frame limiter;
+    // 3: set it from the pointed value.
+    virtual bool ControlOption(int32_t option, intptr_t* value) = 0;
+    virtual bool AlwaysFalse(int32_t) = 0;
+    virtual void SetScaleMode(int32_t mode) = 0;
+    virtual void SetPresentationSize(const Rect* size) = 0;
+    virtual void SetBorderColor(uint32_t packedColor) = 0;
+    virtual bool RegisterControllerListener(int32_t type, void (*callback)(int32_t, class RefCounted*, int32_t, void*),
+                                            void* user, int32_t* id) = 0;
+    virtual void UnregisterControllerListener(int32_t id) = 0;
+    virtual void GetPresentationManager(CPresentationManager** out) = 0;
+    virtual void ReadPixels(uint8_t* buffer, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    virtual int32_t GetPresentationTime() = 0;
+    virtual int32_t SetPresentationTime(int32_t ms) = 0;
+
+protected:
+    // Deleted through DestroyPlayer only.
+    virtual ~IPlayer() = default;
+    friend void DestroyPlayer(IPlayer* player);
+};

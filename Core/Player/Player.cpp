@@ -1,0 +1,605 @@
+#include "Core/Player/Player.h"
+
+#include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/QVLog.h"
+#include "Core/Component/Presentation.h"
+#include "Core/Event/EventFactory.h"
+#include "Core/Player/BroadcastRegistry.h"
+#include "Core/Player/PlayerRegistry.h"
+#include "Core/Render2/IRenderContext.h"
+#include "Core/Utility/ClientMode.h"
+#include "Core/Utility/Conditional.h"
+#include "_Win32/Render/WGLRenderContext.h"
+
+#include <new>
+
+namespace {
+constexpr const char16_t* kSource = u"Core\\Player\\Player";
+constexpr HRESULT kPlayerFailure = MakeHResult(0x800438A4);
+constexpr HRESULT kNoControllerMade = MakeHResult(0x800438C5);
+constexpr HRESULT kStartRefused = MakeHResult(0x800438B4);
+constexpr HRESULT kNoController = MakeHResult(0x800438B9);
+constexpr HRESULT kNoControllerToStep = MakeHResult(0x800438BA);
+constexpr int32_t kUnknownFailureMessage = 14500;
+constexpr uint32_t kReportedFirst = 0x80042710u;
+constexpr uint32_t kReportedLast = 0x80042903u;
+
+std::atomic<int32_t> g_playerCounter{0};
+
+std::unique_ptr<IRenderContext> MakeDefaultRenderContext(int32_t type)
+{
+    if (type == 2)
+        return nullptr;
+    return std::make_unique<WGLRenderContext>();
+}
+
+PlayerOptions WithDefaults(PlayerOptions options)
+{
+    if (!options.renderContextFactory)
+        options.renderContextFactory = MakeDefaultRenderContext;
+    if (!options.soundSystemFactory)
+        options.soundSystemFactory = [] { return std::make_unique<SilentSoundSystem>(); };
+    return options;
+}
+
+template <typename Action>
+void Swallowing(Action action) noexcept
+{
+    try {
+        action();
+    } catch (...) {
+    }
+}
+} // namespace
+
+IPlayer* CreatePlayer()
+{
+    return CreatePlayer(PlayerOptions{});
+}
+
+IPlayer* CreatePlayer(PlayerOptions options)
+{
+    return new (std::nothrow) Player(std::move(options));
+}
+
+void DestroyPlayer(IPlayer* player)
+{
+    delete player;
+}
+
+Player::Player(PlayerOptions options)
+    : playerId_(g_playerCounter.fetch_add(1) + 1), options_(WithDefaults(std::move(options)))
+{
+    // The control thread sets the C locale for itself; nothing here touches
+    // the process's locale.
+    PlayerRegistry::Instance().CreateEntry(playerId_);
+    SetClientMode(0);
+}
+
+Player::~Player()
+{
+    PlayerRegistry::Instance().RemoveEntry(playerId_);
+    hostProxy_.SetHost(nullptr);
+}
+
+template <typename Result, typename Action>
+Result Player::Reporting(int32_t line, Result failed, Action action)
+{
+    try {
+        return action();
+    } catch (const CQVExceptionClass& error) {
+        ReportError(error.GetCode(), 0, error.GetMessage(), error.GetFile(), error.GetLine());
+    } catch (...) {
+        ReportError(E_FAIL, kUnknownFailureMessage, u"", kSource, line);
+    }
+    return failed;
+}
+
+void Player::ReportError(HRESULT hr, int32_t messageId, const WideString& text, const WideString&, int32_t line)
+{
+    SetRenderMode(false);
+    fatalError_ = true;
+    {
+        std::lock_guard hold(errorLock_);
+        lastError_ = hr;
+        lastErrorText_ = text;
+    }
+    hostProxy_.SetFatalError(hr, messageId, nullptr, nullptr, line);
+}
+
+HRESULT Player::GetLastError() const
+{
+    std::lock_guard hold(errorLock_);
+    return lastError_;
+}
+
+void Player::SetRenderMode(bool on)
+{
+    renderMode_ = on;
+    QVLogMessage(1, kSource, 1407, QVLOG_PLAYER, u"\"PLAYER: Render mode set: %s\"", on ? u"TRUE" : u"FALSE");
+}
+
+bool Player::OnCreate(void*, PlayerHost* host)
+{
+    hostProxy_.SetHost(host);
+    QVLogMessage(1, kSource, 1100, QVLOG_PLAYER, u"\"PLAYER: Player window is being created - OnCreate().\"");
+    if (fatalError_)
+        return false;
+    return Reporting(1153, false, [&] {
+        controller_.reset(new (std::nothrow) CController(options_.controllerTiming));
+        if (!controller_)
+            ThrowQVException(kSource, 425, kNoControllerMade);
+        QVLogMessage(1, kSource, 1110, QVLOG_PLAYER, u"\"PLAYER: Created Controller - CreateController().\"");
+
+        dirty_ = true;
+        manager_.SetOwner(playerId_, this);
+        viewportListeners_.Add(&manager_);
+        QVLogMessage(1, kSource, 1117, QVLOG_PLAYER,
+                     u"\"PLAYER: Created PresentationManager - CreatePresentationManager().\"");
+
+        soundSystem_ = options_.soundSystemFactory();
+        PlayerRegistry::Instance().SetSoundSystem(playerId_, soundSystem_.get());
+        QVLogMessage(1, kSource, 1124, QVLOG_PLAYER, u"\"PLAYER: Created SoundSystem - CreateSoundSystem().\"");
+
+        if (!StartClient())
+            ThrowQVException(kSource, 1137, kPlayerFailure);
+        Pause();
+        PostAndWait(kCreateRenderContext);
+        QVLogMessage(1, kSource, 1145, QVLOG_PLAYER, u"\"PLAYER: Created Render Context - CreateRenderContext().\"");
+
+        dirty_ = true;
+        BroadcastRegistry::Instance().Add(this);
+        return true;
+    });
+}
+
+void Player::Destroy()
+{
+    // Every step runs, also after one failed: a failed step must not leave
+    // the thread or the objects of the later steps behind.
+    Swallowing([&] {
+        QVLogMessage(1, kSource, 1170, QVLOG_PLAYER, u"\"PLAYER: Destroy\"");
+        SetRenderMode(false);
+    });
+    Swallowing([&] { viewportListeners_.Remove(&manager_); });
+    Swallowing([&] { BroadcastRegistry::Instance().Remove(this); });
+    Swallowing([&] { DoPause(); });
+    Swallowing([&] {
+        QVLogMessage(1, kSource, 1180, QVLOG_PLAYER, u"\"PLAYER: Destroying Render Context\"");
+        if (controller_)
+            controller_->PostCommand(kDestroyRenderContext, nullptr, nullptr);
+    });
+    Swallowing([&] {
+        QVLogMessage(1, kSource, 1185, QVLOG_PLAYER, u"\"PLAYER: Stopping Controller\"");
+        StopClient();
+    });
+    // A control thread that would not stop still uses the presentations,
+    // the render context and the sound system: they stay alive with it.
+    const bool threadLeftRunning = controller_ && controller_->IsAbandoned();
+    Swallowing([&] {
+        QVLogMessage(1, kSource, 1190, QVLOG_PLAYER, u"\"PLAYER: Destroying Controller\"");
+        controller_.reset();
+    });
+    if (threadLeftRunning)
+        return;
+    Swallowing([&] {
+        QVLogMessage(1, kSource, 1195, QVLOG_PLAYER, u"\"PLAYER: Deactivating Presentation\"");
+        manager_.SetActivePresentation(0);
+    });
+    Swallowing([&] {
+        if (presentationId_ == 0)
+            return;
+        QVLogMessage(1, kSource, 1200, QVLOG_PLAYER, u"\"PLAYER: Destroying Presentation\"");
+        activePresentation_ = nullptr;
+        manager_.DestroyPresentation(presentationId_);
+    });
+    Swallowing([&] {
+        QVLogMessage(1, kSource, 1205, QVLOG_PLAYER, u"\"PLAYER: Destroying Presentation Manager\"");
+        activePresentation_ = nullptr;
+        manager_.DestroyAll();
+    });
+    Swallowing([&] {
+        QVLogMessage(1, kSource, 1210, QVLOG_PLAYER, u"\"PLAYER: Destroying Sound System\"");
+        PlayerRegistry::Instance().SetSoundSystem(playerId_, nullptr);
+        soundSystem_.reset();
+    });
+    // Without a control thread the render context is deleted here.
+    Swallowing([&] { DeleteRenderContext(); });
+}
+
+bool Player::SetWindow(void* window, const Rect* rect)
+{
+    dirty_ = true;
+    try {
+        ThrowIfFalse(window != nullptr, kSource, 1254, kPlayerFailure);
+        ThrowIfFalse(rect != nullptr, kSource, 1255, kPlayerFailure);
+        {
+            std::lock_guard hold(viewLock_);
+            window_ = window;
+            windowRect_ = *rect;
+        }
+        return PostAndWait(kOpenRenderContext);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool Player::PostAndWait(int32_t code)
+{
+    if (!controller_)
+        return false;
+    Conditional done;
+    if (!controller_->PostCommand(code, nullptr, &done))
+        return false;
+    done.Wait();
+    return true;
+}
+
+bool Player::internalCommand(const char16_t* command, const char16_t* parameter)
+{
+    if (!controller_)
+        return false;
+    QVLogMessage(1, kSource, 1290, QVLOG_PLAYER, u"\"PLAYER: internalCommand: ( command := %s, param := %s )\"",
+                 command ? command : u"", parameter ? parameter : u"");
+    // The event borrows its texts; the copies live as long as it does.
+    struct CommandEvent : CEvent {
+        WideString command;
+        WideString parameter;
+    };
+    auto* event = new CommandEvent;
+    event->command = command ? command : u"";
+    event->parameter = parameter ? parameter : u"";
+    RefHolder<CEvent> made;
+    EventFactory::CreateEvent(EventFactory::kOnCommand, nullptr, nullptr, made);
+    event->SetId(made->GetId());
+    event->SetKind(made->GetKind());
+    event->SetName(made->GetName());
+    event->SetParam1(event->command.GetText());
+    event->SetParam2(event->parameter.GetText());
+    RefHolder<CEvent> holder(event);
+    controller_->PostCommand(kEvent, event, nullptr);
+    return true;
+}
+
+int32_t Player::GetState()
+{
+    if (fatalError_)
+        return kStateFailed;
+    if (!controller_)
+        return kStatePaused;
+    const int32_t state = controller_->GetPlayState();
+    if (state == CController::PlayState::kPlaying)
+        return kStatePresenting;
+    if (state >= 0 && state <= 3)
+        return kStatePaused;
+    return 0;
+}
+
+void Player::SetBaseUrl(const char16_t* url)
+{
+    manager_.SetBaseUrl(url ? url : u"");
+}
+
+int32_t Player::SetClientMode(int32_t mode)
+{
+    return Reporting(1479, int32_t{0}, [&] {
+        QVLogMessage(1, kSource, 1460, QVLOG_PLAYER, u"\"PLAYER: Client mode set: %ld.\"", mode);
+        const int32_t previous = clientMode_.exchange(mode);
+        SetClientModeFlag((mode & kClientModeClient) != 0);
+        const bool wasRendering = (previous & kClientModeRender) != 0;
+        const bool rendering = (mode & kClientModeRender) != 0;
+        if (rendering != wasRendering)
+            SetRenderMode(rendering);
+        return mode;
+    });
+}
+
+bool Player::StartClient()
+{
+    dirty_ = true;
+    if (!controller_)
+        return false;
+    return Reporting(807, false, [&] {
+        QVLogMessage(1, kSource, 790, QVLOG_PLAYER, u"\"PLAYER: Starting controller...\"");
+        if (!controller_->Start(this, &statistics_, &controlThreadId_))
+            ThrowQVException(kSource, 799, kStartRefused);
+        QVLogMessage(1, kSource, 803, QVLOG_PLAYER, u"\"PLAYER: Client started.\"");
+        return true;
+    });
+}
+
+bool Player::StopClient()
+{
+    return Reporting(841, true, [&] {
+        QVLogMessage(1, kSource, 820, QVLOG_PLAYER, u"\"PLAYER: Client stopping...\"");
+        if (controller_) {
+            controller_->Stop();
+            QVLogMessage(1, kSource, 830, QVLOG_PLAYER, u"\"PLAYER: Controller stopped\"");
+            controlThreadId_ = 0;
+        }
+        QVLogMessage(1, kSource, 838, QVLOG_PLAYER, u"\"PLAYER: Client stopped\"");
+        return true;
+    });
+}
+
+CController& Player::RequireController(int32_t line, HRESULT code)
+{
+    if (!controller_)
+        ThrowQVException(kSource, line, code);
+    return *controller_;
+}
+
+bool Player::DoPause()
+{
+    CController& controller = RequireController(878, kNoController);
+    const bool wasPlaying = controller.GetPlayState() == CController::PlayState::kPlaying;
+    controller.Pause();
+    QVLogMessage(1, kSource, 885, QVLOG_PLAYER, u"\"PLAYER: DoPause - paused...\"");
+    return wasPlaying;
+}
+
+bool Player::DoPlay()
+{
+    RequireController(923, kNoController).Play();
+    QVLogMessage(1, kSource, 930, QVLOG_PLAYER, u"\"PLAYER: DoPlay - play...\"");
+    return true;
+}
+
+bool Player::Pause()
+{
+    return Reporting(904, false, [&] { return DoPause(); });
+}
+
+bool Player::Play()
+{
+    return Reporting(949, false, [&] { return DoPlay(); });
+}
+
+bool Player::Step()
+{
+    return Reporting(862, true, [&] {
+        CController& controller = RequireController(856, kNoControllerToStep);
+        QVLogMessage(1, kSource, 858, QVLOG_PLAYER, u"\"PLAYER: Stepping the controller...\"");
+        controller.Step();
+        return true;
+    });
+}
+
+bool Player::ControlOption(int32_t option, intptr_t* value)
+{
+    if (!value)
+        return true;
+    switch (option) {
+    case 1:
+        *value = reinterpret_cast<intptr_t>(&statistics_);
+        break;
+    case 2:
+        *value = controller_ && controller_->GetFrameLimiter() ? 1 : 0;
+        break;
+    case 3:
+        if (controller_)
+            controller_->SetFrameLimiter(*value != 0);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void Player::SetScaleMode(int32_t mode)
+{
+    dirty_ = true;
+    std::lock_guard hold(viewLock_);
+    scaleMode_ = mode;
+    scaleModeSet_ = true;
+}
+
+void Player::SetPresentationSize(const Rect* size)
+{
+    dirty_ = true;
+    std::lock_guard hold(viewLock_);
+    presentationSizeSet_ = size != nullptr;
+    if (size)
+        presentationSize_ = *size;
+}
+
+void Player::SetBorderColor(uint32_t packedColor)
+{
+    dirty_ = true;
+    std::lock_guard hold(viewLock_);
+    borderColor_ = packedColor;
+    borderColorSet_ = true;
+}
+
+bool Player::RegisterControllerListener(int32_t type, void (*callback)(int32_t, RefCounted*, int32_t, void*),
+                                        void* user, int32_t* id)
+{
+    if (controller_)
+        controller_->RegisterListener(type, callback, user, id);
+    return true;
+}
+
+void Player::UnregisterControllerListener(int32_t id)
+{
+    if (controller_)
+        controller_->UnregisterListener(id);
+}
+
+void Player::ReadPixels(uint8_t* buffer, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    IRenderContext* renderContext = renderContext_;
+    if (!renderContext)
+        ThrowQVException(kSource, 2188, kPlayerFailure);
+    renderContext->ReadPixels(buffer, x, y, width, height);
+}
+
+int32_t Player::GetPresentationTime()
+{
+    CPresentation* presentation = activePresentation_;
+    return presentation ? presentation->GetTime() : 0;
+}
+
+int32_t Player::SetPresentationTime(int32_t ms)
+{
+    CPresentation* presentation = activePresentation_;
+    if (!presentation)
+        return 0;
+    const int32_t time = presentation->GetTime();
+    presentation->SetFrozenTime(ms);
+    return time;
+}
+
+Rect Player::GetWindowRect() const
+{
+    std::lock_guard hold(viewLock_);
+    return windowRect_;
+}
+
+void Player::OnNotify(int32_t type, int32_t value)
+{
+    if (type == kNotifyPresentationActivated) {
+        QVLogMessage(1, kSource, 1500, QVLOG_PLAYER, u"\"PLAYER: NOTIFYTYPE_PRESENTATIONACTIVATED\"");
+        const Rect window = GetWindowRect();
+        viewportListeners_.ForEach([&](IViewportListener* listener) { listener->OnViewportChanged(window); });
+        CPresentation* presentation = manager_.FindPresentation(value);
+        activePresentation_ = presentation;
+        hostProxy_.Notify(3, value);
+        activationPending_ = true;
+        hostProxy_.SetCursor(presentation ? presentation->GetTarget(CPresentation::kCursorCurrent) : 0);
+    } else if (type == kNotifyOlderVersion) {
+        hostProxy_.Notify(4, value);
+    }
+}
+
+bool Player::NextHostObject(bool*, IScriptableObject**)
+{
+    // The "player" script object joins the script worlds with scripting.
+    return false;
+}
+
+void Player::OnBroadcast(const int32_t* message, void* value)
+{
+    if (message && message[0] == playerId_)
+        hostProxy_.Notify(1, static_cast<int32_t>(reinterpret_cast<intptr_t>(value)));
+}
+
+void Player::OnStopRequested()
+{
+    // Scripts learn to give up once the script engine can be interrupted.
+}
+
+void Player::OnTick()
+{
+    hostProxy_.Notify(2, 0);
+}
+
+void Player::OnCommand(int32_t code, RefCounted* object, void* param)
+{
+    try {
+        if (code == ControlLoop::kControlCommand) {
+            const intptr_t subcode = reinterpret_cast<intptr_t>(param);
+            if (subcode == ControlLoop::kPause || subcode == ControlLoop::kPlay)
+                ApplyPlayState();
+        } else if (code == kEvent) {
+            RefHolder<CEvent> event(static_cast<CEvent*>(object));
+            if (CPresentation* presentation = activePresentation_)
+                presentation->DispatchEvent(event.Get());
+        } else {
+            HandleCommand(code, param);
+        }
+    } catch (const CQVExceptionClass& error) {
+        const uint32_t code32 = static_cast<uint32_t>(error.GetCode());
+        if (code32 >= kReportedFirst && code32 <= kReportedLast)
+            ReportError(error.GetCode(), static_cast<int32_t>(kReportedFirst), u"", kSource, 1561);
+    } catch (...) {
+    }
+}
+
+void Player::HandleCommand(int32_t code, void* param)
+{
+    // Completion events are signalled also when the command fails, so the
+    // waiting host thread is always released.
+    struct SignalOnExit {
+        Conditional* done;
+        ~SignalOnExit()
+        {
+            if (done)
+                done->Signal();
+        }
+    };
+    switch (code) {
+    case kOpenRenderContext: {
+        SignalOnExit signal{static_cast<Conditional*>(param)};
+        OpenRenderContext();
+        break;
+    }
+    case kCreateRenderContext: {
+        SignalOnExit signal{static_cast<Conditional*>(param)};
+        MakeRenderContext();
+        break;
+    }
+    case kDestroyRenderContext:
+        DeleteRenderContext();
+        break;
+    default:
+        break;
+    }
+}
+
+void Player::MakeRenderContext()
+{
+    std::unique_ptr<IRenderContext> made = options_.renderContextFactory(1);
+    if (!made)
+        ThrowQVException(kSource, 2347, kPlayerFailure);
+    DeleteRenderContext();
+    renderContext_ = made.release();
+}
+
+void Player::DeleteRenderContext()
+{
+    delete renderContext_.exchange(nullptr);
+}
+
+void Player::OpenRenderContext()
+{
+    IRenderContext* renderContext = renderContext_;
+    if (!renderContext)
+        ThrowQVException(kSource, 2602, kPlayerFailure);
+    try {
+        QVLogMessage(1, kSource, 2605, QVLOG_PLAYER, u"\"PLAYER: Opened Render Context - OpenRenderContext().\"");
+        void* window = nullptr;
+        Rect rect;
+        {
+            std::lock_guard hold(viewLock_);
+            window = window_;
+            rect = windowRect_;
+        }
+        renderContext->Open(window, rect.Width(), rect.Height());
+        std::lock_guard hold(viewLock_);
+        if (!savedWindowRect_.IsEmpty()) {
+            windowRect_ = savedWindowRect_;
+            savedWindowRect_ = Rect{};
+        }
+    } catch (...) {
+        // An open that fails leaves the context closed; the host sees it as
+        // nothing drawn.
+    }
+}
+
+void Player::ApplyPlayState()
+{
+    CPresentation* presentation = activePresentation_;
+    if (!presentation)
+        return;
+    const bool playing = controller_ && controller_->GetPlayState() == CController::PlayState::kPlaying;
+    if (IsClientMode()) {
+        if (playing)
+            presentation->Play();
+        else
+            presentation->Pause();
+    } else if (playing) {
+        presentation->Resume();
+    } else {
+        presentation->Suspend();
+    }
+}

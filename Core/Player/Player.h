@@ -1,0 +1,172 @@
+#pragma once
+// One run of the browser control: owns the control thread, the presentation
+// manager, the sound system and the render context, and is driven by its
+// host through IPlayer on the host's thread. Everything that touches a
+// presentation or the GL context runs on the control thread, reached as
+// commands; the host waits for the ones whose result it needs.
+#include "Common/Code/HResult.h"
+#include "Common/Code/WideString.h"
+#include "Core/Component/PresentationManager.h"
+#include "Core/Controller/ControlClient.h"
+#include "Core/Controller/Controller.h"
+#include "Core/Controller/ControllerTiming.h"
+#include "Core/Controller/FrameStatistics.h"
+#include "Core/Player/IBroadcastListener.h"
+#include "Core/Player/IPlayer.h"
+#include "Core/Player/ISoundSystem.h"
+#include "Core/Player/IViewportListener.h"
+#include "Core/Player/ListenerList.h"
+#include "Core/Player/PlayerHostProxy.h"
+#include "Core/Player/PresentationEnvironment.h"
+#include "Core/Utility/Rect.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class CPresentation;
+class IRenderContext;
+
+// What a player makes for itself; tests give their own.
+struct PlayerOptions {
+    // Asked on the control thread; type 2 answers none.
+    std::function<std::unique_ptr<IRenderContext>(int32_t type)> renderContextFactory;
+    std::function<std::unique_ptr<ISoundSystem>()> soundSystemFactory;
+    ControllerTiming controllerTiming;
+};
+
+IPlayer* CreatePlayer();
+IPlayer* CreatePlayer(PlayerOptions options);
+void DestroyPlayer(IPlayer* player);
+
+class Player : public IPlayer,
+               public PresentationEnvironment,
+               public ControlClient,
+               public IBroadcastListener {
+public:
+    // Command codes posted to the control thread.
+    enum Command : int32_t {
+        kEvent = 2,
+        kOpenRenderContext = 8,
+        kCreateRenderContext = 10,
+        kDestroyRenderContext = 11,
+    };
+    static constexpr int32_t kClientModeRender = 0x10;
+    static constexpr int32_t kClientModeClient = 0x40;
+
+    explicit Player(PlayerOptions options);
+    ~Player() override;
+
+    // IPlayer
+    int32_t GetPlayerId() override { return playerId_; }
+    bool OnCreate(void* reserved, PlayerHost* host) override;
+    void Destroy() override;
+    bool SetWindow(void* window, const Rect* rect) override;
+    bool internalCommand(const char16_t* command, const char16_t* parameter) override;
+    int32_t GetState() override;
+    void SetBaseUrl(const char16_t* url) override;
+    int32_t SetClientMode(int32_t mode) override;
+    int32_t GetClientMode() override { return clientMode_; }
+    bool StartClient() override;
+    bool StopClient() override;
+    bool Pause() override;
+    bool Play() override;
+    bool Step() override;
+    bool ControlOption(int32_t option, intptr_t* value) override;
+    bool AlwaysFalse(int32_t) override { return false; }
+    void SetScaleMode(int32_t mode) override;
+    void SetPresentationSize(const Rect* size) override;
+    void SetBorderColor(uint32_t packedColor) override;
+    bool RegisterControllerListener(int32_t type, void (*callback)(int32_t, RefCounted*, int32_t, void*), void* user,
+                                    int32_t* id) override;
+    void UnregisterControllerListener(int32_t id) override;
+    void GetPresentationManager(CPresentationManager** out) override { *out = &manager_; }
+    void ReadPixels(uint8_t* buffer, int32_t x, int32_t y, int32_t width, int32_t height) override;
+    int32_t GetPresentationTime() override;
+    int32_t SetPresentationTime(int32_t ms) override;
+
+    // PresentationEnvironment
+    void OnNotify(int32_t type, int32_t value) override;
+    bool NextHostObject(bool* started, IScriptableObject** object) override;
+    IScriptHost* GetScriptHost() override { return nullptr; }
+    IScriptMouseHost* GetScriptMouseHost() override { return nullptr; }
+    IScriptWindowHost* GetScriptWindowHost() override { return nullptr; }
+    IScriptKeyHost* GetScriptKeyHost() override { return nullptr; }
+
+    // ControlClient
+    void OnCommand(int32_t code, RefCounted* object, void* param) override;
+    void OnIdle() override {}
+    void OnTick() override;
+    void OnStopRequested() override;
+
+    // IBroadcastListener
+    void OnBroadcast(const int32_t* message, void* value) override;
+    void OnBroadcastSecondary(const int32_t*, void*) override {}
+
+    // Reports an error to the host; from now on the player has failed.
+    void ReportError(HRESULT hr, int32_t messageId, const WideString& text, const WideString& sourceFile,
+                     int32_t line);
+
+    const FrameStatistics& GetStatistics() const { return statistics_; }
+    HRESULT GetLastError() const;
+    bool GetRenderMode() const { return renderMode_; }
+    bool IsDirty() const { return dirty_; }
+    Rect GetWindowRect() const;
+    CPresentation* GetActivePresentation() const { return activePresentation_; }
+    IRenderContext* GetRenderContext() const { return renderContext_; }
+    ListenerList<IViewportListener>& ViewportListeners() { return viewportListeners_; }
+
+private:
+    template <typename Result, typename Action>
+    Result Reporting(int32_t line, Result failed, Action action);
+    void SetRenderMode(bool on);
+    CController& RequireController(int32_t line, HRESULT code);
+    bool DoPause();
+    bool DoPlay();
+    // Posts the command with a completion event and waits for it.
+    bool PostAndWait(int32_t code);
+    void HandleCommand(int32_t code, void* param);
+    void MakeRenderContext();
+    void OpenRenderContext();
+    void DeleteRenderContext();
+    void ApplyPlayState();
+    void DestroySteps();
+
+    const int32_t playerId_;
+    PlayerOptions options_;
+    PlayerHostProxy hostProxy_;
+    FrameStatistics statistics_;
+    CPresentationManager manager_;
+    ListenerList<IViewportListener> viewportListeners_;
+    std::atomic<int32_t> clientMode_{0};
+    uint32_t controlThreadId_ = 0;
+    int32_t presentationId_ = 0;
+
+    mutable std::mutex errorLock_;
+    HRESULT lastError_ = S_OK;
+    WideString lastErrorText_;
+
+    std::atomic<bool> fatalError_{false};
+    std::atomic<bool> activationPending_{false};
+    std::atomic<bool> renderMode_{false};
+    std::atomic<bool> dirty_{true};
+    std::atomic<IRenderContext*> renderContext_{nullptr};
+    std::atomic<CPresentation*> activePresentation_{nullptr};
+
+    mutable std::mutex viewLock_;
+    void* window_ = nullptr;
+    Rect windowRect_{0, 0, 1, 1};
+    Rect savedWindowRect_{};
+    Rect viewport_{0, 0, 1, 1};
+    Rect presentationSize_{};
+    bool presentationSizeSet_ = false;
+    uint32_t borderColor_ = 0;
+    bool borderColorSet_ = false;
+    int32_t scaleMode_ = 0;
+    bool scaleModeSet_ = false;
+
+    std::unique_ptr<ISoundSystem> soundSystem_;
+    // Declared last: destroyed first, so its thread ends before the rest.
+    std::unique_ptr<CController> controller_;
+};

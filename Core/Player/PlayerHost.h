@@ -1,0 +1,31 @@
+#pragma once
+// How the player reaches its host: the page, the user and the control.
+// Called mostly on the player's control thread. Every operation but
+// GetHostInfo has a default that does nothing and answers false.
+#include "Common/Code/HResult.h"
+
+#include <cstdint>
+
+class IScriptableObject;
+
+class PlayerHost {
+public:
+    virtual ~PlayerHost() = default;
+    virtual void Alert(const char16_t*) {}
+    virtual void DebugOutput(const char16_t*) {}
+    virtual void Beep() {}
+    virtual bool OpenUrl(const char16_t*, int32_t, const char16_t*, const char16_t*, const char16_t*) { return false; }
+    virtual bool Notify(int32_t, int32_t) { return false; }
+    virtual bool Reserved5(int32_t, int32_t, int32_t) { return false; }
+    virtual bool GetHostInfo(IScriptableObject** info) = 0;
+    virtual bool GetCursorPos(int32_t*, int32_t*) { return false; }
+    virtual bool SetCursorPos(int32_t, int32_t) { return false; }
+    virtual bool SetCursor(int32_t) { return false; }
+    virtual bool GetKeyState(int32_t) { return false; }
+    virtual void LoadProgress(int32_t, const char16_t*, int32_t, int32_t) {}
+    virtual void ExternalCommand(const char16_t*, const char16_t*) {}
+    virtual void SetFatalError(HRESULT, int32_t, const char16_t*, const char16_t*, int32_t) {}
+    virtual void ScriptError(int32_t, int32_t, const char16_t*, const char16_t*, int32_t, int32_t) {}
+    virtual bool Confirm(const char16_t*) { return false; }
+    virtual void Prompt(const char16_t*, const char16_t*, int32_t, char16_t*) {}
+};

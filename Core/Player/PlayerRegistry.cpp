@@ -1,0 +1,40 @@
+#include "Core/Player/PlayerRegistry.h"
+
+PlayerRegistry& PlayerRegistry::Instance()
+{
+    static PlayerRegistry registry;
+    return registry;
+}
+
+void PlayerRegistry::CreateEntry(int32_t playerId)
+{
+    std::lock_guard hold(lock_);
+    entries_[playerId] = PlayerRegistryEntry{};
+}
+
+void PlayerRegistry::RemoveEntry(int32_t playerId)
+{
+    std::lock_guard hold(lock_);
+    entries_.erase(playerId);
+}
+
+bool PlayerRegistry::HasEntry(int32_t playerId) const
+{
+    std::lock_guard hold(lock_);
+    return entries_.count(playerId) != 0;
+}
+
+void PlayerRegistry::SetSoundSystem(int32_t playerId, ISoundSystem* soundSystem)
+{
+    std::lock_guard hold(lock_);
+    const auto found = entries_.find(playerId);
+    if (found != entries_.end())
+        found->second.soundSystem = soundSystem;
+}
+
+ISoundSystem* PlayerRegistry::GetSoundSystem(int32_t playerId) const
+{
+    std::lock_guard hold(lock_);
+    const auto found = entries_.find(playerId);
+    return found == entries_.end() ? nullptr : found->second.soundSystem;
+}

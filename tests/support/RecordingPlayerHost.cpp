@@ -1,0 +1,56 @@
+#include "tests/support/RecordingPlayerHost.h"
+
+#include <algorithm>
+
+bool RecordingPlayerHost::GetHostInfo(IScriptableObject** info)
+{
+    if (info)
+        *info = nullptr;
+    return false;
+}
+
+bool RecordingPlayerHost::Notify(int32_t type, int32_t value)
+{
+    std::lock_guard hold(lock_);
+    notices_.emplace_back(type, value);
+    return true;
+}
+
+bool RecordingPlayerHost::SetCursor(int32_t cursor)
+{
+    std::lock_guard hold(lock_);
+    cursors_.push_back(cursor);
+    return true;
+}
+
+void RecordingPlayerHost::SetFatalError(HRESULT code, int32_t messageId, const char16_t* text, const char16_t* file,
+                                        int32_t line)
+{
+    std::lock_guard hold(lock_);
+    fatalErrors_.push_back(FatalError{code, messageId, text != nullptr || file != nullptr, line});
+}
+
+std::vector<std::pair<int32_t, int32_t>> RecordingPlayerHost::Notices() const
+{
+    std::lock_guard hold(lock_);
+    return notices_;
+}
+
+int32_t RecordingPlayerHost::CountNotices(int32_t type) const
+{
+    std::lock_guard hold(lock_);
+    return static_cast<int32_t>(
+        std::count_if(notices_.begin(), notices_.end(), [&](const auto& notice) { return notice.first == type; }));
+}
+
+std::vector<RecordingPlayerHost::FatalError> RecordingPlayerHost::FatalErrors() const
+{
+    std::lock_guard hold(lock_);
+    return fatalErrors_;
+}
+
+std::vector<int32_t> RecordingPlayerHost::Cursors() const
+{
+    std::lock_guard hold(lock_);
+    return cursors_;
+}
