@@ -14,8 +14,8 @@ packages=(
   libegl-dev libgl-dev libx11-dev libegl-mesa0 libgl1-mesa-dri
   # the render context: GL error texts
   libglu1-mesa-dev
-  # the QV chunk files: compressed blocks
-  zlib1g-dev
+  # behavior XML, and the QV chunk files: compressed blocks
+  libexpat1-dev zlib1g-dev
   # window tests run on a virtual X server
   xvfb xauth
   # image coding: PNG, JPEG and zlib

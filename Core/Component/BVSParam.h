@@ -8,6 +8,17 @@
 
 class CBVSParam {
 public:
+    enum Type : int32_t {
+        kColor = 1,
+        kString = 2,
+        kVector = 3,
+        kList = 4,
+        kFloat = 5,
+        kBoolean = 6,
+        kLong = 7,
+        kRotation = 10,
+    };
+
     CBVSParam() = default;
     CBVSParam(const CBVSParam& other) { Assign(other); }
     CBVSParam& operator=(const CBVSParam& other)
@@ -31,15 +42,32 @@ public:
     WideString GetTypeName() const;
     void SetAnimatable(bool flag) noexcept { animatable_ = flag; }
     bool IsAnimatable() const noexcept { return animatable_; }
+    // True when the text starts with a number other than 0.
+    void ParseAnimatable(const WideString& text);
+    // The bound is 0.0 unless the text starts with a number.
+    void ParseMin(const WideString& text);
+    void ParseMax(const WideString& text);
     void SetMin(float value) noexcept { min_ = value; }
     void SetMax(float value) noexcept { max_ = value; }
     float GetMin() const noexcept { return min_; }
     float GetMax() const noexcept { return max_; }
     DataValueRef& GetValue() noexcept { return value_; }
     const DataValueRef& GetValue() const noexcept { return value_; }
-    const WideString& GetValueText() const noexcept { return valueText_; }
+    // The text last given to SetValueFromText.
+    const WideString& GetStoredValueText() const noexcept { return valueText_; }
+
+    // Stores the text, then reads it as a value of the parameter's type.
+    // Numbers are read in the C locale; a text without a number gives 0.
+    void SetValueFromText(const WideString& text);
+    // The value in its text form; a list gives its selected index only.
+    WideString ValueToText() const;
+    // As ValueToText, but a list gives its items too ("a,b,c;1").
+    WideString GetValueText() const;
+    // Takes a value of the type's kind as it is, converts any other kind.
+    void SetValue(const DataValueRef& value);
 
 private:
+    void SetListFromText(const WideString& text);
     void Assign(const CBVSParam& other);
 
     WideString name_;

@@ -1,13 +1,28 @@
 #include "Core/TransM/CanonicalFormBuilder.h"
 
-#include "Core/TransM/ParameterText.h"
+#include "Core/Component/BVSParam.h"
+#include "Core/PluginQVB/BVSDecoder.h"
+#include "Core/PluginQVB/QVBDecoder.h"
 #include "Core/TransM/TagConverter.h"
+#include "Core/Utility/ComponentTypeCode.h"
+#include "IO/BufferedMemoryReader.h"
+#include "IO/DataInputStream.h"
 
 namespace {
 template <int32_t Kind>
 const DataKindPayloadT<Kind>* KeyOf(CFBase& node, int32_t id)
 {
     return node.HasAttribute(id) ? node.GetAttribute(id).TryGet<Kind>() : nullptr;
+}
+
+// A property element: a STRING parameter holding the text.
+CBVSParam TextParameter(const WideString& name, const WideString& text)
+{
+    CBVSParam parameter;
+    parameter.SetName(name);
+    parameter.SetType(CBVSParam::kString);
+    parameter.SetValueFromText(text);
+    return parameter;
 }
 } // namespace
 
@@ -77,7 +92,7 @@ void CanonicalFormBuilder::EndElement(uint16_t tag)
         const OpenProperty property = openProperties_.back();
         openProperties_.pop_back();
         if (current_)
-            current_->SetParameter(property.name, MakeTextParameter(property.name, property.value));
+            current_->SetParameter(property.name, TextParameter(property.name, property.value));
         return;
     }
     if (!current_)
@@ -88,7 +103,36 @@ void CanonicalFormBuilder::EndElement(uint16_t tag)
     current_ = openElements_.empty() ? nullptr : openElements_.back();
 }
 
-void CanonicalFormBuilder::Finish() {}
+void CanonicalFormBuilder::Finish()
+{
+    for (CFBase* item : GetItemsOfType(static_cast<int32_t>(kTypeBehavior)))
+        MergeBehavior(*item);
+}
+
+void CanonicalFormBuilder::MergeBehavior(CFBase& item)
+{
+    const ByteBlock& block = item.GetAttribute(kAttrEmbeddedData).AsBlock();
+    BufferedMemoryReader memory;
+    memory.SetBuffer(block.GetBuffer(), static_cast<uint32_t>(block.GetLength()));
+    DataInputStream stream(&memory);
+    BVSDecoder decoder;
+    BehaviorDescription description;
+    decoder.Parse(QVBDecoder::WidenText(QVBDecoder::Decode(stream)), description);
+
+    for (CFBase* user : GetUsersOf(item.GetAttribute(kAttrObjectId).AsGuid())) {
+        for (const auto& [name, definition] : description.params) {
+            if (!user->HasParameter(name)) {
+                user->SetParameter(name, definition);
+                continue;
+            }
+            // The definition comes from the behavior, the value from the file.
+            CBVSParam& parameter = user->GetParameter(name);
+            const WideString valueText = parameter.GetStoredValueText();
+            parameter = definition;
+            parameter.SetValueFromText(valueText);
+        }
+    }
+}
 
 bool CanonicalFormBuilder::FindOwner(CFBase& node, Guid& owner) const
 {

@@ -2,6 +2,8 @@
 // The parse sink that turns a file's elements, attributes and property
 // elements into a canonical form, and indexes the nodes it closes: library
 // items by type code, objects by id and objects by the owner of their data.
+// At the end it merges the parameter definitions of embedded behaviors into
+// the objects that use them.
 #include "Core/TransM/CanonicalForm.h"
 #include "Core/TransM/IParseSink.h"
 #include "Core/Utility/Guid.h"
@@ -38,6 +40,9 @@ private:
     };
 
     void Index(CFBase& node);
+    // Decodes an embedded behavior and gives its parameter definitions to
+    // the nodes that use it, keeping the values they were given.
+    void MergeBehavior(CFBase& item);
     // The id of the object whose data the node uses, if any.
     bool FindOwner(CFBase& node, Guid& owner) const;
 

@@ -1,7 +1,6 @@
 #include "Core/TransM/CanonicalFormWalker.h"
 
 #include "Core/TransM/CFBase.h"
-#include "Core/TransM/ParameterText.h"
 #include "Core/TransM/QXWriter.h"
 #include "Core/TransM/TagConverter.h"
 
@@ -38,7 +37,7 @@ void CanonicalFormWalker::WriteNode(CFBase& node)
         const CBVSParam& parameter = node.GetParameterAt(i, name);
         writer_.BeginElement(kTagProperty);
         writer_.WriteString(kTagPropertyName, name);
-        writer_.WriteString(kTagPropertyValue, ParameterValueToText(parameter));
+        writer_.WriteString(kTagPropertyValue, parameter.ValueToText());
         writer_.EndElement();
     }
 

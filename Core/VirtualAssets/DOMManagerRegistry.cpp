@@ -66,6 +66,11 @@ void DOMManagerRegistry::Broadcast3(uint32_t playerId, VAsset* parent, VAsset* c
     Broadcast([&](IDOMManager& manager) { manager.OnChildDetached(playerId, parent, child); });
 }
 
+void DOMManagerRegistry::Broadcast6(uint32_t playerId, int32_t assetId, CEvent* event, bool immediate)
+{
+    Broadcast([&](IDOMManager& manager) { manager.OnBehaviorEvent(playerId, assetId, event, immediate); });
+}
+
 void DOMManagerRegistry::Broadcast5(uint32_t playerId, VAsset* asset)
 {
     Broadcast([&](IDOMManager& manager) { manager.OnAssetUpdated(playerId, asset); });

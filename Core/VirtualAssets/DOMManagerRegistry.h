@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+class CEvent;
 class VAsset;
 
 class IDOMManager {
@@ -18,6 +19,9 @@ public:
     // be null for components without one.
     virtual void OnChildAttached(uint32_t /*playerId*/, VAsset* /*parent*/, VAsset* /*child*/) {}
     virtual void OnChildDetached(uint32_t /*playerId*/, VAsset* /*parent*/, VAsset* /*child*/) {}
+    // An event for the script of a behavior component (by its component id):
+    // run at once when immediate, else queued for the next tick.
+    virtual void OnBehaviorEvent(uint32_t /*playerId*/, int32_t /*assetId*/, CEvent* /*event*/, bool /*immediate*/) {}
 };
 
 class DOMManagerRegistry {
@@ -33,6 +37,7 @@ public:
     void Broadcast2(uint32_t playerId, VAsset* parent, VAsset* child);
     void Broadcast3(uint32_t playerId, VAsset* parent, VAsset* child);
     void Broadcast5(uint32_t playerId, VAsset* asset);
+    void Broadcast6(uint32_t playerId, int32_t assetId, CEvent* event, bool immediate);
 
 private:
     DOMManagerRegistry() = default;

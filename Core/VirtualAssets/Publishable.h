@@ -46,6 +46,13 @@ public:
     virtual void RemoveParameter(const WideString& name);
     virtual void ClearParameters();
     const ParameterMap& GetParameters() const noexcept { return parameters_; }
+    // The parameter of that name for changes in place (animation writes its
+    // value without telling the observer); null when there is none.
+    CBVSParam* FindParameter(const WideString& name)
+    {
+        const auto found = parameters_.find(name);
+        return found == parameters_.end() ? nullptr : &found->second;
+    }
 
 private:
     PublishableObserver* observer_ = nullptr;

@@ -1,5 +1,6 @@
 // The stored seed corpus of the presentation reader's fuzz target is what the
 // fixture builder writes. Set TUVIK_WRITE_FUZZ_SEEDS=1 to rewrite it.
+#include "tests/support/ChunkStreams.h"
 #include "tests/support/PresentationFileBuilder.h"
 #include "tests/support/PresentationFiles.h"
 
@@ -39,7 +40,7 @@ std::vector<Seed> Seeds()
     minimal.Header().Begin(f::kDocument, 0).End();
     PresentationFileBuilder library(Ids::Table, 4);
     library.HeaderWithTotal(12).Begin(f::kDocument, 1).Begin(f::kLibrary, 1).Begin(f::kLibraryItem, 0);
-    library.Long(f::kTypeCode, 0x1000400).IdIndex(f::kObjectId, 3).Blob(f::kEmbeddedData, {1, 2, 3, 4, 5});
+    library.Long(f::kTypeCode, 0x1000400).IdIndex(f::kObjectId, 3).Blob(f::kEmbeddedData, PlainBehaviorFile());
     library.Record(7777, {9, 9}).End().End().End();
     PresentationFileBuilder old(Ids::Inline, 3);
     old.Header().Begin(f::kDocument, 1).Begin(f::kObject, 0);

@@ -3,6 +3,7 @@
 // engine's writer and once by the fixture builder: both must be the same
 // bytes and read back into the same canonical form, in both id encodings.
 #include "Core/TransM/CanonicalForm.h"
+#include "tests/support/ChunkStreams.h"
 #include "tests/support/PresentationFileBuilder.h"
 #include "tests/support/PresentationFiles.h"
 
@@ -18,7 +19,7 @@ const Guid kContextId(0xC0C0C0C0u, 7, 8, 9);
 const Guid kStateId(0xD0D0D0D0u, 10, 11, 12);
 const Guid kBehaviorItemId(0xE0E0E0E0u, 13, 14, 15);
 const Guid kAllOnes(0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
-const std::vector<uint8_t> kEmbedded{0x51, 0x56, 0x00, 0xFF, 0x10};
+const std::vector<uint8_t> kEmbedded = PlainBehaviorFile();
 
 template <typename T>
 DataValueRef Value(const T& value)

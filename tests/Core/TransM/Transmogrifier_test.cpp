@@ -7,6 +7,7 @@
 #include "Core/VirtualAssets/VAsset.h"
 #include "IO/BufferedMemoryReader.h"
 #include "IO/DataInputStream.h"
+#include "tests/support/ChunkStreams.h"
 #include "tests/support/FakeInterpreters.h"
 #include "tests/support/FakePresentation.h"
 #include "tests/support/PresentationFileBuilder.h"
@@ -33,7 +34,8 @@ const Guid kGroup = IdOf(4);
 const Guid kOrphan = IdOf(9);
 const Guid kMissingParent = IdOf(77);
 const Guid kBehaviorItem = IdOf(50);
-const std::vector<uint8_t> kItemBytes = {7, 1, 2, 3};
+// The library item holds a behavior file; the builder decodes it too.
+const std::vector<uint8_t> kItemBytes = PlainBehaviorFile();
 
 class QuietEnvironment : public PresentationEnvironment {
 public:
