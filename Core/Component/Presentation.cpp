@@ -3,6 +3,8 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
 #include "Core/Component/ComponentFactory.h"
+#include "Core/Component/Material.h"
+#include "Core/Component/Model.h"
 #include "Core/Component/PickContext.h"
 #include "Core/Component/Scene.h"
 #include "Core/Player/BroadcastRegistry.h"
@@ -475,4 +477,33 @@ void CPresentation::ClearScene()
     }
     pickModel_ = nullptr;
     pickMaterial_ = nullptr;
+}
+
+VAsset* CPresentation::CreatePrimitiveModel(int32_t kind, int32_t, int32_t parameter)
+{
+    CComponentFactory& factory = CComponentFactory::Instance();
+    CModel* model = nullptr;
+    factory.CreatePrimitiveModel(playerId_, id_, &model, kind, parameter, 0);
+    if (!model)
+        Raise(1275);
+    RefHolder<IAssetComponent> modelHold(model);
+    CAsset* material = nullptr;
+    factory.Create(playerId_, id_, kTypeMaterial, &material);
+    if (!material)
+        Raise(1275);
+    RefHolder<IAssetComponent> materialHold(material);
+    static_cast<CMaterial*>(material)->SetSubsetIndex(0);
+    VAsset* modelAsset = library_.RegisterComponent(model);
+    VAsset* materialAsset = library_.RegisterComponent(material);
+    library_.AttachChild(modelAsset, materialAsset);
+    return modelAsset;
+}
+
+VAsset* CPresentation::CreateComponentFromUrl(uint32_t typeCode, const WideString& url)
+{
+    CAsset* component = nullptr;
+    if (CComponentFactory::Instance().CreateFromUrl(playerId_, id_, typeCode, url, &component) != 0 || !component)
+        Raise(1302);
+    RefHolder<IAssetComponent> hold(component);
+    return library_.RegisterComponent(component);
 }

@@ -96,6 +96,13 @@ public:
     CScene* GetRootScene() const { return rootScene_; }
     CLibrary* GetLibrary() { return &library_; }
     VAsset* InstantiateLibraryAsset(VAsset* asset);
+    // A primitive model (1 plane, 2 sphere, 3 cone, 4 cylinder, 5 box) with a
+    // material for its first subset, both made library assets; answers the
+    // model's asset.
+    VAsset* CreatePrimitiveModel(int32_t kind, int32_t unused, int32_t parameter);
+    // A component of the type with the asset at the URL read into it, made a
+    // library asset. A failed read raises 0x800455F0.
+    VAsset* CreateComponentFromUrl(uint32_t typeCode, const WideString& url);
     // Registers a deep copy of the asset, with its subtree, as instances.
     VAsset* AddAssetInstance(VAsset* asset);
     Guid* MergeState(Guid* out, const TimeContextMap& contexts, const Guid& documentId);

@@ -7,6 +7,8 @@
 #include "Core/Library/Library.h"
 #include "Core/TransM/Transmogrifier.h"
 #include "IO/InputStream.h"
+#include "IO/StreamProviderFactory.h"
+#include "IO/Url.h"
 #include "Core/Player/PresentationEnvironment.h"
 #include "Core/Utility/ClientMode.h"
 
@@ -117,6 +119,29 @@ Guid* CPresentationManager::ParseInto(Guid* out, int32_t id, InputStream* stream
     Guid documentId;
     loader.GetDocumentGuid(documentId);
     return FinishLoad(out, presentation, context, result, documentId, keepSnapshot);
+}
+
+Guid* CPresentationManager::LoadFromUrl(Guid* out, int32_t id, const WideString& url, LoadProgressSink* progressSink,
+                                        bool keepSnapshot, const Guid* guidA, const Guid* guidB)
+{
+    constexpr HRESULT kCannotOpen = MakeHResult(0x800457E6u);
+    std::unique_ptr<StreamProvider> provider;
+    try {
+        provider = OpenUrlStream(Url::Combine(baseUrl_, url));
+    } catch (const CIOException&) {
+        // Unknown schemes and unreadable files: the caller hears of the URL.
+    }
+    if (!provider)
+        ThrowQVException(kSource, 281, kCannotOpen, url);
+    Stream* stream = nullptr;
+    try {
+        stream = provider->GetInputStream();
+    } catch (const CIOException&) {
+    }
+    if (!stream)
+        ThrowQVException(kSource, 284, kCannotOpen, url);
+    InputStream input(stream);
+    return ParseInto(out, id, &input, url, progressSink, keepSnapshot, guidA, guidB);
 }
 
 Guid* CPresentationManager::FinishLoad(Guid* out, CPresentation* presentation, LoadContext& context,

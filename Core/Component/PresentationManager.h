@@ -53,6 +53,10 @@ public:
     // 0x800457E7 for an id that is not registered.
     Guid* ParseInto(Guid* out, int32_t id, InputStream* stream, const WideString& sourceUrl,
                     LoadProgressSink* progressSink, bool keepSnapshot, const Guid* guidA, const Guid* guidB);
+    // Resolves the URL against the base URL, opens it and loads it as
+    // ParseInto does. A URL that cannot be opened raises 0x800457E6.
+    Guid* LoadFromUrl(Guid* out, int32_t id, const WideString& url, LoadProgressSink* progressSink,
+                      bool keepSnapshot, const Guid* guidA, const Guid* guidB);
     void DestroyPresentation(int32_t id);
     int32_t GetPresentationCount();
     CPresentation* FindPresentationUnlocked(int32_t id) const;

@@ -304,3 +304,37 @@ TEST_F(PresentationTest, ComponentInstancesAndLibraryInstancesAreRegistered)
     EXPECT_TRUE(presentation->IsBuffered(u"Nothing"));
 }
 } // namespace
+
+namespace {
+
+TEST_F(PresentationTest, PrimitiveModelsComeWithAMaterialForTheirFirstSubset)
+{
+    VAsset* model = presentation->CreatePrimitiveModel(2, 0, 12);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetTypeCode(), kTypeModel);
+    CLibrary* library = presentation->GetLibrary();
+    ASSERT_EQ(library->GetChildCount(model->GetId()), 1);
+    Guid materialId;
+    library->GetChildId(&materialId, model->GetId(), 0);
+    VAsset* material = library->FindAsset(materialId);
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetTypeCode(), kTypeMaterial);
+
+    EXPECT_TRUE(RaisesQVException([&] { presentation->CreatePrimitiveModel(9, 0, 12); }, kComponentFailure,
+                                  u"Core\\Component\\ComponentFactory"));
+}
+
+TEST_F(PresentationTest, ComponentsFromUrlsBecomeLibraryAssets)
+{
+    // An empty URL makes an initialised component with nothing read into it.
+    VAsset* group = presentation->CreateComponentFromUrl(kTypeGroup, WideString());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetTypeCode(), kTypeGroup);
+    EXPECT_EQ(presentation->GetLibrary()->FindAsset(group->GetId()), group);
+
+    EXPECT_TRUE(RaisesQVException(
+        [&] { presentation->CreateComponentFromUrl(kTypeModel, WideString(u"file:///nonexistent/model.qvm")); },
+        kComponentFailure, kPresentationSource));
+}
+
+} // namespace

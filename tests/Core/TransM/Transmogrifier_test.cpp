@@ -11,6 +11,7 @@
 #include "tests/support/FakeInterpreters.h"
 #include "tests/support/FakePresentation.h"
 #include "tests/support/PresentationFileBuilder.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/PresentationTestComponents.h"
 #include "tests/support/ScopedCapturingLog.h"
 #include "tests/support/TestPrinters.h"
@@ -227,6 +228,36 @@ TEST_F(LoadTest, AFileBecomesAssetsDecodedItemsAndInstances)
     for (const auto& entry : log.Entries())
         orphanLogged |= entry.text.find("ERROR: This presentation contains orphan assets.") != std::string::npos;
     EXPECT_TRUE(orphanLogged);
+}
+
+TEST_F(LoadTest, LoadFromUrlResolvesAgainstTheBaseUrl)
+{
+    TempDirectory directory;
+    const std::vector<uint8_t> bytes = StandardFile();
+    directory.WriteFile("demo.qx", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    manager.SetBaseUrl(WideString(("file://" + directory.GetPath().string() + "/").c_str()));
+    Guid document;
+    manager.LoadFromUrl(&document, id, WideString(u"demo.qx"), &sink, false, nullptr, nullptr);
+    EXPECT_EQ(sink.completed, S_OK);
+    EXPECT_TRUE(presentation->IsReady());
+    EXPECT_EQ(AssetCount(), 5);
+}
+
+TEST_F(LoadTest, LoadFromUrlRefusesWhatCannotBeOpened)
+{
+    TempDirectory directory;
+    manager.SetBaseUrl(WideString(("file://" + directory.GetPath().string() + "/").c_str()));
+    for (const char16_t* url : {u"missing.qx", u"ftp://127.0.0.1/demo.qx", u"nothing://x"}) {
+        Guid document;
+        try {
+            manager.LoadFromUrl(&document, id, WideString(url), &sink, false, nullptr, nullptr);
+            ADD_FAILURE() << Utf16ToUtf8Lossy(url);
+        } catch (const CQVExceptionClass& e) {
+            EXPECT_EQ(e.GetCode(), MakeHResult(0x800457E6u)) << Utf16ToUtf8Lossy(url);
+        }
+    }
+    EXPECT_FALSE(presentation->IsReady());
+    EXPECT_EQ(AssetCount(), 0);
 }
 
 TEST_F(LoadTest, ProgressReachesTheSinkOnlyAtHundredsAndAtTheTotal)
