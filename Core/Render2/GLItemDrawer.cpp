@@ -120,7 +120,7 @@ bool GLItemDrawer::SetUpLayer(const LayerEntry& entry, int32_t windowHeight)
     if (!HasArea(view) || !HasArea(clip)) {
         glViewport(0, 0, 0, 0);
         glScissor(0, 0, 0, 0);
-        return false;
+        return true;
     }
     Viewport(view, windowHeight);
     Scissor(clip, windowHeight);

@@ -19,8 +19,8 @@ public:
     }
 
     void ClearScene(const RenderItem& sceneItem, const Rect& viewport, int32_t windowHeight);
-    // False when the entry has no layer item or the layer has no visible
-    // area: nothing of the entry is drawn then.
+    // False when the entry has no layer item: the entry is not drawn then.
+    // A layer without a visible area gets an empty viewport and scissor box.
     bool SetUpLayer(const LayerEntry& entry, int32_t windowHeight);
     void SetUpCamera(const RenderItem& cameraItem);
     void DrawLight(const RenderItem& item, int32_t lightIndex);

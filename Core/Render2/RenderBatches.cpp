@@ -78,5 +78,9 @@ void RenderBatches::SortItems(LayerEntry& entry)
 void RenderBatches::Empty()
 {
     entries_.clear();
+    // The scene's render object may be gone by the next pass (an unloaded
+    // presentation tells the render context nothing): only a scene walked
+    // in the frame is cleared with its colour.
+    sceneItem_ = RenderItem();
     layerClosed_ = 1;
 }

@@ -17,7 +17,7 @@ public:
     void SortLayers();
     // Stable, by the item order above, from the entry's camera position.
     void SortItems(LayerEntry& entry);
-    // The frame is over; the scene item stays until the next replaces it.
+    // The frame is over: entries and the scene item go.
     void Empty();
 
     // Unknown codes enter the table with 0.

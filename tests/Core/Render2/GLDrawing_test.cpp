@@ -416,4 +416,49 @@ TEST_F(DrawnPresentation, ASubsetRangeOutsideTheMeshDrawsNothing)
             << first << " " << count;
 }
 
+// A presentation can be unloaded between two passes without telling the
+// render context: the next pass must not touch its scene.
+TEST_F(DrawnPresentation, APassAfterTheSceneIsGoneClearsWithTheWindowColour)
+{
+    {
+        ComponentTree gone{Rect{0, 0, kWidth, kHeight}};
+        gone.frames.frame.traversal.renderContext = context_.get();
+        *gone.scene->GetBackgroundColor() = Color(1.0f, 1.0f, 1.0f, 1.0f);
+        gone.Run();
+        context_->Render();
+        EXPECT_EQ(CheckRegion(ReadSurface(*gl_), 0, 0, 8, 8, Rgba{255, 255, 255, 255}), "");
+    }
+    context_->SetBackgroundColor(0.0f, 1.0f, 0.0f);
+    context_->Render();
+    EXPECT_EQ(CheckRegion(ReadSurface(*gl_), 0, 0, 8, 8, Rgba{0, 255, 0, 255}), "");
+}
+
+TEST_F(DrawnPresentation, LightsBeyondTheDriversLimitAreDropped)
+{
+    ASSERT_EQ(context_->MaxLights(), 8) << "the table below counts on eight GL lights";
+    CLayer& layer = AddLayer();
+    CMaterial* material = nullptr;
+    AddSquare(layer, 0.0f, 100.0f, material);
+    *material->GetDiffuse() = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    *material->GetAmbient() = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    material->SetEmissivePower(0.0f);
+    material->SetSpecularEnable(false);
+    for (int i = 0; i < 9; ++i) {
+        CLight& light = tree_.Add<CLight>(layer, kTypeLight);
+        light.SetSource(0);
+        *light.GetDiffuse() = Color(0.1f, 0.1f, 0.1f, 1.0f);
+        *light.GetAmbient() = Color(0.0f, 0.0f, 0.0f, 1.0f);
+        *light.GetSpecular() = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    tree_.Run();
+    context_->Present();
+    tree_.Run();
+    const int32_t reportsBefore = GLRenderContext::GLErrorReportCount();
+    ASSERT_LT(reportsBefore, GLRenderContext::kGLErrorReportLimit);
+    context_->Render();
+    EXPECT_EQ(GLRenderContext::GLErrorReportCount(), reportsBefore) << "no GL light past the last";
+    EXPECT_EQ(CheckRegion(ReadSurface(*gl_), kInsideX, kInsideY, kInside, kInside, Rgba{204, 0, 0, 255}, 3), "")
+        << "eight lights of a tenth each";
+}
+
 }  // namespace

@@ -63,7 +63,7 @@ TEST(RenderBatches, TheWalkOfOneLayerFillsOneEntryClosedByTheLayer)
 
     batches.Empty();
     EXPECT_TRUE(batches.Entries().empty());
-    EXPECT_EQ(batches.SceneItem().object, &scene) << "the scene item outlives the frame";
+    EXPECT_EQ(batches.SceneItem().object, nullptr) << "no pointer to a scene outlives the frame";
 }
 
 TEST(RenderBatches, EntriesOpenAndCloseAsTheWalkArrives)
