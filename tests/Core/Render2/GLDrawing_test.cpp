@@ -392,6 +392,7 @@ TEST_F(DrawnPresentation, ASubsetRangeOutsideTheMeshDrawsNothing)
     for (size_t i = 0; i < 4; ++i)
         mesh.Vertices[i].Position = Vector3(corners[i][0], corners[i][1], 0.0f);
     mesh.Indices = {0, 1, 2, 0, 2, 3};
+    context_->Render();
     GLVertexManager& vertices = *context_->Vertices();
     ASSERT_TRUE(vertices.AddMesh(mesh));
     auto drawn = [&](int32_t firstTriangle, int32_t indexCount) {
@@ -399,14 +400,14 @@ TEST_F(DrawnPresentation, ASubsetRangeOutsideTheMeshDrawsNothing)
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glViewport(0, 0, kWidth, kHeight);
-        glDisable(GL_LIGHTING);
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_CULL_FACE);
+        const GLfloat white[] = {1, 1, 1, 1};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, white);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        glColor3f(1, 1, 1);
         vertices.DrawMesh(mesh, firstTriangle, indexCount);
         return ReadSurface(*gl_);
     };
