@@ -462,4 +462,37 @@ TEST_F(DrawnPresentation, LightsBeyondTheDriversLimitAreDropped)
         << "eight lights of a tenth each";
 }
 
+struct CombineCase {
+    const char* name;
+    int32_t materialMode;
+    Rgba expected;  // the texture (0, 255, 128) with a mid-grey lit colour
+};
+
+void PrintTo(const CombineCase& c, std::ostream* out) { *out << c.name; }
+
+const CombineCase kCombines[] = {
+    {"Mode0Modulates", 0, {0, 128, 64, 255}},
+    {"Mode1KeepsTheLitColour", 1, {128, 128, 128, 255}},
+    {"Mode2Adds", 2, {128, 255, 255, 255}},
+    {"Mode3AddsSigned", 3, {0, 255, 128, 255}},
+    {"Mode4ModulatesTwice", 4, {0, 255, 128, 255}},
+    {"Mode9SubtractsTheTextureFromTheLitColour", 9, {128, 0, 0, 255}},
+};
+
+class DrawnCombine : public DrawnPresentation, public ::testing::WithParamInterface<CombineCase> {};
+
+TEST_P(DrawnCombine, TextureWithTheLitColour)
+{
+    ASSERT_TRUE(GLExtensionProbe::Capabilities().textureEnvCombine);
+    const CombineCase& c = GetParam();
+    CLayer& layer = AddLayer();
+    CMaterial& material = AddGlowingSquare(layer, 0.0f, 100.0f, Color(0.5f, 0.5f, 0.5f, 1.0f));
+    AddTexture(material, Rgba{0, 255, 128, 255}, Rgba{0, 255, 128, 255}).SetMaterialMode(c.materialMode);
+    const PixelImage image = Draw();
+    EXPECT_EQ(CheckRegion(image, kInsideX, kInsideY, kInside, kInside, c.expected, 3), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DrawnCombine, ::testing::ValuesIn(kCombines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
