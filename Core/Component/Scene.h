@@ -4,7 +4,7 @@
 // and the frame lock the presentation holds for a whole tick or render.
 #include "Common/Code/AttributeBase.h"
 #include "Core/Component/Asset.h"
-#include "Core/Render2/RenderObject.h"
+#include "Core/Component/OwnedRenderObject.h"
 #include "Core/Utility/CriticalSection.h"
 #include "Core/VirtualAssets/TypeComponentInterfaces.h"
 
@@ -12,10 +12,10 @@ class ScenePublishable;
 
 class CScene : public CAsset, public ISceneComponent {
 public:
-    class SceneRenderObject final : public RenderObject {
+    class SceneRenderObject final : public OwnedRenderObject<CScene> {
     public:
         static constexpr uint32_t kClassCode = MakeRenderClassCode("QVSC");
-        uint32_t GetClassCode() const override { return kClassCode; }
+        explicit SceneRenderObject(CScene& owner) noexcept : OwnedRenderObject(kClassCode, owner) {}
         uint32_t words[2] = {0, 0};
     };
 
@@ -51,7 +51,7 @@ public:
 private:
     ScenePublishable& SceneData() const;
 
-    SceneRenderObject renderObject_;
+    SceneRenderObject renderObject_{*this};
     CriticalSection frameLock_;
     ScenePublishable* scenePublishable_ = nullptr;
 };

@@ -1,6 +1,11 @@
 #include "Core/Render2/GLRenderContext.h"
 
 #include "Common/Code/QVLog.h"
+#include "Core/Render2/GLExtensionProbe.h"
+#include "Core/Render2/GLItemDrawer.h"
+#include "Core/Render2/GLMaterialState.h"
+#include "Core/Render2/GLTextureManager.h"
+#include "Core/Render2/GLVertexManager.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -51,6 +56,13 @@ void GLRenderContext::Open(void*, int32_t width, int32_t height)
 {
     SetWindowSize(width, height);
     InitState();
+    // Texture ids and meshes belong to one GL context: a reopened context
+    // starts with empty managers.
+    textureManager_ = std::make_unique<GLTextureManager>();
+    vertexManager_ = std::make_unique<GLVertexManager>(maxTextureUnits_);
+    materialState_ =
+        std::make_unique<GLMaterialState>(*textureManager_, maxTextureUnits_, GLExtensionProbe::Capabilities());
+    drawer_ = std::make_unique<GLItemDrawer>(*vertexManager_, *materialState_, maxLights_);
     readRequests_.Reopen();
     owningThread_ = std::this_thread::get_id();
 }
@@ -90,13 +102,27 @@ void GLRenderContext::Render()
 
 void GLRenderContext::DrawFrameItems()
 {
-    // No render items are filed yet (see AddRenderItems): the window clear
-    // is the whole frame.
+    batches_.SortLayers();
+    if (!drawer_)
+        return;
+    drawer_->ClearScene(batches_.SceneItem(), activeViewport_, windowHeight_);
+    glMatrixMode(GL_MODELVIEW);
+    for (LayerEntry& entry : batches_.Entries()) {
+        // Items that arrived with no layer after them have no viewport to
+        // go to: they are left out.
+        if (!drawer_->SetUpLayer(entry, windowHeight_))
+            continue;
+        batches_.SortItems(entry);
+        drawer_->SetUpCamera(entry.cameraItem);
+        int32_t lightIndex = 0;
+        for (const RenderItem& item : entry.items)
+            drawer_->DrawItem(item, lightIndex);
+    }
 }
 
 void GLRenderContext::EmptyBatches()
 {
-    layerClosed_ = 1;
+    batches_.Empty();
 }
 
 void GLRenderContext::SetWindowSize(int32_t width, int32_t height)
@@ -141,9 +167,11 @@ void GLRenderContext::SetOption2(const uint8_t* option)
 
 void GLRenderContext::GetOutputSize(int32_t*, int32_t*) {}
 
-void GLRenderContext::AddRenderItems(RenderObject*, CTraversalStack*)
+void GLRenderContext::AddRenderItems(RenderObject* object, CTraversalStack* traversal)
 {
-    // Render items are not filed yet; the frame is the window clear alone.
+    if (!object || !traversal)
+        return;
+    batches_.File(RenderItem::FromTraversal(object, *traversal));
 }
 
 void GLRenderContext::Clear()

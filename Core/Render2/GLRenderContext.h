@@ -12,12 +12,19 @@
 // before the frame is presented, and whenever it calls ServeReadRequests.
 #include "Core/Render2/IRenderContext.h"
 #include "Core/Render2/OwnerThreadCalls.h"
+#include "Core/Render2/RenderBatches.h"
 #include "Core/Utility/Color.h"
 #include "Core/Utility/Rect.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <thread>
+
+class GLItemDrawer;
+class GLMaterialState;
+class GLTextureManager;
+class GLVertexManager;
 
 class GLRenderContext : public IRenderContext {
 public:
@@ -69,7 +76,12 @@ public:
     const Color& BackgroundColor() const { return backgroundColor_; }
     int32_t MaxLights() const { return maxLights_; }
     int32_t MaxTextureUnits() const { return maxTextureUnits_; }
-    bool IsLayerClosed() const { return layerClosed_ != 0; }
+    bool IsLayerClosed() const { return batches_.IsLayerClosed(); }
+    // The items filed this frame; emptied by every render pass.
+    RenderBatches& Batches() { return batches_; }
+    // Null until the context is opened.
+    GLTextureManager* Textures() { return textureManager_.get(); }
+    GLVertexManager* Vertices() { return vertexManager_.get(); }
 
     // GL errors logged so far by every render context of the process.
     static int32_t GLErrorReportCount();
@@ -100,7 +112,11 @@ private:
     Rect activeViewport_;
     Color backgroundColor_{0.8f, 0.0f, 0.4f, 1.0f};
     uint8_t option2_ = 0;
-    uint8_t layerClosed_ = 1;
+    RenderBatches batches_;
+    std::unique_ptr<GLTextureManager> textureManager_;
+    std::unique_ptr<GLVertexManager> vertexManager_;
+    std::unique_ptr<GLMaterialState> materialState_;
+    std::unique_ptr<GLItemDrawer> drawer_;
 
     std::atomic<std::thread::id> owningThread_{};
     OwnerThreadCalls readRequests_;

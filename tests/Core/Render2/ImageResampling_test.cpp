@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -127,3 +128,40 @@ TEST(ImageResampling, UnknownModesAndEmptySizesWriteNothing)
     EXPECT_EQ(untouched, reinterpret_cast<uint8_t*>(0x1));
 }
 } // namespace
+
+namespace {
+// Sizes that grow along one axis and shrink along the other are resampled
+// axis by axis: a gradient still runs from its first to its last value,
+// so no part of the source is left out and no part of the destination is
+// left unwritten.
+TEST(ImageResampling, MixedSizesReachBothEndsOfAGradient)
+{
+    const uint32_t sizes[][4] = {{4, 100, 8, 49}, {100, 4, 49, 8}, {3, 40, 64, 7}, {40, 3, 7, 64}};
+    for (const auto& s : sizes) {
+        const uint32_t sw = s[0], sh = s[1], w = s[2], h = s[3];
+        // Channel 0 grows along x, channel 1 along y, from 0 to 250.
+        std::vector<uint8_t> source(static_cast<size_t>(sw) * sh * 4);
+        for (uint32_t y = 0; y < sh; ++y) {
+            for (uint32_t x = 0; x < sw; ++x) {
+                uint8_t* p = &source[(static_cast<size_t>(y) * sw + x) * 4];
+                p[0] = static_cast<uint8_t>(250 * x / (sw - 1));
+                p[1] = static_cast<uint8_t>(250 * y / (sh - 1));
+                p[2] = 77;
+                p[3] = 255;
+            }
+        }
+        Block out;
+        EnlargeImage(1, source.data(), sw, sh, &out.data, w, h, 4);
+        ASSERT_NE(out.data, nullptr);
+        auto at = [&](uint32_t x, uint32_t y) { return &out.data[(static_cast<size_t>(y) * w + x) * 4]; };
+        const std::string size = std::to_string(sw) + "x" + std::to_string(sh) + "->" + std::to_string(w) + "x" +
+                                 std::to_string(h);
+        EXPECT_LE(at(0, 0)[0], 40) << size;
+        EXPECT_GE(at(w - 1, 0)[0], 210) << size;
+        EXPECT_LE(at(0, 0)[1], 40) << size;
+        EXPECT_GE(at(0, h - 1)[1], 210) << size << ": the bottom of the source is reached";
+        for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i)
+            ASSERT_EQ(out.data[4 * i + 2], 77) << size << " at " << i;
+    }
+}
+}  // namespace

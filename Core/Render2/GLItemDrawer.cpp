@@ -1,0 +1,257 @@
+#include "Core/Render2/GLItemDrawer.h"
+
+#include "Core/Component/Camera.h"
+#include "Core/Component/DisplayEntry.h"
+#include "Core/Component/Layer.h"
+#include "Core/Component/Light.h"
+#include "Core/Component/Material.h"
+#include "Core/Component/Model.h"
+#include "Core/Component/Scene.h"
+#include "Core/Render2/GLMaterialState.h"
+#include "Core/Render2/GLMatrix.h"
+#include "Core/Render2/VertexManager.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kPointLight = 1;
+constexpr int32_t kSpotLight = 2;
+
+template <typename Owner>
+Owner* OwnerOf(RenderObject* object)
+{
+    auto* owned = dynamic_cast<OwnedRenderObject<Owner>*>(object);
+    return owned ? &owned->GetOwner() : nullptr;
+}
+
+void Viewport(const Rect& r, int32_t windowHeight)
+{
+    glViewport(r.left, windowHeight - r.bottom, r.Width(), r.Height());
+}
+
+void Scissor(const Rect& r, int32_t windowHeight)
+{
+    glScissor(r.left, windowHeight - r.bottom, r.Width(), r.Height());
+}
+
+void ClearColor(const Color& color)
+{
+    glClearColor(color.GetR(), color.GetG(), color.GetB(), color.GetA());
+}
+
+void SetLight(GLenum light, GLenum parameter, float a, float b, float c, float d)
+{
+    const GLfloat values[] = {a, b, c, d};
+    glLightfv(light, parameter, values);
+}
+
+void SetLight(GLenum light, GLenum parameter, const Color& color)
+{
+    SetLight(light, parameter, color.GetR(), color.GetG(), color.GetB(), color.GetA());
+}
+
+float Clamped(float value, float high)
+{
+    return std::clamp(value, 0.0f, high);
+}
+
+// Keeps the model-view stack balanced also when drawing an item raises.
+class PushedMatrix {
+public:
+    explicit PushedMatrix(const Matrix4x4& transform)
+    {
+        glPushMatrix();
+        glMultMatrixf(ToGLMatrix(transform).data());
+    }
+    PushedMatrix(const PushedMatrix&) = delete;
+    PushedMatrix& operator=(const PushedMatrix&) = delete;
+    ~PushedMatrix() { glPopMatrix(); }
+};
+
+bool HasArea(const Rect& r)
+{
+    return r.Width() > 0 && r.Height() > 0;
+}
+
+}  // namespace
+
+float GLItemDrawer::ConstantAttenuation(float brightness)
+{
+    return (1.0f - Clamped(brightness, 200.0f) * 0.005f) * 2.0f;
+}
+
+float GLItemDrawer::SpotExponent(float innerConeAngle)
+{
+    return 90.0f - 0.5f * Clamped(innerConeAngle, 180.0f);
+}
+
+float GLItemDrawer::SpotCutoff(float outerConeAngle)
+{
+    return 0.5f * Clamped(outerConeAngle, 180.0f);
+}
+
+void GLItemDrawer::ClearScene(const RenderItem& sceneItem, const Rect& viewport, int32_t windowHeight)
+{
+    CScene* scene = OwnerOf<CScene>(sceneItem.object);
+    if (!scene)
+        return;
+    Viewport(viewport, windowHeight);
+    Scissor(viewport, windowHeight);
+    ClearColor(*scene->GetBackgroundColor());
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+bool GLItemDrawer::SetUpLayer(const LayerEntry& entry, int32_t windowHeight)
+{
+    CLayer* layer = OwnerOf<CLayer>(entry.layerItem.object);
+    if (!layer)
+        return false;
+    GLbitfield mask = GL_DEPTH_BUFFER_BIT;
+    if (layer->GetTransparent()) {
+        ClearColor(*layer->GetColor());
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    const Rect& view = *layer->GetLayerRect();
+    const Rect& clip = *layer->GetClippedRect();
+    if (!HasArea(view) || !HasArea(clip)) {
+        glViewport(0, 0, 0, 0);
+        glScissor(0, 0, 0, 0);
+        return true;
+    }
+    Viewport(view, windowHeight);
+    Scissor(clip, windowHeight);
+    glDepthMask(GL_TRUE);
+    glClear(mask);
+    return true;
+}
+
+void GLItemDrawer::SetUpCamera(const RenderItem& cameraItem)
+{
+    glDisable(GL_FOG);
+    CCamera* camera = OwnerOf<CCamera>(cameraItem.object);
+    if (!camera)
+        return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(ToGLMatrix(*camera->GetProjectionMatrix()).data());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    Matrix4x4 view = cameraItem.worldTransform;
+    view.Invert();
+    glMultMatrixf(ToGLMatrix(view).data());
+    if (camera->GetFogEnable()) {
+        glEnable(GL_FOG);
+        glHint(GL_FOG_HINT, GL_NICEST);
+        glFogi(GL_FOG_MODE, GL_LINEAR);
+        const Color& color = *camera->GetFogColor();
+        const GLfloat fogColor[] = {color.GetR(), color.GetG(), color.GetB(), color.GetA()};
+        glFogfv(GL_FOG_COLOR, fogColor);
+        glFogf(GL_FOG_DENSITY, 0.4f);
+        glFogf(GL_FOG_START, camera->GetFogNear());
+        glFogf(GL_FOG_END, camera->GetFogFar());
+    }
+}
+
+void GLItemDrawer::DrawLight(const RenderItem& item, int32_t lightIndex)
+{
+    CLight* light = OwnerOf<CLight>(item.object);
+    if (!light || lightIndex >= maxLights_)
+        return;
+    const GLenum id = GL_LIGHT0 + static_cast<GLenum>(lightIndex);
+    if (lightIndex == 0) {
+        for (int32_t i = 0; i < maxLights_; ++i)
+            glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
+    }
+    SetLight(id, GL_POSITION, 0, 0, 1, 0);
+    const GLfloat down[] = {0, 0, -1};
+    glLightfv(id, GL_SPOT_DIRECTION, down);
+    glLightf(id, GL_SPOT_EXPONENT, 0.0f);
+    glLightf(id, GL_SPOT_CUTOFF, 180.0f);
+    glEnable(id);
+    SetLight(id, GL_DIFFUSE, *light->GetDiffuse());
+    SetLight(id, GL_AMBIENT, *light->GetAmbient());
+    SetLight(id, GL_SPECULAR, *light->GetSpecular());
+    glLightf(id, GL_CONSTANT_ATTENUATION, ConstantAttenuation(light->GetBrightness()));
+    glLightf(id, GL_LINEAR_ATTENUATION, Clamped(light->GetLinearFade(), 200.0f) * 0.0001f);
+    glLightf(id, GL_QUADRATIC_ATTENUATION, Clamped(light->GetExpFade(), 200.0f) * 0.0000001f);
+    switch (light->GetSource()) {
+    case kPointLight:
+        SetLight(id, GL_POSITION, 0, 0, 1, 1);
+        break;
+    case kSpotLight:
+        SetLight(id, GL_POSITION, 0, 0, 1, 1);
+        glLightfv(id, GL_SPOT_DIRECTION, down);
+        glLightf(id, GL_SPOT_EXPONENT, SpotExponent(light->GetInnerConeAngle()));
+        glLightf(id, GL_SPOT_CUTOFF, SpotCutoff(light->GetOuterConeAngle()));
+        break;
+    default:
+        SetLight(id, GL_POSITION, 0, 0, 1, 0);
+        break;
+    }
+}
+
+void GLItemDrawer::DrawBoundingBox(const RenderItem& item)
+{
+    auto* entry = dynamic_cast<DisplayEntry*>(item.object);
+    if (!entry)
+        return;
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glColor3f(entry->color.GetR(), entry->color.GetG(), entry->color.GetB());
+    const Vector3 low = entry->box.GetMin();
+    const Vector3 high = entry->box.GetMax();
+    const float x0 = low.X(), y0 = low.Y(), x1 = high.X(), y1 = high.Y();
+    const float za = -high.Z(), zb = -low.Z();
+    const float corners[8][3] = {{x1, y1, za}, {x0, y0, zb}, {x0, y1, za}, {x1, y0, za},
+                                 {x1, y1, zb}, {x1, y0, zb}, {x0, y1, zb}, {x0, y0, za}};
+    glBegin(GL_LINE_STRIP);
+    for (const int corner : {0, 2, 7, 3, 0, 4, 5, 1, 6, 4})
+        glVertex3fv(corners[corner]);
+    glEnd();
+    glBegin(GL_LINES);
+    for (const int corner : {1, 7, 6, 2, 5, 3})
+        glVertex3fv(corners[corner]);
+    glEnd();
+    glEnable(GL_LIGHTING);
+}
+
+void GLItemDrawer::DrawModel(const RenderItem& item)
+{
+    auto* model = dynamic_cast<CModel*>(item.object);
+    if (!model)
+        return;
+    CModelBuffer& buffer = model->GetModelBuffer();
+    const ModelMeshData& mesh = buffer.GetMesh();
+    vertices_.AddMesh(mesh);
+    // A mesh the vertex manager refused (indices it cannot address) is not
+    // drawn at all.
+    if (!vertices_.HasMesh(mesh))
+        return;
+    const std::vector<ModelSubset>& subsets = buffer.GetSubsets();
+    for (auto index = static_cast<int32_t>(subsets.size()) - 1; index >= 0; --index) {
+        CMaterial* material = model->FindMeshEntry(index);
+        if (!material)
+            continue;
+        materials_.Apply(material, item.transparent);
+        const ModelSubset& subset = subsets[static_cast<size_t>(index)];
+        vertices_.DrawMesh(mesh, subset.FirstTriangle, subset.IndexCount);
+    }
+}
+
+void GLItemDrawer::DrawItem(const RenderItem& item, int32_t& lightIndex)
+{
+    const uint32_t code = item.ClassCode();
+    if (code != RenderClass::kLight && code != RenderClass::kModel && code != RenderClass::kBoundingBox)
+        return;
+    const PushedMatrix pushed(item.worldTransform);
+    if (code == RenderClass::kLight)
+        DrawLight(item, lightIndex++);
+    else if (code == RenderClass::kModel)
+        DrawModel(item);
+    else
+        DrawBoundingBox(item);
+}

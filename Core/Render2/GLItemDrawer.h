@@ -1,0 +1,41 @@
+#pragma once
+// The drawing steps of the render pass for each kind of render item: the
+// scene clear, a layer's viewport and clear, its camera with fog, lights,
+// wire boxes and model meshes. Each reads the component behind the item's
+// render object.
+#include "Core/Render2/RenderItem.h"
+#include "Core/Utility/Rect.h"
+
+#include <cstdint>
+
+class GLMaterialState;
+class VertexManager;
+
+class GLItemDrawer {
+public:
+    GLItemDrawer(VertexManager& vertices, GLMaterialState& materials, int32_t maxLights)
+        : vertices_(vertices), materials_(materials), maxLights_(maxLights)
+    {
+    }
+
+    void ClearScene(const RenderItem& sceneItem, const Rect& viewport, int32_t windowHeight);
+    // False when the entry has no layer item: the entry is not drawn then.
+    // A layer without a visible area gets an empty viewport and scissor box.
+    bool SetUpLayer(const LayerEntry& entry, int32_t windowHeight);
+    void SetUpCamera(const RenderItem& cameraItem);
+    void DrawLight(const RenderItem& item, int32_t lightIndex);
+    void DrawBoundingBox(const RenderItem& item);
+    void DrawModel(const RenderItem& item);
+    // Pushes the item's transform around the drawing of one item by kind.
+    void DrawItem(const RenderItem& item, int32_t& lightIndex);
+
+    // Attenuation and spot values of a light from its attributes, clamped.
+    static float ConstantAttenuation(float brightness);
+    static float SpotExponent(float innerConeAngle);
+    static float SpotCutoff(float outerConeAngle);
+
+private:
+    VertexManager& vertices_;
+    GLMaterialState& materials_;
+    int32_t maxLights_;
+};

@@ -1,0 +1,33 @@
+#include "Core/Render2/VertexManager.h"
+
+bool VertexManager::IsDrawable(const ModelMeshData& mesh)
+{
+    const int32_t vertexCount = mesh.VertexCount();
+    if (vertexCount > kMaxMeshVertices || mesh.IndexCount() % 3 != 0)
+        return false;
+    for (const uint16_t index : mesh.Indices) {
+        if (index >= vertexCount)
+            return false;
+    }
+    return true;
+}
+
+bool VertexManager::AddMesh(const ModelMeshData& mesh)
+{
+    if (HasMesh(mesh) || !IsDrawable(mesh))
+        return false;
+    MeshRecord record;
+    record.mesh = &mesh;
+    record.vertexCount = mesh.VertexCount();
+    record.indexCount = mesh.IndexCount();
+    record.vertexBuffer = AddVertexData(record.vertexCount, mesh.Vertices.data(), &record.firstVertex);
+    record.indexBuffer = AddIndexBuffer(record.indexCount, mesh.Indices.data());
+    records_[mesh.GetMeshId()] = record;
+    return true;
+}
+
+const VertexManager::MeshRecord* VertexManager::FindRecord(int32_t meshId) const
+{
+    const auto found = records_.find(meshId);
+    return found == records_.end() ? nullptr : &found->second;
+}

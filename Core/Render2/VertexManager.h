@@ -1,0 +1,53 @@
+#pragma once
+// The meshes handed to the renderer, each converted once and kept by its id
+// until the render context goes: where its vertices and indices live.
+#include "Core/Component/ModelGeometry.h"
+#include "Core/Render2/GLIndexBuffer.h"
+#include "Core/Render2/GLVertexBuffer.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class VertexManager {
+public:
+    // 16-bit indices address no more vertices than this.
+    static constexpr int32_t kMaxMeshVertices = 65536;
+
+    struct MeshRecord {
+        const ModelMeshData* mesh = nullptr;
+        int32_t indexBuffer = -1;
+        int32_t indexCount = 0;
+        int32_t vertexBuffer = -1;
+        int32_t firstVertex = 0;
+        int32_t vertexCount = 0;
+    };
+
+    VertexManager() = default;
+    VertexManager(const VertexManager&) = delete;
+    VertexManager& operator=(const VertexManager&) = delete;
+    virtual ~VertexManager() = default;
+
+    // False when the mesh is held already (its contents are not looked at
+    // again) or refused: an index outside its vertices, an index count that
+    // is not whole triangles, or more vertices than 16-bit indices reach.
+    virtual bool AddMesh(const ModelMeshData& mesh);
+    virtual void DrawMesh(const ModelMeshData& mesh, int32_t firstTriangle, int32_t indexCount) = 0;
+    bool HasMesh(const ModelMeshData& mesh) const { return records_.count(mesh.GetMeshId()) != 0; }
+
+    static bool IsDrawable(const ModelMeshData& mesh);
+
+    const MeshRecord* FindRecord(int32_t meshId) const;
+    const GLVertexBuffer& VertexBuffer(int32_t number) const { return *vertexBuffers_.at(static_cast<size_t>(number)); }
+    const GLIndexBuffer& IndexBuffer(int32_t number) const { return *indexBuffers_.at(static_cast<size_t>(number)); }
+    int32_t VertexBufferCount() const { return static_cast<int32_t>(vertexBuffers_.size()); }
+
+protected:
+    virtual int32_t AddIndexBuffer(int32_t indexCount, const uint16_t* indices) = 0;
+    virtual int32_t AddVertexData(int32_t vertexCount, const ModelVertex* vertices, int32_t* firstVertex) = 0;
+
+    std::vector<std::unique_ptr<GLIndexBuffer>> indexBuffers_;
+    std::vector<std::unique_ptr<GLVertexBuffer>> vertexBuffers_;
+    std::map<int32_t, MeshRecord> records_;
+};

@@ -1,0 +1,498 @@
+#include "Core/Component/Camera.h"
+#include "Core/Component/Image.h"
+#include "Core/Component/Layer.h"
+#include "Core/Component/Light.h"
+#include "Core/Component/Material.h"
+#include "Core/Component/Model.h"
+#include "Core/Render2/GLExtensionProbe.h"
+#include "Core/Render2/GLRenderContext.h"
+#include "Core/Render2/GLVertexManager.h"
+#include "Core/Utility/ComponentTypeCode.h"
+#include "Platform/GL/GLContext.h"
+#include "tests/support/ComponentTree.h"
+#include "tests/support/GLTestSupport.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kWidth = 64;
+constexpr int32_t kHeight = 48;
+const uint8_t kOption = 0;
+
+// A presentation built in code, walked and drawn on a headless GL context.
+class DrawnPresentation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UseSoftwareGL();
+        gl_ = std::make_unique<GLContext>(GLTarget::Headless(kWidth, kHeight));
+        ASSERT_TRUE(gl_->Open()) << gl_->LastFailure().detail;
+        GLExtensionProbe::Probe(gl_->ExtensionString());
+        context_ = std::make_unique<GLRenderContext>(&kOption);
+        context_->Open(nullptr, kWidth, kHeight);
+        const Rect viewport{0, 0, kWidth, kHeight};
+        context_->SetViewport(&viewport);
+        context_->SetBackgroundColor(0.0f, 0.0f, 0.0f);
+        tree_.frames.frame.traversal.renderContext = context_.get();
+        *tree_.scene->GetBackgroundColor() = Color(0.0f, 0.0f, 1.0f, 1.0f);
+    }
+
+    // A layer with its camera, which sits 600 units in front of the
+    // origin and looks at it.
+    CLayer& AddLayer(CCamera** camera = nullptr)
+    {
+        CLayer& layer = tree_.Add<CLayer>(*tree_.scene, kTypeLayer);
+        CCamera& added = tree_.Add<CCamera>(layer, kTypeCamera);
+        if (camera)
+            *camera = &added;
+        return layer;
+    }
+
+    // A square lit by nothing but its own emission.
+    CMaterial& AddGlowingSquare(CAsset& parent, float z, float size, const Color& color)
+    {
+        CMaterial* material = nullptr;
+        AddSquare(parent, z, size, material);
+        *material->GetDiffuse() = color;
+        material->SetEmissivePower(100.0f);
+        return *material;
+    }
+
+    // An image with converted BGRA pixels, its left half one colour and its
+    // right half another, as a texture layer of the material.
+    CImage& AddTexture(CMaterial& material, Rgba leftRgb, Rgba rightRgb)
+    {
+        CImage& image = tree_.Add<CImage>(material, kTypeImage);
+        constexpr uint32_t kSide = 64;
+        std::vector<uint8_t> pixels(kSide * kSide * 4);
+        for (uint32_t y = 0; y < kSide; ++y) {
+            for (uint32_t x = 0; x < kSide; ++x) {
+                const Rgba& c = x < kSide / 2 ? leftRgb : rightRgb;
+                uint8_t* p = &pixels[(y * kSide + x) * 4];
+                p[0] = c[2];
+                p[1] = c[1];
+                p[2] = c[0];
+                p[3] = c[3];
+            }
+        }
+        ImageDescriptor descriptor;
+        descriptor.Format = ImageDescriptor::kFormatBGRA;
+        descriptor.Width = kSide;
+        descriptor.Height = kSide;
+        descriptor.RowBytes = 4 * kSide;
+        image.GetImageBuffer()->SetConverted(pixels.data(), descriptor);
+        return image;
+    }
+
+    // A square facing the camera, 2 x size across, at depth z, drawn with
+    // one material.
+    CModel& AddSquare(CAsset& parent, float z, float size, CMaterial*& material)
+    {
+        CModel& model = tree_.Add<CModel>(parent, kTypeModel);
+        const float positions[] = {-size, -size, 0, -size, size, 0, size, size, 0, size, -size, 0};
+        const float normals[] = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
+        const float uvs[] = {0, 1, 0, 0, 1, 0, 1, 1};
+        const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+        model.SetPositions(4, positions);
+        model.SetNormals(4, normals);
+        model.SetTexCoords(4, uvs);
+        model.AddTriangles(2, indices);
+        auto made = MakeComponent<CMaterial>(kTypeMaterial);
+        made->SetSubsetIndex(0);
+        material = &tree_.Adopt(std::move(made), nullptr);
+        model.AddSubset(material, 0, 2);
+        model.Commit();
+        model.SetPositionXYZ(0, 0, z);
+        return model;
+    }
+
+    // Two walks: a layer places its rectangle after its subtree, so the
+    // first frame only sets it.
+    PixelImage Draw()
+    {
+        tree_.Run();
+        context_->Present();
+        tree_.Run();
+        context_->Render();
+        return ReadSurface(*gl_);
+    }
+
+    std::unique_ptr<GLContext> gl_;
+    std::unique_ptr<GLRenderContext> context_;
+    ComponentTree tree_{Rect{0, 0, kWidth, kHeight}};
+};
+
+// The square covers the middle of the window, about 14 x 14 pixels.
+constexpr int32_t kInsideX = 29;
+constexpr int32_t kInsideY = 21;
+constexpr int32_t kInside = 6;
+
+TEST_F(DrawnPresentation, TheSceneClearsWithItsColourAndAGlowingSquareShowsItsOwn)
+{
+    CLayer& layer = AddLayer();
+    AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    const PixelImage image = Draw();
+    ASSERT_EQ(image.width, kWidth);
+    EXPECT_EQ(CheckRegion(image, 0, 0, 8, 8, Rgba{0, 0, 255, 255}), "") << "scene background";
+    EXPECT_EQ(CheckRegion(image, kInsideX, kInsideY, kInside, kInside, Rgba{255, 0, 0, 255}), "");
+}
+
+struct LightCase {
+    const char* name;
+    int32_t source;  // -1: no light
+    float lightZ;     // the light node's place, between camera and square
+    float brightness;
+    float grey;       // the light's diffuse colour
+    float normalZ;    // which way the square faces
+    uint8_t expectedRed;
+    float outerCone = 180.0f;
+};
+
+void PrintTo(const LightCase& c, std::ostream* out) { *out << c.name; }
+
+const LightCase kLights[] = {
+    {"NoLightLeavesAMatteFaceBlack", -1, 0, 100, 1.0f, -1, 0},
+    {"DirectionalLightsAFaceTurnedToIt", 0, -300, 100, 1.0f, -1, 255},
+    {"HalfGreyLightGivesHalfTheColour", 0, -300, 100, 0.5f, -1, 128},
+    {"AFaceTurnedAwayStaysUnlit", 0, -300, 100, 1.0f, 1, 0},
+    // Lit per vertex: the corners, 141 units off the axis and 301 from a
+    // light at the node's (0, 0, 1), see it at cos 0.905.
+    {"PointLightAtFullBrightness", 1, -300, 100, 1.0f, -1, 231},
+    {"PointLightAtBrightnessZeroIsHalved", 1, -300, 0, 1.0f, -1, 115},
+    {"SpotLightPointingAtTheSquare", 2, -300, 100, 1.0f, -1, 231},
+    {"ANarrowSpotMissesTheCorners", 2, -300, 100, 1.0f, -1, 0, 10.0f},
+};
+
+class DrawnLight : public DrawnPresentation, public ::testing::WithParamInterface<LightCase> {};
+
+TEST_P(DrawnLight, LitAndUnlitFaces)
+{
+    const LightCase& c = GetParam();
+    CLayer& layer = AddLayer();
+    CMaterial* material = nullptr;
+    CModel& square = AddSquare(layer, 0.0f, 100.0f, material);
+    *material->GetDiffuse() = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    *material->GetAmbient() = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    material->SetEmissivePower(0.0f);
+    material->SetSpecularEnable(false);
+    material->SetCulling(0);
+    if (c.normalZ > 0) {
+        const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+        square.SetNormals(4, normals);
+        square.Commit();
+    }
+    if (c.source >= 0) {
+        CLight& light = tree_.Add<CLight>(layer, kTypeLight);
+        light.SetSource(c.source);
+        light.SetBrightness(c.brightness);
+        light.SetLinearFade(0.0f);
+        light.SetExpFade(0.0f);
+        light.SetOuterConeAngle(c.outerCone);
+        light.SetInnerConeAngle(180.0f);
+        *light.GetDiffuse() = Color(c.grey, c.grey, c.grey, 1.0f);
+        *light.GetAmbient() = Color(0.0f, 0.0f, 0.0f, 1.0f);
+        *light.GetSpecular() = Color(0.0f, 0.0f, 0.0f, 1.0f);
+        // Facing the square: its (0, 0, 1) points at the origin.
+        light.SetPositionXYZ(0.0f, 0.0f, c.lightZ);
+    }
+    const PixelImage image = Draw();
+    EXPECT_EQ(CheckRegion(image, kInsideX, kInsideY, kInside, kInside, Rgba{c.expectedRed, 0, 0, 255}, 3), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DrawnLight, ::testing::ValuesIn(kLights),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FogCase {
+    const char* name;
+    bool enabled;
+    int32_t mode;
+    float fogNear, fogFar;
+    Rgba expected;
+};
+
+void PrintTo(const FogCase& c, std::ostream* out) { *out << c.name; }
+
+// The square is 600 units from the camera.
+const FogCase kFogs[] = {
+    {"Off", false, 0, 10, 100, {255, 0, 0, 255}},
+    {"BeyondTheFarEndAllFog", true, 0, 10, 100, {0, 255, 0, 255}},
+    {"HalfwayIsHalfFog", true, 0, 500, 700, {128, 128, 0, 255}},
+    {"BeforeTheNearEndNoFog", true, 0, 700, 900, {255, 0, 0, 255}},
+    {"AnyModeIsLinear", true, 2, 500, 700, {128, 128, 0, 255}},
+};
+
+class DrawnFog : public DrawnPresentation, public ::testing::WithParamInterface<FogCase> {};
+
+TEST_P(DrawnFog, IsLinearInTheCamerasFogColour)
+{
+    const FogCase& c = GetParam();
+    CCamera* camera = nullptr;
+    CLayer& layer = AddLayer(&camera);
+    camera->SetFogEnable(c.enabled);
+    camera->SetFogMode(c.mode);
+    camera->SetFogNear(c.fogNear);
+    camera->SetFogFar(c.fogFar);
+    *camera->GetFogColor() = Color(0.0f, 1.0f, 0.0f, 1.0f);
+    AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    const PixelImage image = Draw();
+    EXPECT_EQ(CheckRegion(image, kInsideX, kInsideY, kInside, kInside, c.expected, 3), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DrawnFog, ::testing::ValuesIn(kFogs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BlendCase {
+    const char* name;
+    int32_t blendMode;
+    float opacityPercent;
+    Rgba expected;  // red at the opacity over the blue scene
+};
+
+void PrintTo(const BlendCase& c, std::ostream* out) { *out << c.name; }
+
+const BlendCase kBlends[] = {
+    {"Mode0MixesByAlpha", 0, 50, {128, 0, 128, 255}},
+    {"Mode1Adds", 1, 50, {128, 0, 255, 255}},
+    {"Mode6MultipliesTwice", 6, 100, {0, 0, 0, 255}},
+    {"OpaqueCovers", 0, 100, {255, 0, 0, 255}},
+};
+
+class DrawnBlend : public DrawnPresentation, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(DrawnBlend, OverTheSceneColour)
+{
+    const BlendCase& c = GetParam();
+    CLayer& layer = AddLayer();
+    CMaterial& material = AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    material.SetBlendMode(c.blendMode);
+    material.SetOpacity(c.opacityPercent);
+    const PixelImage image = Draw();
+    EXPECT_EQ(CheckRegion(image, kInsideX, kInsideY, kInside, kInside, c.expected, 3), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DrawnBlend, ::testing::ValuesIn(kBlends),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawnPresentation, ANearerOpaqueSquareHidesAFartherOne)
+{
+    CLayer& layer = AddLayer();
+    AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    AddGlowingSquare(layer, -100.0f, 100.0f, Color(0.0f, 1.0f, 0.0f, 1.0f));
+    AddGlowingSquare(layer, 100.0f, 300.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    const PixelImage image = Draw();
+    EXPECT_EQ(CheckRegion(image, kInsideX, kInsideY, kInside, kInside, Rgba{0, 255, 0, 255}), "");
+}
+
+TEST_F(DrawnPresentation, ATextureLayerIsSampledAcrossTheSquare)
+{
+    CLayer& layer = AddLayer();
+    CMaterial& material = AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    AddTexture(material, Rgba{0, 255, 0, 255}, Rgba{255, 255, 0, 255});
+    const PixelImage image = Draw();
+    EXPECT_EQ(CheckRegion(image, 27, kInsideY, 3, kInside, Rgba{0, 255, 0, 255}, 3), "") << "left half";
+    EXPECT_EQ(CheckRegion(image, 34, kInsideY, 3, kInside, Rgba{255, 255, 0, 255}, 3), "") << "right half";
+}
+
+TEST_F(DrawnPresentation, AnInvisibleTextureLayerGivesItsUnitToTheNext)
+{
+    CLayer& layer = AddLayer();
+    CMaterial& material = AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    AddTexture(material, Rgba{0, 0, 0, 255}, Rgba{0, 0, 0, 255}).SetVisible(false);
+    AddTexture(material, Rgba{0, 255, 255, 255}, Rgba{0, 255, 255, 255});
+    const PixelImage image = Draw();
+    EXPECT_EQ(CheckRegion(image, kInsideX, kInsideY, kInside, kInside, Rgba{0, 255, 255, 255}, 3), "");
+}
+
+TEST_F(DrawnPresentation, MoreTextureLayersThanUnitsTouchNoMissingUnit)
+{
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    ASSERT_GT(units, 0);
+    CLayer& layer = AddLayer();
+    CMaterial& material = AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    for (GLint i = 0; i <= units; ++i)
+        AddTexture(material, Rgba{255, 255, 255, 255}, Rgba{255, 255, 255, 255});
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    tree_.Run();
+    context_->Present();
+    tree_.Run();
+    // Every GL error of the pass is reported at its end.
+    const int32_t reportsBefore = GLRenderContext::GLErrorReportCount();
+    ASSERT_LT(reportsBefore, GLRenderContext::kGLErrorReportLimit);
+    context_->Render();
+    EXPECT_EQ(GLRenderContext::GLErrorReportCount(), reportsBefore);
+    EXPECT_EQ(CheckRegion(ReadSurface(*gl_), kInsideX, kInsideY, kInside, kInside, Rgba{255, 255, 255, 255}, 3), "");
+}
+
+TEST_F(DrawnPresentation, LayersDrawInOrderEachInItsViewport)
+{
+    CLayer& back = AddLayer();
+    AddGlowingSquare(back, 0.0f, 1000.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    CLayer& front = AddLayer();
+    front.SetWidth(50.0f);
+    front.SetTransparent(true);
+    *front.GetColor() = Color(0.0f, 1.0f, 0.0f, 1.0f);
+    CLayer& outside = AddLayer();
+    outside.SetX(200.0f);
+    outside.SetTransparent(true);
+    *outside.GetColor() = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    const PixelImage image = Draw();
+    EXPECT_EQ(CheckRegion(image, 2, 2, 26, 40, Rgba{0, 255, 0, 255}), "") << "the front layer fills its half";
+    EXPECT_EQ(CheckRegion(image, 36, 2, 24, 40, Rgba{255, 0, 0, 255}), "") << "the back layer's square";
+}
+
+TEST_F(DrawnPresentation, ALayerWithTransparentFalseKeepsWhatLiesBelow)
+{
+    CLayer& back = AddLayer();
+    AddGlowingSquare(back, 0.0f, 1000.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    CLayer& front = AddLayer();
+    front.SetTransparent(false);
+    *front.GetColor() = Color(0.0f, 1.0f, 0.0f, 1.0f);
+    AddGlowingSquare(front, 0.0f, 100.0f, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    const PixelImage image = Draw();
+    EXPECT_EQ(CheckRegion(image, 2, 2, 8, 8, Rgba{255, 0, 0, 255}), "") << "only depth was cleared";
+    EXPECT_EQ(CheckRegion(image, kInsideX, kInsideY, kInside, kInside, Rgba{0, 0, 0, 255}), "")
+        << "the front square passes the cleared depth";
+}
+
+TEST_F(DrawnPresentation, ABoundingBoxIsDrawnAsAWireInItsColour)
+{
+    CLayer& layer = AddLayer();
+    CModel& model = tree_.Add<CModel>(layer, kTypeModel);
+    CMaterial* material = nullptr;
+    CModel& square = AddSquare(model, 0.0f, 100.0f, material);
+    *material->GetDiffuse() = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    const Color yellow(1.0f, 1.0f, 0.0f, 1.0f);
+    square.SetDisplayEntry(true, false, &yellow);
+    const PixelImage image = Draw();
+    int32_t yellowPixels = 0;
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x)
+            yellowPixels += image.At(x, y) == Rgba{255, 255, 0, 255} ? 1 : 0;
+    EXPECT_GT(yellowPixels, 20) << "the outline of the square";
+    EXPECT_EQ(CheckRegion(image, kInsideX, kInsideY, kInside, kInside, Rgba{0, 0, 0, 255}), "")
+        << "the inside is the square's";
+}
+
+// Subset ranges come from files: one that runs past the mesh's indices must
+// never reach glDrawElements.
+TEST_F(DrawnPresentation, ASubsetRangeOutsideTheMeshDrawsNothing)
+{
+    ModelMeshData mesh;
+    mesh.Vertices.resize(4);
+    const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    for (size_t i = 0; i < 4; ++i)
+        mesh.Vertices[i].Position = Vector3(corners[i][0], corners[i][1], 0.0f);
+    mesh.Indices = {0, 1, 2, 0, 2, 3};
+    context_->Render();
+    GLVertexManager& vertices = *context_->Vertices();
+    ASSERT_TRUE(vertices.AddMesh(mesh));
+    auto drawn = [&](int32_t firstTriangle, int32_t indexCount) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glViewport(0, 0, kWidth, kHeight);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_CULL_FACE);
+        const GLfloat white[] = {1, 1, 1, 1};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, white);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        vertices.DrawMesh(mesh, firstTriangle, indexCount);
+        return ReadSurface(*gl_);
+    };
+    EXPECT_EQ(CheckRegion(drawn(0, 6), 0, 0, kWidth, kHeight, Rgba{255, 255, 255, 255}), "");
+    for (const auto& [first, count] : {std::pair{0, 9}, {2, 3}, {-1, 3}, {1, 6}})
+        EXPECT_EQ(CheckRegion(drawn(first, count), 0, 0, kWidth, kHeight, Rgba{0, 0, 0, 255}), "")
+            << first << " " << count;
+}
+
+// A presentation can be unloaded between two passes without telling the
+// render context: the next pass must not touch its scene.
+TEST_F(DrawnPresentation, APassAfterTheSceneIsGoneClearsWithTheWindowColour)
+{
+    {
+        ComponentTree gone{Rect{0, 0, kWidth, kHeight}};
+        gone.frames.frame.traversal.renderContext = context_.get();
+        *gone.scene->GetBackgroundColor() = Color(1.0f, 1.0f, 1.0f, 1.0f);
+        gone.Run();
+        context_->Render();
+        EXPECT_EQ(CheckRegion(ReadSurface(*gl_), 0, 0, 8, 8, Rgba{255, 255, 255, 255}), "");
+    }
+    context_->SetBackgroundColor(0.0f, 1.0f, 0.0f);
+    context_->Render();
+    EXPECT_EQ(CheckRegion(ReadSurface(*gl_), 0, 0, 8, 8, Rgba{0, 255, 0, 255}), "");
+}
+
+TEST_F(DrawnPresentation, LightsBeyondTheDriversLimitAreDropped)
+{
+    ASSERT_EQ(context_->MaxLights(), 8) << "the table below counts on eight GL lights";
+    CLayer& layer = AddLayer();
+    CMaterial* material = nullptr;
+    AddSquare(layer, 0.0f, 100.0f, material);
+    *material->GetDiffuse() = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    *material->GetAmbient() = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    material->SetEmissivePower(0.0f);
+    material->SetSpecularEnable(false);
+    for (int i = 0; i < 9; ++i) {
+        CLight& light = tree_.Add<CLight>(layer, kTypeLight);
+        light.SetSource(0);
+        *light.GetDiffuse() = Color(0.1f, 0.1f, 0.1f, 1.0f);
+        *light.GetAmbient() = Color(0.0f, 0.0f, 0.0f, 1.0f);
+        *light.GetSpecular() = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    tree_.Run();
+    context_->Present();
+    tree_.Run();
+    const int32_t reportsBefore = GLRenderContext::GLErrorReportCount();
+    ASSERT_LT(reportsBefore, GLRenderContext::kGLErrorReportLimit);
+    context_->Render();
+    EXPECT_EQ(GLRenderContext::GLErrorReportCount(), reportsBefore) << "no GL light past the last";
+    EXPECT_EQ(CheckRegion(ReadSurface(*gl_), kInsideX, kInsideY, kInside, kInside, Rgba{204, 0, 0, 255}, 3), "")
+        << "eight lights of a tenth each";
+}
+
+struct CombineCase {
+    const char* name;
+    int32_t materialMode;
+    Rgba expected;  // the texture (0, 255, 128) with a mid-grey lit colour
+};
+
+void PrintTo(const CombineCase& c, std::ostream* out) { *out << c.name; }
+
+const CombineCase kCombines[] = {
+    {"Mode0Modulates", 0, {0, 128, 64, 255}},
+    {"Mode1KeepsTheLitColour", 1, {128, 128, 128, 255}},
+    {"Mode2Adds", 2, {128, 255, 255, 255}},
+    {"Mode3AddsSigned", 3, {0, 255, 128, 255}},
+    {"Mode4ModulatesTwice", 4, {0, 255, 128, 255}},
+    {"Mode9SubtractsTheTextureFromTheLitColour", 9, {128, 0, 0, 255}},
+};
+
+class DrawnCombine : public DrawnPresentation, public ::testing::WithParamInterface<CombineCase> {};
+
+TEST_P(DrawnCombine, TextureWithTheLitColour)
+{
+    ASSERT_TRUE(GLExtensionProbe::Capabilities().textureEnvCombine);
+    const CombineCase& c = GetParam();
+    CLayer& layer = AddLayer();
+    CMaterial& material = AddGlowingSquare(layer, 0.0f, 100.0f, Color(0.5f, 0.5f, 0.5f, 1.0f));
+    AddTexture(material, Rgba{0, 255, 128, 255}, Rgba{0, 255, 128, 255}).SetMaterialMode(c.materialMode);
+    const PixelImage image = Draw();
+    EXPECT_EQ(CheckRegion(image, kInsideX, kInsideY, kInside, kInside, c.expected, 3), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DrawnCombine, ::testing::ValuesIn(kCombines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

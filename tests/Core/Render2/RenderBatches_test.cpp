@@ -1,0 +1,195 @@
+#include "Core/Component/TraversalStack.h"
+#include "Core/Render2/RenderBatches.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CodedObject final : public RenderObject {
+public:
+    explicit CodedObject(uint32_t code, const char* name) : code_(code), name_(name) {}
+    uint32_t GetClassCode() const override { return code_; }
+    const char* Name() const { return name_; }
+
+private:
+    uint32_t code_;
+    const char* name_;
+};
+
+RenderItem Item(CodedObject& object, int32_t drawOrder, float z = 0.0f, bool transparent = false)
+{
+    RenderItem item;
+    item.object = &object;
+    item.drawOrder = drawOrder;
+    item.position = Vector3(0.0f, 0.0f, z);
+    item.transparent = transparent ? 1 : 0;
+    return item;
+}
+
+std::string Names(const std::vector<RenderItem>& items)
+{
+    std::string names;
+    for (const RenderItem& item : items)
+        names += std::string(static_cast<const CodedObject*>(item.object)->Name()) + " ";
+    return names;
+}
+
+const uint32_t kOther = MakeRenderClassCode("QVXX");
+
+TEST(RenderBatches, TheWalkOfOneLayerFillsOneEntryClosedByTheLayer)
+{
+    CodedObject camera(RenderClass::kCamera, "camera"), light1(RenderClass::kLight, "l1"),
+        light2(RenderClass::kLight, "l2"), model1(RenderClass::kModel, "m1"), model2(RenderClass::kModel, "m2"),
+        model3(RenderClass::kModel, "m3"), layer(RenderClass::kLayer, "layer"), scene(RenderClass::kScene, "scene");
+    RenderBatches batches;
+    // Children finish before their layer, the layer before the scene.
+    for (CodedObject* object : {&model1, &light1, &camera, &model2, &light2, &model3})
+        batches.File(Item(*object, 1));
+    EXPECT_FALSE(batches.IsLayerClosed());
+    batches.File(Item(layer, 1));
+    batches.File(Item(scene, 0));
+    EXPECT_TRUE(batches.IsLayerClosed());
+
+    ASSERT_EQ(batches.Entries().size(), 1u);
+    LayerEntry& entry = batches.Entries()[0];
+    EXPECT_EQ(entry.layerItem.object, &layer);
+    EXPECT_EQ(entry.cameraItem.object, &camera);
+    EXPECT_EQ(batches.SceneItem().object, &scene);
+    batches.SortItems(entry);
+    EXPECT_EQ(Names(entry.items), "l1 l2 m1 m2 m3 ");
+
+    batches.Empty();
+    EXPECT_TRUE(batches.Entries().empty());
+    EXPECT_EQ(batches.SceneItem().object, nullptr) << "no pointer to a scene outlives the frame";
+}
+
+TEST(RenderBatches, EntriesOpenAndCloseAsTheWalkArrives)
+{
+    CodedObject camera(RenderClass::kCamera, "camera"), model(RenderClass::kModel, "m"),
+        layer1(RenderClass::kLayer, "layer1"), layer2(RenderClass::kLayer, "layer2");
+    RenderBatches batches;
+    batches.File(Item(layer1, 1));  // nothing under it: opens and closes its own entry
+    batches.File(Item(camera, 2));  // a layer with only a camera
+    batches.File(Item(layer2, 2));
+    batches.File(Item(model, 2));  // after the last layer: an entry without a layer item
+    ASSERT_EQ(batches.Entries().size(), 3u);
+    EXPECT_EQ(batches.Entries()[0].layerItem.object, &layer1);
+    EXPECT_TRUE(batches.Entries()[0].items.empty());
+    EXPECT_EQ(batches.Entries()[1].cameraItem.object, &camera);
+    EXPECT_TRUE(batches.Entries()[1].items.empty());
+    EXPECT_EQ(batches.Entries()[2].layerItem.object, nullptr);
+    EXPECT_EQ(batches.Entries()[2].items.size(), 1u);
+}
+
+TEST(RenderBatches, LayersSortStablyByTheirDrawOrder)
+{
+    CodedObject a(RenderClass::kLayer, "a"), b(RenderClass::kLayer, "b"), c(RenderClass::kLayer, "c"),
+        d(RenderClass::kLayer, "d");
+    RenderBatches batches;
+    batches.File(Item(a, 3));
+    batches.File(Item(b, 1));
+    batches.File(Item(c, 2));
+    batches.File(Item(d, 1));
+    batches.SortLayers();
+    std::string order;
+    for (const LayerEntry& entry : batches.Entries())
+        order += static_cast<const CodedObject*>(entry.layerItem.object)->Name();
+    EXPECT_EQ(order, "bdca");
+}
+
+TEST(RenderBatches, KindOrderRanksUnknownCodesWithBoxes)
+{
+    RenderBatches batches;
+    EXPECT_EQ(batches.KindOrder(RenderClass::kLayer), 4);
+    EXPECT_EQ(batches.KindOrder(RenderClass::kCamera), 3);
+    EXPECT_EQ(batches.KindOrder(RenderClass::kLight), 2);
+    EXPECT_EQ(batches.KindOrder(RenderClass::kModel), 1);
+    EXPECT_EQ(batches.KindOrder(RenderClass::kBoundingBox), 0);
+    EXPECT_EQ(batches.KindOrder(kOther), 0);
+}
+
+// The camera sits at z = 10; each item's z gives its distance.
+struct Filed {
+    uint32_t code;
+    const char* name;
+    float z;
+    bool transparent;
+};
+
+struct SortCase {
+    const char* name;
+    std::vector<Filed> filed;
+    const char* expected;
+};
+
+void PrintTo(const SortCase& c, std::ostream* out) { *out << c.name; }
+
+const uint32_t kModel = RenderClass::kModel;
+const uint32_t kLight = RenderClass::kLight;
+const uint32_t kBox = RenderClass::kBoundingBox;
+
+const SortCase kSortCases[] = {
+    {"OpaqueNearToFar", {{kModel, "far", -5, false}, {kModel, "near", 8, false}, {kModel, "mid", 0, false}},
+     "near mid far "},
+    {"TransparentFarToNear", {{kModel, "near", 8, true}, {kModel, "far", -5, true}, {kModel, "mid", 0, true}},
+     "far mid near "},
+    {"OpaqueBeforeTransparent",
+     {{kModel, "glass", 9, true}, {kModel, "wall", -90, false}, {kModel, "door", 9, false}},
+     "door wall glass "},
+    {"LightsFirstBoxesAndUnknownCodesLast",
+     {{kBox, "box", 0, false}, {kOther, "other", 0, false}, {kModel, "model", 0, false}, {kLight, "light", 0, false}},
+     "light model box other "},
+    {"OtherKindsKeepTheirFilingOrderWhateverTheDistance",
+     {{kLight, "l1", 100, false}, {kLight, "l2", 0, true}, {kBox, "b1", 50, false}, {kBox, "b2", -3, false}},
+     "l1 l2 b1 b2 "},
+    {"EqualDistancesKeepTheirFilingOrder", {{kModel, "first", 4, false}, {kModel, "second", 4, false}},
+     "first second "},
+};
+
+class RenderItemOrder : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(RenderItemOrder, WithinOneLayer)
+{
+    const SortCase& c = GetParam();
+    std::vector<CodedObject> objects;
+    objects.reserve(c.filed.size());
+    RenderBatches batches;
+    CodedObject camera(RenderClass::kCamera, "camera");
+    RenderItem cameraItem = Item(camera, 1);
+    cameraItem.worldTransform.At(3, 2) = 10.0f;
+    batches.File(cameraItem);
+    for (const Filed& filed : c.filed) {
+        objects.emplace_back(filed.code, filed.name);
+        batches.File(Item(objects.back(), 1, filed.z, filed.transparent));
+    }
+    LayerEntry& entry = batches.Entries().at(0);
+    batches.SortItems(entry);
+    EXPECT_EQ(Names(entry.items), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RenderItemOrder, ::testing::ValuesIn(kSortCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RenderBatches, ItemsFromTheWalkCarryItsTops)
+{
+    CTraversalStack walk;
+    Matrix4x4 world;
+    world.Translate(1.0f, 2.0f, 3.0f);
+    walk.matrixStack.Push(world);
+    walk.boundsStack.Push(BoundingBox(Vector3(-1, -1, -1), Vector3(3, 1, 1)));
+    walk.modelStack.Push(true);
+    walk.layerCount = 2;
+    CodedObject model(RenderClass::kModel, "m");
+    const RenderItem item = RenderItem::FromTraversal(&model, walk);
+    EXPECT_EQ(item.object, &model);
+    EXPECT_EQ(item.drawOrder, 2);
+    EXPECT_EQ(item.transparent, 1);
+    EXPECT_FLOAT_EQ(item.position.X(), 2.0f);
+    EXPECT_FLOAT_EQ(item.position.Y(), 2.0f);
+    EXPECT_FLOAT_EQ(item.position.Z(), 3.0f);
+}
+
+}  // namespace
