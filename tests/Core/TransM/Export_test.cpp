@@ -4,6 +4,7 @@
 #include "Common/Code/Utf8.h"
 #include "Core/Component/AnimationTrack.h"
 #include "Core/Component/Behavior.h"
+#include "Core/Component/ComponentFactory.h"
 #include "Core/Component/Image.h"
 #include "Core/Component/ImageBuffer.h"
 #include "Core/Component/KeyCurve.h"
@@ -23,10 +24,14 @@
 #include "tests/support/RaisesQVException.h"
 #include "tests/support/ScopedCapturingLog.h"
 #include "tests/support/TempDirectory.h"
+#include "tests/support/TestComponents.h"
 #include "tests/support/TestPrinters.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <map>
 
 namespace {
@@ -44,6 +49,8 @@ struct Encoding {
     const char* name;
     bool isPresentation;
 };
+
+void PrintTo(const Encoding& encoding, std::ostream* out) { *out << encoding.name; }
 
 bool SameValues(const MementoDiffState& a, const MementoDiffState& b)
 {
@@ -69,14 +76,37 @@ VAsset* TimeParentOf(VAsset& asset)
     return parent ? VAssetTimeAspect::AssetOf(parent) : nullptr;
 }
 
-class ExportTest : public ::testing::TestWithParam<Encoding> {
+// Every node of the form, depth first.
+void Collect(CFBase& node, std::vector<CFBase*>& out)
+{
+    out.push_back(&node);
+    int32_t count = 0;
+    node.GetChildCount(&count);
+    for (int32_t i = 0; i < count; ++i)
+        Collect(*node.GetChild(i), out);
+}
+
+int32_t CountWhere(CFBase& root, const std::function<bool(CFBase&)>& match)
+{
+    std::vector<CFBase*> nodes;
+    Collect(root, nodes);
+    return static_cast<int32_t>(std::count_if(nodes.begin(), nodes.end(), [&](CFBase* node) { return match(*node); }));
+}
+
+bool IsOfType(CFBase& node, int32_t elementType, uint32_t typeCode)
+{
+    return node.GetType() == elementType && node.HasAttribute(kAttrTypeCode) &&
+           node.GetAttribute(kAttrTypeCode).AsLong() == static_cast<int32_t>(typeCode);
+}
+
+class ExportFixture : public ::testing::Test {
 protected:
-    ExportTest()
+    ExportFixture()
     {
         manager.SetOwner(5, &environment);
         original = manager.CreatePresentation();
     }
-    ~ExportTest() override { manager.DestroyAll(); }
+    ~ExportFixture() override { manager.DestroyAll(); }
 
     CPresentation& Presentation(int32_t id) { return *manager.FindPresentation(id); }
 
@@ -147,6 +177,8 @@ protected:
     int32_t original = 0;
 };
 
+class ExportTest : public ExportFixture, public ::testing::WithParamInterface<Encoding> {};
+
 TEST_P(ExportTest, ExportsLoadBackAndExportToTheSameBytes)
 {
     ExportablePresentation::Build(Presentation(original));
@@ -177,5 +209,148 @@ TEST_P(ExportTest, ExportsLoadBackAndExportToTheSameBytes)
 INSTANTIATE_TEST_SUITE_P(Encodings, ExportTest,
                          ::testing::Values(Encoding{"presentation", true}, Encoding{"project", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExportFixture, AnAttributeWithoutFileTagIsSkippedAndLogged)
+{
+    ExportablePresentation::Build(Presentation(original), 3);
+    ScopedCapturingLog log;
+    std::vector<uint8_t> bytes;
+    ASSERT_NO_THROW(bytes = Export(original, true));
+    const auto entries = log.Entries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
+        return entry.text.find("106") != std::string::npos && entry.text.find("no file tag") != std::string::npos;
+    }));
+    const int32_t loaded = Load(bytes);
+    EXPECT_TRUE(Presentation(loaded).IsReady());
+    EXPECT_NE(Presentation(loaded).GetLibrary()->FindByName(u"Paint"), nullptr);
+}
+
+TEST_F(ExportFixture, TheRootSceneKeepsItsTimeWindow)
+{
+    ExportablePresentation::Build(Presentation(original));
+    VAsset* root = Presentation(original).FindInstance(CPresentation::RootGuid());
+    root->GetTimeAspect().SetDuration(654321);
+    const int32_t loaded = Load(Export(original, true));
+    VAsset* reloaded = Presentation(loaded).FindInstance(CPresentation::RootGuid());
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->GetTimeAspect().GetDuration(), 654321);
+    EXPECT_EQ(reloaded->GetTimeAspect().GetStart(), root->GetTimeAspect().GetStart());
+}
+
+TEST_F(ExportFixture, TheFormHoldsOneComponentPerAssetAndOneStatePerInstance)
+{
+    ExportablePresentation::Build(Presentation(original));
+    const std::unique_ptr<CanonicalForm> form = ReadPresentationBytes(Export(original, false));
+    CFBase* root = nullptr;
+    form->GetRoot(&root);
+    ASSERT_NE(root, nullptr);
+    CFBase& components = *root->GetChild(0);
+    CFBase& contexts = *root->GetChild(1);
+    CFBase& library = *root->GetChild(2);
+    // Two instances of the behavior, one component object.
+    EXPECT_EQ(CountWhere(components, [](CFBase& node) { return IsOfType(node, kObject, kTypeBehavior); }), 1);
+    EXPECT_EQ(CountWhere(contexts, [](CFBase& node) { return IsOfType(node, kObject, kTypeBehavior); }), 2);
+    EXPECT_EQ(CountWhere(contexts, [](CFBase& node) { return node.GetType() == kObjectLink; }), 10);
+    // One library item per buffer, referred to by its component object.
+    EXPECT_EQ(CountWhere(library, [](CFBase& node) { return node.GetType() == kLibraryItem; }), 4);
+    EXPECT_EQ(CountWhere(components, [](CFBase& node) { return node.HasAttribute(kAttrDataId); }), 4);
+    // The components nest as their assets do: one layer at the top.
+    int32_t top = 0;
+    components.GetChild(0)->GetChild(0)->GetChildCount(&top);
+    EXPECT_EQ(top, 1);
+}
+
+TEST_F(ExportFixture, EveryLibraryAssetIsWrittenUnlessOnlyTheUsedOnesAreAsked)
+{
+    ExportablePresentation::Build(Presentation(original));
+    CAsset* spare = nullptr;
+    ASSERT_EQ(CComponentFactory::Instance().Create(kTestPlayerId, kTestPresentationId, kTypeLight, &spare), S_OK);
+    spare->SetName(u"Spare");
+    Presentation(original).GetLibrary()->RegisterComponent(spare);
+    for (const auto& [flag, written] : {std::pair{1, false}, std::pair{0, true}}) {
+        SCOPED_TRACE(flag);
+        const std::vector<uint8_t> bytes = WrittenBytes(
+            [&](OutputStream& output) { manager.ExportPresentation(original, &output, true, flag, nullptr); });
+        const int32_t loaded = Load(bytes);
+        EXPECT_TRUE(Presentation(loaded).IsReady());
+        EXPECT_EQ(Presentation(loaded).GetLibrary()->FindByName(u"Spare") != nullptr, written);
+        EXPECT_NE(Presentation(loaded).GetLibrary()->FindByName(u"Spin"), nullptr);
+    }
+}
+
+TEST_F(ExportFixture, ASubtreeNamesItsRootAndTheRootsTimeParent)
+{
+    ExportablePresentation::Build(Presentation(original));
+    VAsset* layer = ExportablePresentation::LayerInstance(Presentation(original));
+    ASSERT_NE(layer, nullptr);
+    const Guid layerId = layer->GetId();
+    const std::unique_ptr<CanonicalForm> form = ReadPresentationBytes(Export(original, false, &layerId));
+    CFBase* root = nullptr;
+    form->GetRoot(&root);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetAttribute(kAttrDocumentId).AsGuid(), layerId);
+    EXPECT_EQ(root->GetAttribute(kAttrDocumentParentId).AsGuid(), CPresentation::RootGuid());
+    // The layer and its eight descendants; neither the root scene nor the
+    // behavior placed beside the layer.
+    EXPECT_EQ(CountWhere(*root->GetChild(1), [](CFBase& node) { return node.GetType() == kObjectLink; }), 9);
+    EXPECT_EQ(CountWhere(*root->GetChild(1), [](CFBase& node) { return IsOfType(node, kObject, kTypeScene); }), 0);
+}
+
+TEST_F(ExportFixture, AFailedExportWritesNothing)
+{
+    ExportablePresentation::Build(Presentation(original));
+    CPresentation& presentation = Presentation(original);
+    // Placed in the structure but never in presentation time.
+    VAsset* loose = presentation.GetLibrary()->Instantiate(presentation.GetLibrary()->FindByName(u"Camera"),
+                                                           presentation.GetAssetMediator(), true);
+    ExportablePresentation::LayerInstance(presentation)->GetAssetNode().AttachAssetChild(&loose->GetAssetNode());
+    const Guid looseId = loose->GetId();
+    const Guid unknown(0x99, 9, 9, 9);
+    struct Case {
+        const char* name;
+        const Guid* rootId;
+    };
+    for (const Case& test : {Case{"unknown root", &unknown}, Case{"instance outside time", &looseId},
+                             Case{"whole presentation with it", nullptr}}) {
+        SCOPED_TRACE(test.name);
+        std::vector<uint8_t> bytes;
+        bytes = WrittenBytes([&](OutputStream& output) {
+            EXPECT_TRUE(RaisesQVException([&] { manager.ExportPresentation(original, &output, true, 1, test.rootId); },
+                                          E_FAIL, u"Core\\TransM\\Transmogrifier"));
+        });
+        EXPECT_TRUE(bytes.empty());
+    }
+}
+
+TEST_F(ExportFixture, AnUnregisteredPresentationCannotBeExported)
+{
+    EXPECT_TRUE(RaisesQVException([&] { Export(original + 100, true); }, static_cast<HRESULT>(0x800457E7),
+                                  u"Core\\Component\\PresentationManager"));
+}
+
+TEST_F(ExportFixture, ALocalFileIsReplacedOnlyByAWholeExport)
+{
+    ExportablePresentation::Build(Presentation(original));
+    TempDirectory directory;
+    const std::filesystem::path path = directory.WriteFile("show.qx", "previous contents");
+    std::u16string text;
+    ASSERT_TRUE(TryUtf8ToUtf16("file://" + path.string(), text));
+    const WideString url(text.c_str());
+    const auto entries = [&] {
+        return std::distance(std::filesystem::directory_iterator(directory.GetPath()),
+                             std::filesystem::directory_iterator());
+    };
+
+    const Guid unknown(0x99, 9, 9, 9);
+    EXPECT_TRUE(RaisesQVException([&] { manager.ExportToUrl(original, url, true, 1, &unknown); }, E_FAIL,
+                                  u"Core\\TransM\\Transmogrifier"));
+    EXPECT_EQ(TempDirectory::ReadFile(path), "previous contents");
+    EXPECT_EQ(entries(), 1);
+
+    manager.ExportToUrl(original, url, true, 1, nullptr);
+    const std::vector<uint8_t> expected = Export(original, true);
+    EXPECT_EQ(TempDirectory::ReadFile(path), std::string(expected.begin(), expected.end()));
+    EXPECT_EQ(entries(), 1);
+}
 
 } // namespace
