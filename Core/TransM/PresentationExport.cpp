@@ -17,7 +17,6 @@
 #include "IO/OwnedMemoryBlock.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 namespace {

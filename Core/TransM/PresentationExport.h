@@ -13,6 +13,7 @@
 #include <vector>
 
 class CAsset;
+class MementoDiffState;
 class TagConverter;
 class VAsset;
 
@@ -43,7 +44,7 @@ private:
     void MakeComponentObject(VAsset& asset);
     void MakeLibraryItem(CAsset& component, const Guid& bufferId);
     // The difference's attributes that the file can hold, and its parameters.
-    void CopyState(const class MementoDiffState& state, CFBase& node) const;
+    void CopyState(const MementoDiffState& state, CFBase& node) const;
 
     void FillComponentList(CFBase& list);
     void AddWalkedComponent(CFBase& parent, VAsset& asset, std::map<Guid, bool, GuidLess>& written);
