@@ -276,6 +276,26 @@ TEST_F(ExportFixture, EveryLibraryAssetIsWrittenUnlessOnlyTheUsedOnesAreAsked)
         EXPECT_EQ(Presentation(loaded).GetLibrary()->FindByName(u"Spare") != nullptr, written);
         EXPECT_NE(Presentation(loaded).GetLibrary()->FindByName(u"Spin"), nullptr);
     }
+    // A component left as made carries its type, its id and its name only.
+    const std::unique_ptr<CanonicalForm> form = ReadPresentationBytes(
+        WrittenBytes([&](OutputStream& output) { manager.ExportPresentation(original, &output, false, 0, nullptr); }));
+    CFBase* root = nullptr;
+    form->GetRoot(&root);
+    std::vector<CFBase*> nodes;
+    Collect(*root->GetChild(0), nodes);
+    const auto found = std::find_if(nodes.begin(), nodes.end(), [](CFBase* node) {
+        return node->HasAttribute(23) && node->GetAttribute(23).AsString() == WideString(u"Spare");
+    });
+    ASSERT_NE(found, nodes.end());
+    int32_t count = 0;
+    (*found)->GetAttributeCount(&count);
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t id = 0;
+        (*found)->GetAttributeAt(i, id);
+        ids.push_back(id);
+    }
+    EXPECT_EQ(ids, (std::vector<int32_t>{kAttrTypeCode, kAttrObjectId, 23}));
 }
 
 TEST_F(ExportFixture, ASubtreeNamesItsRootAndTheRootsTimeParent)
