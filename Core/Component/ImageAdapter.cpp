@@ -75,5 +75,6 @@ void CImageAdapter::SetSource(const uint8_t* pixels, const ImageDescriptor& desc
 
 void CImageAdapter::GetSource(uint8_t*& pixels, ImageDescriptor& descriptor) { Buffer().GetSource(pixels, descriptor); }
 void CImageAdapter::GetCompressed(const uint8_t*& block, uint32_t& size) { Buffer().GetCompressed(block, size); }
+void CImageAdapter::GetHeldCompressed(const uint8_t*& block, uint32_t& size) { Buffer().GetHeldCompressed(block, size); }
 void CImageAdapter::SetCompressed(const uint8_t* block) { Buffer().SetCompressed(block); }
 bool CImageAdapter::HasSource() { return Buffer().HasSource() && Buffer().GetSourceWidth() && Buffer().GetSourceHeight(); }

@@ -52,6 +52,8 @@ public:
     CImageBase* GetImage() const noexcept { return typed_; }
     // Whether the buffer holds source pixels to write.
     bool HasSource();
+    // The stored image the buffer holds, as it was read.
+    void GetHeldCompressed(const uint8_t*& block, uint32_t& size);
 
 private:
     CImageBuffer& Buffer();

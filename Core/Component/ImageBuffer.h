@@ -31,6 +31,12 @@ public:
     virtual void SetCompressed(const uint8_t* block);
     // Compresses the source anew and returns the buffer's own block.
     virtual void GetCompressed(const uint8_t*& block, uint32_t& size);
+    // The stored image held now, without compressing; null and 0 when none.
+    void GetHeldCompressed(const uint8_t*& block, uint32_t& size) const noexcept
+    {
+        block = compressed_.empty() ? nullptr : compressed_.data();
+        size = static_cast<uint32_t>(compressed_.size());
+    }
     virtual void SetSource(const uint8_t* pixels, const ImageDescriptor& descriptor);
     virtual void GetSource(uint8_t*& pixels, ImageDescriptor& descriptor);
     virtual void SetConverted(const uint8_t* pixels, const ImageDescriptor& descriptor);

@@ -2,13 +2,17 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
+#include "Common/Code/TuvikException.h"
 #include "Common/Code/Utf8.h"
 #include "Core/Component/Presentation.h"
 #include "Core/Library/Library.h"
 #include "Core/TransM/Transmogrifier.h"
+#include "IO/FileStreamProvider.h"
 #include "IO/InputStream.h"
 #include "IO/StreamProviderFactory.h"
 #include "IO/Url.h"
+#include "IO/OutputStream.h"
+#include "IO/ReplacingFileSink.h"
 #include "Core/Player/PresentationEnvironment.h"
 #include "Core/Utility/ClientMode.h"
 
@@ -160,6 +164,47 @@ Guid* CPresentationManager::FinishLoad(Guid* out, CPresentation* presentation, L
     presentation->MergeState(&result, context.contexts, documentId);
     *out = result;
     return out;
+}
+
+void CPresentationManager::ExportPresentation(int32_t id, OutputStream* stream, bool isPresentation, int32_t flag,
+                                              const Guid* documentId)
+{
+    CPresentation* presentation = FindPresentation(id);
+    if (!presentation)
+        ThrowQVException(kSource, 382, kNoPresentation);
+    ExportContext context;
+    context.library = presentation->GetLibrary();
+    context.presentation = presentation;
+    Transmogrifier exporter;
+    exporter.Export(stream, isPresentation, flag, context, documentId);
+}
+
+void CPresentationManager::ExportToUrl(int32_t id, const WideString& url, bool isPresentation, int32_t flag,
+                                       const Guid* documentId)
+{
+    const Url target(url);
+    std::unique_ptr<StreamProvider> provider;
+    try {
+        provider = CreateStreamProvider(target);
+    } catch (const CIOException&) {
+    }
+    if (!provider)
+        ThrowQVException(kSource, 355, kNullPresentation);
+    if (dynamic_cast<FileStreamProvider*>(provider.get())) {
+        // Through a temporary file: a failed export must not leave a cut
+        // file, nor destroy the one it would have replaced.
+        ReplacingFileSink file(provider->GetResourcePath());
+        OutputStream stream(&file);
+        ExportPresentation(id, &stream, isPresentation, flag, documentId);
+        file.Commit();
+        return;
+    }
+    OutputSink* sink = provider->GetOutputStream();
+    if (!sink)
+        ThrowQVException(kSource, 358, kNullPresentation);
+    OutputStream stream(sink);
+    ExportPresentation(id, &stream, isPresentation, flag, documentId);
+    stream.Flush();
 }
 
 bool CPresentationManager::SetActivePresentation(int32_t id)

@@ -19,6 +19,7 @@
 class CPresentation;
 class InputStream;
 class LoadProgressSink;
+class OutputStream;
 class PresentationEnvironment;
 
 class CPresentationManager : public IViewportListener {
@@ -57,6 +58,14 @@ public:
     // ParseInto does. A URL that cannot be opened raises 0x800457E6.
     Guid* LoadFromUrl(Guid* out, int32_t id, const WideString& url, LoadProgressSink* progressSink,
                       bool keepSnapshot, const Guid* guidA, const Guid* guidB);
+    // Writes a registered presentation, or the subtree under documentId
+    // when given, as a presentation file (isPresentation) or a project
+    // file. Raises 0x800457E7 for an id that is not registered.
+    void ExportPresentation(int32_t id, OutputStream* stream, bool isPresentation, int32_t flag,
+                            const Guid* documentId);
+    // The same into a URL, not resolved against the base URL. A local file
+    // is replaced only once the whole file has been written.
+    void ExportToUrl(int32_t id, const WideString& url, bool isPresentation, int32_t flag, const Guid* documentId);
     void DestroyPresentation(int32_t id);
     int32_t GetPresentationCount();
     CPresentation* FindPresentationUnlocked(int32_t id) const;

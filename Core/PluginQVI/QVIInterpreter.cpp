@@ -274,7 +274,12 @@ HRESULT QVIInterpreter::WriteStoredImage(OutputStream& output, CImageAdapter& ad
 {
     const uint8_t* block = nullptr;
     uint32_t size = 0;
-    adapter.GetCompressed(block, size);
+    // An image read from a presentation file holds only its stored image;
+    // it is written back as it came.
+    if (adapter.HasSource())
+        adapter.GetCompressed(block, size);
+    else
+        adapter.GetHeldCompressed(block, size);
     if (!block || size == 0)
         RaiseCode(__LINE__, kCompressFailed);
     WriteValueRecord(output, kEncodingTag, kEncodingStoredImage);

@@ -13,6 +13,8 @@ public:
     int32_t TagToElement(uint16_t tag) const;
     uint16_t AttributeToTag(int32_t attributeId) const;
     int32_t TagToAttribute(uint16_t tag) const;
+    // Whether the file has a tag for the attribute; never raises.
+    bool HasAttributeTag(int32_t attributeId) const { return attributeToTag_.count(attributeId) != 0; }
 
 private:
     std::map<int32_t, uint16_t> elementToTag_;

@@ -7,7 +7,10 @@
 #include "Core/Library/Library.h"
 #include "Core/Player/LoadProgressSink.h"
 #include "Core/TransM/CanonicalFormBuilder.h"
+#include "Core/TransM/CanonicalFormWalker.h"
+#include "Core/TransM/PresentationExport.h"
 #include "Core/TransM/QVFileParser.h"
+#include "Core/TransM/QXInlineIdWriter.h"
 #include "Core/Utility/MimeTypes.h"
 #include "Core/Utility/PublishableCreator.h"
 #include "Core/VirtualAssets/AttributeTable.h"
@@ -15,6 +18,10 @@
 #include "Core/VirtualAssets/Publishable.h"
 #include "IO/BufferedMemoryReader.h"
 #include "IO/DataInputStream.h"
+#include "IO/DataOutputStream.h"
+#include "IO/MemoryBlockStream.h"
+#include "IO/OutputStream.h"
+#include "IO/OwnedMemoryBlock.h"
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\TransM\\Transmogrifier";
@@ -322,4 +329,32 @@ void Transmogrifier::ConvertLink(const Guid& contextId, CFBase& node, int32_t in
         link.parentId = *guidA_;
     if (TimeContextRecord* context = FindContext(contextId, 1282))
         context->links.push_back(link);
+}
+
+void Transmogrifier::Export(OutputStream* stream, bool isPresentation, int32_t flag, const ExportContext& context,
+                            const Guid* rootId)
+{
+    PresentationExport exporter(context, tags_, isPresentation, flag);
+    std::unique_ptr<CFBase> document = exporter.Build(rootId);
+
+    MemoryBlockStream sink;
+    DataOutputStream output;
+    std::unique_ptr<QXWriter> writer;
+    if (isPresentation)
+        writer = std::make_unique<QXWriter>(&sink, &output, kFileSignature);
+    else
+        writer = std::make_unique<QXInlineIdWriter>(&sink, &output, kFileSignature);
+    CanonicalFormWalker(*writer, tags_).Walk(*document);
+
+    unsigned char* data = nullptr;
+    uint32_t size = 0;
+    sink.DetachBuffer(&data, &size);
+    std::unique_ptr<unsigned char, void (*)(unsigned char*)> bytes(data, [](unsigned char* block) {
+        OwnedMemoryBlock::Free(block);
+    });
+    if (!stream || size > static_cast<uint32_t>(INT32_MAX))
+        Raise(1464, E_FAIL);
+    const int32_t count = static_cast<int32_t>(size);
+    if (stream->Write(bytes.get(), count) < count)
+        Raise(1464, E_FAIL);
 }

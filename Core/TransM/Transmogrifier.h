@@ -6,6 +6,7 @@
 // from. One instance serves one load, on the caller's thread.
 #include "Common/Code/HResult.h"
 #include "Core/TransM/CanonicalForm.h"
+#include "Core/TransM/ExportContext.h"
 #include "Core/TransM/IParseSink.h"
 #include "Core/TransM/TagConverter.h"
 #include "Core/Utility/Guid.h"
@@ -16,6 +17,7 @@ class CLibrary;
 class Publishable;
 class CPresentation;
 class LoadProgressSink;
+class OutputStream;
 class Stream;
 struct LoadContext;
 struct TimeContextRecord;
@@ -33,6 +35,12 @@ public:
     // null load a whole presentation.
     HRESULT Load(Stream* stream, LoadContext& context, const Guid* guidA, const Guid* guidB);
     void GetDocumentGuid(Guid& out) const { out = documentId_; }
+    // Writes the presentation, or the subtree under rootId, as a presentation
+    // file (ids in a table) or a project file (ids inline). flag 1 writes
+    // only the components the instances use, any other every library asset.
+    // Nothing reaches the stream unless the whole file was built.
+    void Export(OutputStream* stream, bool isPresentation, int32_t flag, const ExportContext& context,
+                const Guid* rootId);
     // Passes every hundredth record count, and the last, to the sink.
     void OnProgress(uint32_t count, uint32_t total) override;
 

@@ -1,0 +1,13 @@
+#pragma once
+// What an export reads from: the document id, the presentation's library and
+// the presentation itself.
+#include "Core/Utility/Guid.h"
+
+class CLibrary;
+class CPresentation;
+
+struct ExportContext {
+    Guid documentId;
+    CLibrary* library = nullptr;
+    CPresentation* presentation = nullptr;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// Writes a file through a temporary file beside it that takes the file's
+// place only on Commit, so a write that fails half way never leaves a cut
+// file under the name, nor destroys the one that was there.
+#include "Common/Code/WideString.h"
+#include "IO/OutputSink.h"
+
+#include <string>
+
+class ReplacingFileSink : public OutputSink {
+public:
+    // Raises CIOException when the temporary file cannot be created.
+    explicit ReplacingFileSink(const WideString& path);
+    // Without Commit, the temporary file is removed.
+    ~ReplacingFileSink() override;
+    ReplacingFileSink(const ReplacingFileSink&) = delete;
+    ReplacingFileSink& operator=(const ReplacingFileSink&) = delete;
+
+    // Writes every byte or raises CIOException.
+    int32_t Write(const void* data, int32_t count) override;
+    void Flush() override {}
+    // Drops what was written; the target stays as it was.
+    void Close() override;
+    bool IsOpen() const override { return handle_ >= 0; }
+
+    // Syncs the bytes and renames the temporary file over the target;
+    // raises CIOException on failure (the target then stays as it was).
+    void Commit();
+
+private:
+    void Discard() noexcept;
+
+    std::string target_;
+    std::string temporary_;
+    int handle_ = -1;
+};
