@@ -18,6 +18,7 @@
 #include "Core/VirtualAssets/VAsset.h"
 #include "Core/VirtualAssets/VAssetTimeAspect.h"
 #include "IO/OutputStream.h"
+#include "tests/support/QuietEnvironment.h"
 #include "tests/support/ChunkStreams.h"
 #include "tests/support/ExportablePresentation.h"
 #include "tests/support/PresentationFiles.h"
@@ -35,16 +36,6 @@
 #include <map>
 
 namespace {
-class QuietEnvironment : public PresentationEnvironment {
-public:
-    void OnNotify(int32_t, int32_t) override {}
-    bool NextHostObject(bool*, IScriptableObject**) override { return false; }
-    IScriptHost* GetScriptHost() override { return nullptr; }
-    IScriptMouseHost* GetScriptMouseHost() override { return nullptr; }
-    IScriptWindowHost* GetScriptWindowHost() override { return nullptr; }
-    IScriptKeyHost* GetScriptKeyHost() override { return nullptr; }
-};
-
 struct Encoding {
     const char* name;
     bool isPresentation;
@@ -172,7 +163,7 @@ protected:
             EXPECT_EQ(seen[typeCode], 1) << std::hex << typeCode;
     }
 
-    QuietEnvironment environment;
+    QuietPresentationEnvironment environment;
     CPresentationManager manager;
     int32_t original = 0;
 };

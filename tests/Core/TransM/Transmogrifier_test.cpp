@@ -7,6 +7,7 @@
 #include "Core/VirtualAssets/VAsset.h"
 #include "IO/BufferedMemoryReader.h"
 #include "IO/DataInputStream.h"
+#include "tests/support/QuietEnvironment.h"
 #include "tests/support/ChunkStreams.h"
 #include "tests/support/FakeInterpreters.h"
 #include "tests/support/FakePresentation.h"
@@ -37,16 +38,6 @@ const Guid kMissingParent = IdOf(77);
 const Guid kBehaviorItem = IdOf(50);
 // The library item holds a behavior file; the builder decodes it too.
 const std::vector<uint8_t> kItemBytes = PlainBehaviorFile();
-
-class QuietEnvironment : public PresentationEnvironment {
-public:
-    void OnNotify(int32_t, int32_t) override {}
-    bool NextHostObject(bool*, IScriptableObject**) override { return false; }
-    IScriptHost* GetScriptHost() override { return nullptr; }
-    IScriptMouseHost* GetScriptMouseHost() override { return nullptr; }
-    IScriptWindowHost* GetScriptWindowHost() override { return nullptr; }
-    IScriptKeyHost* GetScriptKeyHost() override { return nullptr; }
-};
 
 class RecordingSink : public LoadProgressSink {
 public:
@@ -183,7 +174,7 @@ protected:
     FakeInterpreterRegistry registry{{{u"application/x-qv-behavior", u"", kTypeBehavior}}};
     ScopedInterpreterRegistry scopedRegistry{registry};
     ScopedBufferedCreator behaviors{kTypeBehavior, true};
-    QuietEnvironment environment;
+    QuietPresentationEnvironment environment;
     CPresentationManager manager;
     RecordingSink sink;
     int32_t id = 0;
