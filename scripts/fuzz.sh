@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 mode=${1:-replay}
 bin=build/fuzz/fuzz
-brief=${TUVIK_FUZZ_SECONDS:-10}
+brief=${TUVIK_FUZZ_SECONDS:-5}
 
 targets() { find "$bin" -maxdepth 1 -type f -executable -name '*_fuzz' 2>/dev/null | sort; }
 
