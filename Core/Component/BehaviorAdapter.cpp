@@ -42,16 +42,7 @@ void CBehaviorAdapter::ClearParameters()
 
 void CBehaviorAdapter::SetParameter(const BehaviorParamRecord& record)
 {
-    CBVSParam parameter;
-    parameter.SetType(record.type);
-    parameter.SetAnimatable(record.animatable);
-    parameter.SetMin(record.min);
-    parameter.SetMax(record.max);
-    parameter.SetName(record.name);
-    parameter.SetFormalName(record.formalName);
-    parameter.SetHelp(record.help);
-    parameter.SetValueFromText(record.value);
-    typed_->SetParameter(record.name, parameter);
+    typed_->SetParameter(record.name, record.ToParameter());
 }
 
 int32_t CBehaviorAdapter::GetParameterCount()
@@ -66,14 +57,6 @@ bool CBehaviorAdapter::GetParameter(int32_t index, BehaviorParamRecord& record)
         return false;
     auto entry = parameters.begin();
     std::advance(entry, index);
-    const CBVSParam& parameter = entry->second;
-    record.type = parameter.GetType();
-    record.animatable = parameter.IsAnimatable();
-    record.min = parameter.GetMin();
-    record.max = parameter.GetMax();
-    record.name = parameter.GetName();
-    record.formalName = parameter.GetFormalName();
-    record.help = parameter.GetHelp();
-    record.value = parameter.GetValueText();
+    record = BehaviorParamRecord::Of(entry->second);
     return true;
 }

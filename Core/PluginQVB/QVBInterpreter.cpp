@@ -81,16 +81,7 @@ void QVBInterpreter::ReadInto(InputStream& input, CBehaviorAdapter& adapter)
     adapter.SetName(description.name.GetText());
     adapter.SetVersion(description.version);
     for (const auto& [name, parameter] : description.params) {
-        BehaviorParamRecord record;
-        record.type = parameter.GetType();
-        record.animatable = parameter.IsAnimatable();
-        record.min = parameter.GetMin();
-        record.max = parameter.GetMax();
-        record.name = parameter.GetName();
-        record.formalName = parameter.GetFormalName();
-        record.help = parameter.GetHelp();
-        record.value = parameter.GetValueText();
-        adapter.SetParameter(record);
+        adapter.SetParameter(BehaviorParamRecord::Of(parameter));
     }
 }
 
@@ -122,15 +113,7 @@ BehaviorDescription QVBInterpreter::Describe(CBehaviorAdapter& adapter)
         BehaviorParamRecord record;
         if (!adapter.GetParameter(i, record))
             break;
-        CBVSParam parameter;
-        parameter.SetType(record.type);
-        parameter.SetAnimatable(record.animatable);
-        parameter.SetMin(record.min);
-        parameter.SetMax(record.max);
-        parameter.SetName(record.name);
-        parameter.SetFormalName(record.formalName);
-        parameter.SetHelp(record.help);
-        parameter.SetValueFromText(record.value);
+        const CBVSParam parameter = record.ToParameter();
         description.params.emplace(parameter.GetName(), parameter);
     }
     return description;
