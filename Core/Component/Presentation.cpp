@@ -161,6 +161,26 @@ void CPresentation::FillFrameContext(IRenderContext* renderContext)
     traversal.presentation = this;
 }
 
+// The time update and tree walk that every tick and render pass makes under
+// the root scene's lock; only a tick runs the scripts and checks the stacks.
+void CPresentation::UpdateFrame(CScene* scene, IRenderContext* renderContext, bool isTick)
+{
+    if (firstFrame_)
+        timer_.Restart();
+    const int32_t time = timer_.GetElapsedMs();
+    mediator_.SetCollectCallbacks(frameCallbacks_);
+    mediator_.UpdateTime(RootGuid(), time);
+    if (isTick)
+        scriptWorld_.OnFrame(updateEvent_.Get());
+    FillFrameContext(renderContext);
+    scene->UpdateTree(frameContext_);
+    if (isTick)
+        frameContext_.traversal.CheckBalanced();
+    if (firstFrame_)
+        timer_.Restart();
+    ApplyFirstFrame();
+}
+
 void CPresentation::Tick(IRenderContext* renderContext, bool doHitTest, const int32_t* point)
 {
     if (!IsReady() || viewport_.IsEmpty()) {
@@ -182,18 +202,7 @@ void CPresentation::Tick(IRenderContext* renderContext, bool doHitTest, const in
             timer_.Pause();
             held = true;
         }
-        if (firstFrame_)
-            timer_.Restart();
-        const int32_t time = timer_.GetElapsedMs();
-        mediator_.SetCollectCallbacks(frameCallbacks_);
-        mediator_.UpdateTime(RootGuid(), time);
-        scriptWorld_.OnFrame(updateEvent_.Get());
-        FillFrameContext(renderContext);
-        locked->UpdateTree(frameContext_);
-        frameContext_.traversal.CheckBalanced();
-        if (firstFrame_)
-            timer_.Restart();
-        ApplyFirstFrame();
+        UpdateFrame(locked, renderContext, true);
         if (held) {
             held = false;
             timer_.ClearPaused();
@@ -226,16 +235,7 @@ void CPresentation::Render(IRenderContext* renderContext)
             timer_.Pause();
             held = true;
         }
-        if (firstFrame_)
-            timer_.Restart();
-        const int32_t time = timer_.GetElapsedMs();
-        mediator_.SetCollectCallbacks(frameCallbacks_);
-        mediator_.UpdateTime(RootGuid(), time);
-        FillFrameContext(renderContext);
-        locked->UpdateTree(frameContext_);
-        if (firstFrame_)
-            timer_.Restart();
-        ApplyFirstFrame();
+        UpdateFrame(locked, renderContext, false);
         if (held) {
             held = false;
             timer_.Resume();

@@ -147,6 +147,7 @@ private:
     VAsset* RootAsset() const { return mediator_.FindAsset(RootGuid()); }
     void CreateRootScene(int32_t line);
     void FillFrameContext(IRenderContext* renderContext);
+    void UpdateFrame(CScene* scene, IRenderContext* renderContext, bool isTick);
     bool IsUsedByInstances(const Guid& libraryId);
     [[noreturn]] static void Raise(int32_t line);
 
