@@ -1,12 +1,16 @@
 #pragma once
 // The host's handle on one player. Every operation is called on the host's
-// thread. The loading, input, script and frame-command operations join this
-// interface with the command handling they post to.
+// thread. The input and script operations join this interface with the
+// message filter and the script engine.
 #include "Core/Utility/Rect.h"
 
 #include <cstdint>
 
+class CComponentFactory;
 class CPresentationManager;
+class CValueFactory;
+class IInterpreterRegistry;
+class InputStream;
 class PlayerHost;
 
 class IPlayer {
@@ -20,9 +24,22 @@ public:
     virtual bool OnCreate(void* reserved, PlayerHost* host) = 0;
     virtual void Destroy() = 0;
     virtual bool SetWindow(void* window, const Rect* rect) = 0;
+    // Only while not playing; with `wait` the call returns once drawn.
+    virtual bool Redraw(bool wait) = 0;
+    // Always false; the new window rectangle applies from the next frame.
+    virtual bool SetViewportRect(const Rect* rect) = 0;
     virtual bool internalCommand(const char16_t* command, const char16_t* parameter) = 0;
     virtual int32_t GetState() = 0;
+    // Load flag: load on the calling thread instead of the control thread.
+    static constexpr int32_t kLoadSynchronous = 1;
+    // The new presentation's id, 0 on failure. The stream stays the
+    // caller's and must outlive the load.
+    virtual int32_t LoadStream(InputStream* stream, const char16_t* url, int32_t flags) = 0;
+    // Resolves the URL against the base URL and loads what it names.
+    virtual int32_t Load(const char16_t* url, int32_t flags) = 0;
     virtual void SetBaseUrl(const char16_t* url) = 0;
+    // Stores the render option and makes the render context anew.
+    virtual void SetRenderFlag(const uint8_t* flag) = 0;
     virtual int32_t SetClientMode(int32_t mode) = 0;
     virtual int32_t GetClientMode() = 0;
     virtual bool StartClient() = 0;
@@ -30,10 +47,15 @@ public:
     virtual bool Pause() = 0;
     virtual bool Play() = 0;
     virtual bool Step() = 0;
+    // Back to the loaded state of the active presentation.
+    virtual bool Restart() = 0;
     // 1: the address of the frame statistics; 2: read the frame limiter;
     // 3: set it from the pointed value.
     virtual bool ControlOption(int32_t option, intptr_t* value) = 0;
+    virtual bool PostError(void* reserved) = 0;
     virtual bool AlwaysFalse(int32_t) = 0;
+    virtual bool RegisterInterpreters(IInterpreterRegistry* registry) = 0;
+    virtual bool UnregisterInterpreter(IInterpreterRegistry* registry) = 0;
     virtual void SetScaleMode(int32_t mode) = 0;
     virtual void SetPresentationSize(const Rect* size) = 0;
     virtual void SetBorderColor(uint32_t packedColor) = 0;
@@ -41,6 +63,9 @@ public:
                                             void* user, int32_t* id) = 0;
     virtual void UnregisterControllerListener(int32_t id) = 0;
     virtual void GetPresentationManager(CPresentationManager** out) = 0;
+    virtual void GetComponentFactory(CComponentFactory** out) = 0;
+    virtual void GetValueFactory(CValueFactory** out) = 0;
+    virtual void GetInterpreterRegistry(IInterpreterRegistry** out) = 0;
     virtual void ReadPixels(uint8_t* buffer, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual int32_t GetPresentationTime() = 0;
     virtual int32_t SetPresentationTime(int32_t ms) = 0;

@@ -5,25 +5,23 @@
 #include "Core/Component/Presentation.h"
 #include "Core/Event/EventFactory.h"
 #include "Core/Player/BroadcastRegistry.h"
+#include "Core/Player/PlayerErrors.h"
 #include "Core/Player/PlayerRegistry.h"
+#include "Core/Component/ComponentFactory.h"
+#include "Core/Component/ValueFactory.h"
+#include "Core/Player/PlayerCommandRecords.h"
 #include "Core/Render2/IRenderContext.h"
+#include "Core/UCXLib/BuiltInInterpreterRegistry.h"
+#include "Core/UCXLib/UCXCoordinator.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/Conditional.h"
 #include "_Win32/Render/WGLRenderContext.h"
 
 #include <new>
 
-namespace {
-constexpr const char16_t* kSource = u"Core\\Player\\Player";
-constexpr HRESULT kPlayerFailure = MakeHResult(0x800438A4);
-constexpr HRESULT kNoControllerMade = MakeHResult(0x800438C5);
-constexpr HRESULT kStartRefused = MakeHResult(0x800438B4);
-constexpr HRESULT kNoController = MakeHResult(0x800438B9);
-constexpr HRESULT kNoControllerToStep = MakeHResult(0x800438BA);
-constexpr int32_t kUnknownFailureMessage = 14500;
-constexpr uint32_t kReportedFirst = 0x80042710u;
-constexpr uint32_t kReportedLast = 0x80042903u;
+using namespace PlayerErrors;
 
+namespace {
 std::atomic<int32_t> g_playerCounter{0};
 
 std::unique_ptr<IRenderContext> MakeDefaultRenderContext(int32_t type)
@@ -80,19 +78,6 @@ Player::~Player()
 {
     PlayerRegistry::Instance().RemoveEntry(playerId_);
     hostProxy_.SetHost(nullptr);
-}
-
-template <typename Result, typename Action>
-Result Player::Reporting(int32_t line, Result failed, Action action)
-{
-    try {
-        return action();
-    } catch (const CQVExceptionClass& error) {
-        ReportError(error.GetCode(), 0, error.GetMessage(), error.GetFile(), error.GetLine());
-    } catch (...) {
-        ReportError(E_FAIL, kUnknownFailureMessage, u"", kSource, line);
-    }
-    return failed;
 }
 
 void Player::ReportError(HRESULT hr, int32_t messageId, const WideString& text, const WideString&, int32_t line)
@@ -224,6 +209,30 @@ bool Player::SetWindow(void* window, const Rect* rect)
     }
 }
 
+bool Player::Redraw(bool wait)
+{
+    try {
+        if (!controller_ || controller_->GetPlayState() == CController::PlayState::kPlaying)
+            return false;
+        if (wait)
+            return PostAndWait(kRedraw);
+        return controller_->PostCommand(kRedraw, nullptr, nullptr);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool Player::SetViewportRect(const Rect* rect)
+{
+    return Reporting(2212, false, [&] {
+        if (controller_ && rect) {
+            RefHolder<ResizeRecord> record(new ResizeRecord(*rect));
+            controller_->PostCommand(kResize, record.Get(), nullptr);
+        }
+        return false;
+    });
+}
+
 bool Player::PostAndWait(int32_t code)
 {
     if (!controller_)
@@ -277,7 +286,19 @@ int32_t Player::GetState()
 
 void Player::SetBaseUrl(const char16_t* url)
 {
-    manager_.SetBaseUrl(url ? url : u"");
+    baseUrl_ = url ? url : u"";
+    manager_.SetBaseUrl(baseUrl_);
+}
+
+void Player::SetRenderFlag(const uint8_t* flag)
+{
+    Reporting(1386, false, [&] {
+        if (flag)
+            renderOption_ = *flag != 0;
+        if (controller_)
+            controller_->PostCommand(kReopenRenderContext, nullptr, nullptr);
+        return true;
+    });
 }
 
 int32_t Player::SetClientMode(int32_t mode)
@@ -317,6 +338,8 @@ bool Player::StopClient()
             QVLogMessage(1, kSource, 830, QVLOG_PLAYER, u"\"PLAYER: Controller stopped\"");
             controlThreadId_ = 0;
         }
+        if (!controller_ || !controller_->IsAbandoned())
+            deferred_.Discard();
         QVLogMessage(1, kSource, 838, QVLOG_PLAYER, u"\"PLAYER: Client stopped\"");
         return true;
     });
@@ -363,6 +386,59 @@ bool Player::Step()
         controller.Step();
         return true;
     });
+}
+
+bool Player::Restart()
+{
+    return Reporting(966, true, [&] {
+        if (controller_)
+            controller_->PostCommand(kReset, nullptr, nullptr);
+        return true;
+    });
+}
+
+bool Player::PostError(void* reserved)
+{
+    dirty_ = true;
+    return Reporting(1021, true, [&] {
+        if (controller_)
+            controller_->PostCommand(kError, nullptr, reserved);
+        return true;
+    });
+}
+
+bool Player::RegisterInterpreters(IInterpreterRegistry* registry)
+{
+    try {
+        return UCXCoordinator::Instance().RegisterInterpreters(registry) >= 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool Player::UnregisterInterpreter(IInterpreterRegistry* registry)
+{
+    Swallowing([&] { UCXCoordinator::Instance().UnregisterInterpreters(registry); });
+    return true;
+}
+
+void Player::GetComponentFactory(CComponentFactory** out)
+{
+    if (out)
+        *out = &CComponentFactory::Instance();
+}
+
+void Player::GetValueFactory(CValueFactory** out)
+{
+    if (out)
+        *out = &CValueFactory::Instance();
+}
+
+void Player::GetInterpreterRegistry(IInterpreterRegistry** out)
+{
+    UCXCoordinator::Instance();
+    if (out)
+        *out = &BuiltInInterpreterRegistry::Instance();
 }
 
 bool Player::ControlOption(int32_t option, intptr_t* value)
@@ -455,6 +531,12 @@ Rect Player::GetWindowRect() const
     return windowRect_;
 }
 
+Rect Player::GetViewport() const
+{
+    std::lock_guard hold(viewLock_);
+    return viewport_;
+}
+
 void Player::OnNotify(int32_t type, int32_t value)
 {
     if (type == kNotifyPresentationActivated) {
@@ -488,118 +570,3 @@ void Player::OnStopRequested()
     // Scripts learn to give up once the script engine can be interrupted.
 }
 
-void Player::OnTick()
-{
-    hostProxy_.Notify(2, 0);
-}
-
-void Player::OnCommand(int32_t code, RefCounted* object, void* param)
-{
-    try {
-        if (code == ControlLoop::kControlCommand) {
-            const intptr_t subcode = reinterpret_cast<intptr_t>(param);
-            if (subcode == ControlLoop::kPause || subcode == ControlLoop::kPlay)
-                ApplyPlayState();
-        } else if (code == kEvent) {
-            RefHolder<CEvent> event(static_cast<CEvent*>(object));
-            if (CPresentation* presentation = activePresentation_)
-                presentation->DispatchEvent(event.Get());
-        } else {
-            HandleCommand(code, param);
-        }
-    } catch (const CQVExceptionClass& error) {
-        const uint32_t code32 = static_cast<uint32_t>(error.GetCode());
-        if (code32 >= kReportedFirst && code32 <= kReportedLast)
-            ReportError(error.GetCode(), static_cast<int32_t>(kReportedFirst), u"", kSource, 1561);
-    } catch (...) {
-    }
-}
-
-void Player::HandleCommand(int32_t code, void* param)
-{
-    // Completion events are signalled also when the command fails, so the
-    // waiting host thread is always released.
-    struct SignalOnExit {
-        Conditional* done;
-        ~SignalOnExit()
-        {
-            if (done)
-                done->Signal();
-        }
-    };
-    switch (code) {
-    case kOpenRenderContext: {
-        SignalOnExit signal{static_cast<Conditional*>(param)};
-        OpenRenderContext();
-        break;
-    }
-    case kCreateRenderContext: {
-        SignalOnExit signal{static_cast<Conditional*>(param)};
-        MakeRenderContext();
-        break;
-    }
-    case kDestroyRenderContext:
-        DeleteRenderContext();
-        break;
-    default:
-        break;
-    }
-}
-
-void Player::MakeRenderContext()
-{
-    std::unique_ptr<IRenderContext> made = options_.renderContextFactory(1);
-    if (!made)
-        ThrowQVException(kSource, 2347, kPlayerFailure);
-    DeleteRenderContext();
-    renderContext_ = made.release();
-}
-
-void Player::DeleteRenderContext()
-{
-    delete renderContext_.exchange(nullptr);
-}
-
-void Player::OpenRenderContext()
-{
-    IRenderContext* renderContext = renderContext_;
-    if (!renderContext)
-        ThrowQVException(kSource, 2602, kPlayerFailure);
-    try {
-        QVLogMessage(1, kSource, 2605, QVLOG_PLAYER, u"\"PLAYER: Opened Render Context - OpenRenderContext().\"");
-        void* window = nullptr;
-        Rect rect;
-        {
-            std::lock_guard hold(viewLock_);
-            window = window_;
-            rect = windowRect_;
-        }
-        renderContext->Open(window, rect.Width(), rect.Height());
-        std::lock_guard hold(viewLock_);
-        if (!savedWindowRect_.IsEmpty()) {
-            windowRect_ = savedWindowRect_;
-            savedWindowRect_ = Rect{};
-        }
-    } catch (...) {
-        // An open that fails leaves the context closed; the host sees it as
-        // nothing drawn.
-    }
-}
-
-void Player::ApplyPlayState()
-{
-    CPresentation* presentation = activePresentation_;
-    if (!presentation)
-        return;
-    const bool playing = controller_ && controller_->GetPlayState() == CController::PlayState::kPlaying;
-    if (IsClientMode()) {
-        if (playing)
-            presentation->Play();
-        else
-            presentation->Pause();
-    } else if (playing) {
-        presentation->Resume();
-    } else {
-        presentation->Suspend();
-    }
-}

@@ -5,6 +5,7 @@
 // presentation or the GL context runs on the control thread, reached as
 // commands; the host waits for the ones whose result it needs.
 #include "Common/Code/HResult.h"
+#include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/WideString.h"
 #include "Core/Component/PresentationManager.h"
 #include "Core/Controller/ControlClient.h"
@@ -15,7 +16,10 @@
 #include "Core/Player/IPlayer.h"
 #include "Core/Player/ISoundSystem.h"
 #include "Core/Player/IViewportListener.h"
+#include "Core/Player/DeferredCommands.h"
 #include "Core/Player/ListenerList.h"
+#include "Core/Player/LoadProgressSink.h"
+#include "Core/Player/PlayerErrors.h"
 #include "Core/Player/PlayerHostProxy.h"
 #include "Core/Player/PresentationEnvironment.h"
 #include "Core/Utility/Rect.h"
@@ -26,7 +30,9 @@
 #include <mutex>
 
 class CPresentation;
+class Conditional;
 class IRenderContext;
+struct LoadSource;
 
 // What a player makes for itself; tests give their own.
 struct PlayerOptions {
@@ -43,14 +49,23 @@ void DestroyPlayer(IPlayer* player);
 class Player : public IPlayer,
                public PresentationEnvironment,
                public ControlClient,
+               public LoadProgressSink,
                public IBroadcastListener {
 public:
     // Command codes posted to the control thread.
     enum Command : int32_t {
         kEvent = 2,
+        kRedraw = DeferredCommands::kRedraw,
+        kResize = DeferredCommands::kResize,
+        // Does nothing; wakes a paused control thread.
+        kNothing = 5,
+        kReset = 6,
+        kError = 7,
         kOpenRenderContext = 8,
+        kReopenRenderContext = 9,
         kCreateRenderContext = 10,
         kDestroyRenderContext = 11,
+        kLoadPresentation = 12,
     };
     static constexpr int32_t kClientModeRender = 0x10;
     static constexpr int32_t kClientModeClient = 0x40;
@@ -63,9 +78,14 @@ public:
     bool OnCreate(void* reserved, PlayerHost* host) override;
     void Destroy() override;
     bool SetWindow(void* window, const Rect* rect) override;
+    bool Redraw(bool wait) override;
+    bool SetViewportRect(const Rect* rect) override;
     bool internalCommand(const char16_t* command, const char16_t* parameter) override;
     int32_t GetState() override;
+    int32_t LoadStream(InputStream* stream, const char16_t* url, int32_t flags) override;
+    int32_t Load(const char16_t* url, int32_t flags) override;
     void SetBaseUrl(const char16_t* url) override;
+    void SetRenderFlag(const uint8_t* flag) override;
     int32_t SetClientMode(int32_t mode) override;
     int32_t GetClientMode() override { return clientMode_; }
     bool StartClient() override;
@@ -73,8 +93,12 @@ public:
     bool Pause() override;
     bool Play() override;
     bool Step() override;
+    bool Restart() override;
     bool ControlOption(int32_t option, intptr_t* value) override;
+    bool PostError(void* reserved) override;
     bool AlwaysFalse(int32_t) override { return false; }
+    bool RegisterInterpreters(IInterpreterRegistry* registry) override;
+    bool UnregisterInterpreter(IInterpreterRegistry* registry) override;
     void SetScaleMode(int32_t mode) override;
     void SetPresentationSize(const Rect* size) override;
     void SetBorderColor(uint32_t packedColor) override;
@@ -82,6 +106,9 @@ public:
                                     int32_t* id) override;
     void UnregisterControllerListener(int32_t id) override;
     void GetPresentationManager(CPresentationManager** out) override { *out = &manager_; }
+    void GetComponentFactory(CComponentFactory** out) override;
+    void GetValueFactory(CValueFactory** out) override;
+    void GetInterpreterRegistry(IInterpreterRegistry** out) override;
     void ReadPixels(uint8_t* buffer, int32_t x, int32_t y, int32_t width, int32_t height) override;
     int32_t GetPresentationTime() override;
     int32_t SetPresentationTime(int32_t ms) override;
@@ -96,9 +123,15 @@ public:
 
     // ControlClient
     void OnCommand(int32_t code, RefCounted* object, void* param) override;
-    void OnIdle() override {}
+    void OnIdle() override;
     void OnTick() override;
     void OnStopRequested() override;
+
+    // LoadProgressSink, on the loading thread.
+    void OnProgress(int32_t kind, uint32_t count, uint32_t total) override;
+    void OnStarted(HRESULT result) override;
+    void OnReady(HRESULT result) override;
+    void OnComplete(HRESULT result) override;
 
     // IBroadcastListener
     void OnBroadcast(const int32_t* message, void* value) override;
@@ -113,6 +146,8 @@ public:
     bool GetRenderMode() const { return renderMode_; }
     bool IsDirty() const { return dirty_; }
     Rect GetWindowRect() const;
+    Rect GetViewport() const;
+    int32_t GetLoadedPresentationId() const { return presentationId_; }
     CPresentation* GetActivePresentation() const { return activePresentation_; }
     IRenderContext* GetRenderContext() const { return renderContext_; }
     ListenerList<IViewportListener>& ViewportListeners() { return viewportListeners_; }
@@ -126,12 +161,28 @@ private:
     bool DoPlay();
     // Posts the command with a completion event and waits for it.
     bool PostAndWait(int32_t code);
-    void HandleCommand(int32_t code, void* param);
+    void HandleCommand(int32_t code, RefCounted* object, void* param);
     void MakeRenderContext();
     void OpenRenderContext();
+    void ReopenRenderContext();
     void DeleteRenderContext();
+    // Reads other threads asked of the render context while no frame draws.
+    void ServeReadRequests();
     void ApplyPlayState();
-    void DestroySteps();
+    void ApplyPendingActivation();
+    void ApplyWindowRect(const Rect& rect);
+    // Sizes the render context and the viewport when view settings changed.
+    void BeginFrame();
+    void RedrawNow(Conditional* done);
+    void RunDeferredCommands();
+    void TickFrame();
+    // Reports failures in the control thread's reported range, drops others.
+    template <typename Action>
+    void ReportingControlFailures(Action action);
+    void LoadOnThisThread(InputStream* stream, const WideString& url, const std::shared_ptr<LoadSource>& source);
+    int32_t StartLoad(InputStream* stream, const WideString& url, int32_t flags,
+                      const std::shared_ptr<LoadSource>& source);
+    void ReportProgress(int32_t state, int32_t done, int32_t total);
 
     const int32_t playerId_;
     PlayerOptions options_;
@@ -141,7 +192,17 @@ private:
     ListenerList<IViewportListener> viewportListeners_;
     std::atomic<int32_t> clientMode_{0};
     uint32_t controlThreadId_ = 0;
-    int32_t presentationId_ = 0;
+    std::atomic<int32_t> presentationId_{0};
+    WideString baseUrl_;
+    DeferredCommands deferred_;
+
+    // The source of the latest load the player opened, and of the load
+    // running now; a load lets go of its own source when it completes.
+    std::mutex loadLock_;
+    std::shared_ptr<LoadSource> streamProvider_;
+    std::shared_ptr<LoadSource> loadingSource_;
+    std::atomic<int32_t> loadCount_{0};
+    std::atomic<int32_t> loadTotal_{100};
 
     mutable std::mutex errorLock_;
     HRESULT lastError_ = S_OK;
@@ -151,6 +212,7 @@ private:
     std::atomic<bool> activationPending_{false};
     std::atomic<bool> renderMode_{false};
     std::atomic<bool> dirty_{true};
+    std::atomic<bool> renderOption_{false};
     std::atomic<IRenderContext*> renderContext_{nullptr};
     std::atomic<CPresentation*> activePresentation_{nullptr};
 
@@ -170,3 +232,16 @@ private:
     // Declared last: destroyed first, so its thread ends before the rest.
     std::unique_ptr<CController> controller_;
 };
+
+template <typename Result, typename Action>
+Result Player::Reporting(int32_t line, Result failed, Action action)
+{
+    try {
+        return action();
+    } catch (const CQVExceptionClass& error) {
+        ReportError(error.GetCode(), 0, error.GetMessage(), error.GetFile(), error.GetLine());
+    } catch (...) {
+        ReportError(E_FAIL, PlayerErrors::kUnknownFailureMessage, u"", PlayerErrors::kSource, line);
+    }
+    return failed;
+}

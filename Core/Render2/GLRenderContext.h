@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -64,6 +65,9 @@ public:
 
     // On the owning thread: runs the read-backs other threads asked for.
     void ServeReadRequests();
+    // Called on a reading thread once its read is queued; lets an owner
+    // that waits for work between frames wake up and serve it.
+    void SetReadRequestWaker(std::function<void()> waker) { readRequests_.SetWaker(std::move(waker)); }
 
     int32_t WindowWidth() const { return windowWidth_; }
     int32_t WindowHeight() const { return windowHeight_; }

@@ -22,12 +22,16 @@ OwnerThreadCalls::~OwnerThreadCalls()
 bool OwnerThreadCalls::Call(std::function<void()> work, uint32_t timeoutMs)
 {
     auto request = std::make_shared<Request>(std::move(work));
+    std::function<void()> waker;
     {
         std::lock_guard lock(lock_);
         if (closed_)
             return false;
         queue_.push_back(request);
+        waker = waker_;
     }
+    if (waker)
+        waker();
     std::unique_lock lock(request->lock);
     const auto finished = [&] {
         return request->state == Request::State::Done || request->state == Request::State::Withdrawn;
@@ -41,6 +45,12 @@ bool OwnerThreadCalls::Call(std::function<void()> work, uint32_t timeoutMs)
         request->changed.wait(lock, finished);
     }
     return request->state == Request::State::Done;
+}
+
+void OwnerThreadCalls::SetWaker(std::function<void()> waker)
+{
+    std::lock_guard lock(lock_);
+    waker_ = std::move(waker);
 }
 
 void OwnerThreadCalls::RunPending()

@@ -28,6 +28,10 @@ public:
     // wakes each caller. Work that raises counts as done.
     void RunPending();
 
+    // Called on the caller's thread after each call is queued, so an owner
+    // that sleeps between frames can be woken to serve it.
+    void SetWaker(std::function<void()> waker);
+
     // Wakes every waiting caller with false and refuses later calls.
     void Close();
     // Takes calls again after Close.
@@ -39,4 +43,5 @@ private:
     std::mutex lock_;
     std::deque<std::shared_ptr<Request>> queue_;
     bool closed_ = false;
+    std::function<void()> waker_;
 };

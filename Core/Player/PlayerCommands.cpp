@@ -1,0 +1,313 @@
+// The player's side of the control thread: the commands the host's thread
+// posts, the frame tick, the begin-frame sizing and the render context's
+// life. Everything here runs on the control thread, which owns GL.
+#include "Common/Code/QVLog.h"
+#include "Core/Component/Presentation.h"
+#include "Core/Player/Player.h"
+#include "Core/Player/PlayerCommandRecords.h"
+#include "Core/Player/ViewportLayout.h"
+#include "Core/Render2/GLRenderContext.h"
+#include "Core/Utility/ClientMode.h"
+#include "Core/Utility/PackedColor.h"
+#include "Core/Utility/Conditional.h"
+
+using namespace PlayerErrors;
+
+namespace {
+// Signals a waiting caller's completion event however the command ends.
+struct SignalOnExit {
+    Conditional* done;
+    ~SignalOnExit()
+    {
+        if (done)
+            done->Signal();
+    }
+};
+
+bool IsDeferrable(int32_t code)
+{
+    return code == Player::kRedraw || code == Player::kResize;
+}
+} // namespace
+
+template <typename Action>
+void Player::ReportingControlFailures(Action action)
+{
+    try {
+        action();
+    } catch (const CQVExceptionClass& error) {
+        const uint32_t code32 = static_cast<uint32_t>(error.GetCode());
+        if (code32 >= kReportedFirst && code32 <= kReportedLast)
+            ReportError(error.GetCode(), static_cast<int32_t>(kReportedFirst), u"", kSource, 1561);
+    } catch (...) {
+    }
+}
+
+void Player::OnCommand(int32_t code, RefCounted* object, void* param)
+{
+    ReportingControlFailures([&] {
+        if (code == ControlLoop::kControlCommand) {
+            const intptr_t subcode = reinterpret_cast<intptr_t>(param);
+            if (subcode == ControlLoop::kPause || subcode == ControlLoop::kPlay) {
+                ApplyPlayState();
+                RedrawNow(nullptr);
+            }
+        } else if (code == kEvent) {
+            RefHolder<CEvent> event(static_cast<CEvent*>(object));
+            if (CPresentation* presentation = activePresentation_)
+                presentation->DispatchEvent(event.Get());
+        } else if (IsDeferrable(code) && !IsClientMode()) {
+            deferred_.Defer(code, object, param);
+        } else {
+            HandleCommand(code, object, param);
+        }
+    });
+}
+
+void Player::OnIdle()
+{
+    ReportingControlFailures([&] { RunDeferredCommands(); });
+    ServeReadRequests();
+}
+
+void Player::RunDeferredCommands()
+{
+    deferred_.RunAll([this](int32_t code, RefCounted* object, void* param) { HandleCommand(code, object, param); });
+}
+
+void Player::HandleCommand(int32_t code, RefCounted* object, void* param)
+{
+    switch (code) {
+    case kRedraw:
+        RedrawNow(static_cast<Conditional*>(param));
+        break;
+    case kResize:
+        if (object)
+            ApplyWindowRect(static_cast<ResizeRecord*>(object)->rect);
+        break;
+    case kReset:
+        if (CPresentation* presentation = activePresentation_)
+            presentation->Reset();
+        if (!controller_ || controller_->GetPlayState() != CController::PlayState::kPlaying)
+            RedrawNow(nullptr);
+        break;
+    case kError:
+        ThrowQVException(kSource, 2319, kPlayerFailure);
+    case kOpenRenderContext: {
+        SignalOnExit signal{static_cast<Conditional*>(param)};
+        OpenRenderContext();
+        break;
+    }
+    case kReopenRenderContext:
+        ReopenRenderContext();
+        break;
+    case kCreateRenderContext: {
+        SignalOnExit signal{static_cast<Conditional*>(param)};
+        MakeRenderContext();
+        break;
+    }
+    case kDestroyRenderContext:
+        DeleteRenderContext();
+        break;
+    case kLoadPresentation:
+        if (auto* record = static_cast<LoadRecord*>(object)) {
+            manager_.SetActivePresentation(0);
+            LoadOnThisThread(record->stream, record->url, record->source);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Player::MakeRenderContext()
+{
+    std::unique_ptr<IRenderContext> made = options_.renderContextFactory(1);
+    if (!made)
+        ThrowQVException(kSource, 2347, kPlayerFailure);
+    // A read from the host's thread wakes a paused control thread, which
+    // serves it when idle.
+    if (auto* context = dynamic_cast<GLRenderContext*>(made.get())) {
+        context->SetReadRequestWaker([this] {
+            if (controller_)
+                controller_->PostCommand(kNothing, nullptr, nullptr);
+        });
+    }
+    DeleteRenderContext();
+    renderContext_ = made.release();
+}
+
+void Player::DeleteRenderContext()
+{
+    delete renderContext_.exchange(nullptr);
+}
+
+void Player::ReopenRenderContext()
+{
+    dirty_ = true;
+    DeleteRenderContext();
+    MakeRenderContext();
+    OpenRenderContext();
+    BeginFrame();
+}
+
+void Player::OpenRenderContext()
+{
+    IRenderContext* renderContext = renderContext_;
+    if (!renderContext)
+        ThrowQVException(kSource, 2602, kPlayerFailure);
+    try {
+        QVLogMessage(1, kSource, 2605, QVLOG_PLAYER, u"\"PLAYER: Opened Render Context - OpenRenderContext().\"");
+        void* window = nullptr;
+        Rect rect;
+        {
+            std::lock_guard hold(viewLock_);
+            window = window_;
+            rect = windowRect_;
+        }
+        renderContext->Open(window, rect.Width(), rect.Height());
+        std::lock_guard hold(viewLock_);
+        if (renderOption_) {
+            if (savedWindowRect_.IsEmpty())
+                savedWindowRect_ = windowRect_;
+            windowRect_ = Rect{};
+            renderContext->GetOutputSize(&windowRect_.right, &windowRect_.bottom);
+        } else if (!savedWindowRect_.IsEmpty()) {
+            windowRect_ = savedWindowRect_;
+            savedWindowRect_ = Rect{};
+        }
+    } catch (...) {
+        // An open that fails leaves the context closed; the host sees it as
+        // nothing drawn.
+    }
+}
+
+void Player::ServeReadRequests()
+{
+    if (auto* context = dynamic_cast<GLRenderContext*>(renderContext_.load()))
+        context->ServeReadRequests();
+}
+
+void Player::ApplyWindowRect(const Rect& rect)
+{
+    dirty_ = true;
+    std::lock_guard hold(viewLock_);
+    if (!renderOption_) {
+        windowRect_ = rect;
+        return;
+    }
+    windowRect_ = Rect{};
+    if (IRenderContext* renderContext = renderContext_)
+        renderContext->GetOutputSize(&windowRect_.right, &windowRect_.bottom);
+}
+
+void Player::ApplyPlayState()
+{
+    CPresentation* presentation = activePresentation_;
+    if (!presentation)
+        return;
+    const bool playing = controller_ && controller_->GetPlayState() == CController::PlayState::kPlaying;
+    if (IsClientMode()) {
+        if (playing)
+            presentation->Play();
+        else
+            presentation->Pause();
+    } else if (playing) {
+        presentation->Resume();
+    } else {
+        presentation->Suspend();
+    }
+}
+
+void Player::ApplyPendingActivation()
+{
+    if (!activationPending_.exchange(false))
+        return;
+    ApplyWindowRect(GetWindowRect());
+    SetRenderMode(true);
+    ApplyPlayState();
+}
+
+void Player::BeginFrame()
+{
+    IRenderContext* renderContext = renderContext_;
+    if (!renderContext)
+        ThrowQVException(kSource, 2650, kPlayerFailure);
+    CPresentation* presentation = activePresentation_;
+    const Rect window = GetWindowRect();
+    if (!dirty_ || !presentation || window.IsEmpty())
+        return;
+    dirty_ = false;
+
+    uint32_t border = 0;
+    int32_t scaleMode = 0;
+    Rect size;
+    {
+        std::lock_guard hold(viewLock_);
+        // Unset values are read from the presentation every time.
+        if (!borderColorSet_)
+            borderColor_ = presentation->GetBorderColor();
+        if (!scaleModeSet_)
+            scaleMode_ = presentation->GetScaleMode();
+        if (!presentationSizeSet_)
+            presentationSize_ = presentation->GetPresentationSize();
+        border = borderColor_;
+        scaleMode = scaleMode_;
+        size = presentationSize_;
+    }
+    renderContext->SetBackgroundColor(ColorRed(border) / 255.0f, ColorGreen(border) / 255.0f,
+                                      ColorBlue(border) / 255.0f);
+    renderContext->SetScaleMode(scaleMode);
+    viewportListeners_.ForEach([&](IViewportListener* listener) { listener->OnViewportChanged(window); });
+    renderContext->SetWindowSize(window.Width(), window.Height());
+    renderContext->SetPresentationSize(size.Width(), size.Height());
+
+    const Rect viewport = LayoutViewport(scaleMode, window.Width(), window.Height(), size.Width(), size.Height());
+    {
+        std::lock_guard hold(viewLock_);
+        viewport_ = viewport;
+    }
+    presentation->SetViewport(viewport);
+    renderContext->SetViewport(&viewport);
+}
+
+void Player::RedrawNow(Conditional* done)
+{
+    SignalOnExit signal{done};
+    const bool playing = controller_ && controller_->GetPlayState() == CController::PlayState::kPlaying;
+    if (!renderMode_ || !activePresentation_ || playing)
+        return;
+    IRenderContext* renderContext = renderContext_;
+    if (!renderContext)
+        ThrowQVException(kSource, 2266, kPlayerFailure);
+    ApplyPendingActivation();
+    BeginFrame();
+    if (CPresentation* presentation = activePresentation_)
+        presentation->Render(renderContext);
+    renderContext->Render();
+}
+
+void Player::OnTick()
+{
+    ReportingControlFailures([&] { TickFrame(); });
+    ServeReadRequests();
+    hostProxy_.Notify(2, 0);
+}
+
+void Player::TickFrame()
+{
+    ApplyPendingActivation();
+    RunDeferredCommands();
+    BeginFrame();
+    IRenderContext* renderContext = renderContext_;
+    CPresentation* presentation = activePresentation_;
+    if (!renderMode_ || !presentation || !renderContext || !presentation->IsReady())
+        return;
+    int32_t point[2] = {0, 0};
+    hostProxy_.GetCursorPos(&point[0], &point[1]);
+    const bool inWindow = GetWindowRect().Contains(point[0], point[1]);
+    presentation->Tick(renderContext, inWindow, point);
+    if (!activePresentation_)
+        ThrowQVException(kSource, 2562, E_FAIL);
+    renderContext->Render();
+}

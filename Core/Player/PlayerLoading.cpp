@@ -1,0 +1,166 @@
+// How a presentation gets from a URL into the player: the stream opened on
+// the host's thread, the load run on the control thread (or the caller's,
+// when asked), the progress the file reader reports, and the activation
+// that ends a successful load.
+#include "Common/Code/QVLog.h"
+#include "Core/Component/Presentation.h"
+#include "Core/Player/Player.h"
+#include "Core/Player/PlayerCommandRecords.h"
+#include "IO/StreamProviderFactory.h"
+#include "IO/Url.h"
+
+#include <algorithm>
+#include <limits>
+
+using namespace PlayerErrors;
+
+namespace {
+constexpr int32_t kProgressRunning = 2;
+constexpr int32_t kProgressComplete = 3;
+constexpr int32_t kProgressFailed = 4;
+// Head-room kept on top of the reader's total for the ready phase.
+constexpr double kReadyShare = 0.4;
+
+int32_t Saturated(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
+}
+} // namespace
+
+int32_t Player::Load(const char16_t* url, int32_t flags)
+{
+    try {
+        const WideString combined = Url::Combine(baseUrl_, url ? url : u"").ToString();
+        auto source = std::make_shared<LoadSource>();
+        source->provider = OpenUrlStream(Url(combined));
+        if (!source->provider)
+            ThrowQVException(kSource, 707, kNoStream);
+        Stream* stream = source->provider->GetInputStream();
+        if (!stream)
+            ThrowQVException(kSource, 710, kNoStream);
+        source->input = std::make_unique<InputStream>(stream);
+        {
+            std::lock_guard hold(loadLock_);
+            streamProvider_ = source;
+        }
+        return StartLoad(source->input.get(), combined, flags, source);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int32_t Player::LoadStream(InputStream* stream, const char16_t* url, int32_t flags)
+{
+    try {
+        return StartLoad(stream, url ? url : u"", flags, nullptr);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int32_t Player::StartLoad(InputStream* stream, const WideString& url, int32_t flags,
+                          const std::shared_ptr<LoadSource>& source)
+{
+    const int32_t id = manager_.CreatePresentation();
+    if (id == 0)
+        ThrowQVException(kSource, 743, kNoPresentationMade);
+    presentationId_ = id;
+    if (flags & kLoadSynchronous) {
+        LoadOnThisThread(stream, url, source);
+        return id;
+    }
+    RefHolder<LoadRecord> record(new LoadRecord(url, stream, source));
+    if (controller_)
+        controller_->PostCommand(kLoadPresentation, record.Get(), nullptr);
+    return id;
+}
+
+void Player::LoadOnThisThread(InputStream* stream, const WideString& url, const std::shared_ptr<LoadSource>& source)
+{
+    QVLogMessage(1, kSource, 660, QVLOG_PLAYER, u"\"PLAYER: Loading presentation file: %s\"", url);
+    dirty_ = true;
+    {
+        std::lock_guard hold(loadLock_);
+        loadingSource_ = source;
+    }
+    try {
+        Guid documentId;
+        manager_.ParseInto(&documentId, presentationId_, stream, url, this, true, nullptr, nullptr);
+    } catch (...) {
+        ThrowQVException(kSource, 676, kLoadFailed, url);
+    }
+}
+
+void Player::ReportProgress(int32_t state, int32_t done, int32_t total)
+{
+    hostProxy_.LoadProgress(state, u"", done, total);
+}
+
+void Player::OnStarted(HRESULT)
+{
+    Reporting(257, false, [&] {
+        QVLogMessage(1, kSource, 240, QVLOG_PLAYER, u"\"PLAYER: Client load state started.\"");
+        loadCount_ = 0;
+        loadTotal_ = 100;
+        return true;
+    });
+}
+
+void Player::OnProgress(int32_t, uint32_t count, uint32_t total)
+{
+    Reporting(257, false, [&] {
+        loadTotal_ = Saturated(int64_t{total} + static_cast<int64_t>(total * kReadyShare));
+        // The reader's final call (count = total) only sizes the ready
+        // phase: a file of fewer than 100 records still ends on its own
+        // total.
+        if (count >= total)
+            return true;
+        loadCount_ = Saturated(count);
+        ReportProgress(kProgressRunning, loadCount_, loadTotal_);
+        return true;
+    });
+}
+
+void Player::OnReady(HRESULT result)
+{
+    Reporting(304, false, [&] {
+        dirty_ = true;
+        QVLogMessage(1, kSource, 270, QVLOG_PLAYER, u"\"PLAYER: Begin Client load state ready.\"");
+        if (result < 0)
+            RaiseQVException(kSource, 273, kLoadFailed, result);
+        const int32_t total = loadTotal_;
+        const int32_t step = static_cast<int32_t>(total * kReadyShare) / 2;
+        const auto advance = [&] {
+            loadCount_ = static_cast<int32_t>(std::min<int64_t>(int64_t{loadCount_} + step, total));
+            ReportProgress(kProgressRunning, loadCount_, total);
+        };
+        advance();
+        const int32_t id = presentationId_;
+        if (!manager_.FindPresentation(id))
+            ThrowQVException(kSource, 283, kPlayerFailure);
+        advance();
+        ReportProgress(kProgressComplete, total, total);
+        manager_.SetActivePresentation(id);
+        if (!activePresentation_)
+            ThrowQVException(kSource, 299, kNothingActivated);
+        QVLogMessage(1, kSource, 301, QVLOG_PLAYER, u"\"PLAYER: End Client load state ready.\"");
+        return true;
+    });
+}
+
+void Player::OnComplete(HRESULT result)
+{
+    Reporting(327, false, [&] {
+        dirty_ = true;
+        QVLogMessage(1, kSource, 315, QVLOG_PLAYER, u"\"PLAYER: Client load state complete (0x%08X).\"",
+                     static_cast<uint32_t>(result));
+        if (result < 0)
+            ReportProgress(kProgressFailed, result, result);
+        // The load lets go of its own source; a later load's stays.
+        std::lock_guard hold(loadLock_);
+        if (loadingSource_ && streamProvider_ == loadingSource_)
+            streamProvider_.reset();
+        loadingSource_.reset();
+        return true;
+    });
+}
