@@ -502,7 +502,8 @@ VAsset* CPresentation::CreatePrimitiveModel(int32_t kind, int32_t, int32_t param
 
 VAsset* CPresentation::CreateComponentFromUrl(uint32_t typeCode, const WideString& url)
 {
-    if (!IsMediaUrlAllowed(Url(sourceUrl_), Url(url)))
+    // An empty URL reads nothing.
+    if (url.GetLength() > 0 && !IsMediaUrlAllowed(Url(sourceUrl_), Url(url)))
         Raise(1302);
     CAsset* component = nullptr;
     if (CComponentFactory::Instance().CreateFromUrl(playerId_, id_, typeCode, url, &component) != 0 || !component)

@@ -14,4 +14,5 @@ struct Rect {
     // Empty only when neither side has any extent.
     bool IsEmpty() const noexcept { return Width() <= 0 && Height() <= 0; }
     bool Contains(int32_t x, int32_t y) const noexcept { return left <= x && x <= right && top <= y && y <= bottom; }
+    bool operator==(const Rect&) const = default;
 };

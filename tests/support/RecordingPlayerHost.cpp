@@ -54,3 +54,38 @@ std::vector<int32_t> RecordingPlayerHost::Cursors() const
     std::lock_guard hold(lock_);
     return cursors_;
 }
+
+bool RecordingPlayerHost::GetCursorPos(int32_t* x, int32_t* y)
+{
+    std::lock_guard hold(lock_);
+    *x = cursorX_;
+    *y = cursorY_;
+    return true;
+}
+
+void RecordingPlayerHost::SetCursorPosition(int32_t x, int32_t y)
+{
+    std::lock_guard hold(lock_);
+    cursorX_ = x;
+    cursorY_ = y;
+}
+
+void RecordingPlayerHost::LoadProgress(int32_t state, const char16_t* text, int32_t done, int32_t total)
+{
+    std::lock_guard hold(lock_);
+    if (text && *text)
+        ++progressTexts_;
+    progress_.push_back(Progress{state, done, total});
+}
+
+std::vector<RecordingPlayerHost::Progress> RecordingPlayerHost::ProgressReports() const
+{
+    std::lock_guard hold(lock_);
+    return progress_;
+}
+
+int32_t RecordingPlayerHost::CountProgressTexts() const
+{
+    std::lock_guard hold(lock_);
+    return progressTexts_;
+}

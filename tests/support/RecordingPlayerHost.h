@@ -14,7 +14,17 @@ public:
         int32_t line;
     };
 
+    struct Progress {
+        int32_t state;
+        int32_t done;
+        int32_t total;
+        bool operator==(const Progress&) const = default;
+    };
+
     bool GetHostInfo(IScriptableObject** info) override;
+    // Answers the cursor set with SetCursorPosition, in client coordinates.
+    bool GetCursorPos(int32_t* x, int32_t* y) override;
+    void LoadProgress(int32_t state, const char16_t* text, int32_t done, int32_t total) override;
     bool Notify(int32_t type, int32_t value) override;
     bool SetCursor(int32_t cursor) override;
     void SetFatalError(HRESULT code, int32_t messageId, const char16_t* text, const char16_t* file,
@@ -24,10 +34,18 @@ public:
     int32_t CountNotices(int32_t type) const;
     std::vector<FatalError> FatalErrors() const;
     std::vector<int32_t> Cursors() const;
+    std::vector<Progress> ProgressReports() const;
+    // Reports that carried a non-empty text.
+    int32_t CountProgressTexts() const;
+    void SetCursorPosition(int32_t x, int32_t y);
 
 private:
     mutable std::mutex lock_;
     std::vector<std::pair<int32_t, int32_t>> notices_;
     std::vector<FatalError> fatalErrors_;
     std::vector<int32_t> cursors_;
+    std::vector<Progress> progress_;
+    int32_t progressTexts_ = 0;
+    int32_t cursorX_ = -1;
+    int32_t cursorY_ = -1;
 };

@@ -40,3 +40,8 @@ std::string TempDirectory::ReadFile(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+WideString TempDirectory::FileUrl(std::string_view name) const
+{
+    return WideString(("file://" + FilePath(name).string()).c_str());
+}

@@ -337,4 +337,13 @@ TEST_F(PresentationTest, ComponentsFromUrlsBecomeLibraryAssets)
         kComponentFailure, kPresentationSource));
 }
 
+TEST_F(PresentationTest, APresentationFromTheNetworkIsRefusedLocalMedia)
+{
+    presentation->SetSourceUrl(u"http://example.test/show.qx");
+    EXPECT_TRUE(RaisesQVException(
+        [&] { presentation->CreateComponentFromUrl(kTypeModel, WideString(u"file:///home/viewer/box.qvm")); },
+        kComponentFailure, kPresentationSource));
+    EXPECT_NE(presentation->CreateComponentFromUrl(kTypeGroup, WideString()), nullptr) << "nothing is read";
+}
+
 } // namespace
