@@ -4,6 +4,7 @@
 #include "Core/Player/BroadcastRegistry.h"
 #include "Core/Player/PlayerRegistry.h"
 #include "Core/Utility/ClientMode.h"
+#include "tests/support/PlayerTestSupport.h"
 #include "tests/support/RecordingPlayerHost.h"
 #include "tests/support/RecordingRenderContext.h"
 #include "tests/support/WaitUntil.h"
@@ -52,21 +53,11 @@ private:
     RenderContextLog& log_;
 };
 
-struct PlayerDeleter {
-    void operator()(IPlayer* player) const { DestroyPlayer(player); }
-};
-using PlayerPtr = std::unique_ptr<IPlayer, PlayerDeleter>;
-
 PlayerOptions Tracked(RenderContextLog& log)
 {
     PlayerOptions options;
     options.renderContextFactory = [&log](int32_t) { return std::make_unique<TrackedRenderContext>(log); };
     return options;
-}
-
-Player* AsPlayer(const PlayerPtr& player)
-{
-    return static_cast<Player*>(player.get());
 }
 
 TEST(ThreadedPlayerTest, RunsPausesStepsAndTearsDownInOrder)
