@@ -1,0 +1,202 @@
+#include "Core/Component/Presentation.h"
+#include "Core/Component/PresentationManager.h"
+#include "Core/Player/Player.h"
+#include "tests/support/ChunkStreams.h"
+#include "tests/support/ExportedPresentation.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/PlayerTestSupport.h"
+#include "tests/support/RecordingPlayerHost.h"
+#include "tests/support/RecordingRenderContext.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+using Progress = RecordingPlayerHost::Progress;
+
+std::string ExportedFile()
+{
+    const std::vector<uint8_t> bytes = ExportedPresentationBytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A created player drawing into a render context that keeps nothing.
+class LoadingRig {
+public:
+    LoadingRig()
+    {
+        PlayerOptions options;
+        options.renderContextFactory = [](int32_t) { return std::make_unique<RecordingRenderContext>(); };
+        player.reset(CreatePlayer(std::move(options)));
+        created = player->OnCreate(nullptr, &host);
+    }
+    ~LoadingRig() { player->Destroy(); }
+
+    int32_t PresentationCount()
+    {
+        CPresentationManager* manager = nullptr;
+        player->GetPresentationManager(&manager);
+        return manager->GetPresentationCount();
+    }
+    bool ActivatedAsLast(int32_t id) const
+    {
+        const auto notices = host.Notices();
+        for (auto it = notices.rbegin(); it != notices.rend(); ++it) {
+            if (it->first == 3)
+                return it->second == id;
+        }
+        return false;
+    }
+    int32_t CountProgress(int32_t state) const
+    {
+        int32_t count = 0;
+        for (const Progress& report : host.ProgressReports())
+            count += report.state == state;
+        return count;
+    }
+
+    RecordingPlayerHost host;
+    PlayerPtr player;
+    bool created = false;
+};
+
+TEST(ThreadedPlayerLoadingTest, ProgressKeepsHeadRoomForTheReadyPhase)
+{
+    struct Case {
+        const char* what;
+        uint32_t readerTotal;
+        std::vector<uint32_t> readerCounts; // the last is the reader's final call
+        std::vector<Progress> expected;
+    };
+    const Case cases[] = {
+        {"a thousand records",
+         1000,
+         {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000},
+         {{2, 100, 1400},
+          {2, 200, 1400},
+          {2, 300, 1400},
+          {2, 400, 1400},
+          {2, 500, 1400},
+          {2, 600, 1400},
+          {2, 700, 1400},
+          {2, 800, 1400},
+          {2, 900, 1400},
+          {2, 1180, 1400},
+          {2, 1400, 1400},
+          {3, 1400, 1400}}},
+        {"fewer records than one report", 50, {50}, {{2, 14, 70}, {2, 28, 70}, {3, 70, 70}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadingRig rig;
+        ASSERT_TRUE(rig.created);
+        // A real load first, so the player knows a presentation to activate.
+        MemoryInput input(ExportedPresentationBytes());
+        ASSERT_NE(rig.player->LoadStream(&input.stream, u"memory:show.qx", IPlayer::kLoadSynchronous), 0);
+        const size_t before = rig.host.ProgressReports().size();
+
+        Player& sink = *AsPlayer(rig.player);
+        sink.OnStarted(S_OK);
+        for (uint32_t count : c.readerCounts)
+            sink.OnProgress(2, count, c.readerTotal);
+        sink.OnReady(S_OK);
+        const auto reports = rig.host.ProgressReports();
+        EXPECT_EQ(std::vector<Progress>(reports.begin() + static_cast<std::ptrdiff_t>(before), reports.end()),
+                  c.expected);
+        EXPECT_EQ(rig.host.CountProgressTexts(), 0);
+        EXPECT_TRUE(rig.host.FatalErrors().empty());
+    }
+}
+
+TEST(ThreadedPlayerLoadingTest, AFailureInTheReadyStepIsFatal)
+{
+    LoadingRig rig;
+    ASSERT_TRUE(rig.created);
+    Player& sink = *AsPlayer(rig.player);
+    sink.OnStarted(S_OK);
+    sink.OnReady(MakeHResult(0x80004005));
+    const auto errors = rig.host.FatalErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, MakeHResult(0x800438BB));
+    EXPECT_EQ(rig.player->GetState(), IPlayer::kStateFailed);
+}
+
+TEST(ThreadedPlayerLoadingTest, ALocalFileLoadsOnTheControlThreadAndBecomesActive)
+{
+    TempDirectory directory;
+    directory.WriteFile("show.qx", ExportedFile());
+    LoadingRig rig;
+    ASSERT_TRUE(rig.created);
+    rig.player->SetBaseUrl(directory.FileUrl("index.html").GetText());
+    const int32_t id = rig.player->Load(u"show.qx", 0);
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(WaitUntil([&] { return rig.ActivatedAsLast(id); }));
+    const auto reports = rig.host.ProgressReports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().state, 3);
+    EXPECT_EQ(reports.back().done, reports.back().total);
+    EXPECT_EQ(AsPlayer(rig.player)->GetActivePresentation()->GetId(), id);
+    EXPECT_TRUE(rig.host.FatalErrors().empty());
+}
+
+TEST(ThreadedPlayerLoadingTest, AFailedReadIsReportedAsProgressNotAsAFatalError)
+{
+    TempDirectory directory;
+    directory.WriteFile("broken.qx", std::string(64, '\x7f'));
+    LoadingRig rig;
+    ASSERT_TRUE(rig.created);
+    for (int32_t flags : {0, IPlayer::kLoadSynchronous}) {
+        SCOPED_TRACE(flags);
+        const int32_t failedBefore = rig.CountProgress(4);
+        const int32_t id = rig.player->Load(directory.FileUrl("broken.qx").GetText(), flags);
+        EXPECT_NE(id, 0) << "the presentation was made; only its read failed";
+        ASSERT_TRUE(WaitUntil([&] { return rig.CountProgress(4) > failedBefore; }));
+        const Progress failed = rig.host.ProgressReports().back();
+        EXPECT_EQ(failed.state, 4);
+        EXPECT_LT(failed.done, 0) << "the failure code";
+        EXPECT_EQ(failed.done, failed.total);
+        EXPECT_FALSE(rig.ActivatedAsLast(id));
+    }
+    EXPECT_EQ(rig.CountProgress(3), 0);
+    EXPECT_TRUE(rig.host.FatalErrors().empty());
+}
+
+TEST(ThreadedPlayerLoadingTest, UrlsWithoutAStreamAnswerZeroAndMakeNothing)
+{
+    LoadingRig rig;
+    ASSERT_TRUE(rig.created);
+    const int32_t presentations = rig.PresentationCount();
+    for (const char16_t* url : {u"ftp://example.test/show.qx", u"show.qx", u"file:///nonexistent/dir/show.qx"}) {
+        EXPECT_EQ(rig.player->Load(url, 0), 0) << "for a URL that cannot be opened";
+        EXPECT_EQ(rig.player->Load(url, IPlayer::kLoadSynchronous), 0);
+    }
+    EXPECT_EQ(rig.PresentationCount(), presentations);
+    EXPECT_TRUE(rig.host.ProgressReports().empty());
+    EXPECT_TRUE(rig.host.FatalErrors().empty());
+}
+
+TEST(ThreadedPlayerLoadingTest, ASecondLoadNeverFreesTheStreamOfTheFirst)
+{
+    LoopbackHttpServer server;
+    LoopbackHttpServer::Reply slow = LoopbackHttpServer::Body(ExportedFile());
+    slow.pieceSize = 512;
+    slow.pauseBetweenPieces = LoopbackHttpServer::Milliseconds(5);
+    server.Serve("/slow.qx", slow);
+    server.Serve("/fast.qx", LoopbackHttpServer::Body(ExportedFile()));
+
+    LoadingRig rig;
+    ASSERT_TRUE(rig.created);
+    const int32_t first = rig.player->Load(WideString(server.UrlFor("/slow.qx").c_str()).GetText(), 0);
+    const int32_t second = rig.player->Load(WideString(server.UrlFor("/fast.qx").c_str()).GetText(), 0);
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    ASSERT_TRUE(WaitUntil([&] { return rig.CountProgress(3) == 2; }));
+    EXPECT_TRUE(rig.ActivatedAsLast(second)) << "loads run in the order they were asked for";
+    EXPECT_EQ(rig.CountProgress(4), 0);
+    EXPECT_TRUE(rig.host.FatalErrors().empty());
+}
+} // namespace
