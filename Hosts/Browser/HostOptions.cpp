@@ -1,0 +1,112 @@
+#include "Hosts/Browser/HostOptions.h"
+
+#include <charconv>
+#include <filesystem>
+#include <string_view>
+
+const char* const kHostUsage =
+    "usage: tuvik-host [--headless] [--frames N] [--snapshot FILE.png] [--size WxH] URL|PATH\n"
+    "  Plays a presentation in a window (or off-screen with --headless or without a display).\n"
+    "  --frames N        play N frames, then stop (headless default: 30)\n"
+    "  --snapshot FILE   write the last frame as a PNG file\n"
+    "  --size WxH        window size (default 640x480)\n";
+
+namespace {
+constexpr int32_t kLargestSide = 8192;
+constexpr int32_t kLargestFrameCount = 1000000;
+
+bool ParseCount(std::string_view text, int32_t lowest, int32_t highest, int32_t& value)
+{
+    int32_t parsed = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (failure != std::errc() || end != text.data() + text.size() || parsed < lowest || parsed > highest)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseSize(std::string_view text, int32_t& width, int32_t& height)
+{
+    const size_t by = text.find('x');
+    return by != std::string_view::npos && ParseCount(text.substr(0, by), 1, kLargestSide, width) &&
+           ParseCount(text.substr(by + 1), 1, kLargestSide, height);
+}
+
+bool HasScheme(std::string_view text)
+{
+    const size_t colon = text.find("://");
+    if (colon == std::string_view::npos || colon == 0)
+        return false;
+    for (char c : text.substr(0, colon)) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                             c == '+' || c == '-' || c == '.';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+std::string ToPresentationUrl(const std::string& argument)
+{
+    if (HasScheme(argument))
+        return argument;
+    std::error_code ignored;
+    std::filesystem::path path = std::filesystem::absolute(argument, ignored);
+    if (path.empty())
+        path = argument;
+    std::string url = "file://";
+    static const char kHex[] = "0123456789ABCDEF";
+    for (unsigned char c : path.lexically_normal().string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url;
+}
+
+bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error)
+{
+    bool framesGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--headless") {
+            options.headless = true;
+        } else if (argument == "--frames" && hasValue) {
+            if (!ParseCount(argv[++i], 1, kLargestFrameCount, options.frames)) {
+                error = "--frames needs a count from 1 to 1000000";
+                return false;
+            }
+            framesGiven = true;
+        } else if (argument == "--snapshot" && hasValue) {
+            options.snapshot = argv[++i];
+        } else if (argument == "--size" && hasValue) {
+            if (!ParseSize(argv[++i], options.width, options.height)) {
+                error = "--size needs WIDTHxHEIGHT, each from 1 to 8192";
+                return false;
+            }
+        } else if (argument.starts_with("--")) {
+            error = "unknown option " + std::string(argument);
+            return false;
+        } else if (options.url.empty()) {
+            options.url = ToPresentationUrl(std::string(argument));
+        } else {
+            error = "more than one presentation given";
+            return false;
+        }
+    }
+    if (options.url.empty()) {
+        error = "no presentation given";
+        return false;
+    }
+    if (!framesGiven && (options.headless || !options.snapshot.empty()))
+        options.frames = 30;
+    return true;
+}
