@@ -1,0 +1,20 @@
+#include "samples/SampleCatalog.h"
+
+#include "samples/SampleScenes.h"
+
+const std::vector<SampleEntry>& SampleCatalog()
+{
+    static const std::vector<SampleEntry> catalog = {
+        {"lit-primitives.qx",
+         "Box, sphere, cone, cylinder and plane under a directional light; the box carries a checker texture.",
+         BuildLitPrimitives, 320, 240, Color(0.10f, 0.12f, 0.30f, 1.0f),
+         {{0.5f, 0.5f}, {0.14f, 0.55f}, {0.32f, 0.5f}, {0.68f, 0.5f}, {0.86f, 0.55f}}, false},
+        {"layered-cameras.qx",
+         "Two layers side by side, each with its own camera on its own model, and a filled inset layer over both.",
+         BuildLayeredCameras, 320, 240, Color(0.20f, 0.05f, 0.05f, 1.0f),
+         {{0.5f, 0.5f}, {0.25f, 0.5f}, {0.75f, 0.5f}}, false},
+        {"animated-tracks.qx", "A textured box turning and a sphere moving up and down, each driven by a track.",
+         BuildAnimatedTracks, 320, 240, Color(0.05f, 0.20f, 0.10f, 1.0f), {{0.5f, 0.5f}}, true},
+    };
+    return catalog;
+}

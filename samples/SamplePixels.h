@@ -1,0 +1,20 @@
+#pragma once
+// Pixel blocks made by code for the samples' image textures: four bytes a
+// pixel in memory order blue, green, red, alpha, rows from the top.
+#include "Core/Render2/ImageDescriptor.h"
+#include "Core/Utility/Color.h"
+
+#include <cstdint>
+#include <vector>
+
+struct GeneratedImage {
+    ImageDescriptor descriptor;
+    std::vector<uint8_t> pixels;
+};
+
+// Squares of `cell` pixels in two alternating opaque colours.
+GeneratedImage CheckerImage(uint32_t width, uint32_t height, uint32_t cell, const Color& first,
+                            const Color& second);
+// Opaque pixels that hardly compress: a fixed pseudo-random sequence from
+// the seed over a smooth colour ramp, so PNG and JPEG both work hard.
+GeneratedImage NoiseImage(uint32_t width, uint32_t height, uint32_t seed);

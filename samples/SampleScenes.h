@@ -1,0 +1,13 @@
+#pragma once
+// The builders of the sample presentations, one file each.
+class SampleBuilder;
+
+// Box, sphere, cone, cylinder and plane in a row under a directional light,
+// each with its own colour, the box textured with a generated checker.
+void BuildLitPrimitives(SampleBuilder& builder);
+// Three layers with their own cameras: two side by side looking at their
+// models from different places, and a filled inset over both.
+void BuildLayeredCameras(SampleBuilder& builder);
+// A textured box turned by one animation track and a sphere moved up and
+// down by another.
+void BuildAnimatedTracks(SampleBuilder& builder);

@@ -1,0 +1,208 @@
+#include "Core/Component/Presentation.h"
+#include "Core/Component/PresentationManager.h"
+#include "_Win32/Render/WGLRenderContext.h"
+#include "samples/SampleBuilder.h"
+#include "samples/SampleCatalog.h"
+#include "tests/support/ChunkStreams.h"
+#include "tests/support/GLTestSupport.h"
+#include "tests/support/QuietEnvironment.h"
+#include "tests/support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+void PrintTo(const SampleEntry& entry, std::ostream* out)
+{
+    *out << entry.fileName;
+}
+
+namespace {
+
+constexpr int32_t kPlayerId = 9;
+// What the window shows outside the presentation's viewport: a colour no
+// sample uses, so a scene that draws nothing cannot pass for its background.
+const Rgba kWindowColour{255, 0, 255, 255};
+// How far a drawn pixel must be from the background in its furthest channel.
+constexpr int32_t kDrawnDistance = 24;
+constexpr int32_t kCornerSide = 6;
+
+Rgba ToRgba(const Color& colour)
+{
+    return {ToByte(colour.GetR()), ToByte(colour.GetG()), ToByte(colour.GetB()), 255};
+}
+
+int32_t Distance(const Rgba& a, const Rgba& b)
+{
+    int32_t largest = 0;
+    for (size_t i = 0; i < 3; ++i)
+        largest = std::max(largest, std::abs(int32_t{a[i]} - int32_t{b[i]}));
+    return largest;
+}
+
+// Pixels whose colours differ by more than a few levels.
+int32_t CountChangedPixels(const PixelImage& a, const PixelImage& b)
+{
+    int32_t changed = 0;
+    for (int32_t y = 0; y < a.height; ++y)
+        for (int32_t x = 0; x < a.width; ++x)
+            changed += Distance(a.At(x, y), b.At(x, y)) > 3;
+    return changed;
+}
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
+{
+    const std::string text = TempDirectory::ReadFile(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// One sample's written file, loaded into a presentation on a clock the test
+// moves and drawn on a headless render context of the sample's size.
+class SampleDrawing : public ::testing::TestWithParam<SampleEntry> {
+protected:
+    void SetUp() override
+    {
+        UseSoftwareGL();
+        const SampleEntry& entry = GetParam();
+        context_.Open(nullptr, entry.width, entry.height);
+        const Rect whole{0, 0, entry.width, entry.height};
+        context_.SetViewport(&whole);
+        context_.SetWindowSize(entry.width, entry.height);
+        context_.SetBackgroundColor(1.0f, 0.0f, 1.0f);
+        manager_.SetOwner(kPlayerId, &environment_);
+    }
+    void TearDown() override { manager_.DestroyAll(); }
+
+    CPresentation& Load()
+    {
+        const std::filesystem::path path = std::filesystem::path(TUVIK_SAMPLES_DIR) / GetParam().fileName;
+        EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+        MemoryInput input(FileBytes(path));
+        const int32_t id = manager_.CreatePresentation();
+        Guid document;
+        manager_.ParseInto(&document, id, &input.stream, u"file:///samples/sample.qx", nullptr, false, nullptr,
+                           nullptr);
+        return *manager_.FindPresentation(id);
+    }
+
+    // The same sample built in memory, never written.
+    CPresentation& Build()
+    {
+        const int32_t id = manager_.CreatePresentation();
+        CPresentation& presentation = *manager_.FindPresentation(id);
+        SampleBuilder builder(presentation);
+        GetParam().build(builder);
+        return presentation;
+    }
+
+    // Two passes: a layer places its rectangle at the end of a frame, so
+    // the first only sets it.
+    PixelImage Draw(CPresentation& presentation)
+    {
+        const SampleEntry& entry = GetParam();
+        const Rect whole{0, 0, entry.width, entry.height};
+        presentation.SetViewport(whole);
+        presentation.SetRenderRect(whole);
+        presentation.Tick(&context_, false, nullptr);
+        context_.Present();
+        presentation.Tick(&context_, false, nullptr);
+        context_.Render();
+        PixelImage image;
+        image.width = entry.width;
+        image.height = entry.height;
+        image.bytes.assign(size_t(entry.width) * size_t(entry.height) * 4u, 0);
+        context_.ReadPixels(image.bytes.data(), 0, 0, entry.width, entry.height);
+        for (size_t offset = 0; offset < image.bytes.size(); offset += 4)
+            std::swap(image.bytes[offset], image.bytes[offset + 2]);
+        return image;
+    }
+
+    // A point given from the top left, in the image's bottom-up rows.
+    Rgba PixelAt(const PixelImage& image, const SamplePoint& point) const
+    {
+        const int32_t x = std::clamp(int32_t(point.x * float(image.width)), 0, image.width - 1);
+        const int32_t y = std::clamp(int32_t(point.y * float(image.height)), 0, image.height - 1);
+        return image.At(x, image.height - 1 - y);
+    }
+
+    int64_t now_ = 5000;
+    QuietPresentationEnvironment environment_;
+    CPresentationManager manager_{[this] { return std::make_unique<CPresentation>([this] { return now_; }); }};
+    WGLRenderContext context_;
+};
+
+TEST_P(SampleDrawing, DrawsWhereItSaysAndShowsTheBackgroundInTheCorners)
+{
+    const SampleEntry& entry = GetParam();
+    CPresentation& presentation = Load();
+    ASSERT_TRUE(presentation.IsReady());
+    const PixelImage image = Draw(presentation);
+    const Rgba background = ToRgba(entry.background);
+
+    const int32_t right = entry.width - kCornerSide;
+    const int32_t top = entry.height - kCornerSide;
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{right, 0}, std::pair{0, top}, std::pair{right, top}})
+        EXPECT_EQ(CheckRegion(image, x, y, kCornerSide, kCornerSide, background, 3), "") << "corner " << x << ", " << y;
+    ASSERT_FALSE(entry.drawnPoints.empty());
+    for (const SamplePoint& point : entry.drawnPoints)
+        EXPECT_GT(Distance(PixelAt(image, point), background), kDrawnDistance)
+            << "nothing drawn at " << point.x << ", " << point.y;
+}
+
+TEST_P(SampleDrawing, OnlyAnimatedSamplesChangeOverTime)
+{
+    CPresentation& presentation = Load();
+    const PixelImage first = Draw(presentation);
+    presentation.Play();
+    now_ += 700;
+    const PixelImage later = Draw(presentation);
+    const int32_t changed = CountChangedPixels(first, later);
+    if (GetParam().animated)
+        EXPECT_GT(changed, first.width * first.height / 100) << "the tracks move something visibly";
+    else
+        EXPECT_EQ(changed, 0);
+    for (const SamplePoint& point : GetParam().drawnPoints)
+        EXPECT_GT(Distance(PixelAt(later, point), ToRgba(GetParam().background)), kDrawnDistance)
+            << "nothing drawn later at " << point.x << ", " << point.y;
+}
+
+TEST_P(SampleDrawing, TheWrittenFileDrawsLikeTheSampleBuiltInMemory)
+{
+    const PixelImage built = Draw(Build());
+    const PixelImage loaded = Draw(Load());
+    // JPEG or resampling may move a level or two; nothing more.
+    EXPECT_EQ(CountChangedPixels(built, loaded), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, SampleDrawing, ::testing::ValuesIn(SampleCatalog()), [](const auto& info) {
+    std::string name;
+    for (const char c : std::string(info.param.fileName))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name.push_back(c);
+    return name;
+});
+
+TEST(SampleCatalogTest, EveryEntryHasItsOwnFileNameAndWhatATestNeeds)
+{
+    std::set<std::string> names;
+    for (const SampleEntry& entry : SampleCatalog()) {
+        const std::string name = entry.fileName;
+        EXPECT_TRUE(names.insert(name).second) << name << " twice";
+        EXPECT_TRUE(name.size() > 3 && name.ends_with(".qx")) << name;
+        EXPECT_EQ(name.find('/'), std::string::npos) << name;
+        EXPECT_NE(entry.build, nullptr) << name;
+        EXPECT_GT(entry.width, 2 * kCornerSide) << name;
+        EXPECT_GT(entry.height, 2 * kCornerSide) << name;
+        EXPECT_NE(ToRgba(entry.background), kWindowColour) << name;
+    }
+}
+
+} // namespace
