@@ -268,6 +268,8 @@ void Player::BeginFrame()
         viewport_ = viewport;
     }
     presentation->SetViewport(viewport);
+    // The layers place themselves inside the presentation's render rect.
+    presentation->SetRenderRect(viewport);
     renderContext->SetViewport(&viewport);
 }
 

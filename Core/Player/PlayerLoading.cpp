@@ -109,6 +109,9 @@ void Player::OnStarted(HRESULT)
 void Player::OnProgress(int32_t, uint32_t count, uint32_t total)
 {
     Reporting(257, false, [&] {
+        // A file without a record total reports none; the default stays.
+        if (total == 0)
+            return true;
         loadTotal_ = Saturated(int64_t{total} + static_cast<int64_t>(total * kReadyShare));
         // The reader's final call (count = total) only sizes the ready
         // phase: a file of fewer than 100 records still ends on its own

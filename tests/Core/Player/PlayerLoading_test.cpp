@@ -89,6 +89,8 @@ TEST(ThreadedPlayerLoadingTest, ProgressKeepsHeadRoomForTheReadyPhase)
           {2, 1400, 1400},
           {3, 1400, 1400}}},
         {"fewer records than one report", 50, {50}, {{2, 14, 70}, {2, 28, 70}, {3, 70, 70}}},
+        // Files this system writes give no total: the default of 100 stays.
+        {"no total in the file", 0, {6, 100, 57}, {{2, 20, 100}, {2, 40, 100}, {3, 100, 100}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
