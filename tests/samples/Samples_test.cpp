@@ -6,6 +6,7 @@
 #include "tests/support/ChunkStreams.h"
 #include "tests/support/GLTestSupport.h"
 #include "tests/support/QuietEnvironment.h"
+#include "tests/support/SampleFrameChecks.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -31,32 +32,6 @@ constexpr int32_t kPlayerId = 9;
 // What the window shows outside the presentation's viewport: a colour no
 // sample uses, so a scene that draws nothing cannot pass for its background.
 const Rgba kWindowColour{255, 0, 255, 255};
-// How far a drawn pixel must be from the background in its furthest channel.
-constexpr int32_t kDrawnDistance = 24;
-constexpr int32_t kCornerSide = 6;
-
-Rgba ToRgba(const Color& colour)
-{
-    return {ToByte(colour.GetR()), ToByte(colour.GetG()), ToByte(colour.GetB()), 255};
-}
-
-int32_t Distance(const Rgba& a, const Rgba& b)
-{
-    int32_t largest = 0;
-    for (size_t i = 0; i < 3; ++i)
-        largest = std::max(largest, std::abs(int32_t{a[i]} - int32_t{b[i]}));
-    return largest;
-}
-
-// Pixels whose colours differ by more than a few levels.
-int32_t CountChangedPixels(const PixelImage& a, const PixelImage& b)
-{
-    int32_t changed = 0;
-    for (int32_t y = 0; y < a.height; ++y)
-        for (int32_t x = 0; x < a.width; ++x)
-            changed += Distance(a.At(x, y), b.At(x, y)) > 3;
-    return changed;
-}
 
 std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
 {
@@ -115,22 +90,9 @@ protected:
         context_.Present();
         presentation.Tick(&context_, false, nullptr);
         context_.Render();
-        PixelImage image;
-        image.width = entry.width;
-        image.height = entry.height;
-        image.bytes.assign(size_t(entry.width) * size_t(entry.height) * 4u, 0);
-        context_.ReadPixels(image.bytes.data(), 0, 0, entry.width, entry.height);
-        for (size_t offset = 0; offset < image.bytes.size(); offset += 4)
-            std::swap(image.bytes[offset], image.bytes[offset + 2]);
-        return image;
-    }
-
-    // A point given from the top left, in the image's bottom-up rows.
-    Rgba PixelAt(const PixelImage& image, const SamplePoint& point) const
-    {
-        const int32_t x = std::clamp(int32_t(point.x * float(image.width)), 0, image.width - 1);
-        const int32_t y = std::clamp(int32_t(point.y * float(image.height)), 0, image.height - 1);
-        return image.At(x, image.height - 1 - y);
+        std::vector<uint8_t> bgra(size_t(entry.width) * size_t(entry.height) * 4u, 0);
+        context_.ReadPixels(bgra.data(), 0, 0, entry.width, entry.height);
+        return FromBgra(std::move(bgra), entry.width, entry.height);
     }
 
     int64_t now_ = 5000;
@@ -141,20 +103,9 @@ protected:
 
 TEST_P(SampleDrawing, DrawsWhereItSaysAndShowsTheBackgroundInTheCorners)
 {
-    const SampleEntry& entry = GetParam();
     CPresentation& presentation = Load();
     ASSERT_TRUE(presentation.IsReady());
-    const PixelImage image = Draw(presentation);
-    const Rgba background = ToRgba(entry.background);
-
-    const int32_t right = entry.width - kCornerSide;
-    const int32_t top = entry.height - kCornerSide;
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{right, 0}, std::pair{0, top}, std::pair{right, top}})
-        EXPECT_EQ(CheckRegion(image, x, y, kCornerSide, kCornerSide, background, 3), "") << "corner " << x << ", " << y;
-    ASSERT_FALSE(entry.drawnPoints.empty());
-    for (const SamplePoint& point : entry.drawnPoints)
-        EXPECT_GT(Distance(PixelAt(image, point), background), kDrawnDistance)
-            << "nothing drawn at " << point.x << ", " << point.y;
+    EXPECT_EQ(CheckSampleFrame(GetParam(), Draw(presentation)), "");
 }
 
 TEST_P(SampleDrawing, OnlyAnimatedSamplesChangeOverTime)
@@ -170,7 +121,7 @@ TEST_P(SampleDrawing, OnlyAnimatedSamplesChangeOverTime)
     else
         EXPECT_EQ(changed, 0);
     for (const SamplePoint& point : GetParam().drawnPoints)
-        EXPECT_GT(Distance(PixelAt(later, point), ToRgba(GetParam().background)), kDrawnDistance)
+        EXPECT_GT(ColourDistance(PixelAtSamplePoint(later, point), ToRgba(GetParam().background)), kSampleDrawnDistance)
             << "nothing drawn later at " << point.x << ", " << point.y;
 }
 
@@ -199,8 +150,8 @@ TEST(SampleCatalogTest, EveryEntryHasItsOwnFileNameAndWhatATestNeeds)
         EXPECT_TRUE(name.size() > 3 && name.ends_with(".qx")) << name;
         EXPECT_EQ(name.find('/'), std::string::npos) << name;
         EXPECT_NE(entry.build, nullptr) << name;
-        EXPECT_GT(entry.width, 2 * kCornerSide) << name;
-        EXPECT_GT(entry.height, 2 * kCornerSide) << name;
+        EXPECT_GT(entry.width, 2 * kSampleCornerSide) << name;
+        EXPECT_GT(entry.height, 2 * kSampleCornerSide) << name;
         EXPECT_NE(ToRgba(entry.background), kWindowColour) << name;
     }
 }
