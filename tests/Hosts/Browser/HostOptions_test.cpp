@@ -1,0 +1,88 @@
+#include "Hosts/Browser/HostOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+bool Parse(std::vector<const char*> arguments, HostOptions& options, std::string& error)
+{
+    arguments.insert(arguments.begin(), "tuvik-host");
+    return ParseHostOptions(static_cast<int>(arguments.size()), arguments.data(), options, error);
+}
+
+TEST(HostOptionsTest, ReadsEveryOptionAndDefaultsFramesWhenOffScreen)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        bool headless;
+        int32_t frames;
+        const char* snapshot;
+        int32_t width;
+        int32_t height;
+    };
+    const Case cases[] = {
+        {{"http://example.test/a.qx"}, false, 0, "", 640, 480},
+        {{"--headless", "http://example.test/a.qx"}, true, 30, "", 640, 480},
+        {{"--snapshot", "out.png", "http://example.test/a.qx"}, false, 30, "out.png", 640, 480},
+        {{"--frames", "5", "--size", "320x200", "--headless", "http://example.test/a.qx"}, true, 5, "", 320, 200},
+    };
+    for (const Case& c : cases) {
+        HostOptions options;
+        std::string error;
+        ASSERT_TRUE(Parse(c.arguments, options, error)) << error;
+        EXPECT_EQ(options.url, "http://example.test/a.qx");
+        EXPECT_EQ(options.headless, c.headless);
+        EXPECT_EQ(options.frames, c.frames);
+        EXPECT_EQ(options.snapshot, c.snapshot);
+        EXPECT_EQ(options.width, c.width);
+        EXPECT_EQ(options.height, c.height);
+    }
+}
+
+TEST(HostOptionsTest, RefusesWhatItCannotUse)
+{
+    const std::vector<std::vector<const char*>> cases = {
+        {},
+        {"--headless"},
+        {"--frames", "0", "a.qx"},
+        {"--frames", "-3", "a.qx"},
+        {"--frames", "12x", "a.qx"},
+        {"--frames", "99999999999", "a.qx"},
+        {"--size", "640", "a.qx"},
+        {"--size", "0x480", "a.qx"},
+        {"--size", "640x100000", "a.qx"},
+        {"--volume", "3", "a.qx"},
+        {"a.qx", "b.qx"},
+        {"a.qx", "--frames"},
+    };
+    for (const auto& arguments : cases) {
+        HostOptions options;
+        std::string error;
+        EXPECT_FALSE(Parse(arguments, options, error)) << (arguments.empty() ? "(none)" : arguments.back());
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(HostOptionsTest, LocalPathsBecomeEncodedFileUrls)
+{
+    const std::string cwd = std::filesystem::current_path().lexically_normal().string();
+    struct Case {
+        std::string argument;
+        std::string url;
+    };
+    const Case cases[] = {
+        {"https://example.test/a b.qx", "https://example.test/a b.qx"},
+        {"rfile:///tmp/pack.bin", "rfile:///tmp/pack.bin"},
+        {"/tmp/My Show #1.qx", "file:///tmp/My%20Show%20%231.qx"},
+        {"/tmp/../tmp/./show.qx", "file:///tmp/show.qx"},
+        {"/tmp/caf\xc3\xa9.qx", "file:///tmp/caf%C3%A9.qx"},
+        {"show.qx", "file://" + cwd + "/show.qx"},
+        {"c:drive.qx", "file://" + cwd + "/c%3Adrive.qx"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToPresentationUrl(c.argument), c.url) << c.argument;
+}
+} // namespace

@@ -1,0 +1,133 @@
+#include "Hosts/Browser/PngSnapshot.h"
+#include "samples/SampleCatalog.h"
+#include "tests/support/SampleFrameChecks.h"
+#include "tests/support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+struct HostRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs the host program with its output (both streams) captured.
+HostRun RunHost(const std::string& arguments)
+{
+    HostRun run;
+    const std::string command = Quoted(TUVIK_HOST_PATH) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[512];
+    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
+        run.output.append(buffer, got);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The PNG file as RGBA rows bottom-up, like a frame read back from GL.
+PixelImage ReadPng(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    PixelImage pixels;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return pixels;
+    image.format = PNG_FORMAT_RGBA;
+    pixels.width = static_cast<int32_t>(image.width);
+    pixels.height = static_cast<int32_t>(image.height);
+    pixels.bytes.resize(PNG_IMAGE_SIZE(image));
+    // A negative stride stores the last row first.
+    if (!png_image_finish_read(&image, nullptr, pixels.bytes.data(), -static_cast<int32_t>(image.width) * 4,
+                               nullptr))
+        return PixelImage{};
+    return pixels;
+}
+
+const SampleEntry& FirstSample()
+{
+    return SampleCatalog().front();
+}
+
+TEST(TuvikHostTest, PlaysASampleOffScreenAndWritesItsFrame)
+{
+    TempDirectory directory;
+    const SampleEntry& sample = FirstSample();
+    const std::string snapshot = directory.FilePath("frame.png").string();
+    const std::string samplePath = (std::filesystem::path(TUVIK_SAMPLES_DIR) / sample.fileName).string();
+    const HostRun run = RunHost("--headless --frames 3 --size " + std::to_string(sample.width) + "x" +
+                            std::to_string(sample.height) + " --snapshot " + Quoted(snapshot) + " " +
+                            Quoted(samplePath));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("is active"), std::string::npos) << run.output;
+    const PixelImage frame = ReadPng(snapshot);
+    ASSERT_EQ(frame.width, sample.width);
+    EXPECT_EQ(CheckSampleFrame(sample, frame), "");
+}
+
+TEST(TuvikHostTest, FailuresEndWithAMessageAndANonZeroCode)
+{
+    TempDirectory directory;
+    directory.WriteFile("broken.qx", std::string(100, 'x'));
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", 1, "usage"},
+        {"--frames nine show.qx", 1, "--frames"},
+        {"--headless " + Quoted(directory.FilePath("missing.qx").string()), 2, "cannot open"},
+        {"--headless " + Quoted(directory.FilePath("broken.qx").string()), 2, "load failed"},
+        {"--headless ftp://example.test/show.qx", 2, "cannot open"},
+    };
+    for (const Case& c : cases) {
+        const HostRun run = RunHost(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
+    }
+}
+
+TEST(PngSnapshotTest, WritesTheFrameTopDownAndRefusesASizeThatDoesNotFit)
+{
+    TempDirectory directory;
+    // Two rows of two pixels, BGRA, the bottom row first: bottom red and
+    // green, top blue and white.
+    const std::vector<uint8_t> frame = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255};
+    const std::string path = directory.FilePath("two.png").string();
+    std::string error;
+    ASSERT_TRUE(WritePngSnapshot(path, frame, 2, 2, error)) << error;
+    const PixelImage image = ReadPng(path);
+    ASSERT_EQ(image.width, 2);
+    ASSERT_EQ(image.height, 2);
+    EXPECT_EQ(image.At(0, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(image.At(1, 0), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(image.At(0, 1), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(image.At(1, 1), (Rgba{255, 255, 255, 255}));
+
+    EXPECT_FALSE(WritePngSnapshot(path, frame, 3, 2, error));
+    EXPECT_FALSE(WritePngSnapshot(path, frame, 0, 0, error));
+    EXPECT_FALSE(WritePngSnapshot(directory.FilePath("no/such/dir.png").string(), frame, 2, 2, error));
+    EXPECT_FALSE(error.empty());
+}
+} // namespace
