@@ -37,7 +37,8 @@ bool ConsolePlayerHost::Notify(int32_t type, int32_t value)
     } else if (type == kNoticeActivated) {
         status_.activeId = value;
         status_.frames = 0;
-        Print("presentation %d is active", static_cast<int>(value));
+        if (value != 0)
+            Print("presentation %d is active", static_cast<int>(value));
     } else if (type == kNoticeOlderVersion) {
         Print("the presentation was made by an older authoring version");
     }
