@@ -70,8 +70,9 @@ int32_t Player::StartLoad(InputStream* stream, const WideString& url, int32_t fl
         return id;
     }
     RefHolder<LoadRecord> record(new LoadRecord(url, stream, source));
-    if (controller_)
-        controller_->PostCommand(kLoadPresentation, record.Get(), nullptr);
+    // A refused post loads nothing: no id is promised.
+    if (!controller_ || !controller_->PostCommand(kLoadPresentation, record.Get(), nullptr))
+        return 0;
     return id;
 }
 

@@ -181,6 +181,16 @@ TEST(ThreadedPlayerLoadingTest, UrlsWithoutAStreamAnswerZeroAndMakeNothing)
     EXPECT_TRUE(rig.host.FatalErrors().empty());
 }
 
+TEST(ThreadedPlayerLoadingTest, AnAsynchronousLoadWithoutAControlThreadAnswersZero)
+{
+    TempDirectory directory;
+    directory.WriteFile("show.qx", ExportedFile());
+    LoadingRig rig;
+    ASSERT_TRUE(rig.created);
+    EXPECT_TRUE(rig.player->StopClient());
+    EXPECT_EQ(rig.player->Load(directory.FileUrl("show.qx").GetText(), 0), 0) << "nothing would ever load it";
+    EXPECT_NE(rig.player->Load(directory.FileUrl("show.qx").GetText(), IPlayer::kLoadSynchronous), 0);
+}
 TEST(ThreadedPlayerLoadingTest, ASecondLoadNeverFreesTheStreamOfTheFirst)
 {
     LoopbackHttpServer server;
