@@ -11,16 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
-
-void PrintTo(const SampleEntry& entry, std::ostream* out)
-{
-    *out << entry.fileName;
-}
 
 namespace {
 std::string SamplePath(const SampleEntry& entry)
@@ -133,11 +127,5 @@ TEST_P(PlaySample, FromAFileUrlAndOverHttpItDrawsWhatTheCatalogSays)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalog, PlaySample, ::testing::ValuesIn(SampleCatalog()), [](const auto& info) {
-    std::string name;
-    for (const char c : std::string(info.param.fileName))
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name.push_back(c);
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Catalog, PlaySample, ::testing::ValuesIn(SampleCatalog()), SampleTestName);
 } // namespace

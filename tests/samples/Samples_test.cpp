@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,11 +19,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-void PrintTo(const SampleEntry& entry, std::ostream* out)
-{
-    *out << entry.fileName;
-}
 
 namespace {
 
@@ -133,13 +127,7 @@ TEST_P(SampleDrawing, TheWrittenFileDrawsLikeTheSampleBuiltInMemory)
     EXPECT_EQ(CountChangedPixels(built, loaded), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalog, SampleDrawing, ::testing::ValuesIn(SampleCatalog()), [](const auto& info) {
-    std::string name;
-    for (const char c : std::string(info.param.fileName))
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name.push_back(c);
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Catalog, SampleDrawing, ::testing::ValuesIn(SampleCatalog()), SampleTestName);
 
 TEST(SampleCatalogTest, EveryEntryHasItsOwnFileNameAndWhatATestNeeds)
 {

@@ -2,6 +2,20 @@
 
 #include <chrono>
 
+CreatedPlayer::CreatedPlayer(PlayerOptions options) : player(CreatePlayer(std::move(options))) {}
+
+CreatedPlayer::~CreatedPlayer()
+{
+    Destroy();
+}
+
+void CreatedPlayer::Destroy()
+{
+    if (!destroyed_)
+        player->Destroy();
+    destroyed_ = true;
+}
+
 ControlThreadGate::ControlThreadGate(IPlayer& player) : player_(player)
 {
     player_.RegisterControllerListener(2, &ControlThreadGate::OnCommand, this, &listenerId_);

@@ -3,6 +3,7 @@
 // that holds the control thread inside one command while the test posts
 // more behind it.
 #include "Core/Player/Player.h"
+#include "tests/support/RecordingPlayerHost.h"
 
 #include <condition_variable>
 #include <memory>
@@ -17,6 +18,26 @@ inline Player* AsPlayer(const PlayerPtr& player)
 {
     return static_cast<Player*>(player.get());
 }
+
+// A player with a recording host, destroyed with the object. Create runs
+// OnCreate, so a derived rig can first build what its options refer to.
+class CreatedPlayer {
+public:
+    explicit CreatedPlayer(PlayerOptions options);
+    virtual ~CreatedPlayer();
+    CreatedPlayer(const CreatedPlayer&) = delete;
+    CreatedPlayer& operator=(const CreatedPlayer&) = delete;
+
+    bool Create() { return player->OnCreate(nullptr, &host); }
+    // Once; a derived rig calls it before its own members go.
+    void Destroy();
+
+    RecordingPlayerHost host;
+    PlayerPtr player;
+
+private:
+    bool destroyed_ = false;
+};
 
 // Registered as a controller listener, it stops the control thread at the
 // next command it takes until Open; later commands pass freely.

@@ -1,6 +1,7 @@
 #include "tests/support/SampleFrameChecks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <utility>
 
@@ -63,4 +64,18 @@ std::string CheckSampleFrame(const SampleEntry& entry, const PixelImage& image)
             return "nothing drawn at " + std::to_string(point.x) + ", " + std::to_string(point.y);
     }
     return "";
+}
+
+std::string SampleTestName(const ::testing::TestParamInfo<SampleEntry>& info)
+{
+    std::string name;
+    for (const char c : std::string(info.param.fileName))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name.push_back(c);
+    return name;
+}
+
+void PrintTo(const SampleEntry& entry, std::ostream* out)
+{
+    *out << entry.fileName;
 }

@@ -4,7 +4,10 @@
 #include "samples/SampleCatalog.h"
 #include "tests/support/GLTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,10 @@ int32_t CountChangedPixels(const PixelImage& a, const PixelImage& b);
 Rgba PixelAtSamplePoint(const PixelImage& image, const SamplePoint& point);
 // A frame read back from a render context (BGRA, bottom-up) as RGBA.
 PixelImage FromBgra(std::vector<uint8_t> bgra, int32_t width, int32_t height);
+// A test name made of the sample's file name (letters and digits only).
+std::string SampleTestName(const ::testing::TestParamInfo<SampleEntry>& info);
+void PrintTo(const SampleEntry& entry, std::ostream* out);
+
 // Empty when the frame shows the sample as its catalog entry says; else
 // what is wrong.
 std::string CheckSampleFrame(const SampleEntry& entry, const PixelImage& image);

@@ -36,23 +36,25 @@ private:
     std::vector<Rect> rects_;
 };
 
+PlayerOptions RecordingInto(FrameRecordingRenderContext::Log& contexts)
+{
+    PlayerOptions options;
+    options.renderContextFactory = [&contexts](int32_t) {
+        return std::make_unique<FrameRecordingRenderContext>(contexts);
+    };
+    return options;
+}
+
 // A created player with its window and a recording render context.
-class PlayerRig {
+class PlayerRig : public CreatedPlayer {
 public:
-    PlayerRig()
-    {
-        PlayerOptions options;
-        options.renderContextFactory = [this](int32_t) {
-            return std::make_unique<FrameRecordingRenderContext>(contexts);
-        };
-        player.reset(CreatePlayer(std::move(options)));
-        created = player->OnCreate(nullptr, &host) && player->SetWindow(&window, &kWindow);
-    }
-    ~PlayerRig()
+    PlayerRig() : CreatedPlayer(RecordingInto(contexts)) { created = Create() && player->SetWindow(&window, &kWindow); }
+    ~PlayerRig() override
     {
         player->SetClientMode(0);
         AsPlayer(player)->ViewportListeners().Remove(&windowRects);
-        player->Destroy();
+        // The control thread draws into `contexts` until the player goes.
+        Destroy();
     }
 
     // The exported presentation, loaded on the test's thread.
@@ -78,11 +80,11 @@ public:
     // Returns once the control thread has handled everything posted before.
     bool Settle() { return player->Redraw(true); }
 
+    // The player is given it before it exists and asks for a render
+    // context only in Create.
     FrameRecordingRenderContext::Log contexts;
-    RecordingPlayerHost host;
     WindowRects windowRects;
     int window = 0;
-    PlayerPtr player;
     bool created = false;
 };
 

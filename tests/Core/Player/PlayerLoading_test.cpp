@@ -24,17 +24,17 @@ std::string ExportedFile()
     return std::string(bytes.begin(), bytes.end());
 }
 
+PlayerOptions DrawingNowhere()
+{
+    PlayerOptions options;
+    options.renderContextFactory = [](int32_t) { return std::make_unique<RecordingRenderContext>(); };
+    return options;
+}
+
 // A created player drawing into a render context that keeps nothing.
-class LoadingRig {
+class LoadingRig : public CreatedPlayer {
 public:
-    LoadingRig()
-    {
-        PlayerOptions options;
-        options.renderContextFactory = [](int32_t) { return std::make_unique<RecordingRenderContext>(); };
-        player.reset(CreatePlayer(std::move(options)));
-        created = player->OnCreate(nullptr, &host);
-    }
-    ~LoadingRig() { player->Destroy(); }
+    LoadingRig() : CreatedPlayer(DrawingNowhere()) { created = Create(); }
 
     int32_t PresentationCount()
     {
@@ -59,8 +59,6 @@ public:
         return count;
     }
 
-    RecordingPlayerHost host;
-    PlayerPtr player;
     bool created = false;
 };
 
