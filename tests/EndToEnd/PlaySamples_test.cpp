@@ -22,32 +22,34 @@ std::string SamplePath(const SampleEntry& entry)
     return (std::filesystem::path(TUVIK_SAMPLES_DIR) / entry.fileName).string();
 }
 
+PlayerOptions DrawingOffScreen()
+{
+    UseSoftwareGL();
+    PlayerOptions options;
+    options.renderContextFactory = [](int32_t) { return std::make_unique<HeadlessRenderContext>(); };
+    return options;
+}
+
 // A player as a host makes it: created, given a window of the sample's
 // size, drawing off-screen.
-class HeadlessPlayer {
+class HeadlessPlayer : public CreatedPlayer {
 public:
-    explicit HeadlessPlayer(const SampleEntry& entry) : window_{0, 0, entry.width, entry.height}
+    explicit HeadlessPlayer(const SampleEntry& entry)
+        : CreatedPlayer(DrawingOffScreen()), window_{0, 0, entry.width, entry.height}
     {
-        UseSoftwareGL();
-        PlayerOptions options;
-        options.renderContextFactory = [](int32_t) { return std::make_unique<HeadlessRenderContext>(); };
-        player_.reset(CreatePlayer(std::move(options)));
-        ready_ = player_->OnCreate(nullptr, &host_) && player_->SetWindow(&handle_, &window_);
+        ready_ = Create() && player->SetWindow(&handle_, &window_);
     }
-    ~HeadlessPlayer() { player_->Destroy(); }
 
     bool IsReady() const { return ready_; }
-    IPlayer& Get() { return *player_; }
-    RecordingPlayerHost& Host() { return host_; }
 
     // Loads the URL through the player and waits until it is active.
     ::testing::AssertionResult Load(const std::string& url)
     {
-        const int32_t id = player_->Load(WideString(url.c_str()).GetText(), 0);
+        const int32_t id = player->Load(WideString(url.c_str()).GetText(), 0);
         if (id == 0)
             return ::testing::AssertionFailure() << "Load answered 0 for " << url;
-        const auto activated = [&] { return host_.CountNotices(3) > 0 && host_.Notices().back().second == id; };
-        const auto failed = [&] { return !host_.FatalErrors().empty() || HasFailedProgress(); };
+        const auto activated = [&] { return host.CountNotices(3) > 0 && host.Notices().back().second == id; };
+        const auto failed = [&] { return !host.FatalErrors().empty() || HasFailedProgress(); };
         if (!WaitUntil([&] { return activated() || failed(); }) || failed())
             return ::testing::AssertionFailure() << url << " did not become active";
         return ::testing::AssertionSuccess();
@@ -56,9 +58,9 @@ public:
     PixelImage Frames(int32_t count)
     {
         for (int32_t i = 0; i < count; ++i) {
-            const int32_t ticks = host_.CountNotices(2);
-            EXPECT_TRUE(player_->Step());
-            EXPECT_TRUE(WaitUntil([&] { return host_.CountNotices(2) > ticks; }));
+            const int32_t ticks = host.CountNotices(2);
+            EXPECT_TRUE(player->Step());
+            EXPECT_TRUE(WaitUntil([&] { return host.CountNotices(2) > ticks; }));
         }
         return ReadFrame();
     }
@@ -66,11 +68,11 @@ public:
     // playing (the read is served inside a frame).
     PixelImage PlayFrames(int32_t count)
     {
-        const int32_t ticks = host_.CountNotices(2);
-        EXPECT_TRUE(player_->Play());
-        EXPECT_TRUE(WaitUntil([&] { return host_.CountNotices(2) >= ticks + count; }));
+        const int32_t ticks = host.CountNotices(2);
+        EXPECT_TRUE(player->Play());
+        EXPECT_TRUE(WaitUntil([&] { return host.CountNotices(2) >= ticks + count; }));
         PixelImage frame = ReadFrame();
-        player_->Pause();
+        player->Pause();
         return frame;
     }
 
@@ -78,13 +80,13 @@ private:
     PixelImage ReadFrame()
     {
         std::vector<uint8_t> bgra(size_t(window_.Width()) * size_t(window_.Height()) * 4u, 0);
-        player_->ReadPixels(bgra.data(), 0, 0, window_.Width(), window_.Height());
+        player->ReadPixels(bgra.data(), 0, 0, window_.Width(), window_.Height());
         return FromBgra(std::move(bgra), window_.Width(), window_.Height());
     }
 
     bool HasFailedProgress() const
     {
-        for (const auto& report : host_.ProgressReports())
+        for (const auto& report : host.ProgressReports())
             if (report.state == 4)
                 return true;
         return false;
@@ -92,8 +94,6 @@ private:
 
     Rect window_;
     int handle_ = 0;
-    RecordingPlayerHost host_;
-    PlayerPtr player_;
     bool ready_ = false;
 };
 
@@ -123,7 +123,7 @@ TEST_P(PlaySample, FromAFileUrlAndOverHttpItDrawsWhatTheCatalogSays)
         // Played, the tracks move: a later frame differs.
         const PixelImage later = player.PlayFrames(25);
         EXPECT_GT(CountChangedPixels(first, later), entry.width * entry.height / 100);
-        EXPECT_TRUE(player.Host().FatalErrors().empty());
+        EXPECT_TRUE(player.host.FatalErrors().empty());
     }
 }
 
