@@ -167,7 +167,7 @@ WideString FormatLogText(std::u16string_view format, const LogArgumentList& argu
             spec.flags += static_cast<char>(format[i++]);
         i = ParseNumber(format, i, spec.width, 3);
         if (i < format.size() && format[i] == u'.') {
-            spec.precision = ".";
+            spec.precision.push_back('.');
             i = ParseNumber(format, i + 1, spec.precision, 3);
         }
         while (i < format.size()) {
