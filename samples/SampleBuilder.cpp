@@ -16,6 +16,7 @@
 #include "Core/Component/Scene.h"
 #include "Core/Library/Library.h"
 #include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/PackedColor.h"
 #include "Core/VirtualAssets/ScenePublishable.h"
 #include "Core/VirtualAssets/VAsset.h"
 
@@ -38,15 +39,6 @@ SharedColor MakeColor(const Color& value)
     return SharedColor(new Color(value.GetR(), value.GetG(), value.GetB(), value.GetA()));
 }
 
-uint8_t ColourByte(float component)
-{
-    if (component <= 0.0f)
-        return 0;
-    if (component >= 1.0f)
-        return 255;
-    return static_cast<uint8_t>(component * 255.0f + 0.5f);
-}
-
 } // namespace
 
 SampleBuilder::SampleBuilder(CPresentation& presentation) : presentation_(presentation) {}
@@ -55,11 +47,8 @@ void SampleBuilder::SetUpPresentation(const WideString& name, int32_t width, int
 {
     presentation_.SetName(name);
     presentation_.SetPresentationSize(Rect{0, 0, width, height});
-    // The border around a scaled presentation: its background, packed
-    // red in the low byte.
-    presentation_.SetBorderColor(uint32_t{ColourByte(background.GetR())} |
-                                 uint32_t{ColourByte(background.GetG())} << 8 |
-                                 uint32_t{ColourByte(background.GetB())} << 16);
+    // The border around a scaled presentation matches the background.
+    presentation_.SetBorderColor(PackColorFloat(background.GetR(), background.GetG(), background.GetB(), 0.0f));
     presentation_.CreateRootAssetInstance(true);
     VAsset* root = presentation_.FindInstance(CPresentation::RootGuid());
     auto* scene = root ? dynamic_cast<ScenePublishable*>(root->GetPublishable()) : nullptr;

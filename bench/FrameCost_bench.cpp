@@ -1,0 +1,246 @@
+// The cost of one frame (time update, tree walk and drawing: the
+// presentation's Tick, then the render context's Render, finished with
+// glFinish) for scenes of 1,000 and 10,000 box models under groups of ten,
+// on a headless render context (Mesa llvmpipe). The reference in the same
+// run draws the same boxes with bare fixed-function GL: one light, one
+// matrix push and one glDrawElements from client arrays per box; the ratio
+// is the engine's frame time over the bare one.
+#include "Core/Component/Camera.h"
+#include "Core/Component/Group.h"
+#include "Core/Component/Layer.h"
+#include "Core/Component/Presentation.h"
+#include "Core/Component/PresentationManager.h"
+#include "_Win32/Render/WGLRenderContext.h"
+#include "samples/SampleBuilder.h"
+#include "samples/SilentEnvironment.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kWidth = 640;
+constexpr int32_t kHeight = 480;
+constexpr int32_t kModelsPerGroup = 10;
+constexpr float kSpacing = 150.0f;
+
+// Where box n of `count` stands: a square grid in the xz plane.
+std::array<float, 3> BoxPlace(int32_t n, int32_t count)
+{
+    const auto side = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<double>(count))));
+    const float half = static_cast<float>(side - 1) * kSpacing * 0.5f;
+    return {static_cast<float>(n % side) * kSpacing - half, 0.0f, static_cast<float>(n / side) * kSpacing - half};
+}
+
+// A camera far enough up and back to see the whole grid.
+float ViewDistance(int32_t count)
+{
+    return std::sqrt(static_cast<float>(count)) * kSpacing * 1.2f;
+}
+
+void UseSoftwareRendering()
+{
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+}
+
+class Stage {
+public:
+    explicit Stage(int32_t boxes)
+    {
+        UseSoftwareRendering();
+        context_.Open(nullptr, kWidth, kHeight);
+        const Rect whole{0, 0, kWidth, kHeight};
+        context_.SetViewport(&whole);
+        context_.SetWindowSize(kWidth, kHeight);
+        manager_.SetOwner(1, &environment_);
+        presentation_ = manager_.FindPresentation(manager_.CreatePresentation());
+        Build(boxes);
+        presentation_->SetViewport(whole);
+        presentation_->SetRenderRect(whole);
+        presentation_->Play();
+    }
+    ~Stage() { manager_.DestroyAll(); }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    void Frame()
+    {
+        presentation_->Tick(&context_, false, nullptr);
+        context_.Render();
+        glFinish();
+    }
+
+private:
+    void Build(int32_t boxes)
+    {
+        SampleBuilder builder(*presentation_);
+        builder.SetUpPresentation(u"Many boxes", kWidth, kHeight, Color(0.1f, 0.1f, 0.2f, 1.0f));
+        CLayer& layer = builder.NewLayer(u"Stage", LayerPlacement{});
+        const float distance = ViewDistance(boxes);
+        builder.AddCamera(layer, u"Camera", Vector3(0.0f, distance, -distance), Vector3(0.0f, 0.0f, 0.0f))
+            .SetClipFar(distance * 4.0f);
+        builder.AddDirectionalLight(layer, u"Sun", Vector3(45.0f, 0.0f, 0.0f), Color(1.0f, 1.0f, 1.0f, 1.0f));
+        CGroup* group = nullptr;
+        for (int32_t n = 0; n < boxes; ++n) {
+            if (n % kModelsPerGroup == 0)
+                group = &builder.AddGroup(layer, u"Row", Vector3(0.0f, 0.0f, 0.0f));
+            const auto [x, y, z] = BoxPlace(n, boxes);
+            builder.AddPrimitive(*group, u"Box", PrimitiveKind::Box, 1, Color(0.8f, 0.5f, 0.2f, 1.0f),
+                                 Vector3(x, y, z));
+        }
+        builder.Stage(layer);
+    }
+
+    WGLRenderContext context_;
+    SilentEnvironment environment_;
+    CPresentationManager manager_;
+    CPresentation* presentation_ = nullptr;
+};
+
+// A box 100 units across: 24 vertices with face normals, 36 indices.
+struct BoxArrays {
+    std::vector<float> positions;
+    std::vector<float> normals;
+    std::vector<GLushort> indices;
+
+    BoxArrays()
+    {
+        struct Face {
+            float normal[3];
+            float across[3];
+            float up[3];
+        };
+        const Face faces[] = {
+            {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+            {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+            {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        };
+        for (const Face& face : faces) {
+            const auto first = static_cast<GLushort>(positions.size() / 3);
+            for (const auto& [s, t] : {std::pair{-1.0f, -1.0f}, std::pair{1.0f, -1.0f}, std::pair{1.0f, 1.0f},
+                                       std::pair{-1.0f, 1.0f}}) {
+                for (int axis = 0; axis < 3; ++axis) {
+                    positions.push_back(50.0f * (face.normal[axis] + s * face.across[axis] + t * face.up[axis]));
+                    normals.push_back(face.normal[axis]);
+                }
+            }
+            for (const GLushort corner : {0, 1, 2, 0, 2, 3})
+                indices.push_back(static_cast<GLushort>(first + corner));
+        }
+    }
+};
+
+// The same boxes drawn straight through GL on a context of its own.
+class BareGLStage {
+public:
+    explicit BareGLStage(int32_t boxes) : boxes_(boxes)
+    {
+        UseSoftwareRendering();
+        // The render context only makes the GL context current here.
+        context_.Open(nullptr, kWidth, kHeight);
+        const float distance = ViewDistance(boxes);
+        glViewport(0, 0, kWidth, kHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        const double nearClip = 10.0;
+        const double top = nearClip * std::tan(30.0 * 3.14159265358979 / 180.0);
+        const double right = top * kWidth / kHeight;
+        glFrustum(-right, right, -top, top, nearClip, distance * 4.0);
+        glMatrixMode(GL_MODELVIEW);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        // Towards the light, in eye space: from behind the viewer and above.
+        const GLfloat direction[] = {0.0f, 1.0f, 1.0f, 0.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, direction);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, arrays_.positions.data());
+        glNormalPointer(GL_FLOAT, 0, arrays_.normals.data());
+        glClearColor(0.1f, 0.1f, 0.2f, 1.0f);
+        eye_ = distance;
+    }
+
+    void Frame()
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        // Looking down at the grid from where the engine's camera stands
+        // (GL's z runs the other way).
+        glRotatef(45.0f, 1.0f, 0.0f, 0.0f);
+        glTranslatef(0.0f, -eye_, -eye_);
+        const GLfloat colour[] = {0.8f, 0.5f, 0.2f, 1.0f};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, colour);
+        for (int32_t n = 0; n < boxes_; ++n) {
+            const auto [x, y, z] = BoxPlace(n, boxes_);
+            glPushMatrix();
+            glTranslatef(x, y, -z);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(arrays_.indices.size()), GL_UNSIGNED_SHORT,
+                           arrays_.indices.data());
+            glPopMatrix();
+        }
+        glFinish();
+    }
+
+private:
+    WGLRenderContext context_;
+    BoxArrays arrays_;
+    int32_t boxes_;
+    float eye_ = 0.0f;
+};
+
+double SecondsPerFrame(const std::function<void()>& frame, int32_t frames)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < frames; ++i)
+        frame();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+
+void BM_BareGLFrame(benchmark::State& state)
+{
+    BareGLStage stage(static_cast<int32_t>(state.range(0)));
+    stage.Frame();
+    for (auto _ : state)
+        stage.Frame();
+    state.counters["nodes"] = static_cast<double>(state.range(0));
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_EngineFrame(benchmark::State& state)
+{
+    const auto boxes = static_cast<int32_t>(state.range(0));
+    double bare = 0.0;
+    {
+        // The reference on its own context, before the engine's opens.
+        BareGLStage reference(boxes);
+        reference.Frame();
+        bare = SecondsPerFrame([&] { reference.Frame(); }, 20);
+    }
+    Stage stage(boxes);
+    // The first frames place the layers and load the buffers.
+    stage.Frame();
+    stage.Frame();
+    double engine = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        stage.Frame();
+        engine += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["nodes"] = static_cast<double>(boxes);
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["vs_bare_gl"] = bare > 0.0 ? engine / static_cast<double>(state.iterations()) / bare : 0.0;
+}
+
+} // namespace
+
+// Real time: llvmpipe draws on threads of its own.
+BENCHMARK(BM_BareGLFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_EngineFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
