@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Runs the libFuzzer targets of build/fuzz.
+# Runs the libFuzzer targets of build/fuzz (or of the build named by
+# TUVIK_FUZZ_BUILD, e.g. build/asan, which builds them beside the tests).
 #   fuzz.sh replay            replay each stored corpus, then fuzz each target briefly
 #   fuzz.sh run TARGET [SECS] fuzz one target, adding what it finds to its corpus
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode=${1:-replay}
-bin=build/fuzz/fuzz
+bin=${TUVIK_FUZZ_BUILD:-build/fuzz}/fuzz
 brief=${TUVIK_FUZZ_SECONDS:-5}
 
 targets() { find "$bin" -maxdepth 1 -type f -executable -name '*_fuzz' 2>/dev/null | sort; }

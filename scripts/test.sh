@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The whole test suite: setup, build, the tests, the tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests (named
+# The whole test suite: setup, one clang build with AddressSanitizer and
+# UndefinedBehaviorSanitizer that runs every test and holds the fuzz targets
+# too (the engine is compiled once for both), the threaded tests (named
 # Threaded...) under ThreadSanitizer, then the fuzz targets replaying their
 # stored corpus and fuzzing briefly. The tests run on a virtual X server
 # (one Xvfb of its own), so the window tests draw into real X windows.
+# TUVIK_JOBS caps the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=$(nproc)
+jobs=${TUVIK_JOBS:-$(nproc)}
 summary=$(mktemp)
 xvfb_pid=""
 cleanup() {
@@ -35,17 +37,11 @@ start_xvfb() {
 }
 start_xvfb
 
-run_preset() {
-  local preset=$1
-  echo "=== ${preset}: configure and build"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  echo "=== ${preset}: tests"
-  ctest --preset "$preset" -j "$jobs" | tee -a "$summary"
-}
-
-run_preset debug
-run_preset asan
+echo "=== asan: configure and build (tests and fuzz targets)"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+echo "=== asan: tests"
+ctest --preset asan -j "$jobs" | tee -a "$summary"
 
 echo "=== tsan: configure, build and the threaded tests"
 # Only the test programs that hold threaded tests (suites named Threaded...).
@@ -55,10 +51,8 @@ cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target $tsan_targets
 ctest --preset tsan -j "$jobs" -R Threaded | tee -a "$summary"
 
-echo "=== fuzz: build and replay"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
-bash scripts/fuzz.sh replay
+echo "=== fuzz: replay (targets of the asan build)"
+TUVIK_FUZZ_BUILD=build/asan bash scripts/fuzz.sh replay
 
 # One closing line over every ctest run above.
 awk '/tests passed, [0-9]+ tests failed out of/ { failed += $4; total += $NF }

@@ -72,7 +72,8 @@ TEST_F(PointerTest, AutoPtrAssignmentRules)
     EXPECT_EQ(full.Assign(held), held); // the held pointer: nothing happens
     EXPECT_EQ(Tracked::live, 1);
 
-    full = full; // self-assignment swaps in a clone of the same value
+    AutoPtr<Tracked>& same = full;
+    full = same; // self-assignment swaps in a clone of the same value
     EXPECT_EQ(full->value, 1);
     EXPECT_EQ(Tracked::live, 1);
 

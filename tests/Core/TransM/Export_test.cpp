@@ -261,7 +261,7 @@ TEST_F(ExportFixture, EveryLibraryAssetIsWrittenUnlessOnlyTheUsedOnesAreAsked)
     for (const auto& [flag, written] : {std::pair{1, false}, std::pair{0, true}}) {
         SCOPED_TRACE(flag);
         const std::vector<uint8_t> bytes = WrittenBytes(
-            [&](OutputStream& output) { manager.ExportPresentation(original, &output, true, flag, nullptr); });
+            [&, flag = flag](OutputStream& output) { manager.ExportPresentation(original, &output, true, flag, nullptr); });
         const int32_t loaded = Load(bytes);
         EXPECT_TRUE(Presentation(loaded).IsReady());
         EXPECT_EQ(Presentation(loaded).GetLibrary()->FindByName(u"Spare") != nullptr, written);

@@ -242,7 +242,7 @@ TEST(ThreadedThreadTest, BoundedJoinTimesOutWhileTheRunnableIsBusy)
 }
 
 // Owns itself while its thread runs, so it may outlive the test's handle on it.
-class SelfOwnedGatedRunnable : public Runnable {
+class SelfOwnedGatedRunnable final : public Runnable {
 public:
     static std::shared_ptr<SelfOwnedGatedRunnable> Make()
     {

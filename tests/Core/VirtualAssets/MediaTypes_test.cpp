@@ -380,7 +380,9 @@ TEST(MediaTypes, ClonesCopyEveryValueIntoAnObjectOfTheirOwn)
 
         std::unique_ptr<Publishable> clone(source->Clone());
         EXPECT_EQ(clone->GetTypeCode(), type.code);
-        EXPECT_EQ(typeid(*clone), typeid(*source));
+        const Publishable& cloned = *clone;
+        const Publishable& made = *source;
+        EXPECT_EQ(typeid(cloned), typeid(made));
         for (int32_t index = 0; index < count; ++index) {
             int32_t id = 0;
             DataValueRef original;
