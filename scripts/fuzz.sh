@@ -35,6 +35,8 @@ case "$mode" in
       count=$((count + 1))
     done
     echo "fuzz: ${count} targets replayed"
+    # A build without its fuzz targets must not pass for a clean replay.
+    [ "$count" -gt 0 ] || { echo "fuzz: no targets in $bin" >&2; exit 1; }
     ;;
   run)
     name=$2

@@ -38,7 +38,7 @@ start_xvfb() {
 start_xvfb
 
 echo "=== asan: configure and build (tests and fuzz targets)"
-cmake --preset asan >/dev/null
+cmake --preset asan --fresh >/dev/null
 cmake --build --preset asan -j "$jobs"
 echo "=== asan: tests"
 ctest --preset asan -j "$jobs" | tee -a "$summary"
@@ -47,7 +47,7 @@ echo "=== tsan: configure, build and the threaded tests"
 # Only the test programs that hold threaded tests (suites named Threaded...).
 tsan_targets=$(grep -rlE 'TEST(_F)?\(Threaded' tests --include='*_test.cpp' | xargs -r -n1 dirname | sort -u |
   sed -e 's|^tests/||' -e 's|/|_|g' -e 's|^|test_|')
-cmake --preset tsan >/dev/null
+cmake --preset tsan --fresh >/dev/null
 cmake --build --preset tsan -j "$jobs" --target $tsan_targets
 ctest --preset tsan -j "$jobs" -R Threaded | tee -a "$summary"
 
