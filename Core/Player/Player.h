@@ -179,7 +179,10 @@ private:
     // Reports failures in the control thread's reported range, drops others.
     template <typename Action>
     void ReportingControlFailures(Action action);
-    void LoadOnThisThread(InputStream* stream, const WideString& url, const std::shared_ptr<LoadSource>& source);
+    void LoadOnThisThread(int32_t presentationId, InputStream* stream, const WideString& url,
+                          const std::shared_ptr<LoadSource>& source);
+    // The presentation of the load running on this thread, else the last made.
+    int32_t LoadingPresentationId() const;
     int32_t StartLoad(InputStream* stream, const WideString& url, int32_t flags,
                       const std::shared_ptr<LoadSource>& source);
     void ReportProgress(int32_t state, int32_t done, int32_t total);
@@ -196,11 +199,10 @@ private:
     WideString baseUrl_;
     DeferredCommands deferred_;
 
-    // The source of the latest load the player opened, and of the load
-    // running now; a load lets go of its own source when it completes.
+    // The source of the latest load the player opened; a load lets go of it
+    // when it completes, unless a later load replaced it.
     std::mutex loadLock_;
     std::shared_ptr<LoadSource> streamProvider_;
-    std::shared_ptr<LoadSource> loadingSource_;
     std::atomic<int32_t> loadCount_{0};
     std::atomic<int32_t> loadTotal_{100};
 

@@ -27,10 +27,12 @@ struct LoadSource {
 // One asynchronous load: the URL, the stream, and the source the stream
 // comes from when the player opened it.
 struct LoadRecord : RefCounted {
-    LoadRecord(const WideString& sourceUrl, InputStream* sourceStream, std::shared_ptr<LoadSource> owner)
-        : url(sourceUrl), stream(sourceStream), source(std::move(owner))
+    LoadRecord(int32_t id, const WideString& sourceUrl, InputStream* sourceStream, std::shared_ptr<LoadSource> owner)
+        : presentationId(id), url(sourceUrl), stream(sourceStream), source(std::move(owner))
     {
     }
+    // The presentation made for this load; a later load makes its own.
+    int32_t presentationId;
     WideString url;
     InputStream* stream;
     std::shared_ptr<LoadSource> source;

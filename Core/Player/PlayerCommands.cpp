@@ -112,7 +112,7 @@ void Player::HandleCommand(int32_t code, RefCounted* object, void* param)
     case kLoadPresentation:
         if (auto* record = static_cast<LoadRecord*>(object)) {
             manager_.SetActivePresentation(0);
-            LoadOnThisThread(record->stream, record->url, record->source);
+            LoadOnThisThread(record->presentationId, record->stream, record->url, record->source);
         }
         break;
     default:

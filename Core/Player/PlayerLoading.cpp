@@ -25,6 +25,32 @@ int32_t Saturated(int64_t value)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
 }
+
+// The load the file reader reports on, for the thread it runs on: loads of
+// one player may overlap (one on the host's thread, one on the control
+// thread), and each activates its own presentation.
+struct LoadInProgress {
+    const Player* player;
+    int32_t presentationId;
+    std::shared_ptr<LoadSource> source;
+};
+thread_local const LoadInProgress* t_currentLoad = nullptr;
+
+class CurrentLoadScope {
+public:
+    explicit CurrentLoadScope(const LoadInProgress& load) : previous_(t_currentLoad) { t_currentLoad = &load; }
+    ~CurrentLoadScope() { t_currentLoad = previous_; }
+    CurrentLoadScope(const CurrentLoadScope&) = delete;
+    CurrentLoadScope& operator=(const CurrentLoadScope&) = delete;
+
+private:
+    const LoadInProgress* previous_;
+};
+
+const LoadInProgress* CurrentLoadOf(const Player* player)
+{
+    return t_currentLoad && t_currentLoad->player == player ? t_currentLoad : nullptr;
+}
 } // namespace
 
 int32_t Player::Load(const char16_t* url, int32_t flags)
@@ -66,30 +92,35 @@ int32_t Player::StartLoad(InputStream* stream, const WideString& url, int32_t fl
         ThrowQVException(kSource, 743, kNoPresentationMade);
     presentationId_ = id;
     if (flags & kLoadSynchronous) {
-        LoadOnThisThread(stream, url, source);
+        LoadOnThisThread(id, stream, url, source);
         return id;
     }
-    RefHolder<LoadRecord> record(new LoadRecord(url, stream, source));
+    RefHolder<LoadRecord> record(new LoadRecord(id, url, stream, source));
     // A refused post loads nothing: no id is promised.
     if (!controller_ || !controller_->PostCommand(kLoadPresentation, record.Get(), nullptr))
         return 0;
     return id;
 }
 
-void Player::LoadOnThisThread(InputStream* stream, const WideString& url, const std::shared_ptr<LoadSource>& source)
+void Player::LoadOnThisThread(int32_t presentationId, InputStream* stream, const WideString& url,
+                              const std::shared_ptr<LoadSource>& source)
 {
     QVLogMessage(1, kSource, 660, QVLOG_PLAYER, u"\"PLAYER: Loading presentation file: %s\"", url);
     dirty_ = true;
-    {
-        std::lock_guard hold(loadLock_);
-        loadingSource_ = source;
-    }
+    const LoadInProgress load{this, presentationId, source};
+    const CurrentLoadScope current(load);
     try {
         Guid documentId;
-        manager_.ParseInto(&documentId, presentationId_, stream, url, this, true, nullptr, nullptr);
+        manager_.ParseInto(&documentId, presentationId, stream, url, this, true, nullptr, nullptr);
     } catch (...) {
         ThrowQVException(kSource, 676, kLoadFailed, url);
     }
+}
+
+int32_t Player::LoadingPresentationId() const
+{
+    const LoadInProgress* load = CurrentLoadOf(this);
+    return load ? load->presentationId : presentationId_.load();
 }
 
 void Player::ReportProgress(int32_t state, int32_t done, int32_t total)
@@ -139,7 +170,7 @@ void Player::OnReady(HRESULT result)
             ReportProgress(kProgressRunning, loadCount_, total);
         };
         advance();
-        const int32_t id = presentationId_;
+        const int32_t id = LoadingPresentationId();
         if (!manager_.FindPresentation(id))
             ThrowQVException(kSource, 283, kPlayerFailure);
         advance();
@@ -161,10 +192,10 @@ void Player::OnComplete(HRESULT result)
         if (result < 0)
             ReportProgress(kProgressFailed, result, result);
         // The load lets go of its own source; a later load's stays.
+        const LoadInProgress* load = CurrentLoadOf(this);
         std::lock_guard hold(loadLock_);
-        if (loadingSource_ && streamProvider_ == loadingSource_)
+        if (load && load->source && streamProvider_ == load->source)
             streamProvider_.reset();
-        loadingSource_.reset();
         return true;
     });
 }

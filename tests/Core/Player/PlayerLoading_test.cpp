@@ -51,6 +51,13 @@ public:
         }
         return false;
     }
+    int32_t CountActivations(int32_t id) const
+    {
+        int32_t count = 0;
+        for (const auto& [type, value] : host.Notices())
+            count += type == 3 && value == id;
+        return count;
+    }
     int32_t CountProgress(int32_t state) const
     {
         int32_t count = 0;
@@ -206,6 +213,13 @@ TEST(ThreadedPlayerLoadingTest, ASecondLoadNeverFreesTheStreamOfTheFirst)
     ASSERT_NE(second, 0);
     ASSERT_TRUE(WaitUntil([&] { return rig.CountProgress(3) == 2; }));
     EXPECT_TRUE(rig.ActivatedAsLast(second)) << "loads run in the order they were asked for";
+    // Each load filled and activated its own presentation.
+    EXPECT_EQ(rig.CountActivations(first), 1);
+    EXPECT_EQ(rig.CountActivations(second), 1);
+    CPresentationManager* manager = nullptr;
+    rig.player->GetPresentationManager(&manager);
+    EXPECT_TRUE(manager->FindPresentation(first)->IsReady());
+    EXPECT_TRUE(manager->FindPresentation(second)->IsReady());
     EXPECT_EQ(rig.CountProgress(4), 0);
     EXPECT_TRUE(rig.host.FatalErrors().empty());
 }
