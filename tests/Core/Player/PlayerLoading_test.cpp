@@ -212,6 +212,8 @@ TEST(ThreadedPlayerLoadingTest, ASecondLoadNeverFreesTheStreamOfTheFirst)
     ASSERT_NE(first, 0);
     ASSERT_NE(second, 0);
     ASSERT_TRUE(WaitUntil([&] { return rig.CountProgress(3) == 2; }));
+    // Handled after both loads have ended on the control thread.
+    ASSERT_TRUE(rig.player->Redraw(true));
     EXPECT_TRUE(rig.ActivatedAsLast(second)) << "loads run in the order they were asked for";
     // Each load filled and activated its own presentation.
     EXPECT_EQ(rig.CountActivations(first), 1);
