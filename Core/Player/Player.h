@@ -181,8 +181,11 @@ private:
     void ReportingControlFailures(Action action);
     void LoadOnThisThread(int32_t presentationId, InputStream* stream, const WideString& url,
                           const std::shared_ptr<LoadSource>& source);
-    // The presentation of the load running on this thread, else the last made.
-    int32_t LoadingPresentationId() const;
+    // The end of one load: activation of its presentation, and the release
+    // of its source (null: the latest the player opened).
+    void FinishReady(int32_t presentationId, HRESULT result);
+    void FinishComplete(const LoadSource* source, HRESULT result);
+    friend class PlayerLoadSink;
     int32_t StartLoad(InputStream* stream, const WideString& url, int32_t flags,
                       const std::shared_ptr<LoadSource>& source);
     void ReportProgress(int32_t state, int32_t done, int32_t total);

@@ -25,33 +25,27 @@ int32_t Saturated(int64_t value)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
 }
+} // namespace
 
-// The load the file reader reports on, for the thread it runs on: loads of
-// one player may overlap (one on the host's thread, one on the control
-// thread), and each activates its own presentation.
-struct LoadInProgress {
-    const Player* player;
-    int32_t presentationId;
-    std::shared_ptr<LoadSource> source;
-};
-thread_local const LoadInProgress* t_currentLoad = nullptr;
-
-class CurrentLoadScope {
+// The file reader's sink for one load: progress goes to the player as it
+// comes; the ready and complete steps act on this load's own presentation
+// and source, whatever load the player has started since.
+class PlayerLoadSink final : public LoadProgressSink {
 public:
-    explicit CurrentLoadScope(const LoadInProgress& load) : previous_(t_currentLoad) { t_currentLoad = &load; }
-    ~CurrentLoadScope() { t_currentLoad = previous_; }
-    CurrentLoadScope(const CurrentLoadScope&) = delete;
-    CurrentLoadScope& operator=(const CurrentLoadScope&) = delete;
+    PlayerLoadSink(Player& player, int32_t presentationId, const LoadSource* source)
+        : player_(player), presentationId_(presentationId), source_(source)
+    {
+    }
+    void OnProgress(int32_t kind, uint32_t count, uint32_t total) override { player_.OnProgress(kind, count, total); }
+    void OnStarted(HRESULT result) override { player_.OnStarted(result); }
+    void OnReady(HRESULT result) override { player_.FinishReady(presentationId_, result); }
+    void OnComplete(HRESULT result) override { player_.FinishComplete(source_, result); }
 
 private:
-    const LoadInProgress* previous_;
+    Player& player_;
+    const int32_t presentationId_;
+    const LoadSource* const source_;
 };
-
-const LoadInProgress* CurrentLoadOf(const Player* player)
-{
-    return t_currentLoad && t_currentLoad->player == player ? t_currentLoad : nullptr;
-}
-} // namespace
 
 int32_t Player::Load(const char16_t* url, int32_t flags)
 {
@@ -107,20 +101,13 @@ void Player::LoadOnThisThread(int32_t presentationId, InputStream* stream, const
 {
     QVLogMessage(1, kSource, 660, QVLOG_PLAYER, u"\"PLAYER: Loading presentation file: %s\"", url);
     dirty_ = true;
-    const LoadInProgress load{this, presentationId, source};
-    const CurrentLoadScope current(load);
+    PlayerLoadSink sink(*this, presentationId, source.get());
     try {
         Guid documentId;
-        manager_.ParseInto(&documentId, presentationId, stream, url, this, true, nullptr, nullptr);
+        manager_.ParseInto(&documentId, presentationId, stream, url, &sink, true, nullptr, nullptr);
     } catch (...) {
         ThrowQVException(kSource, 676, kLoadFailed, url);
     }
-}
-
-int32_t Player::LoadingPresentationId() const
-{
-    const LoadInProgress* load = CurrentLoadOf(this);
-    return load ? load->presentationId : presentationId_.load();
 }
 
 void Player::ReportProgress(int32_t state, int32_t done, int32_t total)
@@ -158,6 +145,16 @@ void Player::OnProgress(int32_t, uint32_t count, uint32_t total)
 
 void Player::OnReady(HRESULT result)
 {
+    FinishReady(presentationId_, result);
+}
+
+void Player::OnComplete(HRESULT result)
+{
+    FinishComplete(nullptr, result);
+}
+
+void Player::FinishReady(int32_t id, HRESULT result)
+{
     Reporting(304, false, [&] {
         dirty_ = true;
         QVLogMessage(1, kSource, 270, QVLOG_PLAYER, u"\"PLAYER: Begin Client load state ready.\"");
@@ -170,7 +167,6 @@ void Player::OnReady(HRESULT result)
             ReportProgress(kProgressRunning, loadCount_, total);
         };
         advance();
-        const int32_t id = LoadingPresentationId();
         if (!manager_.FindPresentation(id))
             ThrowQVException(kSource, 283, kPlayerFailure);
         advance();
@@ -183,7 +179,7 @@ void Player::OnReady(HRESULT result)
     });
 }
 
-void Player::OnComplete(HRESULT result)
+void Player::FinishComplete(const LoadSource* source, HRESULT result)
 {
     Reporting(327, false, [&] {
         dirty_ = true;
@@ -192,9 +188,8 @@ void Player::OnComplete(HRESULT result)
         if (result < 0)
             ReportProgress(kProgressFailed, result, result);
         // The load lets go of its own source; a later load's stays.
-        const LoadInProgress* load = CurrentLoadOf(this);
         std::lock_guard hold(loadLock_);
-        if (load && load->source && streamProvider_ == load->source)
+        if (!source || streamProvider_.get() == source)
             streamProvider_.reset();
         return true;
     });
