@@ -4,12 +4,12 @@
 #include "Common/Code/QVLog.h"
 #include "Core/Component/Presentation.h"
 #include "Core/Event/EventFactory.h"
-#include "Core/Player/BroadcastRegistry.h"
-#include "Core/Player/PlayerErrors.h"
-#include "Core/Player/PlayerRegistry.h"
 #include "Core/Component/ComponentFactory.h"
 #include "Core/Component/ValueFactory.h"
+#include "Core/Player/BroadcastRegistry.h"
 #include "Core/Player/PlayerCommandRecords.h"
+#include "Core/Player/PlayerErrors.h"
+#include "Core/Player/PlayerRegistry.h"
 #include "Core/Render2/IRenderContext.h"
 #include "Core/UCXLib/BuiltInInterpreterRegistry.h"
 #include "Core/UCXLib/UCXCoordinator.h"
@@ -212,7 +212,7 @@ bool Player::SetWindow(void* window, const Rect* rect)
 bool Player::Redraw(bool wait)
 {
     try {
-        if (!controller_ || controller_->GetPlayState() == CController::PlayState::kPlaying)
+        if (!controller_ || IsPlaying())
             return false;
         if (wait)
             return PostAndWait(kRedraw);
@@ -529,6 +529,11 @@ Rect Player::GetWindowRect() const
 {
     std::lock_guard hold(viewLock_);
     return windowRect_;
+}
+
+bool Player::IsPlaying() const
+{
+    return controller_ && controller_->GetPlayState() == CController::PlayState::kPlaying;
 }
 
 Rect Player::GetViewport() const

@@ -12,11 +12,11 @@
 #include "Core/Controller/Controller.h"
 #include "Core/Controller/ControllerTiming.h"
 #include "Core/Controller/FrameStatistics.h"
+#include "Core/Player/DeferredCommands.h"
 #include "Core/Player/IBroadcastListener.h"
 #include "Core/Player/IPlayer.h"
 #include "Core/Player/ISoundSystem.h"
 #include "Core/Player/IViewportListener.h"
-#include "Core/Player/DeferredCommands.h"
 #include "Core/Player/ListenerList.h"
 #include "Core/Player/LoadProgressSink.h"
 #include "Core/Player/PlayerErrors.h"
@@ -171,6 +171,10 @@ private:
     void ApplyPlayState();
     void ApplyPendingActivation();
     void ApplyWindowRect(const Rect& rect);
+    // The window becomes the render context's own output size; viewLock_
+    // held.
+    void TakeOutputSizeLocked(IRenderContext* renderContext);
+    bool IsPlaying() const;
     // Sizes the render context and the viewport when view settings changed.
     void BeginFrame();
     void RedrawNow(Conditional* done);

@@ -8,8 +8,8 @@
 #include "Core/Player/ViewportLayout.h"
 #include "Core/Render2/GLRenderContext.h"
 #include "Core/Utility/ClientMode.h"
-#include "Core/Utility/PackedColor.h"
 #include "Core/Utility/Conditional.h"
+#include "Core/Utility/PackedColor.h"
 
 using namespace PlayerErrors;
 
@@ -88,7 +88,7 @@ void Player::HandleCommand(int32_t code, RefCounted* object, void* param)
     case kReset:
         if (CPresentation* presentation = activePresentation_)
             presentation->Reset();
-        if (!controller_ || controller_->GetPlayState() != CController::PlayState::kPlaying)
+        if (!IsPlaying())
             RedrawNow(nullptr);
         break;
     case kError:
@@ -170,8 +170,7 @@ void Player::OpenRenderContext()
         if (renderOption_) {
             if (savedWindowRect_.IsEmpty())
                 savedWindowRect_ = windowRect_;
-            windowRect_ = Rect{};
-            renderContext->GetOutputSize(&windowRect_.right, &windowRect_.bottom);
+            TakeOutputSizeLocked(renderContext);
         } else if (!savedWindowRect_.IsEmpty()) {
             windowRect_ = savedWindowRect_;
             savedWindowRect_ = Rect{};
@@ -188,17 +187,21 @@ void Player::ServeReadRequests()
         context->ServeReadRequests();
 }
 
+void Player::TakeOutputSizeLocked(IRenderContext* renderContext)
+{
+    windowRect_ = Rect{};
+    if (renderContext)
+        renderContext->GetOutputSize(&windowRect_.right, &windowRect_.bottom);
+}
+
 void Player::ApplyWindowRect(const Rect& rect)
 {
     dirty_ = true;
     std::lock_guard hold(viewLock_);
-    if (!renderOption_) {
+    if (renderOption_)
+        TakeOutputSizeLocked(renderContext_);
+    else
         windowRect_ = rect;
-        return;
-    }
-    windowRect_ = Rect{};
-    if (IRenderContext* renderContext = renderContext_)
-        renderContext->GetOutputSize(&windowRect_.right, &windowRect_.bottom);
 }
 
 void Player::ApplyPlayState()
@@ -206,7 +209,7 @@ void Player::ApplyPlayState()
     CPresentation* presentation = activePresentation_;
     if (!presentation)
         return;
-    const bool playing = controller_ && controller_->GetPlayState() == CController::PlayState::kPlaying;
+    const bool playing = IsPlaying();
     if (IsClientMode()) {
         if (playing)
             presentation->Play();
@@ -276,8 +279,7 @@ void Player::BeginFrame()
 void Player::RedrawNow(Conditional* done)
 {
     SignalOnExit signal{done};
-    const bool playing = controller_ && controller_->GetPlayState() == CController::PlayState::kPlaying;
-    if (!renderMode_ || !activePresentation_ || playing)
+    if (!renderMode_ || !activePresentation_ || IsPlaying())
         return;
     IRenderContext* renderContext = renderContext_;
     if (!renderContext)
