@@ -36,6 +36,12 @@ WideString Url::GetPathBeforeAnchor() const
     return ToWide(text.substr(0, text.find(kAnchorDelimiter)));
 }
 
+WideString Url::GetTextBeforeAnchor() const
+{
+    const std::u16string_view text = text_.View();
+    return ToWide(text.substr(0, text.find(kAnchorDelimiter)));
+}
+
 WideString Url::GetLocalPath() const
 {
     const UrlReference reference = ParseUrlReference(text_.View());

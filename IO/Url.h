@@ -19,6 +19,8 @@ public:
     WideString GetScheme() const;
     // The text after the first '/' behind "://", up to the first '#'.
     WideString GetPathBeforeAnchor() const;
+    // The whole text up to the first '#', scheme and host included.
+    WideString GetTextBeforeAnchor() const;
     // The decoded path of a "file" or "rfile" URL on this machine; empty when
     // the URL names none (another host, a relative path, undecodable text).
     WideString GetLocalPath() const;

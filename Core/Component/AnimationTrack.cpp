@@ -27,6 +27,12 @@ bool AttributeKey(const WideString& name, std::string& key)
 
 CAnimationTrack::CAnimationTrack() : CAsset(u"AnimationTrack", kTypeAnimationTrack) {}
 
+CAnimationTrack::CAnimationTrack(const CAnimationTrack& other)
+    : CAsset(u"AnimationTrack", kTypeAnimationTrack), SharedBufferHolder<CKeyCurve>(), IAnimationTrackComponent()
+{
+    CAsset::CopyFrom(&other);
+}
+
 CAnimationTrack::~CAnimationTrack()
 {
     binding_.reset();

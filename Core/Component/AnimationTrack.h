@@ -18,6 +18,10 @@ class AnimationTrackPublishable;
 class CAnimationTrack : public CAsset, public SharedBufferHolder<CKeyCurve>, public IAnimationTrackComponent {
 public:
     CAnimationTrack();
+    // The asset part as CopyFrom copies it, with a new empty curve of its own
+    // and no binding.
+    CAnimationTrack(const CAnimationTrack& other);
+    CAnimationTrack& operator=(const CAnimationTrack&) = delete;
     ~CAnimationTrack() override;
 
     void Initialize(int32_t playerId, int32_t presentationId) override;
@@ -37,6 +41,7 @@ public:
 
     // Rebuilds the binding from the Property text and the current parent.
     void BindTarget();
+    virtual bool IsAnimationTrack() const { return true; }
     CKeyCurve* GetKeyCurve() override { return GetBuffer(); }
     WideString GetPropertyName();
     // Takes effect at the next attachment.

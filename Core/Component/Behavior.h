@@ -39,6 +39,7 @@ public:
     void GetSharedBufferGuid(Guid& guid) const override;
     void SetSharedBufferGuid(const Guid& guid) override;
 
+    virtual bool IsBehavior() const { return true; }
     void SetBehaviorName(const WideString& text);
     void SetScriptText(const char16_t* text);
     WideString GetScriptText() const;

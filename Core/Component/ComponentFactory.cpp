@@ -17,6 +17,18 @@
 namespace {
 constexpr const char16_t* kSource = u"Core\\Component\\ComponentFactory";
 constexpr HRESULT kComponentFailure = MakeHResult(0x800455F0u);
+
+// A progress object for one read or write by URL, held by the caller.
+RefHolder<Progress> NewProgress()
+{
+    Progress* progress = nullptr;
+    ThrowIfFailed(CreateProgress(&progress), kSource, __LINE__, kComponentFailure);
+    if (!progress)
+        ThrowQVException(kSource, __LINE__, kComponentFailure);
+    RefHolder<Progress> holder(progress);
+    progress->Release();
+    return holder;
+}
 } // namespace
 
 CComponentFactory& CComponentFactory::Instance()
@@ -111,15 +123,27 @@ HRESULT CComponentFactory::CreateFromUrl(int32_t playerId, int32_t presentationI
         std::unique_ptr<CAsset> component(made);
         HRESULT result = S_OK;
         if (url.GetLength() > 0) {
-            Progress* progress = nullptr;
-            CreateProgress(&progress);
-            RefHolder<Progress> holder(progress);
-            progress->Release();
+            const RefHolder<Progress> progress = NewProgress();
             const Url source(url);
-            result = UCXCoordinator::Instance().ReadAssetFromUrl(&source, component.get(), progress);
+            result = UCXCoordinator::Instance().ReadAssetFromUrl(&source, component.get(), progress.Get());
             ThrowIfFailed(result, kSource, __LINE__, kComponentFailure);
         }
         *out = component.release();
+        return result;
+    } catch (...) {
+        return kComponentFailure;
+    }
+}
+
+HRESULT CComponentFactory::WriteToUrl(int32_t, int32_t, const WideString& url, CAsset* component)
+{
+    if (!component)
+        ThrowQVException(kSource, __LINE__, kComponentFailure);
+    try {
+        const Url target(url);
+        const RefHolder<Progress> progress = NewProgress();
+        const HRESULT result = UCXCoordinator::Instance().WriteAssetToUrl(&target, component, progress.Get());
+        ThrowIfFailed(result, kSource, __LINE__, kComponentFailure);
         return result;
     } catch (...) {
         return kComponentFailure;

@@ -29,6 +29,12 @@ public:
     // answers 0x800455F0 and leaves out null.
     virtual HRESULT CreateFromUrl(int32_t playerId, int32_t presentationId, uint32_t typeCode, const WideString& url,
                                   CAsset** out);
+    // Writes the component to the URL with the interpreter of its file
+    // extension; the first two arguments are not used. A null component
+    // raises 0x800455F0; any later failure answers 0x800455F0. Only a host
+    // calls this: nothing a presentation carries reaches it, so a
+    // presentation can never make the engine write a file.
+    virtual HRESULT WriteToUrl(int32_t unused1, int32_t unused2, const WideString& url, CAsset* component);
     // Always 0x800455F0; makes nothing.
     virtual HRESULT CreateUnsupported(int32_t playerId, int32_t presentationId, CAsset** out);
 

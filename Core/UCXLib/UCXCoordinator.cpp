@@ -11,6 +11,7 @@
 #include "Core/UCXLib/UCXInterpreterCache.h"
 #include "IO/DataOutputStream.h"
 #include "IO/InputStream.h"
+#include "IO/ProviderOutput.h"
 #include "IO/StreamProvider.h"
 #include "IO/StreamProviderFactory.h"
 #include "IO/Url.h"
@@ -275,7 +276,10 @@ HRESULT UCXCoordinator::ReadAssetFromUrl(const Url* url, CAsset* asset, Progress
             ThrowQVException(kSource, __LINE__, kCannotOpen);
         InputStream input(source);
         const std::unique_ptr<CComponentAdapter> adapter = AdapterOf(asset);
-        const HRESULT status = interpreter->Read(&input, mimeType.GetText(), path.GetText(), adapter.get(), progress);
+        // The whole URL: a media interpreter opens the source itself.
+        const WideString sourceUrl = provider->GetUrl().ToString();
+        const HRESULT status =
+            interpreter->Read(&input, mimeType.GetText(), sourceUrl.GetText(), adapter.get(), progress);
         if (status < 0)
             RaiseQVException(kSource, __LINE__, kReadFailed, status);
         source->Close();
@@ -293,7 +297,7 @@ HRESULT UCXCoordinator::WriteAssetToUrl(const Url* url, CAsset* asset, Progress*
         ThrowQVException(kSource, __LINE__, kNullArgument);
     BorrowedInterpreter interpreter;
     try {
-        std::unique_ptr<StreamProvider> provider = OpenUrlStream(Url(url->GetPathBeforeAnchor()));
+        std::unique_ptr<StreamProvider> provider = OpenUrlStream(Url(url->GetTextBeforeAnchor()));
         if (!provider)
             ThrowQVException(kSource, __LINE__, kCannotOpen);
         const WideString path = provider->GetResourcePath();
@@ -302,15 +306,14 @@ HRESULT UCXCoordinator::WriteAssetToUrl(const Url* url, CAsset* asset, Progress*
         if (!CanDo(*interpreter.operator->(), false))
             ThrowQVException(kSource, __LINE__, kWriteFailed);
         CheckComponentType(*interpreter.operator->(), *asset, kWriteFailed);
-        OutputSink* sink = provider->GetOutputStream();
-        if (!sink)
-            ThrowQVException(kSource, __LINE__, kCannotOpen);
-        DataOutputStream output(sink);
-        const std::unique_ptr<CComponentAdapter> adapter = AdapterOf(asset);
-        const HRESULT status = interpreter->Write(&output, mimeType.GetText(), adapter.get(), progress);
-        if (status < 0)
-            RaiseQVException(kSource, __LINE__, kWriteFailed, status);
-        sink->Close();
+        HRESULT status = S_OK;
+        WriteThroughProvider(*provider, [&](OutputSink& sink) {
+            DataOutputStream output(&sink);
+            const std::unique_ptr<CComponentAdapter> adapter = AdapterOf(asset);
+            status = interpreter->Write(&output, mimeType.GetText(), adapter.get(), progress);
+            if (status < 0)
+                RaiseQVException(kSource, __LINE__, kWriteFailed, status);
+        });
         interpreter.GiveBack();
         return status;
     } catch (...) {

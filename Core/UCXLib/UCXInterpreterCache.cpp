@@ -7,7 +7,6 @@
 namespace {
 constexpr const char16_t* kSource = u"Core\\UCXLib\\UCXInterpreterCache";
 constexpr HRESULT kNoInterpreter = MakeHResult(0x80042EE1u);
-constexpr int32_t kEntryCapacity = 256;
 } // namespace
 
 UCXInterpreterCache& UCXInterpreterCache::Instance()
@@ -33,18 +32,20 @@ bool UCXInterpreterCache::GetInterpreter(const WideString& mimeType, IInterprete
         ThrowQVException(kSource, __LINE__, kNoInterpreter);
     *out = nullptr;
     bool result = false;
+    IInterpreterRegistry* maker = nullptr;
     const auto pooled = pool_.find(mimeType);
     if (pooled != pool_.end()) {
-        *out = pooled->second;
+        *out = pooled->second.interpreter;
+        maker = pooled->second.maker;
         pool_.erase(pooled);
         result = true;
-    } else {
-        const auto entry = mimeTypes_.find(mimeType);
-        if (entry != mimeTypes_.end())
-            result = entry->second.registry->CreateInterpreter(mimeType.GetText(), out);
+    } else if (IInterpreterRegistry* registry = RegistryOf(mimeType)) {
+        result = registry->CreateInterpreter(mimeType.GetText(), out);
+        maker = registry;
     }
     if (!*out)
         ThrowQVException(kSource, __LINE__, kNoInterpreter);
+    handedOut_[*out] = HandedOut{maker, false};
     (*out)->Initialize(kInterpreterServiceProvider, &services_);
     return result;
 }
@@ -83,12 +84,40 @@ bool UCXInterpreterCache::RegisterMimeType(const WideString& mimeType, const Wid
     return true;
 }
 
+IInterpreterRegistry* UCXInterpreterCache::RegistryOf(const WideString& mimeType) const
+{
+    const auto entry = mimeTypes_.find(mimeType);
+    return entry == mimeTypes_.end() ? nullptr : entry->second.registry;
+}
+
+void UCXInterpreterCache::Destroy(const WideString& mimeType, const PooledInterpreter& pooled)
+{
+    if (pooled.maker)
+        pooled.maker->ReleaseInterpreter(mimeType.GetText(), pooled.interpreter);
+}
+
 void UCXInterpreterCache::ReleaseInterpreter(const WideString& mimeType, IInterpreter* interpreter)
 {
     if (!interpreter)
         return;
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    pool_.emplace(mimeType, interpreter);
+    PooledInterpreter pooled{interpreter, nullptr};
+    bool orphaned = false;
+    const auto out = handedOut_.find(interpreter);
+    if (out != handedOut_.end()) {
+        pooled.maker = out->second.maker;
+        orphaned = out->second.orphaned;
+        handedOut_.erase(out);
+    } else {
+        pooled.maker = RegistryOf(mimeType);
+    }
+    // Its registry is gone from the cache: it must not be handed out again.
+    if (orphaned) {
+        interpreter->Uninitialize();
+        Destroy(mimeType, pooled);
+        return;
+    }
+    pool_.emplace(mimeType, pooled);
     interpreter->Uninitialize();
 }
 
@@ -97,18 +126,19 @@ void UCXInterpreterCache::UnregisterRegistry(IInterpreterRegistry* registry)
     if (!registry)
         return;
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    const int32_t count = registry->GetCount();
-    for (int32_t i = 0; i < count; ++i) {
-        char16_t mimeType[kEntryCapacity] = {};
-        char16_t extension[kEntryCapacity] = {};
-        if (!registry->GetEntry(i, kEntryCapacity - 1, mimeType, kEntryCapacity - 1, extension, nullptr))
-            break;
-        const auto pooled = pool_.find(WideString(mimeType));
-        if (pooled != pool_.end()) {
-            IInterpreter* interpreter = pooled->second;
-            pool_.erase(pooled);
-            registry->ReleaseInterpreter(mimeType, interpreter);
+    for (auto it = pool_.begin(); it != pool_.end();) {
+        if (it->second.maker == registry) {
+            const PooledInterpreter pooled = it->second;
+            const WideString mimeType = it->first;
+            it = pool_.erase(it);
+            Destroy(mimeType, pooled);
+        } else {
+            ++it;
         }
+    }
+    for (auto& [interpreter, out] : handedOut_) {
+        if (out.maker == registry)
+            out.orphaned = true;
     }
     for (auto it = mimeTypes_.begin(); it != mimeTypes_.end();) {
         if (it->second.registry == registry)
@@ -121,11 +151,9 @@ void UCXInterpreterCache::UnregisterRegistry(IInterpreterRegistry* registry)
 void UCXInterpreterCache::Clear()
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    for (auto& [mimeType, interpreter] : pool_) {
-        interpreter->Uninitialize();
-        const auto entry = mimeTypes_.find(mimeType);
-        if (entry != mimeTypes_.end())
-            entry->second.registry->ReleaseInterpreter(mimeType.GetText(), interpreter);
+    for (auto& [mimeType, pooled] : pool_) {
+        pooled.interpreter->Uninitialize();
+        Destroy(mimeType, pooled);
     }
     pool_.clear();
     extensions_.clear();

@@ -33,8 +33,12 @@ public:
     bool HasExtension(const WideString& extension);
     bool RegisterMimeType(const WideString& mimeType, const WideString& extension, IInterpreterRegistry* registry);
     // Pools the interpreter under the MIME type it was taken under; null is
-    // ignored.
+    // ignored. One whose registry was unregistered while it was out is
+    // destroyed instead.
     void ReleaseInterpreter(const WideString& mimeType, IInterpreter* interpreter);
+    // Destroys every pooled instance the registry made (each through it) and
+    // forgets its MIME types; instances it made that are still out are
+    // destroyed when they come back.
     void UnregisterRegistry(IInterpreterRegistry* registry);
     // Destroys every pooled instance and forgets the extensions.
     void Clear();
@@ -46,9 +50,23 @@ private:
         WideString extension;
         IInterpreterRegistry* registry = nullptr;
     };
+    // The registry that made an instance, which alone may destroy it; null
+    // when the cache does not know it.
+    struct PooledInterpreter {
+        IInterpreter* interpreter = nullptr;
+        IInterpreterRegistry* maker = nullptr;
+    };
+    struct HandedOut {
+        IInterpreterRegistry* maker = nullptr;
+        bool orphaned = false;
+    };
+
+    IInterpreterRegistry* RegistryOf(const WideString& mimeType) const;
+    static void Destroy(const WideString& mimeType, const PooledInterpreter& pooled);
 
     std::recursive_mutex lock_;
-    std::multimap<WideString, IInterpreter*> pool_;
+    std::multimap<WideString, PooledInterpreter> pool_;
+    std::map<IInterpreter*, HandedOut> handedOut_;
     ServiceProvider services_;
     std::map<WideString, MimeEntry> mimeTypes_;
     std::map<WideString, WideString> extensions_;

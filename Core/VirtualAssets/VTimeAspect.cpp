@@ -80,7 +80,7 @@ VTimeAspect* VTimeAspect::GetTimeRoot()
         return this;
     FastTreeNode* first = GetParent(0);
     if (!first)
-        ThrowQVException(u"Core\\VirtualAssets\\VTimeAspect", __LINE__, E_FAIL);
+        ThrowQVException(u"Core\\VirtualAssets\\VTimeAspect", __LINE__, MakeHResult(0x800455F0u));
     return static_cast<VTimeAspect*>(first);
 }
 

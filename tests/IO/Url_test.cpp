@@ -16,28 +16,30 @@ struct SplitCase {
     const char16_t* url;
     const char16_t* scheme;
     const char16_t* path;
+    const char16_t* beforeAnchor;
 };
 
 TEST(Url, SchemeAndPathSplitAtTheFirstDelimiters)
 {
     const SplitCase cases[] = {
-        {u"https://example.test/dir/a.qx#start", u"https", u"dir/a.qx"},
-        {u"http://example.test/a/b.qx", u"http", u"a/b.qx"},
-        {u"http://example.test/a.qx#x#y", u"http", u"a.qx"},
-        {u"http://example.test", u"http", u""},
-        {u"http://example.test/", u"http", u""},
-        {u"HTTP://example.test/A.qx", u"HTTP", u"A.qx"},
-        {u"file:///home/user/x.qx", u"file", u"home/user/x.qx"},
-        {u"/home/user/a.qx", u"", u""},
-        {u"C:\\a.qx", u"", u""},
-        {u"", u"", u""},
-        {u"a://b://c/d", u"a", u"/c/d"},
+        {u"https://example.test/dir/a.qx#start", u"https", u"dir/a.qx", u"https://example.test/dir/a.qx"},
+        {u"http://example.test/a/b.qx", u"http", u"a/b.qx", u"http://example.test/a/b.qx"},
+        {u"http://example.test/a.qx#x#y", u"http", u"a.qx", u"http://example.test/a.qx"},
+        {u"http://example.test", u"http", u"", u"http://example.test"},
+        {u"http://example.test/", u"http", u"", u"http://example.test/"},
+        {u"HTTP://example.test/A.qx", u"HTTP", u"A.qx", u"HTTP://example.test/A.qx"},
+        {u"file:///home/user/x.qx", u"file", u"home/user/x.qx", u"file:///home/user/x.qx"},
+        {u"/home/user/a.qx", u"", u"", u"/home/user/a.qx"},
+        {u"C:\\a.qx", u"", u"", u"C:\\a.qx"},
+        {u"", u"", u"", u""},
+        {u"a://b://c/d", u"a", u"/c/d", u"a://b://c/d"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8Lossy(c.url));
         const Url url{W(c.url)};
         EXPECT_EQ(url.GetScheme(), W(c.scheme));
         EXPECT_EQ(url.GetPathBeforeAnchor(), W(c.path));
+        EXPECT_EQ(url.GetTextBeforeAnchor(), W(c.beforeAnchor));
         EXPECT_EQ(url.ToString(), W(c.url)) << "nothing is normalised";
     }
 }

@@ -4,6 +4,7 @@
 #include "Core/UCXLib/UCXCoordinator.h"
 #include "Core/UCXLib/UCXInterpreterCache.h"
 #include "IO/InputStream.h"
+#include "IO/OutputStream.h"
 
 HRESULT FakeInterpreter::Initialize(int32_t kind, void*)
 {
@@ -25,12 +26,14 @@ HRESULT FakeInterpreter::CanRead(bool* canRead)
 
 HRESULT FakeInterpreter::CanWrite(bool* canWrite)
 {
-    *canWrite = false;
+    *canWrite = Writable();
     return S_OK;
 }
 
-HRESULT FakeInterpreter::Read(InputStream* input, const char16_t*, const char16_t*, CComponentAdapter*, Progress*)
+HRESULT FakeInterpreter::Read(InputStream* input, const char16_t*, const char16_t* sourceUrl, CComponentAdapter*,
+                              Progress*)
 {
+    SourceUrls().emplace_back(sourceUrl ? sourceUrl : u"");
     std::vector<uint8_t> bytes;
     uint8_t piece[256];
     for (int32_t got; (got = input->Read(piece, sizeof piece)) > 0;)
@@ -39,7 +42,14 @@ HRESULT FakeInterpreter::Read(InputStream* input, const char16_t*, const char16_
     return ReadResult();
 }
 
-HRESULT FakeInterpreter::Write(OutputStream*, const char16_t*, CComponentAdapter*, Progress*) { return E_NOTIMPL; }
+HRESULT FakeInterpreter::Write(OutputStream* output, const char16_t*, CComponentAdapter*, Progress*)
+{
+    if (!Writable())
+        return E_NOTIMPL;
+    const std::vector<uint8_t>& bytes = WriteBytes();
+    output->WriteFully(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return WriteResult();
+}
 
 HRESULT FakeInterpreter::GetComponentType(uint32_t* typeCode)
 {
@@ -61,7 +71,31 @@ std::vector<std::vector<uint8_t>>& FakeInterpreter::Reads()
     return reads;
 }
 
+std::vector<std::u16string>& FakeInterpreter::SourceUrls()
+{
+    static std::vector<std::u16string> urls;
+    return urls;
+}
+
 HRESULT& FakeInterpreter::ReadResult()
+{
+    static HRESULT result = S_OK;
+    return result;
+}
+
+bool& FakeInterpreter::Writable()
+{
+    static bool writable = false;
+    return writable;
+}
+
+std::vector<uint8_t>& FakeInterpreter::WriteBytes()
+{
+    static std::vector<uint8_t> bytes;
+    return bytes;
+}
+
+HRESULT& FakeInterpreter::WriteResult()
 {
     static HRESULT result = S_OK;
     return result;
@@ -109,20 +143,17 @@ ScopedInterpreterRegistry::ScopedInterpreterRegistry(FakeInterpreterRegistry& re
     coordinator.UnregisterInterpreters(&BuiltInInterpreterRegistry::Instance());
     coordinator.RegisterInterpreters(&registry_);
     FakeInterpreter::Reads().clear();
+    FakeInterpreter::SourceUrls().clear();
     FakeInterpreter::ReadResult() = S_OK;
+    FakeInterpreter::Writable() = false;
+    FakeInterpreter::WriteBytes().clear();
+    FakeInterpreter::WriteResult() = S_OK;
 }
 
 ScopedInterpreterRegistry::~ScopedInterpreterRegistry()
 {
     UCXCoordinator& coordinator = UCXCoordinator::Instance();
     // Every pooled instance goes back to the registry that made it.
-    while (registry_.destroyed < registry_.created) {
-        const int32_t before = registry_.destroyed;
-        coordinator.UnregisterInterpreters(&registry_);
-        if (registry_.destroyed == before)
-            break;
-        coordinator.RegisterInterpreters(&registry_);
-    }
     coordinator.UnregisterInterpreters(&registry_);
     coordinator.RegisterInterpreters(&BuiltInInterpreterRegistry::Instance());
 }

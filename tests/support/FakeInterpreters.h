@@ -1,6 +1,7 @@
 #pragma once
 // Interpreters and a registry made for tests: the interpreter records what
-// it is asked to read, the registry counts what it makes and destroys, and
+// it is asked to read (bytes and source URL) and, when told it may write,
+// writes the given bytes; the registry counts what it makes and destroys, and
 // ScopedInterpreterRegistry puts the registry in place of the built-in one
 // for the coordinator while it lives.
 #include "Core/UCXLib/IInterpreter.h"
@@ -27,7 +28,13 @@ public:
 
     // Every interpreter's reads, in order: the bytes of each.
     static std::vector<std::vector<uint8_t>>& Reads();
+    static std::vector<std::u16string>& SourceUrls();
     static HRESULT& ReadResult();
+    // CanWrite answers this; false unless a test says otherwise.
+    static bool& Writable();
+    // What Write puts out before it answers WriteResult.
+    static std::vector<uint8_t>& WriteBytes();
+    static HRESULT& WriteResult();
     bool initialized = false;
     int32_t uninitializeCalls = 0;
 

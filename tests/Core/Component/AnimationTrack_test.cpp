@@ -155,4 +155,23 @@ TEST_F(AnimationTrackTest, CopiesShareTheCurve)
     EXPECT_EQ(copy->GetKeyCurve(), track->GetKeyCurve());
 }
 
+TEST_F(AnimationTrackTest, ACopyConstructedTrackStartsWithAnEmptyCurveOfItsOwn)
+{
+    Drive(*light, u"Range", 7.0f);
+    ASSERT_NE(track->GetBinding(), nullptr);
+    CAnimationTrack copy(*track);
+    EXPECT_TRUE(copy.IsAnimationTrack());
+    EXPECT_EQ(copy.GetTypeCode(), kTypeAnimationTrack);
+    EXPECT_EQ(copy.GetTypeName(), u"AnimationTrack");
+    EXPECT_EQ(copy.GetPlayerId(), track->GetPlayerId());
+    EXPECT_NE(copy.GetId(), track->GetId());
+    EXPECT_EQ(copy.GetParent(), nullptr);
+    EXPECT_EQ(copy.GetBinding(), nullptr);
+    CKeyCurve* curve = copy.GetKeyCurve();
+    ASSERT_NE(curve, nullptr);
+    EXPECT_NE(curve, track->GetKeyCurve());
+    EXPECT_EQ(curve->GetKeyCount(), 0);
+    EXPECT_EQ(track->GetKeyCurve()->GetKeyCount(), 1);
+}
+
 } // namespace

@@ -179,6 +179,8 @@ TEST_F(BehaviorTest, CopiesShareTheBufferButNotTheValues)
 TEST(BehaviorWithoutData, ParameterChangesRaise)
 {
     CBehavior behavior;
+    // The query needs no data object.
+    EXPECT_TRUE(behavior.IsBehavior());
     EXPECT_TRUE(RaisesQVException([&] { behavior.ClearParameters(); }, MakeHResult(0x800458ACu),
                                   u"Core\\Component\\Behavior"));
     EXPECT_TRUE(RaisesQVException([&] { behavior.SetParameterList({}); }, MakeHResult(0x800458ACu),

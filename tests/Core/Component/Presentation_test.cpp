@@ -6,11 +6,13 @@
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/PublishableFactory.h"
 #include "Core/VirtualAssets/VAsset.h"
+#include "tests/support/FakeInterpreters.h"
 #include "tests/support/FakePresentation.h"
 #include "tests/support/PresentationTestComponents.h"
 #include "tests/support/RaisesQVException.h"
 #include "tests/support/RecordingRenderContext.h"
 #include "tests/support/ScopedCapturingLog.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/TestPrinters.h"
 
 #include <gtest/gtest.h>
@@ -339,10 +341,21 @@ TEST_F(PresentationTest, ComponentsFromUrlsBecomeLibraryAssets)
 
 TEST_F(PresentationTest, APresentationFromTheNetworkIsRefusedLocalMedia)
 {
+    // A local model file that an interpreter of its extension reads.
+    FakeInterpreterRegistry registry{{{u"model/x-test", u"TSTM", kTypeModel}}};
+    ScopedInterpreterRegistry scoped{registry};
+    TempDirectory directory;
+    directory.WriteFile("box.tstm", "model");
+    const WideString localMedia = directory.FileUrl("box.tstm");
+
+    presentation->SetSourceUrl(directory.FileUrl("show.qx").GetText());
+    EXPECT_NE(presentation->CreateComponentFromUrl(kTypeModel, localMedia), nullptr) << "a local show reads it";
+    ASSERT_EQ(FakeInterpreter::Reads().size(), 1u);
+
     presentation->SetSourceUrl(u"http://example.test/show.qx");
-    EXPECT_TRUE(RaisesQVException(
-        [&] { presentation->CreateComponentFromUrl(kTypeModel, WideString(u"file:///home/viewer/box.qvm")); },
-        kComponentFailure, kPresentationSource));
+    EXPECT_TRUE(RaisesQVException([&] { presentation->CreateComponentFromUrl(kTypeModel, localMedia); },
+                                  kComponentFailure, kPresentationSource));
+    EXPECT_EQ(FakeInterpreter::Reads().size(), 1u) << "the file was not opened";
     EXPECT_NE(presentation->CreateComponentFromUrl(kTypeGroup, WideString()), nullptr) << "nothing is read";
 }
 

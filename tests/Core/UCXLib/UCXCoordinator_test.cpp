@@ -7,16 +7,20 @@
 #include "IO/DataInputStream.h"
 #include "IO/Url.h"
 #include "tests/support/FakeInterpreters.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/RaisesQVException.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/TestPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\UCXLib\\UCXCoordinator";
 constexpr const char16_t* kMime = u"application/x-test";
+constexpr HRESULT kComponentFailure = MakeHResult(0x800455F0u);
 
 class CoordinatorTest : public ::testing::Test {
 protected:
@@ -110,6 +114,129 @@ TEST_F(CoordinatorTest, RegistriesWithoutEntriesChangeNothing)
     IInterpreter* none = nullptr;
     EXPECT_TRUE(RaisesQVException([&] { coordinator.GetInterpreter(kMime, &none); }, MakeHResult(0x80042EE1u),
                                   u"Core\\UCXLib\\UCXInterpreterCache"));
+    coordinator.RegisterInterpreters(&registry);
+}
+TEST_F(CoordinatorTest, UrlReadsHandTheInterpreterTheWholeUrl)
+{
+    TempDirectory directory;
+    directory.WriteFile("clip.tst", "\x07\x08");
+    LoopbackHttpServer server;
+    server.Serve("/dir/clip.tst", LoopbackHttpServer::Body("\x09"));
+    const WideString fileUrl = directory.FileUrl("clip.tst");
+    const WideString httpUrl(server.UrlFor("/dir/clip.tst").c_str());
+    for (const WideString& text : {fileUrl, httpUrl}) {
+        const Url url(text);
+        EXPECT_EQ(coordinator.ReadAssetFromUrl(&url, group.get(), nullptr), S_OK);
+    }
+    // Not the path alone: a media interpreter opens the source itself.
+    EXPECT_EQ(FakeInterpreter::SourceUrls(), (std::vector<std::u16string>{std::u16string(fileUrl.View()),
+                                                                           std::u16string(httpUrl.View())}));
+    EXPECT_EQ(FakeInterpreter::Reads(), (std::vector<std::vector<uint8_t>>{{7, 8}, {9}}));
+    EXPECT_EQ(cache.GetPooledCount(kMime), 1u);
+}
+
+TEST_F(CoordinatorTest, UrlWritesReplaceTheFileOnlyWhenTheWholeWriteSucceeded)
+{
+    TempDirectory directory;
+    const auto path = directory.WriteFile("out.tst", "old");
+    const Url target(WideString(directory.FileUrl("out.tst").GetText()) + WideString(u"#part"));
+    FakeInterpreter::Writable() = true;
+    FakeInterpreter::WriteBytes() = {'n', 'e', 'w', '!'};
+    FakeInterpreter::WriteResult() = E_FAIL;
+    EXPECT_TRUE(RaisesQVException([&] { coordinator.WriteAssetToUrl(&target, group.get(), nullptr); },
+                                  MakeHResult(0x80042EE3u), kSource));
+    EXPECT_EQ(TempDirectory::ReadFile(path), "old") << "a failed write keeps the file";
+
+    FakeInterpreter::WriteResult() = S_OK;
+    EXPECT_EQ(coordinator.WriteAssetToUrl(&target, group.get(), nullptr), S_OK);
+    EXPECT_EQ(TempDirectory::ReadFile(path), "new!");
+    EXPECT_EQ(cache.GetPooledCount(kMime), 1u);
+
+    // A file that did not exist is made.
+    const Url fresh(directory.FileUrl("fresh.tst"));
+    EXPECT_EQ(coordinator.WriteAssetToUrl(&fresh, group.get(), nullptr), S_OK);
+    EXPECT_EQ(TempDirectory::ReadFile(directory.FilePath("fresh.tst")), "new!");
+
+    // An interpreter that cannot write leaves the file alone.
+    FakeInterpreter::Writable() = false;
+    EXPECT_TRUE(RaisesQVException([&] { coordinator.WriteAssetToUrl(&target, group.get(), nullptr); },
+                                  MakeHResult(0x80042EE3u), kSource));
+    EXPECT_EQ(TempDirectory::ReadFile(path), "new!");
+}
+
+TEST_F(CoordinatorTest, TheComponentFactoryWritesByUrlAndReportsFailuresAsItsOwnCode)
+{
+    TempDirectory directory;
+    FakeInterpreter::Writable() = true;
+    FakeInterpreter::WriteBytes() = {1, 2, 3};
+    CComponentFactory& factory = CComponentFactory::Instance();
+    EXPECT_EQ(factory.WriteToUrl(0, 0, directory.FileUrl("group.TST"), group.get()), S_OK);
+    EXPECT_EQ(TempDirectory::ReadFile(directory.FilePath("group.TST")), "\x01\x02\x03");
+
+    LoopbackHttpServer server;
+    const struct {
+        const char* name;
+        WideString url;
+    } failures[] = {
+        {"no scheme", WideString(directory.FilePath("plain.tst").c_str())},
+        {"no interpreter for the extension", directory.FileUrl("group.xyz")},
+        {"a folder that does not exist", directory.FileUrl("none/group.tst")},
+        {"http takes no writes", WideString(server.UrlFor("/group.tst").c_str())},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        EXPECT_EQ(factory.WriteToUrl(0, 0, failure.url, group.get()), kComponentFailure);
+    }
+    EXPECT_TRUE(server.GetRequests().empty());
+    EXPECT_TRUE(RaisesQVException([&] { factory.WriteToUrl(0, 0, directory.FileUrl("x.tst"), nullptr); },
+                                  kComponentFailure, u"Core\\Component\\ComponentFactory"));
+}
+
+TEST_F(CoordinatorTest, AComponentMadeFromAUrlIsReadByTheExtensionsInterpreter)
+{
+    TempDirectory directory;
+    directory.WriteFile("made.tst", "\x05");
+    CAsset* made = nullptr;
+    EXPECT_EQ(CComponentFactory::Instance().CreateFromUrl(1, 1, kTypeGroup, directory.FileUrl("made.tst"), &made),
+              S_OK);
+    const std::unique_ptr<CAsset> component(made);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->GetTypeCode(), kTypeGroup);
+    EXPECT_EQ(FakeInterpreter::Reads(), (std::vector<std::vector<uint8_t>>{{5}}));
+}
+
+TEST_F(CoordinatorTest, UnregisteringARegistryDestroysEveryInstanceItMade)
+{
+    FakeInterpreterRegistry other{{{u"application/x-other", u"", kTypeGroup}}};
+    coordinator.RegisterInterpreters(&other);
+    IInterpreter* taken[4] = {};
+    for (IInterpreter*& interpreter : taken)
+        coordinator.GetInterpreter(kMime, &interpreter);
+    IInterpreter* stillOut = nullptr;
+    coordinator.GetInterpreter(kMime, &stillOut);
+    IInterpreter* otherOne = nullptr;
+    coordinator.GetInterpreter(u"application/x-other", &otherOne);
+    for (IInterpreter* interpreter : taken)
+        cache.ReleaseInterpreter(kMime, interpreter);
+    cache.ReleaseInterpreter(u"application/x-other", otherOne);
+    ASSERT_EQ(cache.GetPooledCount(kMime), 4u);
+
+    coordinator.UnregisterInterpreters(&registry);
+    EXPECT_EQ(cache.GetPooledCount(kMime), 0u);
+    EXPECT_EQ(registry.destroyed, 4);
+    IInterpreter* none = nullptr;
+    EXPECT_TRUE(RaisesQVException([&] { coordinator.GetInterpreter(kMime, &none); }, MakeHResult(0x80042EE1u),
+                                  u"Core\\UCXLib\\UCXInterpreterCache"));
+    // The one still out when its registry went is destroyed when it comes back.
+    cache.ReleaseInterpreter(kMime, stillOut);
+    EXPECT_EQ(registry.destroyed, 5);
+    EXPECT_EQ(cache.GetPooledCount(kMime), 0u);
+    // Another registry's instances stay pooled.
+    EXPECT_EQ(cache.GetPooledCount(u"application/x-other"), 1u);
+    EXPECT_EQ(other.destroyed, 0);
+
+    coordinator.UnregisterInterpreters(&other);
+    EXPECT_EQ(other.destroyed, 1);
     coordinator.RegisterInterpreters(&registry);
 }
 } // namespace

@@ -196,6 +196,20 @@ TEST(TimeAspectTest, AttachTimeChildMovesTheChildAndRefusesCycles)
                                   u"Core\\VirtualAssets\\FastTreeNode"));
 }
 
+TEST(TimeAspectTest, AnEmptyFirstTimeParentEntryHasNoRoot)
+{
+    RecordingTimeNode node;
+    node.AddTimeParent(nullptr);
+    EXPECT_TRUE(RaisesQVException([&] { node.GetTimeRoot(); }, MakeHResult(0x800455F0),
+                                  u"Core\\VirtualAssets\\VTimeAspect"));
+    // Without a time base of its own the owner is the root, with the same fault.
+    EXPECT_TRUE(RaisesQVException([&] { node.GetTimeBaseOwner(); }, MakeHResult(0x800455F0),
+                                  u"Core\\VirtualAssets\\VTimeAspect"));
+    MakeIndependent(node);
+    EXPECT_EQ(node.GetTimeBaseOwner(), &node);
+    node.RemoveTimeParent(nullptr);
+}
+
 TEST(TimeAspectTest, CopyKeepsWindowAndModeButNoLinks)
 {
     RecordingTimeNode parent;
