@@ -60,7 +60,8 @@ TEST(NarrowString, AssigningItsOwnTextKeepsIt)
     NarrowString text("same");
     text = text.GetText();
     EXPECT_STREQ(text.GetText(), "same");
-    text = text;
+    const NarrowString& alias = text;
+    text = alias;
     EXPECT_STREQ(text.GetText(), "same");
 }
 

@@ -5,7 +5,6 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -71,7 +70,8 @@ TEST(ModuleFilePath, NamesTheProgramByItsRealPath)
 
 TEST(ModuleFilePath, NamesASharedLibraryByAbsolutePath)
 {
-    const std::string library = ModuleFilePath(reinterpret_cast<const void*>(&std::strlen));
+    // getpid: a C library function no sanitizer intercepts.
+    const std::string library = ModuleFilePath(reinterpret_cast<const void*>(&getpid));
     ASSERT_FALSE(library.empty());
     EXPECT_EQ(library.front(), '/');
     EXPECT_NE(library.find("libc.so"), std::string::npos) << library;
