@@ -147,6 +147,7 @@ private:
     CAsset* AsComponent(IAssetComponent* child) const;
     bool IsInitialized() const noexcept { return playerId_ != 0; }
     void SortChildList(uint32_t key, ChildList& list);
+    void InsertSorted(uint32_t key, ChildList& list, CAsset* child);
 
     std::map<uint32_t, ChildList> childLists_;
     Publishable* publishable_ = nullptr;

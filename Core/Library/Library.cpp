@@ -164,9 +164,17 @@ bool CLibrary::AttachChild(VAsset* parent, VAsset* child)
 {
     if (!parent || !child)
         Raise(__LINE__, kNullArgument);
-    if (child->GetAssetNode().GetParentCount() > 0 && child->GetAssetParent() == parent)
+    VAssetNode& childNode = child->GetAssetNode();
+    if (childNode.GetParentCount() > 0 && child->GetAssetParent() == parent)
         return false;
-    parent->GetAssetNode().AttachAssetChild(&child->GetAssetNode());
+    // Templates come from files: a second parent would let a small file
+    // hold exponentially many paths, a cycle or a deep chain would never
+    // end a walk. Such a link is left out like an orphan's.
+    if (childNode.GetParentCount() > 0 || !parent->GetAssetNode().CanTakeChild(&childNode)) {
+        QVLogMessage(1, kSource, __LINE__, 0, u"\"ERROR: This presentation contains orphan assets.\"");
+        return false;
+    }
+    parent->GetAssetNode().AttachAssetChild(&childNode);
     return true;
 }
 
@@ -443,11 +451,12 @@ void CLibrary::ClearAssets()
     ItemMap items;
     items.swap(items_);
     // Unlink first: deleting in id order would otherwise leave children
-    // pointing at deleted parents.
-    for (auto& [id, item] : items) {
-        item.asset->GetAssetNode().ClearParents();
+    // pointing at deleted parents. Children first, so no wide parent's list
+    // is searched once per child.
+    for (auto& [id, item] : items)
         item.asset->GetAssetNode().ClearChildren();
-    }
+    for (auto& [id, item] : items)
+        item.asset->GetAssetNode().ClearParents();
     for (auto& [id, item] : items)
         delete item.asset;
 }

@@ -23,6 +23,9 @@
 #include "IO/OutputStream.h"
 #include "IO/OwnedMemoryBlock.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 constexpr const char16_t* kSource = u"Core\\TransM\\Transmogrifier";
 constexpr HRESULT kNoTypeTables = MakeHResult(0x80044276u);
@@ -34,13 +37,16 @@ constexpr int32_t kProgressKindRecords = 2;
 
 // Children held plus children announced but not yet seen: an element that
 // announced more than it holds fails when the walk reaches the missing one.
+// The announced count is unsigned on disk; a huge one must not wrap to a
+// count the walk would take for complete.
 int32_t CountOf(const CFBase& node)
 {
     int32_t children = 0;
     int32_t pending = 0;
     node.GetChildCount(&children);
     node.GetPendingChildCount(&pending);
-    return children + pending;
+    const int64_t count = int64_t{children} + static_cast<uint32_t>(pending);
+    return static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));
 }
 
 CFBase& ChildOrRaise(const CFBase& node, int32_t index, int32_t line, HRESULT code)

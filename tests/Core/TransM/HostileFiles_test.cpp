@@ -1,0 +1,193 @@
+// Files shaped to hurt the steps after parsing: every one loads or is
+// refused, then draws two frames and exports, with its work bounded by what
+// the file holds, not by the paths through it.
+#include "Core/Component/Presentation.h"
+#include "Core/Component/PresentationManager.h"
+#include "Core/Library/Library.h"
+#include "Core/Player/LoadProgressSink.h"
+#include "Core/TransM/PresentationFileFormat.h"
+#include "Core/Utility/PresentationLimits.h"
+#include "Core/VirtualAssets/VAsset.h"
+#include "IO/OutputStream.h"
+#include "tests/support/ChunkStreams.h"
+#include "tests/support/FakePresentation.h"
+#include "tests/support/HostileFiles.h"
+#include "tests/support/QuietEnvironment.h"
+#include "tests/support/RecordingRenderContext.h"
+#include "tests/support/ScopedCapturingLog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+class CompletionSink : public LoadProgressSink {
+public:
+    void OnProgress(int32_t, uint32_t, uint32_t) override {}
+    void OnStarted(HRESULT) override {}
+    void OnReady(HRESULT) override {}
+    void OnComplete(HRESULT result) override { completed = result; }
+    HRESULT completed = 1;
+};
+
+constexpr const char* kOrphanText = "ERROR: This presentation contains orphan assets.";
+
+// One presentation of its own, with the log of its load.
+class Session {
+public:
+    Session()
+    {
+        manager.SetOwner(6, &environment);
+        id = manager.CreatePresentation();
+        presentation = manager.FindPresentation(id);
+    }
+    ~Session() { manager.DestroyAll(); }
+
+    // Loads, draws two frames when the load succeeded, and exports.
+    HRESULT Play(const std::vector<uint8_t>& bytes)
+    {
+        MemoryInput input(bytes);
+        Guid document;
+        CompletionSink sink;
+        manager.ParseInto(&document, id, &input.stream, u"file:///hostile.qx", &sink, false, nullptr, nullptr);
+        if (sink.completed != S_OK)
+            return sink.completed;
+        const Rect viewport{0, 0, 64, 64};
+        presentation->SetViewport(viewport);
+        presentation->SetRenderRect(viewport);
+        presentation->Tick(&frames, false, nullptr);
+        presentation->Tick(&frames, false, nullptr);
+        exported = WrittenBytes([&](OutputStream& output) { manager.ExportPresentation(id, &output, true, 1, nullptr); });
+        return S_OK;
+    }
+
+    bool Logged(const char* text) const
+    {
+        for (const auto& entry : log.Entries()) {
+            if (entry.text.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    // Levels of instances below the root scene along first children.
+    int32_t InstanceDepth() const
+    {
+        int32_t depth = 0;
+        for (VAsset* at = presentation->FindInstance(RootId()); at && at->GetAssetChildCount() > 0; ++depth)
+            at = at->GetAssetChild(0);
+        return depth;
+    }
+
+    ScopedCapturingLog log;
+    QuietPresentationEnvironment environment;
+    CPresentationManager manager;
+    RecordingRenderContext frames;
+    std::vector<uint8_t> exported;
+    int32_t id = 0;
+    CPresentation* presentation = nullptr;
+};
+
+TEST(HostileFile, ATemplateBelowItsOwnDescendantIsRefusedAndTheRestPlays)
+{
+    for (const bool selfLoop : {true, false}) {
+        SCOPED_TRACE(selfLoop ? "self loop" : "two groups");
+        Session session;
+        ASSERT_EQ(session.Play(hostile::TemplateCycle(selfLoop)), S_OK);
+        EXPECT_TRUE(session.Logged(kOrphanText));
+        const CLibrary& library = *session.presentation->GetLibrary();
+        // The link that closes the loop is the one left out: the inner
+        // listing links first.
+        EXPECT_EQ(library.GetChildCount(IdOf(1000)), 0);
+        if (!selfLoop) {
+            EXPECT_EQ(library.GetChildCount(IdOf(1001)), 1);
+        }
+        EXPECT_FALSE(session.exported.empty());
+    }
+}
+
+TEST(HostileFile, SharedTemplatesAreVisitedOnceNotOncePerPath)
+{
+    // 2^20 paths through 40 templates.
+    Session session;
+    const std::vector<uint8_t> file = hostile::TemplateDiamond(20);
+    ASSERT_EQ(session.Play(file), S_OK);
+    EXPECT_TRUE(session.Logged(kOrphanText)) << "the second parent of each shared template is refused";
+    // Each template is written once: the export stays the size of the file.
+    EXPECT_LT(session.exported.size(), 2 * file.size());
+}
+
+TEST(HostileFile, InstanceChainsDeeperThanTheDepthLimitAreCutAtTheLimit)
+{
+    for (const bool rootFirst : {true, false}) {
+        SCOPED_TRACE(rootFirst ? "linked from the top" : "linked from the bottom");
+        Session session;
+        ASSERT_EQ(session.Play(hostile::InstanceChain(5000, rootFirst)), S_OK);
+        EXPECT_TRUE(session.Logged(kOrphanText));
+        EXPECT_GT(session.InstanceDepth(), 0);
+        EXPECT_LE(session.InstanceDepth(), kMaxTreeDepth);
+        EXPECT_FALSE(session.exported.empty());
+    }
+}
+
+TEST(HostileFile, ATemplateChainLinkedByIdIsCutAtTheDepthLimit)
+{
+    Session session;
+    ASSERT_EQ(session.Play(hostile::TemplateChain(5000)), S_OK);
+    EXPECT_TRUE(session.Logged(kOrphanText));
+    const CLibrary& library = *session.presentation->GetLibrary();
+    int32_t depth = 0;
+    Guid at = IdOf(1000);
+    while (library.GetChildCount(at) > 0) {
+        library.GetChildId(&at, at, 0);
+        ++depth;
+    }
+    EXPECT_GT(depth, 0);
+    EXPECT_LE(depth, kMaxTreeDepth);
+}
+
+TEST(HostileFile, ManySiblingsAllLoad)
+{
+    Session session;
+    const uint32_t count = 20000;
+    ASSERT_EQ(session.Play(hostile::Siblings(count)), S_OK);
+    VAsset* root = session.presentation->FindInstance(RootId());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetAssetChildCount(), static_cast<int32_t>(count));
+    EXPECT_FALSE(session.Logged(kOrphanText));
+}
+
+TEST(HostileFile, ManyBehaviorsShareOneLibraryItem)
+{
+    Session session;
+    const uint32_t count = 10000;
+    ASSERT_EQ(session.Play(hostile::SharedBehaviors(count)), S_OK);
+    VAsset* root = session.presentation->FindInstance(RootId());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetAssetChildCount(), static_cast<int32_t>(count));
+}
+
+TEST(HostileFile, AnInstanceTimedFromTwoContextsKeepsItsFirstTimeParent)
+{
+    // 2^24 paths through the time tree if both links of each instance held.
+    Session session;
+    const uint32_t levels = 24;
+    ASSERT_EQ(session.Play(hostile::TimeDiamond(levels)), S_OK);
+    EXPECT_TRUE(session.Logged(kOrphanText));
+    for (uint32_t n = 1000; n < 1000 + 2 * levels; ++n) {
+        VAsset* instance = session.presentation->FindInstance(IdOf(n));
+        ASSERT_NE(instance, nullptr) << n;
+        EXPECT_LE(instance->GetTimeAspect().GetParentCount(), 1) << n;
+    }
+}
+
+TEST(HostileFile, AListAnnouncingMoreChildrenThanItHoldsIsRefused)
+{
+    for (const uint32_t announced : {2u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(announced);
+        Session session;
+        EXPECT_EQ(session.Play(hostile::OverAnnouncedList(announced)), kErrorDocumentStructure);
+        EXPECT_EQ(session.presentation->FindInstance(IdOf(1000)), nullptr);
+    }
+}
+} // namespace
