@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <iterator>
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\Component\\Asset";
@@ -349,8 +350,9 @@ void CAsset::RemoveChild(IAssetComponent* childInterface)
     if (found == childLists_.end())
         return;
     ChildList& list = found->second;
-    if (const auto at = std::find(list.begin(), list.end(), child); at != list.end())
-        list.erase(at);
+    // From the back: RemoveAllChildren takes the last child first.
+    if (const auto at = std::find(list.rbegin(), list.rend(), child); at != list.rend())
+        list.erase(std::next(at).base());
     child->SetParent(nullptr);
     child->SetActivated(false);
 }

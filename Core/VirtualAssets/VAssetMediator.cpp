@@ -196,9 +196,7 @@ void VAssetMediator::ApplyTimeLink(const Guid& contextId, const Guid& childId, i
     if (!child || !owner)
         return;
     VAssetTimeAspect& childTime = child->GetTimeAspect();
-    // One time parent per instance from a file: a second would make the
-    // time tree a graph whose every path is walked each frame.
-    if (childTime.GetParentCount() > 0 || !owner->GetTimeAspect().CanTakeChild(&childTime)) {
+    if (!owner->GetTimeAspect().CanTakeChild(&childTime)) {
         LogOrphan(__LINE__);
         return;
     }

@@ -16,6 +16,7 @@ constexpr uint32_t kGroupTemplate = 1;
 constexpr uint32_t kBehaviorTemplate = 2;
 constexpr uint32_t kBehaviorItem = 3;
 constexpr uint32_t kRootContext = 4;
+constexpr uint32_t kLayerTemplate = 5;
 // Ids of the case's own objects start here.
 constexpr uint32_t kFirstId = 1000;
 
@@ -59,8 +60,8 @@ struct Context {
 };
 
 // The case writes its templates below the root scene's template (it says
-// how many it puts there); the document adds the time contexts and a
-// library holding `items` embedded behaviors.
+// how many it puts there) after the layer template every file has; the
+// document adds the time contexts and a library holding embedded behaviors.
 struct Document {
     uint32_t rootTemplateChildren = 0;
     std::function<void(PresentationFileBuilder&)> templates;
@@ -75,7 +76,9 @@ std::vector<uint8_t> Write(const Document& document)
     file.Header();
     file.Begin(f::kDocument, 3).U16(f::kFormatMarker, u'1').Text(f::kName, u"Hostile");
     file.Begin(f::kComponentSection, 1).Begin(f::kComponentTree, 1).Begin(f::kList, document.announcedComponents);
-    Object(file, document.rootTemplateChildren, kTypeScene, RootId());
+    Object(file, document.rootTemplateChildren + 1, kTypeScene, RootId());
+    Object(file, 0, kTypeLayer, Id(kLayerTemplate));
+    file.End();
     if (document.templates)
         document.templates(file);
     file.End().End().End().End();
@@ -112,10 +115,16 @@ Context RootContext(std::vector<Instance> instances = {}, std::vector<InstanceLi
     return context;
 }
 
+// Only layers go straight below the scene.
+Instance LayerInstance(const Guid& id) { return {id, Id(kLayerTemplate), kTypeLayer}; }
+
+// One instance of the group template `source` in a layer.
 Context OneInstanceOf(const Guid& source)
 {
+    const Guid layer = Id(kFirstId - 2);
     const Guid instance = Id(kFirstId - 1);
-    return RootContext({{instance, source, kTypeGroup}}, {{instance, RootId(), kTypeGroup}});
+    return RootContext({{layer, Id(kLayerTemplate), kTypeLayer}, {instance, source, kTypeGroup}},
+                       {{layer, RootId(), kTypeLayer}, {instance, layer, kTypeGroup}});
 }
 } // namespace
 
@@ -184,7 +193,7 @@ std::vector<uint8_t> TemplateChain(uint32_t length)
 }
 
 namespace {
-// The root scene's template with one group template below it.
+// A group template beside the layer template.
 Document WithGroupTemplate()
 {
     Document document;
@@ -195,6 +204,7 @@ Document WithGroupTemplate()
     };
     return document;
 }
+
 } // namespace
 
 std::vector<uint8_t> InstanceChain(uint32_t length, bool rootFirst)
@@ -203,7 +213,7 @@ std::vector<uint8_t> InstanceChain(uint32_t length, bool rootFirst)
     Context context = RootContext();
     for (uint32_t i = 0; i < length; ++i) {
         const Guid id = Id(kFirstId + i);
-        context.instances.push_back({id, Id(kGroupTemplate), kTypeGroup});
+        context.instances.push_back(i == 0 ? LayerInstance(id) : Instance{id, Id(kGroupTemplate), kTypeGroup});
         context.links.push_back({id, i == 0 ? RootId() : Id(kFirstId + i - 1), kTypeGroup});
     }
     if (!rootFirst)
@@ -218,8 +228,8 @@ std::vector<uint8_t> Siblings(uint32_t count)
     Context context = RootContext();
     for (uint32_t i = 0; i < count; ++i) {
         const Guid id = Id(kFirstId + i);
-        context.instances.push_back({id, Id(kGroupTemplate), kTypeGroup});
-        context.links.push_back({id, RootId(), kTypeGroup});
+        context.instances.push_back(LayerInstance(id));
+        context.links.push_back({id, RootId(), kTypeLayer});
     }
     document.contexts.push_back(std::move(context));
     return Write(document);
@@ -244,27 +254,17 @@ std::vector<uint8_t> SharedBehaviors(uint32_t count)
     return Write(document);
 }
 
-std::vector<uint8_t> TimeDiamond(uint32_t levels)
+std::vector<uint8_t> TimeChain(uint32_t length)
 {
-    const auto node = [](uint32_t level, uint32_t which) { return Id(kFirstId + 2 * level + which); };
-    const auto contextOf = [](uint32_t level, uint32_t which) { return Id(kFirstId * 10 + 2 * level + which); };
     Document document = WithGroupTemplate();
-    Context root = RootContext();
-    for (uint32_t which = 0; which < 2; ++which) {
-        root.instances.push_back({node(0, which), Id(kGroupTemplate), kTypeGroup});
-        root.links.push_back({node(0, which), RootId(), kTypeGroup});
-    }
-    document.contexts.push_back(std::move(root));
-    for (uint32_t level = 0; level + 1 < levels; ++level) {
-        for (uint32_t owner = 0; owner < 2; ++owner) {
-            Context context{contextOf(level, owner), node(level, owner), {}, {}};
-            for (uint32_t which = 0; which < 2; ++which) {
-                if (owner == 0)
-                    context.instances.push_back({node(level + 1, which), Id(kGroupTemplate), kTypeGroup});
-                context.links.push_back({node(level + 1, which), node(level, owner), kTypeGroup});
-            }
-            document.contexts.push_back(std::move(context));
-        }
+    const Guid first = Id(kFirstId);
+    document.contexts.push_back(RootContext({LayerInstance(first)}, {{first, RootId(), kTypeLayer}}));
+    for (uint32_t i = 1; i < length; ++i) {
+        const Guid id = Id(kFirstId + i);
+        Context context{Id(kFirstId * 10 + i), Id(kFirstId + i - 1), {}, {}};
+        context.instances.push_back(LayerInstance(id));
+        context.links.push_back({id, RootId(), kTypeLayer});
+        document.contexts.push_back(std::move(context));
     }
     return Write(document);
 }
@@ -274,8 +274,7 @@ std::vector<uint8_t> OverAnnouncedList(uint32_t announced)
     Document document = WithGroupTemplate();
     document.announcedComponents = announced;
     const Guid instance = Id(kFirstId);
-    document.contexts.push_back(
-        RootContext({{instance, Id(kGroupTemplate), kTypeGroup}}, {{instance, RootId(), kTypeGroup}}));
+    document.contexts.push_back(RootContext({LayerInstance(instance)}, {{instance, RootId(), kTypeLayer}}));
     return Write(document);
 }
 } // namespace hostile

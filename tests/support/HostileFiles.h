@@ -28,9 +28,9 @@ std::vector<uint8_t> Siblings(uint32_t count);
 // `count` behavior instances under the root scene sharing one embedded
 // behavior item.
 std::vector<uint8_t> SharedBehaviors(uint32_t count);
-// Instances whose time links form a diamond: the instances of each level are
-// linked in two time contexts, one owned by each instance of the level above.
-std::vector<uint8_t> TimeDiamond(uint32_t levels);
+// `length` group instances side by side under the root scene, each timed by
+// a context that the one before owns: a chain in time only.
+std::vector<uint8_t> TimeChain(uint32_t length);
 // A component list that announces `announced` children and holds one.
 std::vector<uint8_t> OverAnnouncedList(uint32_t announced);
 } // namespace hostile

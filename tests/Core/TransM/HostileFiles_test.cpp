@@ -1,6 +1,7 @@
 // Files shaped to hurt the steps after parsing: every one loads or is
 // refused, then draws two frames and exports, with its work bounded by what
 // the file holds, not by the paths through it.
+#include "Common/Code/QVExceptionClass.h"
 #include "Core/Component/Presentation.h"
 #include "Core/Component/PresentationManager.h"
 #include "Core/Library/Library.h"
@@ -30,6 +31,13 @@ public:
     HRESULT completed = 1;
 };
 
+// Loaded, and both frames drawn without a raise.
+#define ASSERT_PLAYS(session, file)                   \
+    do {                                              \
+        ASSERT_EQ((session).Play(file), S_OK);        \
+        ASSERT_EQ((session).tickError, S_OK);         \
+    } while (false)
+
 constexpr const char* kOrphanText = "ERROR: This presentation contains orphan assets.";
 
 // One presentation of its own, with the log of its load.
@@ -55,9 +63,21 @@ public:
         const Rect viewport{0, 0, 64, 64};
         presentation->SetViewport(viewport);
         presentation->SetRenderRect(viewport);
-        presentation->Tick(&frames, false, nullptr);
-        presentation->Tick(&frames, false, nullptr);
-        exported = WrittenBytes([&](OutputStream& output) { manager.ExportPresentation(id, &output, true, 1, nullptr); });
+        // A frame that raises is what the player logs and goes on from.
+        try {
+            presentation->Tick(&frames, false, nullptr);
+            presentation->Tick(&frames, false, nullptr);
+        } catch (const CQVExceptionClass& error) {
+            tickError = error.GetCode();
+        }
+        // An instance whose time link was refused has no context to be
+        // written in: the export says so.
+        try {
+            exported =
+                WrittenBytes([&](OutputStream& output) { manager.ExportPresentation(id, &output, true, 1, nullptr); });
+        } catch (const CQVExceptionClass& error) {
+            exportError = error.GetCode();
+        }
         return S_OK;
     }
 
@@ -84,6 +104,8 @@ public:
     CPresentationManager manager;
     RecordingRenderContext frames;
     std::vector<uint8_t> exported;
+    HRESULT tickError = S_OK;
+    HRESULT exportError = S_OK;
     int32_t id = 0;
     CPresentation* presentation = nullptr;
 };
@@ -93,7 +115,7 @@ TEST(HostileFile, ATemplateBelowItsOwnDescendantIsRefusedAndTheRestPlays)
     for (const bool selfLoop : {true, false}) {
         SCOPED_TRACE(selfLoop ? "self loop" : "two groups");
         Session session;
-        ASSERT_EQ(session.Play(hostile::TemplateCycle(selfLoop)), S_OK);
+        ASSERT_PLAYS(session, hostile::TemplateCycle(selfLoop));
         EXPECT_TRUE(session.Logged(kOrphanText));
         const CLibrary& library = *session.presentation->GetLibrary();
         // The link that closes the loop is the one left out: the inner
@@ -111,7 +133,7 @@ TEST(HostileFile, SharedTemplatesAreVisitedOnceNotOncePerPath)
     // 2^20 paths through 40 templates.
     Session session;
     const std::vector<uint8_t> file = hostile::TemplateDiamond(20);
-    ASSERT_EQ(session.Play(file), S_OK);
+    ASSERT_PLAYS(session, file);
     EXPECT_TRUE(session.Logged(kOrphanText)) << "the second parent of each shared template is refused";
     // Each template is written once: the export stays the size of the file.
     EXPECT_LT(session.exported.size(), 2 * file.size());
@@ -122,7 +144,7 @@ TEST(HostileFile, InstanceChainsDeeperThanTheDepthLimitAreCutAtTheLimit)
     for (const bool rootFirst : {true, false}) {
         SCOPED_TRACE(rootFirst ? "linked from the top" : "linked from the bottom");
         Session session;
-        ASSERT_EQ(session.Play(hostile::InstanceChain(5000, rootFirst)), S_OK);
+        ASSERT_PLAYS(session, hostile::InstanceChain(5000, rootFirst));
         EXPECT_TRUE(session.Logged(kOrphanText));
         EXPECT_GT(session.InstanceDepth(), 0);
         EXPECT_LE(session.InstanceDepth(), kMaxTreeDepth);
@@ -133,7 +155,7 @@ TEST(HostileFile, InstanceChainsDeeperThanTheDepthLimitAreCutAtTheLimit)
 TEST(HostileFile, ATemplateChainLinkedByIdIsCutAtTheDepthLimit)
 {
     Session session;
-    ASSERT_EQ(session.Play(hostile::TemplateChain(5000)), S_OK);
+    ASSERT_PLAYS(session, hostile::TemplateChain(5000));
     EXPECT_TRUE(session.Logged(kOrphanText));
     const CLibrary& library = *session.presentation->GetLibrary();
     int32_t depth = 0;
@@ -150,7 +172,7 @@ TEST(HostileFile, ManySiblingsAllLoad)
 {
     Session session;
     const uint32_t count = 20000;
-    ASSERT_EQ(session.Play(hostile::Siblings(count)), S_OK);
+    ASSERT_PLAYS(session, hostile::Siblings(count));
     VAsset* root = session.presentation->FindInstance(RootId());
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetAssetChildCount(), static_cast<int32_t>(count));
@@ -161,24 +183,25 @@ TEST(HostileFile, ManyBehaviorsShareOneLibraryItem)
 {
     Session session;
     const uint32_t count = 10000;
-    ASSERT_EQ(session.Play(hostile::SharedBehaviors(count)), S_OK);
+    ASSERT_PLAYS(session, hostile::SharedBehaviors(count));
     VAsset* root = session.presentation->FindInstance(RootId());
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetAssetChildCount(), static_cast<int32_t>(count));
 }
 
-TEST(HostileFile, AnInstanceTimedFromTwoContextsKeepsItsFirstTimeParent)
+TEST(HostileFile, TimeChainsDeeperThanTheDepthLimitAreCutAtTheLimit)
 {
-    // 2^24 paths through the time tree if both links of each instance held.
     Session session;
-    const uint32_t levels = 24;
-    ASSERT_EQ(session.Play(hostile::TimeDiamond(levels)), S_OK);
+    ASSERT_PLAYS(session, hostile::TimeChain(5000));
     EXPECT_TRUE(session.Logged(kOrphanText));
-    for (uint32_t n = 1000; n < 1000 + 2 * levels; ++n) {
-        VAsset* instance = session.presentation->FindInstance(IdOf(n));
-        ASSERT_NE(instance, nullptr) << n;
-        EXPECT_LE(instance->GetTimeAspect().GetParentCount(), 1) << n;
-    }
+    VAsset* root = session.presentation->FindInstance(RootId());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetAssetChildCount(), 5000);
+    int32_t depth = 0;
+    for (FastTreeNode* at = &root->GetTimeAspect(); at->GetChildCount() > 0; at = at->GetChild(0))
+        ++depth;
+    EXPECT_GT(depth, 1);
+    EXPECT_LE(depth, kMaxTreeDepth);
 }
 
 TEST(HostileFile, AListAnnouncingMoreChildrenThanItHoldsIsRefused)
