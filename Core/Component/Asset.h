@@ -101,6 +101,8 @@ public:
     uint32_t GetPlayerId() const override { return static_cast<uint32_t>(playerId_); }
     bool HasParent() const noexcept { return parent_ != nullptr; }
     virtual bool HasSharedBuffer() const { return false; }
+    // What the shared buffer's decoded data takes in memory; 0 without one.
+    virtual uint64_t GetDecodedBytes() const { return 0; }
     virtual void GetSharedBufferGuid(Guid& guid) const { guid.Clear(); }
     virtual void SetSharedBufferGuid(const Guid& /*guid*/) {}
     CAsset* GetParent() const noexcept { return parent_; }

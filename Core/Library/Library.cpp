@@ -10,6 +10,7 @@
 #include "Core/Utility/PublishableFactory.h"
 #include "Core/VirtualAssets/VAsset.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -301,6 +302,16 @@ void CLibrary::AddSharedBuffer(const Guid& dataId, InputStream* stream, uint32_t
     RefHolder<IAssetComponent> component(CreateComponent(typeCode));
     CAsset* asset = static_cast<CAsset*>(component.Get());
     ReadAsset(stream, asset, mimeType);
+    // Each decoder caps one item; a file of many small items that decode
+    // large is stopped here.
+    const uint64_t decoded = asset->GetDecodedBytes();
+    if (decoded > decodedByteBudget_ - std::min(decodedBytes_, decodedByteBudget_)) {
+        QVLogMessage(1, kSource, __LINE__, QVLOG_LIBRARY,
+                     u"\"LIBRARY: AddSharedBuffer: The decoded items pass the presentation's budget of %lu bytes.\"",
+                     static_cast<unsigned long>(decodedByteBudget_));
+        ThrowQVException(kSource, __LINE__, E_OUTOFMEMORY);
+    }
+    decodedBytes_ += decoded;
     asset->SetSharedBufferGuid(dataId);
     CacheBuffer(component, dataId);
 }
@@ -480,10 +491,14 @@ void CLibrary::RollBackTo(const Contents& kept)
     }
     for (VAsset* asset : added)
         DestroyAsset(asset);
+    decodedBytes_ = 0;
     for (auto it = cache_.begin(); it != cache_.end();) {
-        if (kept.buffers.count(it->first) == 0)
+        if (kept.buffers.count(it->first) == 0) {
             it = cache_.erase(it);
-        else
+        } else {
+            if (const CAsset* component = AsComponent(it->second.Get()))
+                decodedBytes_ += component->GetDecodedBytes();
             ++it;
+        }
     }
 }

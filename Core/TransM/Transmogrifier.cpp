@@ -88,6 +88,9 @@ HRESULT Transmogrifier::Load(Stream* stream, LoadContext& context, const Guid* g
         Raise(1323, kErrorMissingObject);
     if (!presentation_)
         Raise(1324, kErrorMissingObject);
+    budget_ = presentation_->GetBudget();
+    components_ = 0;
+    links_ = 0;
     stream_ = stream;
     guidA_ = guidA;
     guidB_ = guidB;
@@ -205,6 +208,7 @@ void Transmogrifier::ConvertComponent(CFBase& node)
     const uint32_t typeCode = static_cast<uint32_t>(LongAttribute(node, kAttrTypeCode));
     const Guid objectId = IdAttribute(node, kAttrObjectId);
     const Guid dataId = node.HasAttribute(kAttrDataId) ? IdAttribute(node, kAttrDataId) : Guid();
+    CountComponent();
     std::unique_ptr<Publishable> data(CreateDataObject(typeCode, node));
     library_->CreateAssetInstance(objectId, name, typeCode, dataId, data.get());
     data.reset();
@@ -309,8 +313,27 @@ void Transmogrifier::ConvertTimeContext(CFBase& node)
         ConvertTimeContext(ChildOrRaise(node, i, 810, kContextStructure));
 }
 
+void Transmogrifier::CountComponent()
+{
+    if (++components_ <= budget_.components)
+        return;
+    QVLogMessage(1, kSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: The presentation holds more than %lu components.\"",
+                 static_cast<unsigned long>(budget_.components));
+    Raise(__LINE__, E_OUTOFMEMORY);
+}
+
+void Transmogrifier::CountLink()
+{
+    if (++links_ <= budget_.links)
+        return;
+    QVLogMessage(1, kSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: The presentation holds more than %lu links.\"",
+                 static_cast<unsigned long>(budget_.links));
+    Raise(__LINE__, E_OUTOFMEMORY);
+}
+
 void Transmogrifier::ConvertObjectState(const Guid& contextId, CFBase& node)
 {
+    CountComponent();
     ObjectStateRecord record;
     record.objectId = IdAttribute(node, kAttrObjectId);
     record.sourceId = IdAttribute(node, kAttrSourceObjectId);
@@ -323,6 +346,7 @@ void Transmogrifier::ConvertObjectState(const Guid& contextId, CFBase& node)
 
 void Transmogrifier::ConvertLink(const Guid& contextId, CFBase& node, int32_t index)
 {
+    CountLink();
     ObjectLinkRecord link;
     link.childId = IdAttribute(node, kAttrObjectId);
     link.parentId = IdAttribute(node, kAttrTimeOwnerId);

@@ -9,9 +9,14 @@
 // refused, so every walk over these trees recurses at most this deep.
 constexpr int32_t kMaxTreeDepth = 256;
 
-// Components one presentation may hold: templates and instances together.
-constexpr uint32_t kMaxPresentationComponents = 1'000'000;
-// Structural and time links one presentation may make.
-constexpr uint32_t kMaxPresentationLinks = 1'000'000;
-// Bytes its decoded library items (meshes, pixels, scripts, keys) may take.
-constexpr uint64_t kMaxPresentationDecodedBytes = uint64_t{1} << 30;
+// What one presentation may hold; a file beyond it is refused before the
+// work grows. Tests lower it to reach the refusal with small files.
+struct PresentationBudget {
+    // Components a load may make: templates and instances together.
+    uint32_t components = 1'000'000;
+    // Links a load may make between instances.
+    uint32_t links = 1'000'000;
+    // Bytes the decoded library items (meshes, pixels, scripts, keys) may
+    // take together.
+    uint64_t decodedBytes = uint64_t{1} << 30;
+};

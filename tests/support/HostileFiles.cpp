@@ -101,7 +101,9 @@ std::vector<uint8_t> Write(const Document& document)
     file.Begin(f::kLibrary, static_cast<uint32_t>(document.behaviorItems.size()));
     for (uint32_t item : document.behaviorItems) {
         file.Begin(f::kLibraryItem, 0).Long(f::kTypeCode, static_cast<int32_t>(kTypeBehavior)).Id(f::kObjectId, Id(item));
-        file.Blob(f::kEmbeddedData, PlainBehaviorFile()).End();
+        file.Blob(f::kEmbeddedData, PlainBehaviorFile("<?xml version=\"1.0\"?><BEHAVIOR NAME=\"B\" VERSION=\"1\">"
+                                                      "<HEADER/><SCRIPT><![CDATA[go();]]></SCRIPT></BEHAVIOR>"))
+            .End();
     }
     file.End().End();
     return file.Bytes();

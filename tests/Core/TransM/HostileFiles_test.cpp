@@ -204,6 +204,43 @@ TEST(HostileFile, TimeChainsDeeperThanTheDepthLimitAreCutAtTheLimit)
     EXPECT_LE(depth, kMaxTreeDepth);
 }
 
+TEST(HostileFile, AFileBeyondThePresentationsBudgetIsRefused)
+{
+    struct Case {
+        const char* name;
+        PresentationBudget budget;
+        std::vector<uint8_t> file;
+        HRESULT expected;
+    };
+    const auto budget = [](uint32_t components, uint32_t links, uint64_t bytes) {
+        PresentationBudget limits;
+        limits.components = components;
+        limits.links = links;
+        limits.decodedBytes = bytes;
+        return limits;
+    };
+    // Siblings(20): 3 templates, 21 instances, 20 links; one behavior item
+    // decodes to a few bytes.
+    const Case cases[] = {
+        {"components within", budget(24, 20, 1 << 20), hostile::Siblings(20), S_OK},
+        {"one component too many", budget(23, 20, 1 << 20), hostile::Siblings(20), E_OUTOFMEMORY},
+        {"one link too many", budget(24, 19, 1 << 20), hostile::Siblings(20), E_OUTOFMEMORY},
+        {"decoded bytes within", budget(100, 100, 1 << 20), hostile::SharedBehaviors(2), S_OK},
+        {"decoded bytes beyond", budget(100, 100, 1), hostile::SharedBehaviors(2), E_OUTOFMEMORY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session session;
+        session.presentation->SetBudget(c.budget);
+        EXPECT_EQ(session.Play(c.file), c.expected);
+        // A refused load leaves nothing behind.
+        if (c.expected != S_OK) {
+            EXPECT_EQ(session.presentation->GetLibrary()->Begin(), session.presentation->GetLibrary()->End());
+            EXPECT_EQ(session.presentation->GetLibrary()->GetCacheSize(), 0u);
+        }
+    }
+}
+
 TEST(HostileFile, AListAnnouncingMoreChildrenThanItHoldsIsRefused)
 {
     for (const uint32_t announced : {2u, 0xFFFFFFFFu}) {
