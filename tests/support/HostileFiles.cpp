@@ -2,7 +2,6 @@
 
 #include "Core/Utility/ComponentTypeCode.h"
 #include "tests/support/ChunkStreams.h"
-#include "tests/support/FakePresentation.h"
 #include "tests/support/PresentationFileBuilder.h"
 
 #include <algorithm>
@@ -20,7 +19,9 @@ constexpr uint32_t kLayerTemplate = 5;
 // Ids of the case's own objects start here.
 constexpr uint32_t kFirstId = 1000;
 
-Guid Id(uint32_t n) { return IdOf(n); }
+// Ids from small numbers, as the tests name them.
+Guid Id(uint32_t n) { return Guid(n, 0, 0, 0); }
+Guid RootId() { return Guid(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF); }
 
 void Object(PresentationFileBuilder& file, uint32_t children, uint32_t typeCode, const Guid& id)
 {

@@ -2,7 +2,8 @@
 // Presentation files shaped as an attacker would shape them: template and
 // instance structures that are cyclic, shared, deep or wide. Each is small
 // on disk and written with the byte-level fixture builder, never the
-// engine's writer.
+// engine's writer. Object n has the id Guid(n, 0, 0, 0); the cases' own
+// objects start at 1000.
 #include "Core/Utility/Guid.h"
 
 #include <cstdint>
