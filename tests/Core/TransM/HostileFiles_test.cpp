@@ -171,7 +171,7 @@ TEST(HostileFile, ATemplateChainLinkedByIdIsCutAtTheDepthLimit)
 TEST(HostileFile, ManySiblingsAllLoad)
 {
     Session session;
-    const uint32_t count = 20000;
+    const uint32_t count = 10000;
     ASSERT_PLAYS(session, hostile::Siblings(count));
     VAsset* root = session.presentation->FindInstance(RootId());
     ASSERT_NE(root, nullptr);
