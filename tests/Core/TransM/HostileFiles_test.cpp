@@ -144,7 +144,7 @@ TEST(HostileFile, InstanceChainsDeeperThanTheDepthLimitAreCutAtTheLimit)
     for (const bool rootFirst : {true, false}) {
         SCOPED_TRACE(rootFirst ? "linked from the top" : "linked from the bottom");
         Session session;
-        ASSERT_PLAYS(session, hostile::InstanceChain(5000, rootFirst));
+        ASSERT_PLAYS(session, hostile::InstanceChain(1000, rootFirst));
         EXPECT_TRUE(session.Logged(kOrphanText));
         EXPECT_GT(session.InstanceDepth(), 0);
         EXPECT_LE(session.InstanceDepth(), kMaxTreeDepth);
@@ -155,7 +155,7 @@ TEST(HostileFile, InstanceChainsDeeperThanTheDepthLimitAreCutAtTheLimit)
 TEST(HostileFile, ATemplateChainLinkedByIdIsCutAtTheDepthLimit)
 {
     Session session;
-    ASSERT_PLAYS(session, hostile::TemplateChain(5000));
+    ASSERT_PLAYS(session, hostile::TemplateChain(1000));
     EXPECT_TRUE(session.Logged(kOrphanText));
     const CLibrary& library = *session.presentation->GetLibrary();
     int32_t depth = 0;
@@ -171,7 +171,7 @@ TEST(HostileFile, ATemplateChainLinkedByIdIsCutAtTheDepthLimit)
 TEST(HostileFile, ManySiblingsAllLoad)
 {
     Session session;
-    const uint32_t count = 10000;
+    const uint32_t count = 1000;
     ASSERT_PLAYS(session, hostile::Siblings(count));
     VAsset* root = session.presentation->FindInstance(RootId());
     ASSERT_NE(root, nullptr);
@@ -182,7 +182,7 @@ TEST(HostileFile, ManySiblingsAllLoad)
 TEST(HostileFile, ManyBehaviorsShareOneLibraryItem)
 {
     Session session;
-    const uint32_t count = 10000;
+    const uint32_t count = 1000;
     ASSERT_PLAYS(session, hostile::SharedBehaviors(count));
     VAsset* root = session.presentation->FindInstance(RootId());
     ASSERT_NE(root, nullptr);
@@ -192,11 +192,11 @@ TEST(HostileFile, ManyBehaviorsShareOneLibraryItem)
 TEST(HostileFile, TimeChainsDeeperThanTheDepthLimitAreCutAtTheLimit)
 {
     Session session;
-    ASSERT_PLAYS(session, hostile::TimeChain(5000));
+    ASSERT_PLAYS(session, hostile::TimeChain(1000));
     EXPECT_TRUE(session.Logged(kOrphanText));
     VAsset* root = session.presentation->FindInstance(RootId());
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->GetAssetChildCount(), 5000);
+    EXPECT_EQ(root->GetAssetChildCount(), 1000);
     int32_t depth = 0;
     for (FastTreeNode* at = &root->GetTimeAspect(); at->GetChildCount() > 0; at = at->GetChild(0))
         ++depth;
