@@ -1,6 +1,10 @@
 // The presentation file reader and form builder on arbitrary bytes. A file
-// that reads must write back and read again.
+// that reads must write back and read again; then it is loaded into a
+// presentation as a player would, drawn for two frames on a render context
+// that records what it is given, and exported.
 #include "Common/Code/QVExceptionClass.h"
+#include "Core/Component/Presentation.h"
+#include "Core/Component/PresentationManager.h"
 #include "Core/TransM/CanonicalFormBuilder.h"
 #include "Core/TransM/CanonicalFormWalker.h"
 #include "Core/TransM/QVFileParser.h"
@@ -10,6 +14,9 @@
 #include "IO/DataInputStream.h"
 #include "IO/DataOutputStream.h"
 #include "IO/MemoryBlockStream.h"
+#include "IO/OutputStream.h"
+#include "samples/SilentEnvironment.h"
+#include "tests/support/RecordingRenderContext.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +48,41 @@ std::unique_ptr<CanonicalForm> Read(const uint8_t* data, size_t size)
     }
     return form;
 }
+
+// Load, two frames, export. A raise is the engine refusing the file, which
+// is fine; anything else (a crash, a hang, a blow-up) is what this looks for.
+void Play(const uint8_t* data, size_t size)
+{
+    SilentEnvironment environment;
+    CPresentationManager manager;
+    manager.SetOwner(1, &environment);
+    try {
+        const int32_t id = manager.CreatePresentation();
+        CPresentation* presentation = manager.FindPresentation(id);
+        BufferedMemoryReader memory;
+        memory.SetBuffer(data, static_cast<uint32_t>(size));
+        DataInputStream stream(&memory);
+        Guid document;
+        manager.ParseInto(&document, id, &stream, u"file:///fuzz.qx", nullptr, false, nullptr, nullptr);
+        if (presentation->IsReady()) {
+                const Rect viewport{0, 0, 64, 64};
+            presentation->SetViewport(viewport);
+            presentation->SetRenderRect(viewport);
+            RecordingRenderContext frames;
+            try {
+                presentation->Tick(&frames, false, nullptr);
+                presentation->Tick(&frames, false, nullptr);
+            } catch (const CQVExceptionClass&) {
+            }
+            MemoryBlockStream sink;
+            OutputStream output(&sink);
+            manager.ExportPresentation(id, &output, true, 1, nullptr);
+        }
+    } catch (const CQVExceptionClass&) {
+    } catch (const CIOException&) {
+    }
+    manager.DestroyAll();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -66,5 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sink.GetBuffer(&written, &writtenSize);
     if (!Read(written, writtenSize))
         std::abort();
+    Play(data, size);
     return 0;
 }

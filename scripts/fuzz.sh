@@ -12,6 +12,14 @@ brief=${TUVIK_FUZZ_SECONDS:-5}
 
 targets() { find "$bin" -maxdepth 1 -type f -executable -name '*_fuzz' 2>/dev/null | sort; }
 
+# Every input has a time and memory budget: a hang or a blow-up is a finding.
+budget="-timeout=${TUVIK_FUZZ_TIMEOUT:-10} -rss_limit_mb=${TUVIK_FUZZ_RSS_MB:-2048}"
+# A target's dictionary, when it has one.
+dict_of() {
+  local dict=fuzz/${1%_fuzz}.dict
+  [ -f "$dict" ] && echo "-dict=$dict" || true
+}
+
 case "$mode" in
   replay)
     count=0
@@ -20,12 +28,12 @@ case "$mode" in
       corpus=fuzz/corpus/${name%_fuzz}
       mkdir -p "$corpus"
       echo "--- $name: replay $(ls "$corpus" | wc -l) inputs"
-      "$t" -runs=0 "$corpus"
+      "$t" $budget -runs=0 "$corpus"
       scratch=$(mktemp -d)
       echo "--- $name: fuzz ${brief}s"
       log="$scratch/log"
       mkdir "$scratch/new"
-      if ! "$t" -max_total_time="$brief" -artifact_prefix="$scratch/" "$scratch/new" "$corpus" >"$log" 2>&1; then
+      if ! "$t" $budget $(dict_of "$name") -max_total_time="$brief" -artifact_prefix="$scratch/" "$scratch/new" "$corpus" >"$log" 2>&1; then
         tail -n 40 "$log"
         echo "fuzz: $name failed; the input is kept in $scratch" >&2
         exit 1
@@ -43,7 +51,7 @@ case "$mode" in
     secs=${3:-60}
     corpus=fuzz/corpus/${name%_fuzz}
     mkdir -p "$corpus"
-    "$bin/$name" -max_total_time="$secs" "$corpus"
+    "$bin/$name" $budget $(dict_of "$name") -max_total_time="$secs" "$corpus"
     ;;
   *) echo "usage: fuzz.sh replay | run TARGET [SECS]" >&2; exit 2 ;;
 esac

@@ -36,6 +36,7 @@ public:
     void NotifyAttached(CAsset* parent) override;
     void NotifyDetached(CAsset* parent) override;
     bool HasSharedBuffer() const override { return true; }
+    uint64_t GetDecodedBytes() const override { return GetBuffer()->GetDecodedBytes(); }
     void GetSharedBufferGuid(Guid& guid) const override;
     void SetSharedBufferGuid(const Guid& guid) override;
 

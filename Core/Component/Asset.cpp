@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <iterator>
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\Component\\Asset";
@@ -260,6 +261,23 @@ void CAsset::SortChildList(uint32_t key, ChildList& list)
     }
 }
 
+void CAsset::InsertSorted(uint32_t key, ChildList& list, CAsset* child)
+{
+    if (!child->publishable_)
+        ThrowQVException(kSource, __LINE__, E_FAIL);
+    // Where a stable sort of the sorted list with the child appended would
+    // put it; a file can attach any number of siblings, so no re-sort.
+    const int32_t priority = child->publishable_->GetPriority();
+    const bool ascending = key == kTypeLayer;
+    const auto at = std::partition_point(list.begin(), list.end(), [&](const CAsset* other) {
+        if (!other->publishable_)
+            ThrowQVException(kSource, __LINE__, E_FAIL);
+        const int32_t otherPriority = other->publishable_->GetPriority();
+        return ascending ? otherPriority <= priority : otherPriority >= priority;
+    });
+    list.insert(at, child);
+}
+
 void CAsset::ResortChildren(uint32_t key) { SortChildList(key, GetOrCreateChildList(key)); }
 
 void CAsset::NotifyAttached(CAsset* parent)
@@ -309,8 +327,7 @@ void CAsset::AddChild(IAssetComponent* childInterface)
     child->SetParent(this);
     const uint32_t key = ChildKey(child->typeCode_);
     ChildList& list = GetOrCreateChildList(key);
-    list.push_back(child);
-    SortChildList(key, list);
+    InsertSorted(key, list, child);
     child->NotifyAttached(this);
     child->SetActivated(activated_);
 }
@@ -333,8 +350,9 @@ void CAsset::RemoveChild(IAssetComponent* childInterface)
     if (found == childLists_.end())
         return;
     ChildList& list = found->second;
-    if (const auto at = std::find(list.begin(), list.end(), child); at != list.end())
-        list.erase(at);
+    // From the back: RemoveAllChildren takes the last child first.
+    if (const auto at = std::find(list.rbegin(), list.rend(), child); at != list.rend())
+        list.erase(std::next(at).base());
     child->SetParent(nullptr);
     child->SetActivated(false);
 }

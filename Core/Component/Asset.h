@@ -101,6 +101,8 @@ public:
     uint32_t GetPlayerId() const override { return static_cast<uint32_t>(playerId_); }
     bool HasParent() const noexcept { return parent_ != nullptr; }
     virtual bool HasSharedBuffer() const { return false; }
+    // What the shared buffer's decoded data takes in memory; 0 without one.
+    virtual uint64_t GetDecodedBytes() const { return 0; }
     virtual void GetSharedBufferGuid(Guid& guid) const { guid.Clear(); }
     virtual void SetSharedBufferGuid(const Guid& /*guid*/) {}
     CAsset* GetParent() const noexcept { return parent_; }
@@ -147,6 +149,7 @@ private:
     CAsset* AsComponent(IAssetComponent* child) const;
     bool IsInitialized() const noexcept { return playerId_ != 0; }
     void SortChildList(uint32_t key, ChildList& list);
+    void InsertSorted(uint32_t key, ChildList& list, CAsset* child);
 
     std::map<uint32_t, ChildList> childLists_;
     Publishable* publishable_ = nullptr;

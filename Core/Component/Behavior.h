@@ -36,6 +36,7 @@ public:
     void SetParameter(const WideString& name, const CBVSParam& value) override;
     void RemoveParameter(const WideString& name) override;
     bool HasSharedBuffer() const override { return true; }
+    uint64_t GetDecodedBytes() const override { return GetBuffer()->GetDecodedBytes(); }
     void GetSharedBufferGuid(Guid& guid) const override;
     void SetSharedBufferGuid(const Guid& guid) override;
 

@@ -26,6 +26,11 @@ public:
     // Replaces an entry of the same name.
     virtual void AddParameter(const WideString& name, const CBVSParam& parameter);
     virtual void RemoveParameter(const WideString& name) { parameters_.erase(name); }
+    uint64_t GetDecodedBytes() const override
+    {
+        return (uint64_t{static_cast<uint32_t>(scriptText_.GetLength())} +
+                static_cast<uint32_t>(behaviorName_.GetLength())) * sizeof(char16_t);
+    }
     virtual void ClearParameters() { parameters_.clear(); }
 
 private:

@@ -26,6 +26,7 @@ public:
 
     Publishable* CreatePublishable() override;
     bool HasSharedBuffer() const override { return true; }
+    uint64_t GetDecodedBytes() const override { return GetBuffer()->GetDecodedBytes(); }
     void GetSharedBufferGuid(Guid& guid) const override;
     void SetSharedBufferGuid(const Guid& guid) override;
     void LoadPublishable(const Publishable& source) override;

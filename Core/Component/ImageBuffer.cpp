@@ -311,3 +311,10 @@ void CImageBuffer::ReleaseConverted() noexcept
     converted_.reset();
     convertedDescriptor_ = ImageDescriptor{};
 }
+
+uint64_t CImageBuffer::GetDecodedBytes() const
+{
+    const auto bytesOf = [](const ImageDescriptor& image) { return uint64_t{image.RowBytes} * image.Height; };
+    return (HasSource() ? bytesOf(sourceDescriptor_) : 0) + (HasConverted() ? bytesOf(convertedDescriptor_) : 0) +
+           compressed_.size();
+}

@@ -61,6 +61,7 @@ public:
     virtual void LuminanceToAlpha();
     virtual TextureHandle& GetTexture();
 
+    uint64_t GetDecodedBytes() const override;
     bool HasSource() const noexcept { return source_ != nullptr; }
     bool HasConverted() const noexcept { return converted_ != nullptr; }
     bool HasCompressed() const noexcept { return !compressed_.empty(); }

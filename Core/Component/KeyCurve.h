@@ -54,6 +54,7 @@ public:
     bool Evaluate(int32_t time, float& out);
     void Sort();
     int32_t GetKeyCount() const noexcept { return static_cast<int32_t>(keys_.size()); }
+    uint64_t GetDecodedBytes() const override { return uint64_t{keys_.size()} * sizeof(CAnimationKey); }
     CKeyCurveIterator Begin();
     CKeyCurveIterator End();
     // The first key with the same time, else End.

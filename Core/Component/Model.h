@@ -30,6 +30,7 @@ public:
     void AddChild(IAssetComponent* child) override;
     void RemoveChild(IAssetComponent* child) override;
     bool HasSharedBuffer() const override { return true; }
+    uint64_t GetDecodedBytes() const override { return GetModelBuffer().GetDecodedBytes(); }
     void GetSharedBufferGuid(Guid& guid) const override;
     void SetSharedBufferGuid(const Guid& guid) override;
     bool Traverse(PickContext& pick) override;

@@ -101,3 +101,9 @@ bool CModelBuffer::IntersectRay(PickContext& pick, const Vector3& origin, const 
     }
     return improved;
 }
+
+uint64_t CModelBuffer::GetDecodedBytes() const
+{
+    return uint64_t{Mesh.Vertices.size()} * sizeof(ModelVertex) + uint64_t{Mesh.Indices.size()} * sizeof(uint16_t) +
+           uint64_t{Subsets.size()} * sizeof(ModelSubset) + Source.Data.size();
+}

@@ -31,6 +31,7 @@ public:
     // Records the nearest hit of the ray (model coordinates) in the pick
     // context; true only when this buffer improved the context's best hit.
     bool IntersectRay(PickContext& pick, const Vector3& origin, const Vector3& direction) const;
+    uint64_t GetDecodedBytes() const override;
 
     const ModelMeshData& GetMesh() const noexcept { return Mesh; }
     ModelMeshData& GetMesh() noexcept { return Mesh; }

@@ -36,6 +36,12 @@ void CPresentation::Raise(int32_t line) { ThrowQVException(kSource, line, kCompo
 
 Guid CPresentation::RootGuid() { return Guid(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF); }
 
+void CPresentation::SetBudget(const PresentationBudget& budget)
+{
+    budget_ = budget;
+    library_.SetDecodedByteBudget(budget.decodedBytes);
+}
+
 CPresentation::CPresentation(FrameTimer::Clock clock)
     : id_(NextPresentationId()), library_(this), timer_(true, std::move(clock)), mediator_(this)
 {

@@ -12,6 +12,7 @@
 #include "Core/Player/IBroadcastListener.h"
 #include "Core/Player/IViewportListener.h"
 #include "Core/Utility/FrameTimer.h"
+#include "Core/Utility/PresentationLimits.h"
 #include "Core/Utility/Rect.h"
 #include "Core/Utility/RefCounted.h"
 #include "Core/VirtualAssets/CEvent.h"
@@ -95,6 +96,10 @@ public:
     int32_t Reserved(int32_t) const { return 0; }
     CScene* GetRootScene() const { return rootScene_; }
     CLibrary* GetLibrary() { return &library_; }
+    // What a load into this presentation may make; past it the load fails
+    // with E_OUTOFMEMORY.
+    const PresentationBudget& GetBudget() const { return budget_; }
+    void SetBudget(const PresentationBudget& budget);
     VAsset* InstantiateLibraryAsset(VAsset* asset);
     // A primitive model (1 plane, 2 sphere, 3 cone, 4 cylinder, 5 box) with a
     // material for its first subset, both made library assets; answers the
@@ -185,4 +190,5 @@ private:
     IScriptWindowHost* scriptWindowHost_ = nullptr;
     IScriptKeyHost* scriptKeyHost_ = nullptr;
     VAssetMediator mediator_;
+    PresentationBudget budget_;
 };

@@ -27,6 +27,8 @@ public:
     virtual int32_t GetType() const { return bufferType_; }
     virtual void GetGuid(Guid& guid) const { guid = guid_; }
     virtual void SetGuid(const Guid& guid) { guid_ = guid; }
+    // What the decoded data takes in memory, for the presentation's budget.
+    virtual uint64_t GetDecodedBytes() const { return 0; }
 
     void* GetOwner() const noexcept { return owner_; }
 

@@ -10,6 +10,7 @@
 #include "Core/Utility/PublishableFactory.h"
 #include "Core/VirtualAssets/VAsset.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -164,9 +165,17 @@ bool CLibrary::AttachChild(VAsset* parent, VAsset* child)
 {
     if (!parent || !child)
         Raise(__LINE__, kNullArgument);
-    if (child->GetAssetNode().GetParentCount() > 0 && child->GetAssetParent() == parent)
+    VAssetNode& childNode = child->GetAssetNode();
+    if (childNode.GetParentCount() > 0 && child->GetAssetParent() == parent)
         return false;
-    parent->GetAssetNode().AttachAssetChild(&child->GetAssetNode());
+    // Templates come from files: a second parent would let a small file
+    // hold exponentially many paths, a cycle or a deep chain would never
+    // end a walk. Such a link is left out like an orphan's.
+    if (childNode.GetParentCount() > 0 || !parent->GetAssetNode().CanTakeChild(&childNode)) {
+        QVLogMessage(1, kSource, __LINE__, 0, u"\"ERROR: This presentation contains orphan assets.\"");
+        return false;
+    }
+    parent->GetAssetNode().AttachAssetChild(&childNode);
     return true;
 }
 
@@ -293,6 +302,16 @@ void CLibrary::AddSharedBuffer(const Guid& dataId, InputStream* stream, uint32_t
     RefHolder<IAssetComponent> component(CreateComponent(typeCode));
     CAsset* asset = static_cast<CAsset*>(component.Get());
     ReadAsset(stream, asset, mimeType);
+    // Each decoder caps one item; a file of many small items that decode
+    // large is stopped here.
+    const uint64_t decoded = asset->GetDecodedBytes();
+    if (decoded > decodedByteBudget_ - std::min(decodedBytes_, decodedByteBudget_)) {
+        QVLogMessage(1, kSource, __LINE__, QVLOG_LIBRARY,
+                     u"\"LIBRARY: AddSharedBuffer: The decoded items pass the presentation's budget of %lu bytes.\"",
+                     static_cast<unsigned long>(decodedByteBudget_));
+        ThrowQVException(kSource, __LINE__, E_OUTOFMEMORY);
+    }
+    decodedBytes_ += decoded;
     asset->SetSharedBufferGuid(dataId);
     CacheBuffer(component, dataId);
 }
@@ -443,11 +462,12 @@ void CLibrary::ClearAssets()
     ItemMap items;
     items.swap(items_);
     // Unlink first: deleting in id order would otherwise leave children
-    // pointing at deleted parents.
-    for (auto& [id, item] : items) {
-        item.asset->GetAssetNode().ClearParents();
+    // pointing at deleted parents. Children first, so no wide parent's list
+    // is searched once per child.
+    for (auto& [id, item] : items)
         item.asset->GetAssetNode().ClearChildren();
-    }
+    for (auto& [id, item] : items)
+        item.asset->GetAssetNode().ClearParents();
     for (auto& [id, item] : items)
         delete item.asset;
 }
@@ -471,10 +491,14 @@ void CLibrary::RollBackTo(const Contents& kept)
     }
     for (VAsset* asset : added)
         DestroyAsset(asset);
+    decodedBytes_ = 0;
     for (auto it = cache_.begin(); it != cache_.end();) {
-        if (kept.buffers.count(it->first) == 0)
+        if (kept.buffers.count(it->first) == 0) {
             it = cache_.erase(it);
-        else
+        } else {
+            if (const CAsset* component = AsComponent(it->second.Get()))
+                decodedBytes_ += component->GetDecodedBytes();
             ++it;
+        }
     }
 }

@@ -6,6 +6,7 @@
 // presentation's creation; not locked.
 #include "Common/Code/HResult.h"
 #include "Core/Utility/Guid.h"
+#include "Core/Utility/PresentationLimits.h"
 #include "Core/Utility/RefCounted.h"
 #include "Core/VirtualAssets/VAssetMediator.h"
 
@@ -64,6 +65,10 @@ public:
     ItemMap::const_iterator End() const { return items_.end(); }
 
     void SetIds(int32_t playerId, int32_t presentationId);
+    // The bytes the decoded items may take together; a decode past it
+    // raises 0x800432E0 and leaves the item out.
+    void SetDecodedByteBudget(uint64_t bytes) { decodedByteBudget_ = bytes; }
+    uint64_t GetDecodedBytes() const { return decodedBytes_; }
     // An asset made from a data object read from a file; an id already held
     // keeps its asset. The name and type code are those of the data object.
     void CreateAssetInstance(const Guid& id, const WideString& name, uint32_t typeCode, const Guid& dataId,
@@ -118,4 +123,7 @@ private:
     int32_t playerId_ = 0;
     int32_t presentationId_ = 0;
     WideString name_;
+    uint64_t decodedByteBudget_ = PresentationBudget().decodedBytes;
+    // What the items in the cache take, decoded.
+    uint64_t decodedBytes_ = 0;
 };

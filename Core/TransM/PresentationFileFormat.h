@@ -3,6 +3,7 @@
 // record tags, value kinds, element types, id encodings, version and the
 // error codes of its reader and writer.
 #include "Common/Code/HResult.h"
+#include "Core/Utility/PresentationLimits.h"
 
 #include <cstdint>
 
@@ -102,7 +103,7 @@ constexpr uint16_t kBoolTrue = 0xFFFF;
 
 // Elements, property elements included, open at once. Real files nest a few
 // dozen deep; the cap keeps hostile files and recursive walks bounded.
-constexpr uint32_t kMaxElementDepth = 256;
+constexpr uint32_t kMaxElementDepth = static_cast<uint32_t>(kMaxTreeDepth);
 // A signature longer than this is not ours.
 constexpr uint32_t kMaxSignatureBytes = 64;
 

@@ -23,6 +23,9 @@
 #include "IO/OutputStream.h"
 #include "IO/OwnedMemoryBlock.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 constexpr const char16_t* kSource = u"Core\\TransM\\Transmogrifier";
 constexpr HRESULT kNoTypeTables = MakeHResult(0x80044276u);
@@ -34,13 +37,16 @@ constexpr int32_t kProgressKindRecords = 2;
 
 // Children held plus children announced but not yet seen: an element that
 // announced more than it holds fails when the walk reaches the missing one.
+// The announced count is unsigned on disk; a huge one must not wrap to a
+// count the walk would take for complete.
 int32_t CountOf(const CFBase& node)
 {
     int32_t children = 0;
     int32_t pending = 0;
     node.GetChildCount(&children);
     node.GetPendingChildCount(&pending);
-    return children + pending;
+    const int64_t count = int64_t{children} + static_cast<uint32_t>(pending);
+    return static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));
 }
 
 CFBase& ChildOrRaise(const CFBase& node, int32_t index, int32_t line, HRESULT code)
@@ -82,6 +88,9 @@ HRESULT Transmogrifier::Load(Stream* stream, LoadContext& context, const Guid* g
         Raise(1323, kErrorMissingObject);
     if (!presentation_)
         Raise(1324, kErrorMissingObject);
+    budget_ = presentation_->GetBudget();
+    components_ = 0;
+    links_ = 0;
     stream_ = stream;
     guidA_ = guidA;
     guidB_ = guidB;
@@ -199,6 +208,7 @@ void Transmogrifier::ConvertComponent(CFBase& node)
     const uint32_t typeCode = static_cast<uint32_t>(LongAttribute(node, kAttrTypeCode));
     const Guid objectId = IdAttribute(node, kAttrObjectId);
     const Guid dataId = node.HasAttribute(kAttrDataId) ? IdAttribute(node, kAttrDataId) : Guid();
+    CountComponent();
     std::unique_ptr<Publishable> data(CreateDataObject(typeCode, node));
     library_->CreateAssetInstance(objectId, name, typeCode, dataId, data.get());
     data.reset();
@@ -303,8 +313,27 @@ void Transmogrifier::ConvertTimeContext(CFBase& node)
         ConvertTimeContext(ChildOrRaise(node, i, 810, kContextStructure));
 }
 
+void Transmogrifier::CountComponent()
+{
+    if (++components_ <= budget_.components)
+        return;
+    QVLogMessage(1, kSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: The presentation holds more than %lu components.\"",
+                 static_cast<unsigned long>(budget_.components));
+    Raise(__LINE__, E_OUTOFMEMORY);
+}
+
+void Transmogrifier::CountLink()
+{
+    if (++links_ <= budget_.links)
+        return;
+    QVLogMessage(1, kSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: The presentation holds more than %lu links.\"",
+                 static_cast<unsigned long>(budget_.links));
+    Raise(__LINE__, E_OUTOFMEMORY);
+}
+
 void Transmogrifier::ConvertObjectState(const Guid& contextId, CFBase& node)
 {
+    CountComponent();
     ObjectStateRecord record;
     record.objectId = IdAttribute(node, kAttrObjectId);
     record.sourceId = IdAttribute(node, kAttrSourceObjectId);
@@ -317,6 +346,7 @@ void Transmogrifier::ConvertObjectState(const Guid& contextId, CFBase& node)
 
 void Transmogrifier::ConvertLink(const Guid& contextId, CFBase& node, int32_t index)
 {
+    CountLink();
     ObjectLinkRecord link;
     link.childId = IdAttribute(node, kAttrObjectId);
     link.parentId = IdAttribute(node, kAttrTimeOwnerId);

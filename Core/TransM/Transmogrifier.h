@@ -10,6 +10,7 @@
 #include "Core/TransM/IParseSink.h"
 #include "Core/TransM/TagConverter.h"
 #include "Core/Utility/Guid.h"
+#include "Core/Utility/PresentationLimits.h"
 
 #include <memory>
 
@@ -56,6 +57,10 @@ private:
     void ConvertObjectState(const Guid& contextId, CFBase& node);
     void ConvertLink(const Guid& contextId, CFBase& node, int32_t index);
     TimeContextRecord* FindContext(const Guid& contextId, int32_t line);
+    // Counts one more component or link of the file against the
+    // presentation's budget; past it the load is refused.
+    void CountComponent();
+    void CountLink();
 
     TagConverter tags_;
     std::unique_ptr<CanonicalForm> form_;
@@ -70,4 +75,7 @@ private:
     const Guid* guidB_ = nullptr;
     Guid documentId_;
     Guid documentParentId_;
+    PresentationBudget budget_;
+    uint32_t components_ = 0;
+    uint32_t links_ = 0;
 };

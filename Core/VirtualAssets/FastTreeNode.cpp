@@ -1,8 +1,10 @@
 #include "Core/VirtualAssets/FastTreeNode.h"
 
 #include "Common/Code/QVExceptionClass.h"
+#include "Core/Utility/PresentationLimits.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr HRESULT kNodeFault = MakeHResult(0x800455F4);
@@ -17,13 +19,32 @@ void CheckIndex(int32_t index, size_t count, int32_t line)
     if (index < 0 || static_cast<size_t>(index) >= count)
         RaiseNodeFault(line);
 }
+
+// Children a node searches linearly before it keeps a set of them.
+constexpr size_t kIndexedChildren = 32;
 } // namespace
 
 void FastTreeNode::Reset()
 {
     parents_.clear();
     children_.clear();
+    childIndex_.reset();
     flag_ = false;
+}
+
+void FastTreeNode::IndexChild(const FastTreeNode* node)
+{
+    if (childIndex_) {
+        childIndex_->insert(node);
+    } else if (children_.size() >= kIndexedChildren) {
+        childIndex_ = std::make_unique<std::unordered_set<const FastTreeNode*>>(children_.begin(), children_.end());
+    }
+}
+
+void FastTreeNode::UnindexChild(const FastTreeNode* node)
+{
+    if (childIndex_)
+        childIndex_->erase(node);
 }
 
 void FastTreeNode::AddParent(FastTreeNode* node)
@@ -65,6 +86,18 @@ void FastTreeNode::AddChild(FastTreeNode* node)
     if (HasChild(node))
         RaiseNodeFault(__LINE__);
     children_.push_back(node);
+    IndexChild(node);
+}
+
+void FastTreeNode::InsertChildSorted(FastTreeNode* node)
+{
+    if (HasChild(node))
+        RaiseNodeFault(__LINE__);
+    const int32_t key = node->GetSortKey();
+    const auto at = std::partition_point(children_.begin(), children_.end(),
+                                         [key](const FastTreeNode* child) { return child->GetSortKey() >= key; });
+    children_.insert(at, node);
+    IndexChild(node);
 }
 
 FastTreeNode* FastTreeNode::GetChild(int32_t index) const
@@ -75,21 +108,26 @@ FastTreeNode* FastTreeNode::GetChild(int32_t index) const
 
 bool FastTreeNode::HasChild(const FastTreeNode* node) const
 {
+    if (childIndex_)
+        return childIndex_->count(node) != 0;
     return std::find(children_.begin(), children_.end(), node) != children_.end();
 }
 
 void FastTreeNode::RemoveChildAt(int32_t index)
 {
     CheckIndex(index, children_.size(), __LINE__);
+    UnindexChild(children_[static_cast<size_t>(index)]);
     children_.erase(children_.begin() + index);
 }
 
 void FastTreeNode::RemoveChild(FastTreeNode* node)
 {
-    const auto found = std::find(children_.begin(), children_.end(), node);
-    if (found == children_.end())
+    // From the back: teardown takes children last first.
+    const auto found = std::find(children_.rbegin(), children_.rend(), node);
+    if (found == children_.rend())
         RaiseNodeFault(__LINE__);
-    children_.erase(found);
+    UnindexChild(node);
+    children_.erase(std::next(found).base());
 }
 
 void FastTreeNode::ClearChildren()
@@ -97,6 +135,7 @@ void FastTreeNode::ClearChildren()
     for (FastTreeNode* child : std::vector<FastTreeNode*>(children_))
         child->RemoveParent(this);
     children_.clear();
+    childIndex_.reset();
 }
 
 void FastTreeNode::SortChildren()
@@ -107,15 +146,46 @@ void FastTreeNode::SortChildren()
 
 bool FastTreeNode::HasFirstParentAncestor(const FastTreeNode* node) const
 {
-    // Bounded by the number of distinct nodes met, so a graph that already
-    // holds a cycle cannot trap the walk.
-    std::vector<const FastTreeNode*> seen;
+    // Bounded by the depth limit, so a graph that already holds a cycle
+    // cannot trap the walk.
+    int32_t steps = 0;
     for (const FastTreeNode* at = this; at; at = at->parents_.empty() ? nullptr : at->parents_.front()) {
-        if (at == node)
+        if (at == node || ++steps > kMaxTreeDepth + 1)
             return true;
-        if (std::find(seen.begin(), seen.end(), at) != seen.end())
-            return true;
-        seen.push_back(at);
     }
     return false;
+}
+
+int32_t FastTreeNode::FirstParentDepth() const
+{
+    int32_t depth = 0;
+    for (const FastTreeNode* at = this; !at->parents_.empty() && depth <= kMaxTreeDepth; at = at->parents_.front())
+        ++depth;
+    return depth;
+}
+
+int32_t FastTreeNode::SubtreeHeight(int32_t limit) const
+{
+    // Depth first with an explicit stack; the walk stops as soon as the
+    // limit is passed, so it never goes deeper than limit + 1.
+    std::vector<std::pair<const FastTreeNode*, int32_t>> pending{{this, 0}};
+    int32_t height = 0;
+    while (!pending.empty()) {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
+        height = std::max(height, level);
+        if (height > limit)
+            return height;
+        for (const FastTreeNode* child : node->children_)
+            pending.emplace_back(child, level + 1);
+    }
+    return height;
+}
+
+bool FastTreeNode::CanTakeChild(const FastTreeNode* node) const
+{
+    if (HasFirstParentAncestor(node))
+        return false;
+    const int32_t room = kMaxTreeDepth - FirstParentDepth() - 1;
+    return room >= 0 && node->SubtreeHeight(room) <= room;
 }

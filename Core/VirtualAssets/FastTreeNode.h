@@ -4,6 +4,8 @@
 // base operations change one side of a link only, except the two clears.
 #include <cstdint>
 #include <cstddef>
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 class FastTreeNode {
@@ -32,13 +34,31 @@ public:
     // Stable, highest key first.
     virtual void SortChildren();
     virtual int32_t GetSortKey() const = 0;
+    // AddChild at the place a stable sort of sorted children would give it:
+    // the same order as AddChild then SortChildren, in logarithmic time.
+    void InsertChildSorted(FastTreeNode* node);
 
     // Whether `node` is this node or lies above it through first parents:
-    // linking it below this node would close a cycle.
+    // linking it below this node would close a cycle. A chain of first
+    // parents longer than the depth limit counts as one.
     bool HasFirstParentAncestor(const FastTreeNode* node) const;
+    // Whether `node` may become a child of this node: no cycle, and no path
+    // through the two longer than the depth limit.
+    bool CanTakeChild(const FastTreeNode* node) const;
 
 private:
+    // Levels above this node through first parents, at most one past the
+    // depth limit.
+    int32_t FirstParentDepth() const;
+    // Levels below this node, at most one past `limit`.
+    int32_t SubtreeHeight(int32_t limit) const;
+    void IndexChild(const FastTreeNode* node);
+    void UnindexChild(const FastTreeNode* node);
+
     bool flag_ = false;
     std::vector<FastTreeNode*> parents_;
     std::vector<FastTreeNode*> children_;
+    // Wide nodes answer HasChild from a set: a file can put any number of
+    // siblings under one parent.
+    std::unique_ptr<std::unordered_set<const FastTreeNode*>> childIndex_;
 };

@@ -64,6 +64,13 @@ int32_t VAsset::GetSortKey() const
     return priority;
 }
 
+void VAsset::UnlinkChildren()
+{
+    ClearChildren();
+    assetNode_.ClearChildren();
+    timeAspect_.ClearChildren();
+}
+
 void VAsset::UnlinkNodeChild(VAsset* child)
 {
     FastTreeNode::RemoveChild(child);

@@ -42,6 +42,9 @@ public:
     virtual void RemoveNodeParent(VAsset* node) { RemoveParent(node); }
     virtual int32_t GetNodeParentCount() const { return GetParentCount(); }
     virtual void UnlinkNodeChild(VAsset* child);
+    // Lets go of the children in all three trees (both sides of each link),
+    // before a whole tree is deleted.
+    void UnlinkChildren();
     virtual bool HasNodeChild(const VAsset* child) const { return HasChild(child); }
     virtual void LinkNodeChild(VAsset* child);
     virtual int32_t GetNodeChildCount() const { return GetChildCount(); }

@@ -52,7 +52,7 @@ void VAssetMediator::ResolveComponent(VAsset* asset)
 bool VAssetMediator::CanLink(VAsset& parent, VAsset& child)
 {
     VAssetNode& childNode = child.GetAssetNode();
-    return childNode.GetParentCount() == 0 && !parent.GetAssetNode().HasFirstParentAncestor(&childNode);
+    return childNode.GetParentCount() == 0 && parent.GetAssetNode().CanTakeChild(&childNode);
 }
 
 bool VAssetMediator::AttachChild(VAsset* parent, VAsset* child)
@@ -196,7 +196,7 @@ void VAssetMediator::ApplyTimeLink(const Guid& contextId, const Guid& childId, i
     if (!child || !owner)
         return;
     VAssetTimeAspect& childTime = child->GetTimeAspect();
-    if (owner->GetTimeAspect().HasFirstParentAncestor(&childTime)) {
+    if (!owner->GetTimeAspect().CanTakeChild(&childTime)) {
         LogOrphan(__LINE__);
         return;
     }
@@ -216,6 +216,11 @@ void VAssetMediator::RegisterSubtree(VAsset* asset)
 
 void VAssetMediator::Clear()
 {
+    // Children let go of their parents first, in one pass: deleted in id
+    // order, each would search its parent's list, which a file can make as
+    // long as it likes.
+    for (const auto& [id, asset] : assets_)
+        asset->UnlinkChildren();
     // Each asset is unregistered before it is deleted, so what its teardown
     // triggers never finds it again.
     while (!assets_.empty()) {

@@ -65,8 +65,8 @@ public:
 
 private:
     [[noreturn]] static void Raise(int32_t line);
-    // Whether linking child under parent keeps one parent per asset and no
-    // cycle.
+    // Whether linking child under parent keeps one parent per asset, no
+    // cycle and the depth limit.
     static bool CanLink(VAsset& parent, VAsset& child);
     static void LogOrphan(int32_t line);
     void DeliverPostedEvents();

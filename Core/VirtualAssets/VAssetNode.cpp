@@ -18,9 +18,8 @@ int32_t VAssetNode::GetSortKey() const { return asset_.GetSortKey(); }
 
 void VAssetNode::AttachAssetChild(VAssetNode* child)
 {
-    AddChild(child);
+    InsertChildSorted(child);
     child->AddAssetParent(this);
-    SortChildren();
 }
 
 void VAssetNode::DetachAssetChild(VAssetNode* child)

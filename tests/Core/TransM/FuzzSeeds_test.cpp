@@ -1,6 +1,7 @@
 // The stored seed corpus of the presentation reader's fuzz target is what the
 // fixture builder writes. Set TUVIK_WRITE_FUZZ_SEEDS=1 to rewrite it.
 #include "tests/support/ChunkStreams.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/PresentationFileBuilder.h"
 #include "tests/support/PresentationFiles.h"
 
@@ -57,6 +58,16 @@ std::vector<Seed> Seeds()
         {"old_inline_version3", old.Bytes(), true},
         {"broken_truncated", std::vector<uint8_t>(objects.begin(), objects.end() - 9), false},
         {"broken_length", wrongLength.Bytes(), false},
+        // Readable files whose structure is the attack: small versions of
+        // the hostile cases, for the fuzzer to grow.
+        {"hostile_template_cycle", hostile::TemplateCycle(false), true},
+        {"hostile_template_diamond", hostile::TemplateDiamond(6), true},
+        {"hostile_template_chain", hostile::TemplateChain(300), true},
+        {"hostile_instance_chain", hostile::InstanceChain(300, false), true},
+        {"hostile_siblings", hostile::Siblings(50), true},
+        {"hostile_shared_behaviors", hostile::SharedBehaviors(20), true},
+        {"hostile_time_chain", hostile::TimeChain(300), true},
+        {"hostile_over_announced", hostile::OverAnnouncedList(0xFFFFFFFFu), true},
     };
 }
 

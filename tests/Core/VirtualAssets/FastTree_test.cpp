@@ -1,8 +1,11 @@
 #include "Core/VirtualAssets/FastTree.h"
 
+#include "Core/Utility/PresentationLimits.h"
 #include "tests/support/RaisesQVException.h"
 
 #include <gtest/gtest.h>
+
+#include <deque>
 
 namespace {
 constexpr HRESULT kNodeFault = MakeHResult(0x800455F4);
@@ -99,6 +102,63 @@ TEST(FastTreeNodeTest, FirstParentAncestorsCloseCycles)
     // A cycle already there still ends the walk.
     top.AddParent(&bottom);
     EXPECT_TRUE(bottom.HasFirstParentAncestor(&other));
+}
+
+TEST(FastTreeNodeTest, SortedInsertionMatchesAddingThenSorting)
+{
+    const std::vector<std::vector<int32_t>> cases = {
+        {1, 5, 5, 3}, {0, 0, 0}, {3, 2, 1}, {1, 2, 3}, {2, -1, 2, 7, -1, 7, 0}, {},
+    };
+    for (const auto& keys : cases) {
+        std::deque<KeyedNode> nodes;
+        KeyedNode sorted, inserted;
+        for (int32_t key : keys) {
+            nodes.emplace_back(key);
+            sorted.AddChild(&nodes.back());
+            sorted.SortChildren();
+            inserted.InsertChildSorted(&nodes.back());
+        }
+        EXPECT_EQ(ChildrenOf(inserted), ChildrenOf(sorted)) << keys.size();
+    }
+}
+
+TEST(FastTreeNodeTest, WideNodesFindAndForgetChildren)
+{
+    // Past a few dozen children the node answers from a set: it must agree
+    // with the list through additions and removals.
+    std::deque<KeyedNode> nodes(100);
+    KeyedNode parent;
+    for (KeyedNode& node : nodes) {
+        parent.AddChild(&node);
+        node.AddParent(&parent);
+    }
+    parent.RemoveChild(&nodes[10]);
+    parent.RemoveChildAt(0);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        EXPECT_EQ(parent.HasChild(&nodes[i]), i != 0 && i != 10) << i;
+    EXPECT_TRUE(RaisesQVException([&] { parent.AddChild(&nodes[50]); }, kNodeFault,
+                                  u"Core\\VirtualAssets\\FastTreeNode"));
+    parent.AddChild(&nodes[10]);
+    EXPECT_TRUE(parent.HasChild(&nodes[10]));
+    parent.ClearChildren();
+    EXPECT_FALSE(parent.HasChild(&nodes[50]));
+}
+
+TEST(FastTreeNodeTest, ChildrenThatWouldPassTheDepthLimitAreRefused)
+{
+    // A chain of kMaxTreeDepth + 1 nodes: kMaxTreeDepth levels below its top.
+    std::deque<KeyedNode> chain(kMaxTreeDepth + 1);
+    for (size_t i = 1; i < chain.size(); ++i) {
+        ASSERT_TRUE(chain[i - 1].CanTakeChild(&chain[i])) << i;
+        chain[i - 1].AddChild(&chain[i]);
+        chain[i].AddParent(&chain[i - 1]);
+    }
+    KeyedNode leaf, top;
+    EXPECT_FALSE(chain.back().CanTakeChild(&leaf)) << "below the deepest node";
+    EXPECT_FALSE(leaf.CanTakeChild(&chain.front())) << "the whole chain one level lower";
+    EXPECT_TRUE(chain[chain.size() - 2].CanTakeChild(&leaf)) << "beside the deepest node";
+    EXPECT_FALSE(chain.back().CanTakeChild(&chain.front())) << "a cycle";
+    EXPECT_TRUE(top.CanTakeChild(&leaf));
 }
 
 TEST(FastTreeTest, CollectKeepsFlaggedNodesPostOrder)
