@@ -113,7 +113,8 @@ void GLRenderContext::DrawFrameItems()
         if (!drawer_->SetUpLayer(entry, windowHeight_))
             continue;
         batches_.SortItems(entry);
-        drawer_->SetUpCamera(entry.cameraItem);
+        if (!drawer_->SetUpCamera(entry.cameraItem))
+            continue;
         int32_t lightIndex = 0;
         for (const RenderItem& item : entry.items)
             drawer_->DrawItem(item, lightIndex);
