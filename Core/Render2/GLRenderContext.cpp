@@ -93,7 +93,12 @@ void GLRenderContext::InitState()
 void GLRenderContext::Render()
 {
     Clear();
-    DrawFrameItems();
+    try {
+        DrawFrameItems();
+    } catch (...) {
+        DropRenderItems();
+        throw;
+    }
     EmptyBatches();
     // The back buffer holds the finished frame only until the swap.
     ServeReadRequests();
@@ -124,6 +129,11 @@ void GLRenderContext::DrawFrameItems()
 void GLRenderContext::EmptyBatches()
 {
     batches_.Empty();
+}
+
+void GLRenderContext::DropRenderItems()
+{
+    EmptyBatches();
 }
 
 void GLRenderContext::SetWindowSize(int32_t width, int32_t height)

@@ -327,6 +327,19 @@ TEST_F(DrawnPresentation, APassAfterTheSceneIsGoneClearsWithTheWindowColour)
     EXPECT_EQ(CheckRegion(ReadSurface(*gl_), 0, 0, 8, 8, Rgba{0, 255, 0, 255}), "");
 }
 
+TEST_F(DrawnPresentation, DroppedItemsAreNotDrawnByTheNextPass)
+{
+    CLayer& layer = AddLayer();
+    AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    ASSERT_EQ(CheckRegion(Draw(), kInsideX, kInsideY, kInside, kInside, Rgba{255, 0, 0, 255}), "");
+    tree_.Run();
+    context_->DropRenderItems();
+    context_->SetBackgroundColor(0.0f, 1.0f, 0.0f);
+    context_->Render();
+    EXPECT_EQ(CheckRegion(ReadSurface(*gl_), 0, 0, kWidth, kHeight, Rgba{0, 255, 0, 255}), "")
+        << "only the window's clear";
+}
+
 TEST_F(DrawnPresentation, LightsBeyondTheDriversLimitAreDropped)
 {
     ASSERT_EQ(context_->MaxLights(), 8) << "the table below counts on eight GL lights";
