@@ -48,7 +48,8 @@ CImage& DrawnPresentation::AddTexture(CMaterial& material, Rgba leftRgb, Rgba ri
     return AddTexture(material, [&](uint32_t x, uint32_t) { return x < kTextureSide / 2 ? leftRgb : rightRgb; });
 }
 
-CImage& DrawnPresentation::AddTexture(CMaterial& material, const std::function<Rgba(uint32_t x, uint32_t y)>& rule)
+CImage& DrawnPresentation::AddTexture(CMaterial& material, const std::function<Rgba(uint32_t x, uint32_t y)>& rule,
+                                      bool declaredOpaque)
 {
     CImage& image = tree_.Add<CImage>(material, kTypeImage);
     std::vector<uint8_t> pixels(kTextureSide * kTextureSide * 4);
@@ -67,17 +68,20 @@ CImage& DrawnPresentation::AddTexture(CMaterial& material, const std::function<R
     descriptor.Width = kTextureSide;
     descriptor.Height = kTextureSide;
     descriptor.RowBytes = 4 * kTextureSide;
+    descriptor.IsOpaque = declaredOpaque ? 1 : 0;
     image.GetImageBuffer()->SetConverted(pixels.data(), descriptor);
     return image;
 }
 
-CModel& DrawnPresentation::AddSquare(CAsset& parent, float z, float size, CMaterial*& material)
+CModel& DrawnPresentation::AddSquare(CAsset& parent, float z, float size, CMaterial*& material, bool clockwise)
 {
     CModel& model = tree_.Add<CModel>(parent, kTypeModel);
     const float positions[] = {-size, -size, 0, -size, size, 0, size, size, 0, size, -size, 0};
     const float normals[] = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
     const float uvs[] = {0, 1, 0, 0, 1, 0, 1, 1};
-    const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    const uint16_t clockwiseIndices[] = {0, 1, 2, 0, 2, 3};
+    const uint16_t otherIndices[] = {0, 2, 1, 0, 3, 2};
+    const uint16_t* indices = clockwise ? clockwiseIndices : otherIndices;
     model.SetPositions(4, positions);
     model.SetNormals(4, normals);
     model.SetTexCoords(4, uvs);

@@ -38,12 +38,15 @@ protected:
     // An image with converted pixels, its left half one colour and its right
     // half another, as a texture layer of the material.
     CImage& AddTexture(CMaterial& material, Rgba leftRgb, Rgba rightRgb);
-    // An image whose 64 x 64 pixels come from the rule (RGBA of x, y), as a
-    // texture layer of the material.
-    CImage& AddTexture(CMaterial& material, const std::function<Rgba(uint32_t x, uint32_t y)>& rule);
+    // An image whose 64 x 64 pixels come from the rule (RGBA of x, y, rows
+    // from the top), as a texture layer of the material. Its pixels count as
+    // transparent unless they are declared opaque.
+    CImage& AddTexture(CMaterial& material, const std::function<Rgba(uint32_t x, uint32_t y)>& rule,
+                       bool declaredOpaque = false);
     // A square facing the camera, 2 x size across, at depth z, drawn with
-    // one material.
-    CModel& AddSquare(CAsset& parent, float z, float size, CMaterial*& material);
+    // one material; its triangles wind clockwise as the camera sees them,
+    // or the other way round.
+    CModel& AddSquare(CAsset& parent, float z, float size, CMaterial*& material, bool clockwise = true);
 
     // Two walks: a layer places its rectangle after its subtree, so the
     // first frame only sets it.
