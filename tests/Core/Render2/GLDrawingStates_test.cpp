@@ -24,8 +24,8 @@ struct Region {
 };
 
 // On the surface (rows from the bottom) the square of size 300 spans about
-// x 12 to 52 and y 3 to 45; its texture's u runs left to right and v bottom
-// to top. The square of size 100 covers about x 25 to 39, y 17 to 31.
+// x 12 to 52 and y 3 to 45; its texture coordinates run from 0 to 1 left to
+// right and bottom to top. The square of size 100 covers about x 25 to 39, y 17 to 31.
 constexpr Region kMiddle{29, 21, 6, 6};
 // Inside the small square, clear of its edges and of both diagonals.
 constexpr Region kBetweenEdges{27, 22, 2, 4};
@@ -271,7 +271,7 @@ const StateCase kStates[] = {
     // clamped green red red red.
     {"TilingModeHorz1Mirrors", [](DrawnStates& s) { return TilingCase(s, true, 1); }, kFourthQuarter, kRed, kGreen},
     {"TilingModeHorz2Clamps", [](DrawnStates& s) { return TilingCase(s, true, 2); }, kThirdQuarter, kGreen, kRed},
-    // v is moved on by 1 before ScaleV 2: the quarters show v 2-2.5 ... 3.5-4.
+    // Vertically alike, from the bottom up.
     {"TilingModeVert1Mirrors", [](DrawnStates& s) { return TilingCase(s, false, 1); }, kFourthQuarterUp, kRed,
      kGreen},
     {"TilingModeVert2Clamps", [](DrawnStates& s) { return TilingCase(s, false, 2); }, kThirdQuarterUp, kGreen,
