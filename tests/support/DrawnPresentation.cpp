@@ -1,23 +1,21 @@
 #include "tests/support/DrawnPresentation.h"
 
-#include "Core/Render2/GLExtensionProbe.h"
 #include "Core/Utility/ComponentTypeCode.h"
 
+#include <string>
 #include <vector>
 
 namespace {
-const uint8_t kOption = 0;
 constexpr uint32_t kTextureSide = 64;
 }  // namespace
 
 void DrawnPresentation::SetUp()
 {
-    UseSoftwareGL();
-    gl_ = std::make_unique<GLContext>(GLTarget::Headless(kWidth, kHeight));
-    ASSERT_TRUE(gl_->Open()) << gl_->LastFailure().detail;
-    GLExtensionProbe::Probe(gl_->ExtensionString());
-    context_ = std::make_unique<GLRenderContext>(&kOption);
-    context_->Open(nullptr, kWidth, kHeight);
+    std::string failure;
+    HeadlessDrawing drawing = OpenHeadlessDrawing(kWidth, kHeight, failure);
+    ASSERT_TRUE(drawing.context) << failure;
+    gl_ = std::move(drawing.gl);
+    context_ = std::move(drawing.context);
     const Rect viewport{0, 0, kWidth, kHeight};
     context_->SetViewport(&viewport);
     context_->SetBackgroundColor(0.0f, 0.0f, 0.0f);
@@ -75,24 +73,35 @@ CImage& DrawnPresentation::AddTexture(CMaterial& material, const std::function<R
 
 CModel& DrawnPresentation::AddSquare(CAsset& parent, float z, float size, CMaterial*& material, bool clockwise)
 {
-    CModel& model = tree_.Add<CModel>(parent, kTypeModel);
     const float positions[] = {-size, -size, 0, -size, size, 0, size, size, 0, size, -size, 0};
     const float normals[] = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
     const float uvs[] = {0, 1, 0, 0, 1, 0, 1, 1};
     const uint16_t clockwiseIndices[] = {0, 1, 2, 0, 2, 3};
     const uint16_t otherIndices[] = {0, 2, 1, 0, 3, 2};
-    const uint16_t* indices = clockwise ? clockwiseIndices : otherIndices;
-    model.SetPositions(4, positions);
-    model.SetNormals(4, normals);
-    model.SetTexCoords(4, uvs);
-    model.AddTriangles(2, indices);
-    auto made = MakeComponent<CMaterial>(kTypeMaterial);
-    made->SetSubsetIndex(0);
-    material = &tree_.Adopt(std::move(made), nullptr);
-    model.AddSubset(material, 0, 2);
-    model.Commit();
+    CModel& model = AddMesh(parent, 4, positions, normals, uvs, 2, clockwise ? clockwiseIndices : otherIndices);
+    material = FindMaterial(model);
     model.SetPositionXYZ(0, 0, z);
     return model;
+}
+
+CModel& DrawnPresentation::AddMesh(CAsset& parent, int32_t vertexCount, const float* positions, const float* normals,
+                                   const float* uvs, int32_t triangleCount, const uint16_t* indices)
+{
+    CModel& model = tree_.Add<CModel>(parent, kTypeModel);
+    model.SetPositions(vertexCount, positions);
+    model.SetNormals(vertexCount, normals);
+    model.SetTexCoords(vertexCount, uvs);
+    model.AddTriangles(triangleCount, indices);
+    auto made = MakeComponent<CMaterial>(kTypeMaterial);
+    made->SetSubsetIndex(0);
+    model.AddSubset(&tree_.Adopt(std::move(made), nullptr), 0, triangleCount);
+    model.Commit();
+    return model;
+}
+
+CMaterial* DrawnPresentation::FindMaterial(CModel& model)
+{
+    return model.FindMeshEntry(0);
 }
 
 PixelImage DrawnPresentation::Draw()

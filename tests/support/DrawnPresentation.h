@@ -47,6 +47,12 @@ protected:
     // one material; its triangles wind clockwise as the camera sees them,
     // or the other way round.
     CModel& AddSquare(CAsset& parent, float z, float size, CMaterial*& material, bool clockwise = true);
+    // A model of the mesh (three floats a position and normal, two a
+    // texture coordinate, three indices a triangle) drawn all with one
+    // material, which FindMaterial answers.
+    CModel& AddMesh(CAsset& parent, int32_t vertexCount, const float* positions, const float* normals,
+                    const float* uvs, int32_t triangleCount, const uint16_t* indices);
+    static CMaterial* FindMaterial(CModel& model);
 
     // Two walks: a layer places its rectangle after its subtree, so the
     // first frame only sets it.

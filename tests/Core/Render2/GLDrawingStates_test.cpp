@@ -89,21 +89,12 @@ public:
     // node (one degenerate triangle) moves its middle back.
     CMaterial& NearButSortedFar(const Color& color)
     {
-        CModel& model = Tree().Add<CModel>(Layer(), kTypeModel);
         const float positions[] = {-kBig, -kBig, -200, -kBig, kBig, -200, kBig, kBig, -200, kBig, -kBig, -200,
                                    0,     0,     600,  0,     0,    600,  0,    0,    600};
         const float normals[] = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
         const float uvs[] = {0, 1, 0, 0, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0};
         const uint16_t indices[] = {0, 1, 2, 0, 2, 3, 4, 5, 6};
-        model.SetPositions(7, positions);
-        model.SetNormals(7, normals);
-        model.SetTexCoords(7, uvs);
-        model.AddTriangles(3, indices);
-        auto made = MakeComponent<CMaterial>(kTypeMaterial);
-        made->SetSubsetIndex(0);
-        CMaterial& material = Tree().Adopt(std::move(made), nullptr);
-        model.AddSubset(&material, 0, 3);
-        model.Commit();
+        CMaterial& material = *FindMaterial(AddMesh(Layer(), 7, positions, normals, uvs, 3, indices));
         *material.GetDiffuse() = color;
         material.SetEmissivePower(100.0f);
         return material;
