@@ -1,12 +1,16 @@
+#include "Common/Code/QVExceptionClass.h"
+#include "Core/Component/ImageBuffer.h"
 #include "Core/Component/Light.h"
 #include "Core/Render2/GLExtensionProbe.h"
 #include "Core/Render2/GLVertexManager.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "tests/support/DrawnPresentation.h"
+#include "tests/support/TestComponents.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -338,6 +342,52 @@ TEST_F(DrawnPresentation, DroppedItemsAreNotDrawnByTheNextPass)
     context_->Render();
     EXPECT_EQ(CheckRegion(ReadSurface(*gl_), 0, 0, kWidth, kHeight, Rgba{0, 255, 0, 255}), "")
         << "only the window's clear";
+}
+
+// A texture layer whose buffer hands the texture manager a texture it never
+// made: binding it raises inside the render pass.
+class UnknownTextureBuffer : public CImageBuffer {
+public:
+    TextureHandle& GetTexture() override
+    {
+        unknown_.TextureId = 999;
+        return unknown_;
+    }
+
+private:
+    TextureHandle unknown_;
+};
+
+class UnknownTextureImage : public CImage {
+public:
+    CImageBuffer* GetImageBuffer() override { return &buffer; }
+    UnknownTextureBuffer buffer;
+};
+
+TEST_F(DrawnPresentation, APassThatRaisesLeavesNoItemsToTheNext)
+{
+    CLayer& layer = AddLayer();
+    CMaterial& material = AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    auto made = std::make_unique<UnknownTextureImage>();
+    made->Initialize(kTestPlayerId, kTestPresentationId);
+    const uint8_t pixels[4 * 4 * 4] = {};
+    ImageDescriptor descriptor;
+    descriptor.Format = ImageDescriptor::kFormatBGRA;
+    descriptor.Width = 4;
+    descriptor.Height = 4;
+    descriptor.RowBytes = 16;
+    made->buffer.SetConverted(pixels, descriptor);
+    UnknownTextureImage& image = tree_.Adopt(std::move(made), &material);
+    tree_.Run();
+    context_->Present();
+    tree_.Run();
+    EXPECT_THROW(context_->Render(), CQVExceptionClass);
+
+    material.RemoveChild(&image);
+    context_->SetBackgroundColor(0.0f, 1.0f, 0.0f);
+    context_->Render();
+    EXPECT_EQ(CheckRegion(ReadSurface(*gl_), 0, 0, kWidth, kHeight, Rgba{0, 255, 0, 255}), "")
+        << "only the window's clear: nothing of the failed frame";
 }
 
 TEST_F(DrawnPresentation, LightsBeyondTheDriversLimitAreDropped)
