@@ -68,6 +68,7 @@ public:
         return *layer_;
     }
 
+    // A square in the one layer, lit by nothing but its own emission.
     CMaterial& Glowing(float z, float size, const Color& color, bool clockwise = true)
     {
         CMaterial* material = nullptr;
@@ -119,9 +120,10 @@ private:
     CLayer* layer_ = nullptr;
 };
 
-// Texture rules (x and y are texel columns and rows of 64).
+// Texture rules (x and y are texel columns and rows of 64, the first row at
+// t 0).
 Rgba LeftGreenRightRed(uint32_t x, uint32_t) { return x < 32 ? kGreen : kRed; }
-Rgba TopGreenBottomRed(uint32_t, uint32_t y) { return y < 32 ? kGreen : kRed; }
+Rgba FirstRowsGreenLastRowsRed(uint32_t, uint32_t y) { return y < 32 ? kGreen : kRed; }
 // Green but for a red band along the left and right edges.
 Rgba GreenBetweenRedEdges(uint32_t x, uint32_t) { return x >= 6 && x < 58 ? kGreen : kRed; }
 
@@ -195,7 +197,7 @@ std::function<void()> TextureCase(DrawnStates& s, Rgba (*rule)(uint32_t, uint32_
 // changes.
 std::function<void()> TilingCase(DrawnStates& s, bool horizontal, int32_t tiling)
 {
-    CImage& layer = s.Textured(horizontal ? LeftGreenRightRed : TopGreenBottomRed);
+    CImage& layer = s.Textured(horizontal ? LeftGreenRightRed : FirstRowsGreenLastRowsRed);
     if (horizontal)
         layer.SetScaleU(2.0f);
     else
