@@ -15,6 +15,13 @@ const std::vector<SampleEntry>& SampleCatalog()
          {{0.5f, 0.5f}, {0.25f, 0.5f}, {0.75f, 0.5f}}, false},
         {"animated-tracks.qx", "A textured box turning and a sphere moving up and down, each driven by a track.",
          BuildAnimatedTracks, 320, 240, Color(0.05f, 0.20f, 0.10f, 1.0f), {{0.5f, 0.5f}}, true},
+        {"drawing-states.qx",
+         "Models drawn as wires and points, inside out, shiny, without depth writes, with mirrored, clamped, "
+         "turned and reflected textures, in four blend modes and two texture combine modes.",
+         BuildDrawingStates, 320, 240, Color(0.12f, 0.12f, 0.16f, 1.0f),
+         {{0.69f, 0.25f}, {0.88f, 0.25f}, {0.12f, 0.5f}, {0.31f, 0.5f}, {0.69f, 0.5f}, {0.88f, 0.5f}, {0.12f, 0.72f},
+          {0.5f, 0.72f}, {0.69f, 0.72f}, {0.88f, 0.75f}},
+         false},
     };
     return catalog;
 }

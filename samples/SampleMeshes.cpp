@@ -8,6 +8,17 @@ namespace {
 constexpr int32_t kMostCells = 254;
 } // namespace
 
+MeshData SquareMesh(float size)
+{
+    const float h = size / 2.0f;
+    MeshData mesh;
+    mesh.positions = {-h, -h, 0, -h, h, 0, h, h, 0, h, -h, 0};
+    mesh.normals = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
+    mesh.texCoords = {0, 0, 0, 1, 1, 1, 1, 0};
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    return mesh;
+}
+
 MeshData TerrainMesh(int32_t cellsPerSide, float size, float roughness, uint32_t seed)
 {
     const int32_t cells = std::clamp(cellsPerSide, 1, kMostCells);

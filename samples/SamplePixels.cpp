@@ -49,6 +49,18 @@ GeneratedImage CheckerImage(uint32_t width, uint32_t height, uint32_t cell, cons
     });
 }
 
+GeneratedImage RampImage(uint32_t width, uint32_t height, const Color& left, const Color& right)
+{
+    const uint32_t stripe = height / 8u;
+    return MakeImage(width, height, [&](uint32_t x, uint32_t y, uint8_t* bgra) {
+        const float t = width > 1 ? static_cast<float>(x) / static_cast<float>(width - 1) : 0.0f;
+        const float shade = y < stripe ? 0.3f : 1.0f;
+        Put(bgra, Color((left.GetR() + (right.GetR() - left.GetR()) * t) * shade,
+                        (left.GetG() + (right.GetG() - left.GetG()) * t) * shade,
+                        (left.GetB() + (right.GetB() - left.GetB()) * t) * shade, 1.0f));
+    });
+}
+
 GeneratedImage NoiseImage(uint32_t width, uint32_t height, uint32_t seed)
 {
     uint32_t state = seed * 2654435761u + 1u;

@@ -11,3 +11,8 @@ void BuildLayeredCameras(SampleBuilder& builder);
 // A textured box turned by one animation track and a sphere moved up and
 // down by another.
 void BuildAnimatedTracks(SampleBuilder& builder);
+// A grid of models, each drawn with one material or texture-layer state
+// that the other samples leave at its default: fill modes, culling,
+// specular highlights, depth writes, tiling, texture transform, generated
+// texture coordinates, blend modes and combine modes.
+void BuildDrawingStates(SampleBuilder& builder);

@@ -28,6 +28,20 @@ bool IsDeferrable(int32_t code)
 {
     return code == Player::kRedraw || code == Player::kResize;
 }
+
+// Runs a frame's filing and drawing. When it fails, the items it filed go
+// with it: kept, they would be drawn again with the next frame's, even
+// after their presentation is gone.
+template <typename Frame>
+void DrawFrame(IRenderContext& renderContext, Frame frame)
+{
+    try {
+        frame();
+    } catch (...) {
+        renderContext.DropRenderItems();
+        throw;
+    }
+}
 } // namespace
 
 template <typename Action>
@@ -286,9 +300,11 @@ void Player::RedrawNow(Conditional* done)
         ThrowQVException(kSource, 2266, kPlayerFailure);
     ApplyPendingActivation();
     BeginFrame();
-    if (CPresentation* presentation = activePresentation_)
-        presentation->Render(renderContext);
-    renderContext->Render();
+    DrawFrame(*renderContext, [&] {
+        if (CPresentation* presentation = activePresentation_)
+            presentation->Render(renderContext);
+        renderContext->Render();
+    });
 }
 
 void Player::OnTick()
@@ -310,8 +326,10 @@ void Player::TickFrame()
     int32_t point[2] = {0, 0};
     hostProxy_.GetCursorPos(&point[0], &point[1]);
     const bool inWindow = GetWindowRect().Contains(point[0], point[1]);
-    presentation->Tick(renderContext, inWindow, point);
-    if (!activePresentation_)
-        ThrowQVException(kSource, 2562, E_FAIL);
-    renderContext->Render();
+    DrawFrame(*renderContext, [&] {
+        presentation->Tick(renderContext, inWindow, point);
+        if (!activePresentation_)
+            ThrowQVException(kSource, 2562, E_FAIL);
+        renderContext->Render();
+    });
 }

@@ -129,12 +129,12 @@ bool GLItemDrawer::SetUpLayer(const LayerEntry& entry, int32_t windowHeight)
     return true;
 }
 
-void GLItemDrawer::SetUpCamera(const RenderItem& cameraItem)
+bool GLItemDrawer::SetUpCamera(const RenderItem& cameraItem)
 {
     glDisable(GL_FOG);
     CCamera* camera = OwnerOf<CCamera>(cameraItem.object);
     if (!camera)
-        return;
+        return false;
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(ToGLMatrix(*camera->GetProjectionMatrix()).data());
     glMatrixMode(GL_MODELVIEW);
@@ -153,6 +153,7 @@ void GLItemDrawer::SetUpCamera(const RenderItem& cameraItem)
         glFogf(GL_FOG_START, camera->GetFogNear());
         glFogf(GL_FOG_END, camera->GetFogFar());
     }
+    return true;
 }
 
 void GLItemDrawer::DrawLight(const RenderItem& item, int32_t lightIndex)

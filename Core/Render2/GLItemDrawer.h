@@ -22,7 +22,9 @@ public:
     // False when the entry has no layer item: the entry is not drawn then.
     // A layer without a visible area gets an empty viewport and scissor box.
     bool SetUpLayer(const LayerEntry& entry, int32_t windowHeight);
-    void SetUpCamera(const RenderItem& cameraItem);
+    // False when the item has no camera: nothing of the layer is drawn
+    // then, rather than through the view of the layer drawn before.
+    bool SetUpCamera(const RenderItem& cameraItem);
     void DrawLight(const RenderItem& item, int32_t lightIndex);
     void DrawBoundingBox(const RenderItem& item);
     void DrawModel(const RenderItem& item);

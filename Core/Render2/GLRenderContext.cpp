@@ -93,7 +93,12 @@ void GLRenderContext::InitState()
 void GLRenderContext::Render()
 {
     Clear();
-    DrawFrameItems();
+    try {
+        DrawFrameItems();
+    } catch (...) {
+        DropRenderItems();
+        throw;
+    }
     EmptyBatches();
     // The back buffer holds the finished frame only until the swap.
     ServeReadRequests();
@@ -113,7 +118,8 @@ void GLRenderContext::DrawFrameItems()
         if (!drawer_->SetUpLayer(entry, windowHeight_))
             continue;
         batches_.SortItems(entry);
-        drawer_->SetUpCamera(entry.cameraItem);
+        if (!drawer_->SetUpCamera(entry.cameraItem))
+            continue;
         int32_t lightIndex = 0;
         for (const RenderItem& item : entry.items)
             drawer_->DrawItem(item, lightIndex);
@@ -123,6 +129,11 @@ void GLRenderContext::DrawFrameItems()
 void GLRenderContext::EmptyBatches()
 {
     batches_.Empty();
+}
+
+void GLRenderContext::DropRenderItems()
+{
+    EmptyBatches();
 }
 
 void GLRenderContext::SetWindowSize(int32_t width, int32_t height)

@@ -60,6 +60,7 @@ public:
     void ReadPixels(uint8_t* buffer, int32_t x, int32_t y, int32_t width, int32_t height) override;
     void Clear() override;
     void Present() override;
+    void DropRenderItems() override;
     // The fixed GL state every frame starts from, and the two GL limits.
     virtual void InitState();
 

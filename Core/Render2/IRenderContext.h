@@ -27,4 +27,7 @@ public:
     virtual void ReadPixels(uint8_t* buffer, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual void Clear() = 0;
     virtual void Present() = 0;
+    // Forgets the items filed since the last render pass: a frame that
+    // failed before or while it was drawn leaves nothing to the next.
+    virtual void DropRenderItems() = 0;
 };

@@ -1,5 +1,17 @@
 #include "tests/support/FrameRecordingRenderContext.h"
 
+#include "Common/Code/QVExceptionClass.h"
+
+void FrameRecordingRenderContext::Render()
+{
+    ++log_.rendered;
+    if (log_.failingPasses > 0) {
+        --log_.failingPasses;
+        ThrowQVException(u"Core\\Render2\\GLRenderContext", 1, static_cast<HRESULT>(0x80043A98));
+    }
+    log_.itemsOfLastPass = log_.pendingItems.exchange(0);
+}
+
 void FrameRecordingRenderContext::SetWindowSize(int32_t width, int32_t height)
 {
     std::lock_guard hold(log_.lock);

@@ -26,6 +26,11 @@ public:
         std::atomic<int32_t> opened{0};
         std::atomic<int32_t> rendered{0};
         std::atomic<int32_t> renderItems{0};
+        // Filed since the last pass or drop, and how many the last pass had.
+        std::atomic<int32_t> pendingItems{0};
+        std::atomic<int32_t> itemsOfLastPass{0};
+        // Passes still to fail (raising, as a failed drawing does).
+        std::atomic<int32_t> failingPasses{0};
         mutable std::mutex lock;
         Frame last;
     };
@@ -34,7 +39,7 @@ public:
 
     void Open(void*, int32_t, int32_t) override { ++log_.opened; }
     void Close() override {}
-    void Render() override { ++log_.rendered; }
+    void Render() override;
     void SetWindowSize(int32_t width, int32_t height) override;
     void SetPresentationSize(int32_t width, int32_t height) override;
     void SetViewport(const Rect* viewport) override;
@@ -43,10 +48,15 @@ public:
     void SetOption1(const uint8_t*) override {}
     void SetOption2(const uint8_t*) override {}
     void GetOutputSize(int32_t*, int32_t*) override {}
-    void AddRenderItems(RenderObject*, CTraversalStack*) override { ++log_.renderItems; }
+    void AddRenderItems(RenderObject*, CTraversalStack*) override
+    {
+        ++log_.renderItems;
+        ++log_.pendingItems;
+    }
     void ReadPixels(uint8_t*, int32_t, int32_t, int32_t, int32_t) override {}
     void Clear() override {}
     void Present() override {}
+    void DropRenderItems() override { log_.pendingItems = 0; }
 
     static Frame LastFrame(const Log& log);
 

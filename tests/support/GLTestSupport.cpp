@@ -1,5 +1,7 @@
 #include "tests/support/GLTestSupport.h"
 
+#include "Core/Render2/GLExtensionProbe.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -7,6 +9,22 @@
 void UseSoftwareGL()
 {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+}
+
+HeadlessDrawing OpenHeadlessDrawing(int32_t width, int32_t height, std::string& failure)
+{
+    static const uint8_t kOption = 0;
+    UseSoftwareGL();
+    HeadlessDrawing drawing;
+    drawing.gl = std::make_unique<GLContext>(GLTarget::Headless(width, height));
+    if (!drawing.gl->Open()) {
+        failure = drawing.gl->LastFailure().detail;
+        return {};
+    }
+    GLExtensionProbe::Probe(drawing.gl->ExtensionString());
+    drawing.context = std::make_unique<GLRenderContext>(&kOption);
+    drawing.context->Open(nullptr, width, height);
+    return drawing;
 }
 
 Rgba PixelImage::At(int32_t x, int32_t y) const

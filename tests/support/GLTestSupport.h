@@ -1,16 +1,27 @@
 #pragma once
 // Helpers of the GL tests: software rendering, whole-surface read-back and a
 // colour check with a tolerance (never byte-exact).
+#include "Core/Render2/GLRenderContext.h"
 #include "Platform/GL/GLContext.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 // Mesa's llvmpipe, whatever GPU the machine has. Call before the first
 // context of the process opens.
 void UseSoftwareGL();
+
+// Software GL on a headless surface of the size, current on the calling
+// thread, with its extensions probed, and a GL render context opened on it.
+struct HeadlessDrawing {
+    std::unique_ptr<GLContext> gl;
+    std::unique_ptr<GLRenderContext> context;
+};
+// Empty pointers when GL cannot be opened; `failure` then says why.
+HeadlessDrawing OpenHeadlessDrawing(int32_t width, int32_t height, std::string& failure);
 
 using Rgba = std::array<uint8_t, 4>;
 

@@ -33,6 +33,7 @@ public:
     void ReadPixels(uint8_t*, int32_t, int32_t, int32_t, int32_t) override {}
     void Clear() override {}
     void Present() override {}
+    void DropRenderItems() override { items.clear(); }
 
     std::vector<Item> items;
 };

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -191,6 +192,30 @@ TEST(ThreadedPlayerCommandsTest, PauseRedrawsAndTheErrorCommandIsDropped)
     EXPECT_TRUE(rig.host.FatalErrors().empty());
     EXPECT_NE(rig.player->GetState(), IPlayer::kStateFailed);
     EXPECT_TRUE(AsPlayer(rig.player)->GetRenderMode());
+}
+
+TEST(ThreadedPlayerCommandsTest, AFrameThatFailsLeavesNoItemsToTheNext)
+{
+    PlayerRig rig;
+    ASSERT_TRUE(rig.LoadAndDraw());
+    ASSERT_TRUE(rig.StepOnce());
+    const int32_t perFrame = rig.contexts.itemsOfLastPass;
+    ASSERT_GT(perFrame, 0);
+    const struct {
+        const char* what;
+        std::function<bool()> frame;
+    } frames[] = {
+        {"a tick", [&] { return rig.StepOnce(); }},
+        {"a redraw", [&] { return rig.Settle(); }},
+    };
+    for (const auto& failed : frames) {
+        SCOPED_TRACE(failed.what);
+        rig.contexts.failingPasses = 1;
+        ASSERT_TRUE(failed.frame());
+        ASSERT_EQ(rig.contexts.failingPasses, 0) << "the pass failed";
+        ASSERT_TRUE(rig.StepOnce());
+        EXPECT_EQ(rig.contexts.itemsOfLastPass, perFrame) << "only the new frame's items are drawn";
+    }
 }
 
 TEST(ThreadedPlayerCommandsTest, AnEmptyWindowDrawsNoFrameSizingAndStillNotifies)

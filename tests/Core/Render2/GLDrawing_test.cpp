@@ -1,16 +1,11 @@
-#include "Core/Component/Camera.h"
-#include "Core/Component/Image.h"
-#include "Core/Component/Layer.h"
+#include "Common/Code/QVExceptionClass.h"
+#include "Core/Component/ImageBuffer.h"
 #include "Core/Component/Light.h"
-#include "Core/Component/Material.h"
-#include "Core/Component/Model.h"
 #include "Core/Render2/GLExtensionProbe.h"
-#include "Core/Render2/GLRenderContext.h"
 #include "Core/Render2/GLVertexManager.h"
 #include "Core/Utility/ComponentTypeCode.h"
-#include "Platform/GL/GLContext.h"
-#include "tests/support/ComponentTree.h"
-#include "tests/support/GLTestSupport.h"
+#include "tests/support/DrawnPresentation.h"
+#include "tests/support/TestComponents.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -21,118 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int32_t kWidth = 64;
-constexpr int32_t kHeight = 48;
-const uint8_t kOption = 0;
-
-// A presentation built in code, walked and drawn on a headless GL context.
-class DrawnPresentation : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        UseSoftwareGL();
-        gl_ = std::make_unique<GLContext>(GLTarget::Headless(kWidth, kHeight));
-        ASSERT_TRUE(gl_->Open()) << gl_->LastFailure().detail;
-        GLExtensionProbe::Probe(gl_->ExtensionString());
-        context_ = std::make_unique<GLRenderContext>(&kOption);
-        context_->Open(nullptr, kWidth, kHeight);
-        const Rect viewport{0, 0, kWidth, kHeight};
-        context_->SetViewport(&viewport);
-        context_->SetBackgroundColor(0.0f, 0.0f, 0.0f);
-        tree_.frames.frame.traversal.renderContext = context_.get();
-        *tree_.scene->GetBackgroundColor() = Color(0.0f, 0.0f, 1.0f, 1.0f);
-    }
-
-    // A layer with its camera, which sits 600 units in front of the
-    // origin and looks at it.
-    CLayer& AddLayer(CCamera** camera = nullptr)
-    {
-        CLayer& layer = tree_.Add<CLayer>(*tree_.scene, kTypeLayer);
-        CCamera& added = tree_.Add<CCamera>(layer, kTypeCamera);
-        if (camera)
-            *camera = &added;
-        return layer;
-    }
-
-    // A square lit by nothing but its own emission.
-    CMaterial& AddGlowingSquare(CAsset& parent, float z, float size, const Color& color)
-    {
-        CMaterial* material = nullptr;
-        AddSquare(parent, z, size, material);
-        *material->GetDiffuse() = color;
-        material->SetEmissivePower(100.0f);
-        return *material;
-    }
-
-    // An image with converted BGRA pixels, its left half one colour and its
-    // right half another, as a texture layer of the material.
-    CImage& AddTexture(CMaterial& material, Rgba leftRgb, Rgba rightRgb)
-    {
-        CImage& image = tree_.Add<CImage>(material, kTypeImage);
-        constexpr uint32_t kSide = 64;
-        std::vector<uint8_t> pixels(kSide * kSide * 4);
-        for (uint32_t y = 0; y < kSide; ++y) {
-            for (uint32_t x = 0; x < kSide; ++x) {
-                const Rgba& c = x < kSide / 2 ? leftRgb : rightRgb;
-                uint8_t* p = &pixels[(y * kSide + x) * 4];
-                p[0] = c[2];
-                p[1] = c[1];
-                p[2] = c[0];
-                p[3] = c[3];
-            }
-        }
-        ImageDescriptor descriptor;
-        descriptor.Format = ImageDescriptor::kFormatBGRA;
-        descriptor.Width = kSide;
-        descriptor.Height = kSide;
-        descriptor.RowBytes = 4 * kSide;
-        image.GetImageBuffer()->SetConverted(pixels.data(), descriptor);
-        return image;
-    }
-
-    // A square facing the camera, 2 x size across, at depth z, drawn with
-    // one material.
-    CModel& AddSquare(CAsset& parent, float z, float size, CMaterial*& material)
-    {
-        CModel& model = tree_.Add<CModel>(parent, kTypeModel);
-        const float positions[] = {-size, -size, 0, -size, size, 0, size, size, 0, size, -size, 0};
-        const float normals[] = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
-        const float uvs[] = {0, 1, 0, 0, 1, 0, 1, 1};
-        const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
-        model.SetPositions(4, positions);
-        model.SetNormals(4, normals);
-        model.SetTexCoords(4, uvs);
-        model.AddTriangles(2, indices);
-        auto made = MakeComponent<CMaterial>(kTypeMaterial);
-        made->SetSubsetIndex(0);
-        material = &tree_.Adopt(std::move(made), nullptr);
-        model.AddSubset(material, 0, 2);
-        model.Commit();
-        model.SetPositionXYZ(0, 0, z);
-        return model;
-    }
-
-    // Two walks: a layer places its rectangle after its subtree, so the
-    // first frame only sets it.
-    PixelImage Draw()
-    {
-        tree_.Run();
-        context_->Present();
-        tree_.Run();
-        context_->Render();
-        return ReadSurface(*gl_);
-    }
-
-    std::unique_ptr<GLContext> gl_;
-    std::unique_ptr<GLRenderContext> context_;
-    ComponentTree tree_{Rect{0, 0, kWidth, kHeight}};
-};
-
-// The square covers the middle of the window, about 14 x 14 pixels.
-constexpr int32_t kInsideX = 29;
-constexpr int32_t kInsideY = 21;
-constexpr int32_t kInside = 6;
 
 TEST_F(DrawnPresentation, TheSceneClearsWithItsColourAndAGlowingSquareShowsItsOwn)
 {
@@ -349,6 +232,20 @@ TEST_F(DrawnPresentation, LayersDrawInOrderEachInItsViewport)
     EXPECT_EQ(CheckRegion(image, 36, 2, 24, 40, Rgba{255, 0, 0, 255}), "") << "the back layer's square";
 }
 
+// Without a camera of its own a layer would otherwise be seen through the
+// view of the layer before it.
+TEST_F(DrawnPresentation, ALayerWithoutACameraDrawsNothing)
+{
+    CLayer& seen = AddLayer();
+    AddGlowingSquare(seen, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    CLayer& blind = tree_.Add<CLayer>(*tree_.scene, kTypeLayer);
+    AddGlowingSquare(blind, 0.0f, 300.0f, Color(0.0f, 1.0f, 0.0f, 1.0f));
+    const PixelImage image = Draw();
+    EXPECT_EQ(CheckRegion(image, kInsideX, kInsideY, kInside, kInside, Rgba{255, 0, 0, 255}), "")
+        << "the first layer's square";
+    EXPECT_EQ(CheckRegion(image, 0, 0, 8, 8, Rgba{0, 0, 255, 255}), "") << "the scene around it";
+}
+
 TEST_F(DrawnPresentation, ALayerWithTransparentFalseKeepsWhatLiesBelow)
 {
     CLayer& back = AddLayer();
@@ -432,6 +329,65 @@ TEST_F(DrawnPresentation, APassAfterTheSceneIsGoneClearsWithTheWindowColour)
     context_->SetBackgroundColor(0.0f, 1.0f, 0.0f);
     context_->Render();
     EXPECT_EQ(CheckRegion(ReadSurface(*gl_), 0, 0, 8, 8, Rgba{0, 255, 0, 255}), "");
+}
+
+TEST_F(DrawnPresentation, DroppedItemsAreNotDrawnByTheNextPass)
+{
+    CLayer& layer = AddLayer();
+    AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    ASSERT_EQ(CheckRegion(Draw(), kInsideX, kInsideY, kInside, kInside, Rgba{255, 0, 0, 255}), "");
+    tree_.Run();
+    context_->DropRenderItems();
+    context_->SetBackgroundColor(0.0f, 1.0f, 0.0f);
+    context_->Render();
+    EXPECT_EQ(CheckRegion(ReadSurface(*gl_), 0, 0, kWidth, kHeight, Rgba{0, 255, 0, 255}), "")
+        << "only the window's clear";
+}
+
+// A texture layer whose buffer hands the texture manager a texture it never
+// made: binding it raises inside the render pass.
+class UnknownTextureBuffer : public CImageBuffer {
+public:
+    TextureHandle& GetTexture() override
+    {
+        unknown_.TextureId = 999;
+        return unknown_;
+    }
+
+private:
+    TextureHandle unknown_;
+};
+
+class UnknownTextureImage : public CImage {
+public:
+    CImageBuffer* GetImageBuffer() override { return &buffer; }
+    UnknownTextureBuffer buffer;
+};
+
+TEST_F(DrawnPresentation, APassThatRaisesLeavesNoItemsToTheNext)
+{
+    CLayer& layer = AddLayer();
+    CMaterial& material = AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    auto made = std::make_unique<UnknownTextureImage>();
+    made->Initialize(kTestPlayerId, kTestPresentationId);
+    const uint8_t pixels[4 * 4 * 4] = {};
+    ImageDescriptor descriptor;
+    descriptor.Format = ImageDescriptor::kFormatBGRA;
+    descriptor.Width = 4;
+    descriptor.Height = 4;
+    descriptor.RowBytes = 16;
+    made->buffer.SetConverted(pixels, descriptor);
+    UnknownTextureImage& image = tree_.Adopt(std::move(made), &material);
+    tree_.Run();
+    context_->Present();
+    tree_.Run();
+    EXPECT_THROW(context_->Render(), CQVExceptionClass);
+
+    material.RemoveChild(&image);
+    context_->SetBackgroundColor(0.0f, 1.0f, 0.0f);
+    context_->Render();
+    EXPECT_EQ(CheckRegion(ReadSurface(*gl_), 0, 0, kWidth, kHeight, Rgba{0, 255, 0, 255}), "")
+        << "only the window's clear: nothing of the failed frame";
 }
 
 TEST_F(DrawnPresentation, LightsBeyondTheDriversLimitAreDropped)

@@ -1,6 +1,5 @@
 #include "Core/Component/Presentation.h"
 #include "Core/Component/PresentationManager.h"
-#include "Core/Render2/GLExtensionProbe.h"
 #include "Core/Render2/GLRenderContext.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/CameraPublishable.h"
@@ -25,7 +24,6 @@ constexpr int32_t kHeight = 120;
 // The scene's viewport inside the window; the window's own colour shows
 // around it.
 const Rect kSceneRect{20, 15, 140, 105};
-const uint8_t kOption = 0;
 const Rgba kWindowColour{0, 0, 255, 255};
 const Rgba kSceneColour{255, 0, 255, 255};
 
@@ -77,12 +75,11 @@ class GLLoadedDrawing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UseSoftwareGL();
-        gl_ = std::make_unique<GLContext>(GLTarget::Headless(kWidth, kHeight));
-        ASSERT_TRUE(gl_->Open()) << gl_->LastFailure().detail;
-        GLExtensionProbe::Probe(gl_->ExtensionString());
-        context_ = std::make_unique<GLRenderContext>(&kOption);
-        context_->Open(nullptr, kWidth, kHeight);
+        std::string failure;
+        HeadlessDrawing drawing = OpenHeadlessDrawing(kWidth, kHeight, failure);
+        ASSERT_TRUE(drawing.context) << failure;
+        gl_ = std::move(drawing.gl);
+        context_ = std::move(drawing.context);
         context_->SetViewport(&kSceneRect);
         context_->SetBackgroundColor(0.0f, 0.0f, 1.0f);
         manager_.SetOwner(5, &environment_);
