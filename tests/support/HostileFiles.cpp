@@ -28,18 +28,6 @@ void Object(PresentationFileBuilder& file, uint32_t children, uint32_t typeCode,
     file.Begin(f::kObject, children).Long(f::kTypeCode, static_cast<int32_t>(typeCode)).Id(f::kObjectId, id);
 }
 
-void State(PresentationFileBuilder& file, const Guid& id, const Guid& source, uint32_t typeCode)
-{
-    file.Begin(f::kObject, 0).Id(f::kObjectId, id).Id(f::kSourceObjectId, source);
-    file.Long(f::kTypeCode, static_cast<int32_t>(typeCode)).End();
-}
-
-void Link(PresentationFileBuilder& file, const Guid& child, const Guid& parent, uint32_t typeCode)
-{
-    file.Begin(f::kObjectLink, 0).Id(f::kObjectId, child).Id(f::kTimeOwnerId, parent);
-    file.Long(f::kTypeCode, static_cast<int32_t>(typeCode)).Long(f::kStartTime, 0).Long(f::kEndTime, 100000).End();
-}
-
 struct Instance {
     Guid id;
     Guid source;
@@ -90,11 +78,11 @@ std::vector<uint8_t> Write(const Document& document)
         file.Long(f::kStartTime, 0).Long(f::kEndTime, 100000);
         file.Begin(f::kList, static_cast<uint32_t>(context.instances.size()));
         for (const Instance& instance : context.instances)
-            State(file, instance.id, instance.source, instance.typeCode);
+            file.ObjectState(instance.id, instance.source, instance.typeCode);
         file.End();
         file.Begin(f::kLinkList, static_cast<uint32_t>(context.links.size()));
         for (const InstanceLink& link : context.links)
-            Link(file, link.child, link.parent, link.typeCode);
+            file.ObjectLink(link.child, link.parent, link.typeCode);
         file.End().End();
     }
     file.End();

@@ -113,6 +113,19 @@ PresentationFileBuilder& PresentationFileBuilder::Property(const std::u16string&
     return End();
 }
 
+PresentationFileBuilder& PresentationFileBuilder::ObjectState(const Guid& id, const Guid& source, uint32_t typeCode)
+{
+    Begin(fixture::kObject, 0).Id(fixture::kObjectId, id).Id(fixture::kSourceObjectId, source);
+    return Long(fixture::kTypeCode, static_cast<int32_t>(typeCode)).End();
+}
+
+PresentationFileBuilder& PresentationFileBuilder::ObjectLink(const Guid& child, const Guid& parent, uint32_t typeCode)
+{
+    Begin(fixture::kObjectLink, 0).Id(fixture::kObjectId, child).Id(fixture::kTimeOwnerId, parent);
+    Long(fixture::kTypeCode, static_cast<int32_t>(typeCode)).Long(fixture::kStartTime, 0);
+    return Long(fixture::kEndTime, 100000).End();
+}
+
 PresentationFileBuilder& PresentationFileBuilder::Long(uint16_t tag, int32_t value)
 {
     return U32(tag, static_cast<uint32_t>(value));

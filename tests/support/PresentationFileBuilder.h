@@ -74,6 +74,12 @@ public:
     PresentationFileBuilder& EndWithLength(uint32_t length);
     // A whole property element with its name and value records.
     PresentationFileBuilder& Property(const std::u16string& name, const std::u16string& value);
+    // A whole object-state element: the instance `id` of the template
+    // `source`.
+    PresentationFileBuilder& ObjectState(const Guid& id, const Guid& source, uint32_t typeCode);
+    // A whole object-link element: `child` under `parent`, timed from 0 to
+    // 100000 ms.
+    PresentationFileBuilder& ObjectLink(const Guid& child, const Guid& parent, uint32_t typeCode);
 
     PresentationFileBuilder& Long(uint16_t tag, int32_t value);
     PresentationFileBuilder& Float(uint16_t tag, float value);

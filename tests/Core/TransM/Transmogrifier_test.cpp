@@ -74,18 +74,6 @@ void Object(PresentationFileBuilder& file, uint32_t children, int32_t typeCode, 
         file.Text(f::kName, name);
 }
 
-void State(PresentationFileBuilder& file, const Guid& id, const Guid& source, uint32_t typeCode)
-{
-    file.Begin(f::kObject, 0).Id(f::kObjectId, id).Id(f::kSourceObjectId, source);
-    file.Long(f::kTypeCode, static_cast<int32_t>(typeCode)).End();
-}
-
-void Link(PresentationFileBuilder& file, const Guid& child, const Guid& parent, uint32_t typeCode)
-{
-    file.Begin(f::kObjectLink, 0).Id(f::kObjectId, child).Id(f::kTimeOwnerId, parent);
-    file.Long(f::kTypeCode, static_cast<int32_t>(typeCode)).Long(f::kStartTime, 0).Long(f::kEndTime, 100000).End();
-}
-
 // A root scene holding a layer with a camera, a light and a group; one time
 // context placing them all (and one object whose parent is missing); one
 // embedded behavior in the library.
@@ -117,20 +105,20 @@ std::vector<uint8_t> StandardFile(const Breakage& broken = {}, uint32_t total = 
     file.Begin(f::kTimeContext, broken.contextWithoutLinks ? 1 : 2).Id(f::kObjectId, kContext);
     file.Id(f::kTimeOwnerId, RootId()).Long(f::kStartTime, 0).Long(f::kEndTime, 100000);
     file.Begin(f::kList, 6);
-    State(file, RootId(), RootId(), kTypeScene);
-    State(file, kLayer, kLayer, kTypeLayer);
-    State(file, kCamera, kCamera, kTypeCamera);
-    State(file, kLight, kLight, kTypeLight);
-    State(file, kGroup, kGroup, kTypeGroup);
-    State(file, kOrphan, kGroup, kTypeGroup);
+    file.ObjectState(RootId(), RootId(), kTypeScene);
+    file.ObjectState(kLayer, kLayer, kTypeLayer);
+    file.ObjectState(kCamera, kCamera, kTypeCamera);
+    file.ObjectState(kLight, kLight, kTypeLight);
+    file.ObjectState(kGroup, kGroup, kTypeGroup);
+    file.ObjectState(kOrphan, kGroup, kTypeGroup);
     file.End();
     if (!broken.contextWithoutLinks) {
         file.Begin(f::kLinkList, 5);
-        Link(file, kLayer, RootId(), kTypeLayer);
-        Link(file, kCamera, kLayer, kTypeCamera);
-        Link(file, kLight, kLayer, kTypeLight);
-        Link(file, kGroup, kLayer, kTypeGroup);
-        Link(file, kOrphan, kMissingParent, kTypeGroup);
+        file.ObjectLink(kLayer, RootId(), kTypeLayer);
+        file.ObjectLink(kCamera, kLayer, kTypeCamera);
+        file.ObjectLink(kLight, kLayer, kTypeLight);
+        file.ObjectLink(kGroup, kLayer, kTypeGroup);
+        file.ObjectLink(kOrphan, kMissingParent, kTypeGroup);
         file.End();
     }
     file.End().End();
