@@ -12,8 +12,10 @@ constexpr int32_t kEntryCapacity = 256;
 
 UCXInterpreterCache& UCXInterpreterCache::Instance()
 {
-    static UCXInterpreterCache cache;
-    return cache;
+    // Never destroyed: a control thread left running may still use it
+    // while the process exits.
+    static UCXInterpreterCache* const cache = new UCXInterpreterCache;
+    return *cache;
 }
 
 UCXInterpreterCache::UCXInterpreterCache() { services_.SetService(kServiceAdapterFactory, &adapterFactory_); }
