@@ -79,9 +79,6 @@ void Player::ReleaseOwner() noexcept
 
 std::shared_ptr<void> Player::KeepAliveWhileAbandoned()
 {
-    // The host may go as soon as Destroy returns: the thread reports to it
-    // no more.
-    hostProxy_.Detach();
     teardownOwed_ = true;
     owners_.fetch_add(1, std::memory_order_relaxed);
     return std::shared_ptr<void>(static_cast<void*>(this),
@@ -187,8 +184,11 @@ void Player::Destroy()
     });
     // A control thread that would not stop still uses the presentations,
     // the render context and the sound system: the player keeps them until
-    // that thread lets go of it.
-    if (!teardownOwed_)
+    // that thread lets go of it. The host may go as soon as this returns:
+    // that thread reports to it no more.
+    if (teardownOwed_)
+        Swallowing([&] { hostProxy_.Detach(); });
+    else
         DestroyOwnedObjects();
 }
 
