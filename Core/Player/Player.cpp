@@ -68,6 +68,11 @@ void DestroyPlayer(IPlayer* player)
         delete player;
 }
 
+bool WaitUntilNoControlThreadRuns(uint32_t milliseconds)
+{
+    return ControlLoop::WaitUntilNoneLive(milliseconds);
+}
+
 void Player::ReleaseOwner() noexcept
 {
     if (owners_.fetch_sub(1, std::memory_order_acq_rel) != 1)

@@ -45,7 +45,11 @@ struct PlayerOptions {
 
 IPlayer* CreatePlayer();
 IPlayer* CreatePlayer(PlayerOptions options);
+// The player goes once its control thread, if one was left running, ends.
 void DestroyPlayer(IPlayer* player);
+// Waits until no control thread of any player can still run; false when
+// the time ran out first. A host calls it before the process exits.
+bool WaitUntilNoControlThreadRuns(uint32_t milliseconds);
 
 class Player : public IPlayer,
                public PresentationEnvironment,
