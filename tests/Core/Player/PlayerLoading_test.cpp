@@ -235,12 +235,7 @@ TEST(ThreadedPlayerLoadingTest, ASecondLoadNeverFreesTheStreamOfTheFirst)
 TEST(ThreadedPlayerLoadingTest, DestroyingThePlayerAbortsALoadFromAStalledServer)
 {
     LoopbackHttpServer server;
-    // The first piece comes, then the server goes quiet for far longer
-    // than a stop waits.
-    LoopbackHttpServer::Reply stalled = LoopbackHttpServer::Body(ExportedFile());
-    stalled.pieceSize = 256;
-    stalled.pauseBetweenPieces = LoopbackHttpServer::Milliseconds(120000);
-    server.Serve("/stalled.qx", stalled);
+    server.Serve("/stalled.qx", LoopbackHttpServer::Stalling(ExportedFile(), 256));
 
     LoadingRig rig;
     ASSERT_TRUE(rig.created);

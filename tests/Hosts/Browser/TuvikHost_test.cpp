@@ -155,14 +155,9 @@ TEST(TuvikHostTest, PlaysOffScreenForLongerThanTheLimitBetweenFrames)
 
 TEST(TuvikHostTest, GivingUpDuringAStalledLoadEndsCleanly)
 {
-    // Headers and a first piece, then silence for far longer than a stop
-    // waits for the control thread.
     LoopbackHttpServer server;
     const std::vector<uint8_t> bytes = ExportedPresentationBytes();
-    LoopbackHttpServer::Reply stalled = LoopbackHttpServer::Body(std::string(bytes.begin(), bytes.end()));
-    stalled.pieceSize = 256;
-    stalled.pauseBetweenPieces = LoopbackHttpServer::Milliseconds(120000);
-    server.Serve("/stalled.qx", stalled);
+    server.Serve("/stalled.qx", LoopbackHttpServer::Stalling(std::string(bytes.begin(), bytes.end()), 256));
 
     const HostRun run = RunHost("--headless --load-limit 1 " + Quoted(server.UrlFor("/stalled.qx")), "TUVIK_LOG=stderr");
     EXPECT_EQ(run.exitCode, 2) << run.output;
