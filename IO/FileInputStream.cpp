@@ -4,22 +4,41 @@
 #include "IO/IOError.h"
 #include "IO/NativePath.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+const char16_t* OpenFailureReason(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return u"not found";
+    case EACCES:
+    case EPERM:
+        return u"permission denied";
+    case EISDIR:
+        return u"not a regular file";
+    default:
+        return u"the file cannot be opened";
+    }
+}
+} // namespace
 
 FileInputStream::FileInputStream(const WideString& path)
 {
     std::string native;
     if (!TryGetNativePath(path, native))
-        ThrowIOException();
+        ThrowIOException(u"the path cannot be named on this system");
     int handle = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (handle < 0)
-        ThrowIOException();
+        ThrowIOException(OpenFailureReason(errno));
     struct stat status {};
     if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
         CloseHandle(handle);
-        ThrowIOException();
+        ThrowIOException(u"not a regular file");
     }
     ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
     handle_ = handle;

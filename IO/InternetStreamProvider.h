@@ -4,6 +4,7 @@
 #include "IO/StreamProvider.h"
 
 #include <memory>
+#include <mutex>
 
 class InternetStreamProvider : public StreamProvider {
 public:
@@ -13,7 +14,12 @@ public:
     Stream* GetInputStream() override;
     OutputSink* GetOutputStream() override { return nullptr; }
     WideString GetResourcePath() const override { return GetUrl().GetPathBeforeAnchor(); }
+    // Also while the stream is still opening.
+    void Abort() override;
 
 private:
+    // Guards stream_ and aborted_ against Abort from another thread.
+    std::mutex lock_;
+    bool aborted_ = false;
     std::unique_ptr<InetInputStream> stream_;
 };

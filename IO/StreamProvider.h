@@ -20,6 +20,9 @@ public:
     virtual OutputSink* GetOutputStream() = 0;
     // What the provider opens: a local path, or the path of an internet address.
     virtual WideString GetResourcePath() const = 0;
+    // From any thread: a read of its stream that waits for the network
+    // fails soon, and so does every later one. Local streams never wait.
+    virtual void Abort() {}
 
 protected:
     explicit StreamProvider(const Url& url) : url_(url) {}

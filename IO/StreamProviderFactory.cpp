@@ -14,7 +14,7 @@ std::unique_ptr<StreamProvider> CreateStreamProvider(const Url& url)
         return std::make_unique<InternetStreamProvider>(url);
     if (scheme.EqualsText(u"rfile"))
         return std::make_unique<EmbeddedFileStreamProvider>(url);
-    ThrowIOException();
+    ThrowIOException(WideString(u"no stream provider for the scheme \"") + scheme + WideString(u"\""));
 }
 
 std::unique_ptr<StreamProvider> OpenUrlStream(const Url& url)

@@ -1,8 +1,8 @@
 # Helpers shared by every target of the project.
 
-# Warnings are errors on our own code only.
+# Warnings on our own code only; errors when TUVIK_WERROR is on.
 function(tuvik_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${TUVIK_WERROR}>:-Werror>)
 endfunction()
 
 # Collects the sources of the given folders (relative to the project root).

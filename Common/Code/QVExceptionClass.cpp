@@ -16,7 +16,19 @@ CQVExceptionClass::CQVExceptionClass(const char16_t* file, int32_t line, HRESULT
     location_ = CutToLimit(file_ + lineText);
 }
 
+CQVExceptionClass::CQVExceptionClass(const char16_t* file, int32_t line, HRESULT code, HRESULT innerCode,
+                                     const WideString& message)
+    : CQVExceptionClass(file, line, code, innerCode)
+{
+    message_ = CutToLimit(message);
+}
+
 void RaiseQVException(const char16_t* file, int32_t line, HRESULT code, HRESULT innerCode)
 {
     throw CQVExceptionClass(file, line, code, innerCode);
+}
+
+void RaiseQVException(const char16_t* file, int32_t line, HRESULT code, HRESULT innerCode, const WideString& message)
+{
+    throw CQVExceptionClass(file, line, code, innerCode, message);
 }

@@ -11,6 +11,7 @@ public:
     static constexpr int32_t kMaxTextLength = 259;
 
     CQVExceptionClass(const char16_t* file, int32_t line, HRESULT code, HRESULT innerCode);
+    CQVExceptionClass(const char16_t* file, int32_t line, HRESULT code, HRESULT innerCode, const WideString& message);
 
     const char16_t* GetMessage() const noexcept override { return message_.GetText(); }
     const WideString& GetFile() const noexcept { return file_; }
@@ -31,6 +32,9 @@ private:
 };
 
 [[noreturn]] void RaiseQVException(const char16_t* file, int32_t line, HRESULT code, HRESULT innerCode);
+// With a message that tells why, cut to the exception's text limit.
+[[noreturn]] void RaiseQVException(const char16_t* file, int32_t line, HRESULT code, HRESULT innerCode,
+                                   const WideString& message);
 
 template <typename... Ignored>
 [[noreturn]] void ThrowQVException(const char16_t* file, int32_t line, HRESULT code, const Ignored&...)

@@ -9,12 +9,20 @@
 
 namespace {
 
-std::mutex g_factoryLock;
-QVLog2Factory g_factory;
-
 // Log calls come from every thread; they take their own reference so a
-// release elsewhere never frees the component under them.
-std::atomic<std::shared_ptr<QVLog2>> g_component;
+// release elsewhere never frees the component under them. Never destroyed:
+// a thread left running may still log while the process exits.
+struct LogState {
+    std::mutex factoryLock;
+    QVLog2Factory factory;
+    std::atomic<std::shared_ptr<QVLog2>> component;
+};
+
+LogState& State()
+{
+    static LogState* const state = new LogState;
+    return *state;
+}
 
 std::shared_ptr<QVLog2> DefaultFactory()
 {
@@ -47,23 +55,23 @@ const char* QVLogCategoryName(uint32_t category) noexcept
 
 void SetQVLog2Factory(QVLog2Factory factory)
 {
-    std::lock_guard lock(g_factoryLock);
-    g_factory = std::move(factory);
+    std::lock_guard lock(State().factoryLock);
+    State().factory = std::move(factory);
 }
 
 void CreateQVLog2Interface() noexcept
 {
     try {
-        std::lock_guard lock(g_factoryLock);
-        if (g_component.load())
+        std::lock_guard lock(State().factoryLock);
+        if (State().component.load())
             return;
-        std::shared_ptr<QVLog2> component = g_factory ? g_factory() : DefaultFactory();
+        std::shared_ptr<QVLog2> component = State().factory ? State().factory() : DefaultFactory();
         if (!component) {
-            if (g_factory || std::getenv("TUVIK_LOG"))
+            if (State().factory || std::getenv("TUVIK_LOG"))
                 std::fputs("FAILED to create QVLog2 interface.\n", stderr);
             return;
         }
-        g_component.store(std::move(component));
+        State().component.store(std::move(component));
     } catch (...) {
         std::fputs("FAILED to create QVLog2 interface.\n", stderr);
     }
@@ -72,21 +80,21 @@ void CreateQVLog2Interface() noexcept
 void ReleaseQVLog2Interface() noexcept
 {
     try {
-        g_component.store(nullptr);
+        State().component.store(nullptr);
     } catch (...) {
     }
 }
 
 bool HasQVLog2Interface() noexcept
 {
-    return g_component.load() != nullptr;
+    return State().component.load() != nullptr;
 }
 
 HRESULT QVLogMessageList(int32_t level, const char16_t* sourceFile, int32_t line, uint32_t category,
                          const char16_t* message, const LogArgumentList& arguments) noexcept
 {
     try {
-        const std::shared_ptr<QVLog2> component = g_component.load();
+        const std::shared_ptr<QVLog2> component = State().component.load();
         if (!component)
             return 0;
         QVLogRecord record;
@@ -107,7 +115,7 @@ HRESULT QVLogMessageList(int32_t level, const char16_t* sourceFile, int32_t line
 void QVLogSimpleList(uint32_t category, const char16_t* format, const LogArgumentList& arguments) noexcept
 {
     try {
-        const std::shared_ptr<QVLog2> component = g_component.load();
+        const std::shared_ptr<QVLog2> component = State().component.load();
         if (!component)
             return;
         QVLogRecord record;
@@ -124,7 +132,7 @@ void QVLogSimpleList(uint32_t category, const char16_t* format, const LogArgumen
 void QVLogString(int32_t level, const char16_t* text) noexcept
 {
     try {
-        if (const std::shared_ptr<QVLog2> component = g_component.load())
+        if (const std::shared_ptr<QVLog2> component = State().component.load())
             component->WriteText(level, text ? text : u"");
     } catch (...) {
     }

@@ -23,7 +23,16 @@ private:
 
 class CIOException : public CTuvikException {
 public:
+    CIOException() = default;
+    // The reason is for people (the host tells the user why a URL did not
+    // open); the message stays the library's own.
+    explicit CIOException(const WideString& reason) : reason_(reason) {}
     const char16_t* GetMessage() const noexcept override { return u"IOLibrary Exception"; }
+    // Empty when the raiser gave none.
+    const WideString& GetReason() const noexcept { return reason_; }
+
+private:
+    WideString reason_;
 };
 
 class CThreadException : public CTuvikException {

@@ -27,8 +27,10 @@ HRESULT MakeValue(Value** out)
 
 CValueFactory& CValueFactory::Instance()
 {
-    static CValueFactory factory;
-    return factory;
+    // Never destroyed: a control thread left running may still use it
+    // while the process exits.
+    static CValueFactory* const factory = new CValueFactory;
+    return *factory;
 }
 
 HRESULT CValueFactory::CreateColor(Color** out) { return MakeValue(out); }

@@ -4,6 +4,7 @@
 #include "Core/Utility/RefCounted.h"
 
 #include <cstdint>
+#include <memory>
 
 class ControlClient {
 public:
@@ -14,4 +15,9 @@ public:
     // Called on the stopping thread before the stop is posted: whatever the
     // control thread runs for long (scripts) should give up soon.
     virtual void OnStopRequested() {}
+    // Called on the stopping thread when the controller lets go of a thread
+    // that would not stop. The thread holds what this answers until it
+    // ends, so whatever its call in progress uses stays alive; the client
+    // is not called again.
+    virtual std::shared_ptr<void> KeepAliveWhileAbandoned() { return nullptr; }
 };

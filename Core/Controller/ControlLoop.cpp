@@ -4,12 +4,26 @@
 #include "Common/Code/QVLog.h"
 #include "Core/Utility/Thread.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\Controller\\Controller";
 constexpr float kAverageWeight = 0.05f;
-std::atomic<int32_t> g_liveLoops{0};
+// Never destroyed: a loop left running may end while the process exits.
+struct LiveLoops {
+    std::mutex lock;
+    std::condition_variable changed;
+    int32_t count = 0;
+};
+
+LiveLoops& Live()
+{
+    static LiveLoops* const live = new LiveLoops;
+    return *live;
+}
 
 // Leaves the lock on every way out of a frame.
 class FrameLock {
@@ -44,17 +58,35 @@ ControlLoop::ControlLoop(ControllerTiming timing)
 {
     if (!timing_.sleep)
         timing_.sleep = [](uint32_t milliseconds) { Thread::Sleep(milliseconds); };
-    g_liveLoops.fetch_add(1, std::memory_order_relaxed);
 }
 
-ControlLoop::~ControlLoop()
+ControlLoop::~ControlLoop() = default;
+
+ControlLoop::LiveMark::LiveMark()
 {
-    g_liveLoops.fetch_sub(1, std::memory_order_relaxed);
+    std::lock_guard hold(Live().lock);
+    ++Live().count;
+}
+
+ControlLoop::LiveMark::~LiveMark()
+{
+    LiveLoops& live = Live();
+    std::lock_guard hold(live.lock);
+    --live.count;
+    live.changed.notify_all();
 }
 
 int32_t ControlLoop::LiveCount() noexcept
 {
-    return g_liveLoops.load(std::memory_order_relaxed);
+    std::lock_guard hold(Live().lock);
+    return Live().count;
+}
+
+bool ControlLoop::WaitUntilNoneLive(uint32_t milliseconds)
+{
+    LiveLoops& live = Live();
+    std::unique_lock hold(live.lock);
+    return live.changed.wait_for(hold, std::chrono::milliseconds(milliseconds), [&] { return live.count == 0; });
 }
 
 void ControlLoop::Release() noexcept
@@ -70,8 +102,9 @@ void ControlLoop::Prepare(ControlClient* client, FrameStatistics* statistics)
     Statistics().Clear();
 }
 
-void ControlLoop::Abandon() noexcept
+void ControlLoop::Abandon(std::shared_ptr<void> keepAlive) noexcept
 {
+    keepAlive_ = std::move(keepAlive);
     client_.store(nullptr, std::memory_order_release);
     statistics_.store(&ownStatistics_, std::memory_order_release);
 }

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class ControlLoop final : public Runnable {
@@ -30,6 +31,9 @@ public:
     explicit ControlLoop(ControllerTiming timing);
     // Loops not yet deleted in the process, abandoned ones included.
     static int32_t LiveCount() noexcept;
+    // Waits until no loop is left in the process (a loop is deleted once its
+    // thread has let go of everything it used); false when the time ran out.
+    static bool WaitUntilNoneLive(uint32_t milliseconds);
 
     // One more owner (the thread, from its start); Release when done.
     void Retain() noexcept { owners_.fetch_add(1, std::memory_order_relaxed); }
@@ -39,9 +43,9 @@ public:
     // The thread is about to start: the client and statistics to use.
     void Prepare(ControlClient* client, FrameStatistics* statistics);
     // The controller lets go of a thread that would not stop: the thread
-    // calls its client no more once its current call returns, and keeps its
-    // statistics to itself.
-    void Abandon() noexcept;
+    // calls its client no more once its current call returns, keeps its
+    // statistics to itself, and holds keepAlive until it ends.
+    void Abandon(std::shared_ptr<void> keepAlive) noexcept;
 
     int32_t Run(int32_t argument) override;
 
@@ -77,6 +81,16 @@ private:
     void Terminate();
     FrameStatistics& Statistics() noexcept { return *statistics_.load(std::memory_order_acquire); }
 
+    // Counts the loop as live until every other member is gone.
+    struct LiveMark {
+        LiveMark();
+        ~LiveMark();
+    };
+
+    LiveMark live_;
+    // What the client handed over when the loop was abandoned; released
+    // after the queue's records, once the thread is done.
+    std::shared_ptr<void> keepAlive_;
     std::atomic<int32_t> owners_{1};
     ControllerTiming timing_;
     std::atomic<ControlClient*> client_{nullptr};

@@ -97,7 +97,14 @@ void CController::Stop()
 
 void CController::AbandonThread()
 {
-    loop_->Abandon();
+    std::shared_ptr<void> keepAlive;
+    if (ControlClient* client = loop_->GetClient()) {
+        try {
+            keepAlive = client->KeepAliveWhileAbandoned();
+        } catch (...) {
+        }
+    }
+    loop_->Abandon(std::move(keepAlive));
     if (thread_)
         thread_->Detach();
     loop_->Release();

@@ -2,8 +2,10 @@
 
 BroadcastRegistry& BroadcastRegistry::Instance()
 {
-    static BroadcastRegistry registry;
-    return registry;
+    // Never destroyed: a control thread left running may still use it
+    // while the process exits.
+    static BroadcastRegistry* const registry = new BroadcastRegistry;
+    return *registry;
 }
 
 void BroadcastRegistry::Broadcast(const int32_t* message, void* value)

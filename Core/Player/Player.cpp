@@ -62,7 +62,32 @@ IPlayer* CreatePlayer(PlayerOptions options)
 
 void DestroyPlayer(IPlayer* player)
 {
-    delete player;
+    if (auto* own = dynamic_cast<Player*>(player))
+        own->ReleaseOwner();
+    else
+        delete player;
+}
+
+bool WaitUntilNoControlThreadRuns(uint32_t milliseconds)
+{
+    return ControlLoop::WaitUntilNoneLive(milliseconds);
+}
+
+void Player::ReleaseOwner() noexcept
+{
+    if (owners_.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    if (teardownOwed_)
+        DestroyOwnedObjects();
+    delete this;
+}
+
+std::shared_ptr<void> Player::KeepAliveWhileAbandoned()
+{
+    teardownOwed_ = true;
+    owners_.fetch_add(1, std::memory_order_relaxed);
+    return std::shared_ptr<void>(static_cast<void*>(this),
+                                 [](void* self) { static_cast<Player*>(self)->ReleaseOwner(); });
 }
 
 Player::Player(PlayerOptions options)
@@ -158,15 +183,22 @@ void Player::Destroy()
         QVLogMessage(1, kSource, 1185, QVLOG_PLAYER, u"\"PLAYER: Stopping Controller\"");
         StopClient();
     });
-    // A control thread that would not stop still uses the presentations,
-    // the render context and the sound system: they stay alive with it.
-    const bool threadLeftRunning = controller_ && controller_->IsAbandoned();
     Swallowing([&] {
         QVLogMessage(1, kSource, 1190, QVLOG_PLAYER, u"\"PLAYER: Destroying Controller\"");
         controller_.reset();
     });
-    if (threadLeftRunning)
-        return;
+    // A control thread that would not stop still uses the presentations,
+    // the render context and the sound system: the player keeps them until
+    // that thread lets go of it. The host may go as soon as this returns:
+    // that thread reports to it no more.
+    if (teardownOwed_)
+        Swallowing([&] { hostProxy_.Detach(); });
+    else
+        DestroyOwnedObjects();
+}
+
+void Player::DestroyOwnedObjects() noexcept
+{
     Swallowing([&] {
         QVLogMessage(1, kSource, 1195, QVLOG_PLAYER, u"\"PLAYER: Deactivating Presentation\"");
         manager_.SetActivePresentation(0);
@@ -570,8 +602,4 @@ void Player::OnBroadcast(const int32_t* message, void* value)
         hostProxy_.Notify(1, static_cast<int32_t>(reinterpret_cast<intptr_t>(value)));
 }
 
-void Player::OnStopRequested()
-{
-    // Scripts learn to give up once the script engine can be interrupted.
-}
 

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class CPresentation;
 class Conditional;
@@ -44,7 +45,11 @@ struct PlayerOptions {
 
 IPlayer* CreatePlayer();
 IPlayer* CreatePlayer(PlayerOptions options);
+// The player goes once its control thread, if one was left running, ends.
 void DestroyPlayer(IPlayer* player);
+// Waits until no control thread of any player can still run; false when
+// the time ran out first. A host calls it before the process exits.
+bool WaitUntilNoControlThreadRuns(uint32_t milliseconds);
 
 class Player : public IPlayer,
                public PresentationEnvironment,
@@ -126,6 +131,7 @@ public:
     void OnIdle() override;
     void OnTick() override;
     void OnStopRequested() override;
+    std::shared_ptr<void> KeepAliveWhileAbandoned() override;
 
     // LoadProgressSink, on the loading thread.
     void OnProgress(int32_t kind, uint32_t count, uint32_t total) override;
@@ -143,6 +149,9 @@ public:
 
     const FrameStatistics& GetStatistics() const { return statistics_; }
     HRESULT GetLastError() const;
+    // Why the last Load answered 0 ("not found", "the server answered with
+    // status 404", ...); empty when it did not fail or no reason is known.
+    WideString GetLoadFailure() const;
     bool GetRenderMode() const { return renderMode_; }
     bool IsDirty() const { return dirty_; }
     Rect GetWindowRect() const;
@@ -153,6 +162,14 @@ public:
     ListenerList<IViewportListener>& ViewportListeners() { return viewportListeners_; }
 
 private:
+    friend void DestroyPlayer(IPlayer* player);
+    // The host's hold and, while a control thread left running still uses
+    // the player, that thread's: the last to let go deletes it.
+    void ReleaseOwner() noexcept;
+    // Destroy's steps after the controller: presentations, sound system,
+    // render context.
+    void DestroyOwnedObjects() noexcept;
+
     template <typename Result, typename Action>
     Result Reporting(int32_t line, Result failed, Action action);
     void SetRenderMode(bool on);
@@ -195,6 +212,9 @@ private:
     void ReportProgress(int32_t state, int32_t done, int32_t total);
 
     const int32_t playerId_;
+    std::atomic<int32_t> owners_{1};
+    // Destroy left the objects a control thread still used to that thread.
+    std::atomic<bool> teardownOwed_{false};
     PlayerOptions options_;
     PlayerHostProxy hostProxy_;
     FrameStatistics statistics_;
@@ -208,8 +228,11 @@ private:
 
     // The source of the latest load the player opened; a load lets go of it
     // when it completes, unless a later load replaced it.
-    std::mutex loadLock_;
+    mutable std::mutex loadLock_;
     std::shared_ptr<LoadSource> streamProvider_;
+    // Every source a load may still read from: a stop aborts them all.
+    std::vector<std::weak_ptr<LoadSource>> openSources_;
+    WideString loadFailure_;
     std::atomic<int32_t> loadCount_{0};
     std::atomic<int32_t> loadTotal_{100};
 

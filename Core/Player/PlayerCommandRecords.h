@@ -20,6 +20,12 @@ struct ResizeRecord : RefCounted {
 // shared by the load and the player, so a later load never frees it under
 // this one.
 struct LoadSource {
+    // From the stopping thread: a read that waits for the network fails.
+    void Abort()
+    {
+        if (provider)
+            provider->Abort();
+    }
     std::unique_ptr<StreamProvider> provider;
     std::unique_ptr<InputStream> input;
 };

@@ -49,6 +49,7 @@ private:
 
 int32_t Player::Load(const char16_t* url, int32_t flags)
 {
+    WideString failure;
     try {
         const WideString combined = Url::Combine(baseUrl_, url ? url : u"").ToString();
         auto source = std::make_shared<LoadSource>();
@@ -62,11 +63,42 @@ int32_t Player::Load(const char16_t* url, int32_t flags)
         {
             std::lock_guard hold(loadLock_);
             streamProvider_ = source;
+            std::erase_if(openSources_, [](const std::weak_ptr<LoadSource>& open) { return open.expired(); });
+            openSources_.push_back(source);
+            loadFailure_ = WideString();
         }
         return StartLoad(source->input.get(), combined, flags, source);
+    } catch (const CIOException& error) {
+        failure = error.GetReason();
+    } catch (const CQVExceptionClass& error) {
+        failure = error.GetMessage();
     } catch (...) {
-        return 0;
     }
+    std::lock_guard hold(loadLock_);
+    loadFailure_ = failure;
+    return 0;
+}
+
+WideString Player::GetLoadFailure() const
+{
+    std::lock_guard hold(loadLock_);
+    return loadFailure_;
+}
+
+void Player::OnStopRequested()
+{
+    // A load blocked on a stalled server would outlast the stop's wait.
+    // Scripts learn to give up once the script engine can be interrupted.
+    std::vector<std::shared_ptr<LoadSource>> reading;
+    {
+        std::lock_guard hold(loadLock_);
+        for (const std::weak_ptr<LoadSource>& open : openSources_) {
+            if (std::shared_ptr<LoadSource> source = open.lock())
+                reading.push_back(std::move(source));
+        }
+    }
+    for (const std::shared_ptr<LoadSource>& source : reading)
+        source->Abort();
 }
 
 int32_t Player::LoadStream(InputStream* stream, const char16_t* url, int32_t flags)

@@ -2,8 +2,10 @@
 
 PlayerRegistry& PlayerRegistry::Instance()
 {
-    static PlayerRegistry registry;
-    return registry;
+    // Never destroyed: a control thread left running may still use it
+    // while the process exits.
+    static PlayerRegistry* const registry = new PlayerRegistry;
+    return *registry;
 }
 
 void PlayerRegistry::CreateEntry(int32_t playerId)

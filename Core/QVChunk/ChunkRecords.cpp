@@ -2,6 +2,8 @@
 
 const WideString& ChunkFileSignature()
 {
-    static const WideString signature(u"TUVIK");
-    return signature;
+    // Never destroyed: a control thread left running may still read chunks
+    // while the process exits.
+    static const WideString* const signature = new WideString(u"TUVIK");
+    return *signature;
 }

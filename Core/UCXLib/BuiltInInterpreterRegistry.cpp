@@ -4,8 +4,10 @@
 
 BuiltInInterpreterRegistry& BuiltInInterpreterRegistry::Instance()
 {
-    static BuiltInInterpreterRegistry registry;
-    return registry;
+    // Never destroyed: a control thread left running may still use it
+    // while the process exits.
+    static BuiltInInterpreterRegistry* const registry = new BuiltInInterpreterRegistry;
+    return *registry;
 }
 
 int32_t BuiltInInterpreterRegistry::GetCount() const { return InterpreterRegistry::Instance().GetCount(); }

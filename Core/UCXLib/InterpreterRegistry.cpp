@@ -22,8 +22,10 @@ void CopyTruncated(const char16_t* text, char16_t* buffer, int32_t capacity)
 
 InterpreterRegistry& InterpreterRegistry::Instance()
 {
-    static InterpreterRegistry registry;
-    return registry;
+    // Never destroyed: a control thread left running may still use it
+    // while the process exits.
+    static InterpreterRegistry* const registry = new InterpreterRegistry;
+    return *registry;
 }
 
 // The rows in their fixed order: consumers take the first match, so the

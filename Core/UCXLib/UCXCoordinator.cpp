@@ -138,8 +138,10 @@ CoordinatorAssetCoder g_assetCoder;
 
 UCXCoordinator& UCXCoordinator::Instance()
 {
-    static UCXCoordinator coordinator;
-    return coordinator;
+    // Never destroyed: a control thread left running may still use it
+    // while the process exits.
+    static UCXCoordinator* const coordinator = new UCXCoordinator;
+    return *coordinator;
 }
 
 UCXCoordinator::UCXCoordinator()

@@ -11,8 +11,10 @@ constexpr HRESULT kNoInterpreter = MakeHResult(0x80042EE1u);
 
 UCXInterpreterCache& UCXInterpreterCache::Instance()
 {
-    static UCXInterpreterCache cache;
-    return cache;
+    // Never destroyed: a control thread left running may still use it
+    // while the process exits.
+    static UCXInterpreterCache* const cache = new UCXInterpreterCache;
+    return *cache;
 }
 
 UCXInterpreterCache::UCXInterpreterCache() { services_.SetService(kServiceAdapterFactory, &adapterFactory_); }

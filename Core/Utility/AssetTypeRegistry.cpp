@@ -28,15 +28,17 @@ constexpr Row kRows[] = {
 
 const Row* FindRow(uint32_t typeCode)
 {
-    // Built on first use; constant afterwards (static initialisation is thread-safe).
-    static const std::map<uint32_t, const Row*> index = [] {
-        std::map<uint32_t, const Row*> built;
+    // Built on first use; constant afterwards (static initialisation is
+    // thread-safe). Never destroyed: a control thread left running may still
+    // look types up while the process exits.
+    static const auto* const index = [] {
+        auto* built = new std::map<uint32_t, const Row*>;
         for (const Row& row : kRows)
-            built.emplace(row.typeCode, &row);
+            built->emplace(row.typeCode, &row);
         return built;
     }();
-    const auto found = index.find(typeCode);
-    return found == index.end() ? nullptr : found->second;
+    const auto found = index->find(typeCode);
+    return found == index->end() ? nullptr : found->second;
 }
 
 } // namespace

@@ -43,7 +43,9 @@ public:
 private:
     static std::map<uint32_t, Creator*>& Map()
     {
-        static std::map<uint32_t, Creator*> map;
-        return map;
+        // Never destroyed: a control thread left running may still create
+        // objects while the process exits.
+        static auto* const map = new std::map<uint32_t, Creator*>;
+        return *map;
     }
 };

@@ -14,8 +14,9 @@ class GuidRandomSource {
 public:
     static GuidRandomSource& Instance()
     {
-        static GuidRandomSource source;
-        return source;
+        // Never destroyed: threads left running may still make ids.
+        static GuidRandomSource* const source = new GuidRandomSource;
+        return *source;
     }
 
     void Draw(uint32_t words[4])

@@ -28,8 +28,10 @@ constexpr uint32_t kComponentTypes[] = {kTypeScene,    kTypeMaterial,       kTyp
 
 PublishableFactory& PublishableFactory::Instance()
 {
-    static PublishableFactory factory;
-    return factory;
+    // Never destroyed: a control thread left running may still use it
+    // while the process exits.
+    static PublishableFactory* const factory = new PublishableFactory;
+    return *factory;
 }
 
 Publishable* PublishableFactory::CreatePublishable(uint32_t typeCode)

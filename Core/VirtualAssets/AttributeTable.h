@@ -123,10 +123,12 @@ public:
         return LookupByIndex(object, index, outId);
     }
 
+    // Never destroyed: a control thread left running may still look
+    // attributes up while the process exits.
     static AttributeLevelState& State()
     {
-        static AttributeLevelState state;
-        return state;
+        static AttributeLevelState* const state = new AttributeLevelState;
+        return *state;
     }
     static AttributeAccessor* LookupById(Publishable* object, int32_t id)
     {

@@ -4,8 +4,10 @@
 
 DOMManagerRegistry& DOMManagerRegistry::Instance()
 {
-    static DOMManagerRegistry registry;
-    return registry;
+    // Never destroyed: a control thread left running may still use it
+    // while the process exits.
+    static DOMManagerRegistry* const registry = new DOMManagerRegistry;
+    return *registry;
 }
 
 void DOMManagerRegistry::Add(IDOMManager* manager)

@@ -9,6 +9,7 @@
 #include "Hosts/Browser/HostWindow.h"
 #include "Hosts/Browser/PngSnapshot.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -21,14 +22,26 @@ using Status = ConsolePlayerHost::Status;
 
 constexpr int kExitUsage = 1;
 constexpr int kExitFailed = 2;
-// An HTTP load of a large presentation may take a while.
-constexpr milliseconds kLoadLimit{120000};
+// The longest a drawn frame may take to follow the one before.
 constexpr milliseconds kFrameLimit{5000};
+// A stop aborts the player's loads, so its control thread ends at once;
+// this only bounds a thread stuck where nothing can reach it.
+constexpr uint32_t kControlThreadLimitMs = 10000;
 
 int Fail(const std::string& message)
 {
     std::cerr << "tuvik-host: " << message << std::endl;
     return kExitFailed;
+}
+
+// ": " and the reason the player gave for a URL it could not open, if any.
+std::string WhyLoadFailed(IPlayer& player)
+{
+    auto* own = dynamic_cast<Player*>(&player);
+    const WideString reason = own ? own->GetLoadFailure() : WideString();
+    if (reason.IsEmpty())
+        return "";
+    return ": " + Utf16ToUtf8Lossy(reason.View());
 }
 
 bool TakeSnapshot(IPlayer& player, const Rect& window, const std::string& path, std::string& error)
@@ -98,9 +111,10 @@ int Play(const HostOptions& options)
 
     std::cout << "tuvik-host: loading " << options.url << std::endl;
     if (player->Load(url.c_str(), 0) == 0)
-        return Fail("cannot open " + options.url);
+        return Fail("cannot open " + options.url + WhyLoadFailed(*player));
     player->Play();
-    if (!host.WaitFor([](const Status& s) { return s.activeId != 0 || s.Failed(); }, kLoadLimit))
+    if (!host.WaitFor([](const Status& s) { return s.activeId != 0 || s.Failed(); },
+                      std::chrono::seconds(options.loadLimitSeconds)))
         return Fail("the presentation did not load in time");
 
     bool playing = true;
@@ -111,8 +125,8 @@ int Play(const HostOptions& options)
         if (frames > 0 && status.frames >= frames)
             break;
         if (!windowed) {
-            const int64_t target = frames;
-            if (!host.WaitFor([&](const Status& s) { return s.frames >= target || s.Failed(); }, kFrameLimit))
+            const int64_t drawn = status.frames;
+            if (!host.WaitFor([&](const Status& s) { return s.frames > drawn || s.Failed(); }, kFrameLimit))
                 return Fail("no frames are drawn");
             continue;
         }
@@ -147,6 +161,28 @@ int Play(const HostOptions& options)
 }
 } // namespace
 
+// Returning from main runs the exit handlers, which free process-wide
+// state: never while a control thread may still run.
+int AfterControlThreadsEnded(int exitCode)
+{
+    if (WaitUntilNoControlThreadRuns(kControlThreadLimitMs))
+        return exitCode;
+    std::cerr << "tuvik-host: a control thread did not end; leaving without clean-up" << std::endl;
+    std::cout.flush();
+    std::_Exit(exitCode == 0 ? kExitFailed : exitCode);
+}
+
+int PlayCatching(const HostOptions& options)
+{
+    try {
+        return Play(options);
+    } catch (const std::exception& failure) {
+        return Fail(failure.what());
+    } catch (...) {
+        return Fail("unexpected failure");
+    }
+}
+
 int main(int argc, char** argv)
 {
     HostOptions options;
@@ -155,11 +191,9 @@ int main(int argc, char** argv)
         std::cerr << "tuvik-host: " << error << "\n" << kHostUsage;
         return kExitUsage;
     }
-    try {
-        return Play(options);
-    } catch (const std::exception& failure) {
-        return Fail(failure.what());
-    } catch (...) {
-        return Fail("unexpected failure");
+    if (options.help) {
+        std::cout << kHostUsage;
+        return 0;
     }
+    return AfterControlThreadsEnded(PlayCatching(options));
 }

@@ -5,15 +5,19 @@
 #include <string_view>
 
 const char* const kHostUsage =
-    "usage: tuvik-host [--headless] [--frames N] [--snapshot FILE.png] [--size WxH] URL|PATH\n"
+    "usage: tuvik-host [--headless] [--frames N] [--snapshot FILE.png] [--size WxH] [--load-limit S] URL|PATH\n"
+    "       tuvik-host --help\n"
     "  Plays a presentation in a window (or off-screen with --headless or without a display).\n"
     "  --frames N        play N frames, then stop (headless default: 30)\n"
     "  --snapshot FILE   write the last frame as a PNG file\n"
-    "  --size WxH        window size (default 640x480)\n";
+    "  --size WxH        window size (default 640x480)\n"
+    "  --load-limit S    give up when the presentation has not loaded after S seconds (default 120)\n"
+    "  --help            print this and exit\n";
 
 namespace {
 constexpr int32_t kLargestSide = 8192;
 constexpr int32_t kLargestFrameCount = 1000000;
+constexpr int32_t kLongestLoadLimit = 3600;
 
 bool ParseCount(std::string_view text, int32_t lowest, int32_t highest, int32_t& value)
 {
@@ -44,6 +48,11 @@ bool HasScheme(std::string_view text)
             return false;
     }
     return true;
+}
+
+bool TakesValue(std::string_view option)
+{
+    return option == "--frames" || option == "--snapshot" || option == "--size" || option == "--load-limit";
 }
 } // namespace
 
@@ -76,20 +85,36 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     bool framesGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        const bool hasValue = i + 1 < argc;
+        if (argument == "--help" || argument == "-h") {
+            options = HostOptions{};
+            options.help = true;
+            return true;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (TakesValue(argument) && i + 1 >= argc) {
+            error = std::string(argument) + " needs a value";
+            return false;
+        }
         if (argument == "--headless") {
             options.headless = true;
-        } else if (argument == "--frames" && hasValue) {
+        } else if (argument == "--frames") {
             if (!ParseCount(argv[++i], 1, kLargestFrameCount, options.frames)) {
                 error = "--frames needs a count from 1 to 1000000";
                 return false;
             }
             framesGiven = true;
-        } else if (argument == "--snapshot" && hasValue) {
+        } else if (argument == "--snapshot") {
             options.snapshot = argv[++i];
-        } else if (argument == "--size" && hasValue) {
+        } else if (argument == "--size") {
             if (!ParseSize(argv[++i], options.width, options.height)) {
                 error = "--size needs WIDTHxHEIGHT, each from 1 to 8192";
+                return false;
+            }
+        } else if (argument == "--load-limit") {
+            if (!ParseCount(argv[++i], 1, kLongestLoadLimit, options.loadLimitSeconds)) {
+                error = "--load-limit needs seconds from 1 to 3600";
                 return false;
             }
         } else if (argument.starts_with("--")) {

@@ -1,6 +1,8 @@
 #pragma once
 // The interim host's command line:
-//   tuvik-host [--headless] [--frames N] [--snapshot FILE.png] [--size WxH] URL|PATH
+//   tuvik-host [--headless] [--frames N] [--snapshot FILE.png] [--size WxH]
+//              [--load-limit SECONDS] URL|PATH
+//   tuvik-host --help
 #include <cstdint>
 #include <string>
 
@@ -14,6 +16,11 @@ struct HostOptions {
     std::string snapshot;
     int32_t width = 640;
     int32_t height = 480;
+    // How long the presentation may take to load before the host gives up;
+    // an HTTP load of a large presentation may take a while.
+    int32_t loadLimitSeconds = 120;
+    // Only the usage is wanted; nothing else was read.
+    bool help = false;
 };
 
 // False, with the reason in `error`, for a command line it cannot use.

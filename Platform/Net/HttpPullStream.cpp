@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -57,6 +58,17 @@ struct HttpPullStream::Transfer {
     }
 
     size_t Unread() const { return pending.size() - readOffset; }
+
+    // Why the transfer failed, with the system's reason when there is one
+    // ("Connection refused").
+    std::string Failure() const
+    {
+        std::string text = errorText[0] ? errorText : curl_easy_strerror(result);
+        long osError = 0;
+        if (curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError) == CURLE_OK && osError != 0)
+            text += " (" + std::generic_category().message(static_cast<int>(osError)) + ")";
+        return text;
+    }
 
     bool AbortWanted() const
     {
@@ -172,7 +184,7 @@ bool HttpPullStream::Open(const std::string& url, const Options& options)
     // A transfer that failed after the final headers came (a body cut
     // short) opens; its reads hand out what came and then fail.
     if (!transfer_->finalHeaders && transfer_->result != CURLE_OK) {
-        Fail(transfer_->errorText[0] ? transfer_->errorText : curl_easy_strerror(transfer_->result));
+        Fail(transfer_->Failure());
         return false;
     }
     curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &status_);
@@ -245,7 +257,7 @@ int64_t HttpPullStream::Read(void* buffer, size_t count)
     }
     // The bytes that arrived before a failure are handed out first.
     if (transfer.done && transfer.result != CURLE_OK) {
-        error_ = transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(transfer.result);
+        error_ = transfer.Failure();
         return -1;
     }
     return 0;

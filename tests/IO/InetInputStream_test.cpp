@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -168,6 +169,32 @@ TEST_F(InetInputStreamTest, ReadsAfterCloseRaise)
     EXPECT_THROW(stream.Read(buffer, 4), CIOException);
     InetInputStream unopened;
     EXPECT_THROW(unopened.Read(buffer, 4), CIOException);
+}
+
+TEST_F(InetInputStreamTest, AnAbortFromAnotherThreadEndsAStalledTransfer)
+{
+    server_.Serve("/stalled.qx", LoopbackHttpServer::Stalling(Pattern(1000), 100));
+    const auto provider = CreateStreamProvider(UrlOf(server_.UrlFor("/stalled.qx")));
+    Stream* input = provider->GetInputStream();
+    std::thread aborter([&] {
+        std::this_thread::sleep_for(100ms);
+        provider->Abort();
+    });
+    char buffer[1000];
+    // What came before the stall is handed out, then the abort's failure.
+    EXPECT_EQ(input->Read(buffer, 1000), 100);
+    aborter.join();
+    try {
+        input->Read(buffer, 1000);
+        ADD_FAILURE() << "read on";
+    } catch (const CIOException& e) {
+        EXPECT_NE(e.GetReason().Find(u"aborted"), -1) << e.what();
+    }
+
+    // Aborted before it opens, a provider opens nothing.
+    const auto early = CreateStreamProvider(UrlOf(server_.UrlFor("/stalled.qx")));
+    early->Abort();
+    EXPECT_THROW(early->GetInputStream(), CQVExceptionClass);
 }
 
 TEST(InetInputStream, HttpsAndUnreachableAddressesFailCleanly)

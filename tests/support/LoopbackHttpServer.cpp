@@ -73,6 +73,15 @@ LoopbackHttpServer::Reply LoopbackHttpServer::Redirect(std::string location, int
     return reply;
 }
 
+LoopbackHttpServer::Reply LoopbackHttpServer::Stalling(std::string body, size_t sentBeforeStall)
+{
+    Reply reply = Body(std::move(body));
+    reply.pieceSize = sentBeforeStall;
+    // Far past any test's patience; the wait ends when the server stops.
+    reply.pauseBetweenPieces = std::chrono::hours(1);
+    return reply;
+}
+
 LoopbackHttpServer::LoopbackHttpServer()
 {
     // Requests to this server must never go through a proxy the environment names.

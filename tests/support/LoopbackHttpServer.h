@@ -44,6 +44,9 @@ public:
 
     static Reply Body(std::string body, int status = 200);
     static Reply Redirect(std::string location, int status = 302);
+    // The headers and the first bytes of the body, then nothing until the
+    // server stops: a server that stalls mid-transfer.
+    static Reply Stalling(std::string body, size_t sentBeforeStall);
 
     LoopbackHttpServer();
     ~LoopbackHttpServer();

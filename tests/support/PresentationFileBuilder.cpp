@@ -7,27 +7,30 @@
 
 namespace {
 // The identifier's 16 bytes in file order: its four words, each little-endian.
-std::vector<uint8_t> IdBytes(const Guid& id)
+std::array<uint8_t, 16> IdBytes(const Guid& id)
 {
     GuidRecord record;
     id.CopyOut(record);
-    std::vector<uint8_t> bytes;
-    auto put = [&bytes](uint64_t value, int count) {
+    std::array<uint8_t, 16> bytes{};
+    size_t at = 0;
+    auto put = [&](uint64_t value, int count) {
         for (int i = 0; i < count; ++i)
-            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+            bytes[at++] = static_cast<uint8_t>(value >> (8 * i));
     };
     put(record.Data1, 4);
     put(record.Data2, 2);
     put(record.Data3, 2);
-    bytes.insert(bytes.end(), record.Data4, record.Data4 + 8);
+    std::copy(record.Data4, record.Data4 + 8, bytes.begin() + 8);
     return bytes;
 }
 } // namespace
 
 PresentationFileBuilder::PresentationFileBuilder(Ids ids, uint32_t version) : ids_(ids), version_(version)
 {
-    idIndexes_[std::vector<uint8_t>(16, 0x00)] = 1;
-    idIndexes_[std::vector<uint8_t>(16, 0xFF)] = 2;
+    std::array<uint8_t, 16> allSet{};
+    allSet.fill(0xFF);
+    idIndexes_[std::array<uint8_t, 16>{}] = 1;
+    idIndexes_[allSet] = 2;
 }
 
 void PresentationFileBuilder::PutU16(uint16_t value)
@@ -183,9 +186,9 @@ PresentationFileBuilder& PresentationFileBuilder::Color(uint16_t tag, float r, f
 
 PresentationFileBuilder& PresentationFileBuilder::Id(uint16_t tag, const Guid& id)
 {
-    const std::vector<uint8_t> bytes = IdBytes(id);
+    const std::array<uint8_t, 16> bytes = IdBytes(id);
     if (ids_ == Ids::Inline)
-        return Record(tag, bytes);
+        return Record(tag, std::vector<uint8_t>(bytes.begin(), bytes.end()));
     auto found = idIndexes_.find(bytes);
     if (found == idIndexes_.end())
         found = idIndexes_.emplace(bytes, nextIndex_++).first;

@@ -14,6 +14,7 @@
 //   std::vector<uint8_t> bytes = file.Bytes();
 #include "Core/Utility/Guid.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -121,6 +122,9 @@ private:
     uint32_t version_;
     std::vector<uint8_t> bytes_;
     std::vector<size_t> open_;
-    std::map<std::vector<uint8_t>, uint32_t> idIndexes_;
+    // Keyed by the id's 16 bytes as a fixed-size array: GCC 12 at -O3 takes
+    // the compare of vector keys for a memcmp past any object's size (a
+    // false -Wstringop-overread).
+    std::map<std::array<uint8_t, 16>, uint32_t> idIndexes_;
     uint32_t nextIndex_ = 3;
 };

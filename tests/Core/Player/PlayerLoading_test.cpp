@@ -1,17 +1,23 @@
 #include "Core/Component/Presentation.h"
 #include "Core/Component/PresentationManager.h"
+#include "Core/Controller/ControlLoop.h"
 #include "Core/Player/Player.h"
+#include "Core/Player/PlayerRegistry.h"
 #include "tests/support/ChunkStreams.h"
 #include "tests/support/ExportedPresentation.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/PlayerTestSupport.h"
 #include "tests/support/RecordingPlayerHost.h"
 #include "tests/support/RecordingRenderContext.h"
+#include "tests/support/ScriptedStreams.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -224,5 +230,85 @@ TEST(ThreadedPlayerLoadingTest, ASecondLoadNeverFreesTheStreamOfTheFirst)
     EXPECT_TRUE(manager->FindPresentation(second)->IsReady());
     EXPECT_EQ(rig.CountProgress(4), 0);
     EXPECT_TRUE(rig.host.FatalErrors().empty());
+}
+
+TEST(ThreadedPlayerLoadingTest, DestroyingThePlayerAbortsALoadFromAStalledServer)
+{
+    LoopbackHttpServer server;
+    server.Serve("/stalled.qx", LoopbackHttpServer::Stalling(ExportedFile(), 256));
+
+    LoadingRig rig;
+    ASSERT_TRUE(rig.created);
+    ASSERT_NE(rig.player->Load(WideString(server.UrlFor("/stalled.qx").c_str()).GetText(), 0), 0);
+    rig.Destroy();
+    EXPECT_TRUE(rig.host.FatalErrors().empty()) << "the stop timed out";
+    EXPECT_EQ(ControlLoop::LiveCount(), 0);
+    EXPECT_EQ(rig.CountProgress(4), 1) << "the aborted load fails like any other";
+    EXPECT_EQ(rig.CountProgress(3), 0);
+}
+
+// Hands out its bytes only once opened: until then a read waits, as a
+// stream from a source that never answers would.
+class GatedStream : public TrickleStream {
+public:
+    using TrickleStream::TrickleStream;
+
+    int32_t Read(void* buffer, int32_t count) override
+    {
+        std::unique_lock hold(lock_);
+        reading_ = true;
+        changed_.notify_all();
+        // Bounded, so a broken test fails instead of hanging the thread.
+        changed_.wait_for(hold, std::chrono::seconds(60), [this] { return open_; });
+        return TrickleStream::Read(buffer, count);
+    }
+    bool WaitUntilReading()
+    {
+        std::unique_lock hold(lock_);
+        return changed_.wait_for(hold, std::chrono::seconds(60), [this] { return reading_; });
+    }
+    void Open()
+    {
+        std::lock_guard hold(lock_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool reading_ = false;
+    bool open_ = false;
+};
+
+TEST(ThreadedPlayerLoadingTest, APlayerLivesOnWithAControlThreadThatWouldNotStop)
+{
+    GatedStream stream(ExportedFile());
+    InputStream input(&stream);
+    RecordingPlayerHost host;
+    PlayerOptions options = DrawingNowhere();
+    options.controllerTiming.stopWaitMs = 50;
+    IPlayer* player = CreatePlayer(std::move(options));
+    ASSERT_TRUE(player->OnCreate(nullptr, &host));
+    const int32_t playerId = player->GetPlayerId();
+    ASSERT_NE(player->LoadStream(&input, u"memory://show.qx", 0), 0);
+    ASSERT_TRUE(stream.WaitUntilReading());
+
+    player->Destroy();
+    const auto errors = host.FatalErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, MakeHResult(0x8004290D));
+    DestroyPlayer(player);
+    EXPECT_TRUE(PlayerRegistry::Instance().HasEntry(playerId)) << "freed under its control thread";
+
+    // The load goes on into the player's presentation manager, then the
+    // thread ends and takes the player with it, telling the host nothing.
+    const size_t progressBefore = host.ProgressReports().size();
+    const size_t noticesBefore = host.Notices().size();
+    stream.Open();
+    ASSERT_TRUE(ControlLoop::WaitUntilNoneLive(60000));
+    EXPECT_FALSE(PlayerRegistry::Instance().HasEntry(playerId));
+    EXPECT_EQ(host.ProgressReports().size(), progressBefore);
+    EXPECT_EQ(host.Notices().size(), noticesBefore);
 }
 } // namespace

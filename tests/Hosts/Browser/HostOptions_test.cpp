@@ -66,6 +66,29 @@ TEST(HostOptionsTest, RefusesWhatItCannotUse)
     }
 }
 
+TEST(HostOptionsTest, HelpNeedsNothingElseAndAMissingValueIsNamed)
+{
+    for (const auto& arguments : std::vector<std::vector<const char*>>{
+             {"--help"}, {"-h"}, {"a.qx", "--help"}, {"--frames", "--help"}, {"--volume", "--help"}}) {
+        HostOptions options;
+        std::string error;
+        ASSERT_TRUE(Parse(arguments, options, error)) << error;
+        EXPECT_TRUE(options.help);
+        EXPECT_TRUE(options.url.empty());
+    }
+    for (const char* option : {"--frames", "--snapshot", "--size", "--load-limit"}) {
+        HostOptions options;
+        std::string error;
+        EXPECT_FALSE(Parse({"a.qx", option}, options, error));
+        EXPECT_EQ(error, std::string(option) + " needs a value");
+    }
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--load-limit", "7", "a.qx"}, options, error)) << error;
+    EXPECT_EQ(options.loadLimitSeconds, 7);
+    EXPECT_FALSE(Parse({"--load-limit", "0", "a.qx"}, options, error));
+}
+
 TEST(HostOptionsTest, LocalPathsBecomeEncodedFileUrls)
 {
     const std::string cwd = std::filesystem::current_path().lexically_normal().string();

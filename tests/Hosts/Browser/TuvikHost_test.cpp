@@ -1,5 +1,7 @@
 #include "Hosts/Browser/PngSnapshot.h"
 #include "samples/SampleCatalog.h"
+#include "tests/support/ExportedPresentation.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/SampleFrameChecks.h"
 #include "tests/support/TempDirectory.h"
 
@@ -29,11 +31,12 @@ std::string Quoted(const std::string& text)
     return quoted + "'";
 }
 
-// Runs the host program with its output (both streams) captured.
-HostRun RunHost(const std::string& arguments)
+// Runs the host program with its output (both streams) captured; the
+// environment is a list of NAME=VALUE words put before the command.
+HostRun RunHost(const std::string& arguments, const std::string& environment = "")
 {
     HostRun run;
-    const std::string command = Quoted(TUVIK_HOST_PATH) + " " + arguments + " 2>&1";
+    const std::string command = environment + " " + Quoted(TUVIK_HOST_PATH) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
@@ -97,6 +100,7 @@ TEST(TuvikHostTest, FailuresEndWithAMessageAndANonZeroCode)
     const Case cases[] = {
         {"", 1, "usage"},
         {"--frames nine show.qx", 1, "--frames"},
+        {"show.qx --frames", 1, "--frames needs a value"},
         {"--headless " + Quoted(directory.FilePath("missing.qx").string()), 2, "cannot open"},
         {"--headless " + Quoted(directory.FilePath("broken.qx").string()), 2, "load failed"},
         {"--headless ftp://example.test/show.qx", 2, "cannot open"},
@@ -106,6 +110,62 @@ TEST(TuvikHostTest, FailuresEndWithAMessageAndANonZeroCode)
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
     }
+}
+
+TEST(TuvikHostTest, HelpPrintsTheUsageAndSucceeds)
+{
+    const HostRun run = RunHost("--help");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("usage: tuvik-host", 0), 0u) << run.output;
+}
+
+TEST(TuvikHostTest, AUrlThatDoesNotOpenSaysWhy)
+{
+    TempDirectory directory;
+    LoopbackHttpServer server;
+    server.Serve("/gone.qx", LoopbackHttpServer::Body("", 404));
+    const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::FindClosedPort()) + "/show.qx";
+    struct Case {
+        std::string url;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {directory.FilePath("missing.qx").string(), ": not found"},
+        {"ftp://example.test/show.qx", ": no stream provider for the scheme \"ftp\""},
+        {server.UrlFor("/gone.qx"), "status 404"},
+        {refused, "Connection refused"},
+    };
+    for (const Case& c : cases) {
+        const HostRun run = RunHost("--headless " + Quoted(c.url));
+        EXPECT_EQ(run.exitCode, 2) << c.url << "\n" << run.output;
+        const size_t said = run.output.find("cannot open");
+        ASSERT_NE(said, std::string::npos) << c.url << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.reason, said), std::string::npos) << c.url << "\n" << run.output;
+    }
+}
+
+TEST(TuvikHostTest, PlaysOffScreenForLongerThanTheLimitBetweenFrames)
+{
+    // About eight seconds of frames at the frame limiter's pace: the limit
+    // holds between two frames, not for the whole run.
+    const std::string samplePath = (std::filesystem::path(TUVIK_SAMPLES_DIR) / FirstSample().fileName).string();
+    const HostRun run = RunHost("--headless --frames 400 --size 64x48 " + Quoted(samplePath));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST(TuvikHostTest, GivingUpDuringAStalledLoadEndsCleanly)
+{
+    LoopbackHttpServer server;
+    const std::vector<uint8_t> bytes = ExportedPresentationBytes();
+    server.Serve("/stalled.qx", LoopbackHttpServer::Stalling(std::string(bytes.begin(), bytes.end()), 256));
+
+    const HostRun run = RunHost("--headless --load-limit 1 " + Quoted(server.UrlFor("/stalled.qx")), "TUVIK_LOG=stderr");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("did not load in time"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("did not stop in time"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("did not end"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;
 }
 
 TEST(PngSnapshotTest, WritesTheFrameTopDownAndRefusesASizeThatDoesNotFit)
