@@ -10,6 +10,7 @@ namespace {
 constexpr const char16_t* kSource = u"Core\\Controller\\Controller";
 constexpr float kAverageWeight = 0.05f;
 std::atomic<int32_t> g_liveLoops{0};
+thread_local ControlClient* t_runningClient = nullptr;
 
 // Leaves the lock on every way out of a frame.
 class FrameLock {
@@ -95,11 +96,17 @@ void ControlLoop::RemoveListener(int32_t id)
     }
 }
 
+ControlClient* ControlLoop::RunningClient() noexcept
+{
+    return t_runningClient;
+}
+
 int32_t ControlLoop::Run(int32_t)
 {
     // Numbers this thread formats or parses never follow the process's
     // locale, whatever the host set.
     CLocaleScope locale;
+    t_runningClient = GetClient();
     try {
         QVLogMessage(1, kSource, 92, QVLOG_CONTROLLER,
                      u"\"CONTROLLER: CController::InitializeControlThread: Starting control thread\"");
@@ -112,6 +119,7 @@ int32_t ControlLoop::Run(int32_t)
         QVLogMessage(1, kSource, 638, QVLOG_CONTROLLER,
                      u"\"CONTROLLER: CController::ControlHandler: Critical Failure - exception\"");
     }
+    t_runningClient = nullptr;
     Release();
     return 0;
 }
