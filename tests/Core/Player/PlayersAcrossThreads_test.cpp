@@ -78,6 +78,11 @@ void DriveControl(int32_t index, const SampleEntry& entry, std::barrier<>& phase
         const bool loading = turn == index;
         phase.arrive_and_wait();
         if (loaded && loading) {
+            // This player's own control thread rests meanwhile (paused, and
+            // a waited redraw drains its queue): the activation a load makes
+            // on the host's thread is not what this test is about.
+            WaitUntil([&] { return rig.player->GetState() != IPlayer::kStatePresenting; });
+            rig.player->Redraw(true);
             for (int32_t i = 0; i < 3; ++i) {
                 if (rig.player->Load(wideUrl.GetText(), IPlayer::kLoadSynchronous) == 0)
                     problems.Add(index, "a synchronous load answered 0");
