@@ -132,14 +132,16 @@ TEST(ThreadedPlayerCallsTest, PresentationTimeIsReadAndFrozenBetweenFrames)
     ASSERT_TRUE(rig.playing);
     ASSERT_TRUE(rig.player->Play());
     ASSERT_TRUE(WaitUntil([&] { return rig.host.CountNotices(2) > 2; }));
-    // Each call waits for the end of a frame.
-    for (int32_t i = 0; i < 20; ++i) {
-        const int32_t before = rig.player->SetPresentationTime(1000 + i);
-        if (i > 0) {
-            ASSERT_EQ(before, 999 + i);
+    // The calls go on while frames run; each waits for the end of a frame.
+    const int32_t ticks = rig.host.CountNotices(2);
+    int32_t frozen = 1000;
+    for (; rig.host.CountNotices(2) < ticks + 10; ++frozen) {
+        const int32_t before = rig.player->SetPresentationTime(frozen);
+        if (frozen > 1000) {
+            ASSERT_EQ(before, frozen - 1);
         }
-        // Frames go on between the calls; a frozen time holds until resumed.
-        ASSERT_EQ(rig.player->GetPresentationTime(), 1000 + i);
+        // A frozen time holds until the presentation resumes.
+        ASSERT_EQ(rig.player->GetPresentationTime(), frozen);
     }
 
     // Asked on the control thread itself (a host called back from a frame),
@@ -161,7 +163,7 @@ TEST(ThreadedPlayerCallsTest, PresentationTimeIsReadAndFrozenBetweenFrames)
     const Rect window{0, 0, AnimatedSample().width, AnimatedSample().height};
     rig.player->SetViewportRect(&window);
     ASSERT_TRUE(WaitUntil([&] { return asked.time >= 0; }));
-    EXPECT_EQ(asked.time, 1019);
+    EXPECT_EQ(asked.time, frozen - 1);
     EXPECT_LT(std::chrono::steady_clock::now() - start,
               std::chrono::milliseconds(Player::kControlCallWaitMs));
     rig.player->UnregisterControllerListener(listener);
