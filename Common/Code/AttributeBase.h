@@ -1,7 +1,8 @@
 #pragma once
 // Attribute accessors: one attribute of a data-object class, reached through
 // the class's getter and notifying setter without knowing the class. Tables
-// keep one accessor per attribute and bind it to the data object at hand;
+// keep one accessor per attribute and bind it to the data object at hand,
+// each thread for itself;
 // generic code moves values through typed-value holders, typed code through
 // the accessor's typed interface.
 #include "Common/Code/QVExceptionClass.h"
@@ -130,6 +131,16 @@ protected:
 
 [[noreturn]] void RaiseUnboundAccessor();
 
+// Where the accessors that tables share keep their binding: one slot per
+// shared accessor, bound separately on every thread, so players on two
+// control threads never aim each other's reads and writes.
+namespace SharedAccessorBindings {
+// A new slot, for the life of the process.
+int32_t NewSlot() noexcept;
+// The calling thread's binding of the slot; null until it binds.
+void*& Of(int32_t slot);
+} // namespace SharedAccessorBindings
+
 // The accessor of one attribute of class Owner, stored as T.
 template <typename Owner, typename T>
 class MemberAttributeAccessor final : public AttributeAccessor, public TypedAttributeAccessor<T> {
@@ -139,9 +150,14 @@ public:
 
     MemberAttributeAccessor(Setter setter, Getter getter) : setter_(setter), getter_(getter) {}
 
+    // From now on each thread binds this accessor for itself.
+    void ShareAcrossThreads() { sharedSlot_ = SharedAccessorBindings::NewSlot(); }
+
     int32_t GetTypeCode() const override { return AttributeTraits<T>::kType; }
-    AttributeAccessor* Clone() const override { return new MemberAttributeAccessor(*this); }
-    TypedAttributeAccessor<T>* CloneTyped() const override { return new MemberAttributeAccessor(*this); }
+    // A clone is the caller's own: it keeps the binding the source has on
+    // this thread.
+    AttributeAccessor* Clone() const override { return MakeClone(); }
+    TypedAttributeAccessor<T>* CloneTyped() const override { return MakeClone(); }
 
     void SetValue(const DataValueRef& holder) override
     {
@@ -150,8 +166,15 @@ public:
         (Target()->*setter_)(copy);
     }
     void GetValue(DataValueRef& holder) override { AttributeTraits<T>::Store(Field(), holder); }
-    void Bind(Publishable* target) override { target_ = dynamic_cast<Owner*>(target); }
-    bool IsBound() const override { return target_ != nullptr; }
+    void Bind(Publishable* target) override
+    {
+        Owner* owner = dynamic_cast<Owner*>(target);
+        if (sharedSlot_ >= 0)
+            SharedAccessorBindings::Of(sharedSlot_) = owner;
+        else
+            target_ = owner;
+    }
+    bool IsBound() const override { return BoundTarget() != nullptr; }
 
     T& Get() override { return Field(); }
     void Set(const T& value) override { (Target()->*setter_)(value); }
@@ -160,15 +183,27 @@ protected:
     void* TypedPart() override { return static_cast<TypedAttributeAccessor<T>*>(this); }
 
 private:
+    MemberAttributeAccessor* MakeClone() const
+    {
+        auto* copy = new MemberAttributeAccessor(setter_, getter_);
+        copy->target_ = BoundTarget();
+        return copy;
+    }
+    Owner* BoundTarget() const
+    {
+        return sharedSlot_ >= 0 ? static_cast<Owner*>(SharedAccessorBindings::Of(sharedSlot_)) : target_;
+    }
     Owner* Target() const
     {
-        if (!target_)
+        Owner* target = BoundTarget();
+        if (!target)
             RaiseUnboundAccessor();
-        return target_;
+        return target;
     }
     T& Field() const { return (Target()->*getter_)(); }
 
     Setter setter_;
     Getter getter_;
     Owner* target_ = nullptr;
+    int32_t sharedSlot_ = -1;
 };

@@ -81,6 +81,15 @@ int32_t AddCount(BufferHeader* header, int32_t delta) noexcept
     return std::atomic_ref<int32_t>(header->count).fetch_add(delta, std::memory_order_acq_rel) + delta;
 }
 
+// Lets go of one share; the last one frees the block. A string that copies
+// out of a shared buffer lets go this way too: when the other sharer let go
+// at the same moment, this is the last share.
+void ReleaseShare(BufferHeader* header) noexcept
+{
+    if (AddCount(header, -1) == 0)
+        std::free(header);
+}
+
 int32_t LoadCount(const BufferHeader* header) noexcept
 {
     return std::atomic_ref<int32_t>(const_cast<BufferHeader*>(header)->count).load(std::memory_order_acquire);
@@ -238,9 +247,7 @@ void WideString::DropNarrow() const noexcept
 void WideString::Release() noexcept
 {
     if (text_ != EmptyText()) {
-        BufferHeader* header = HeaderOf(text_);
-        if (AddCount(header, -1) == 0)
-            std::free(header);
+        ReleaseShare(HeaderOf(text_));
         text_ = EmptyText();
     }
     DropNarrow();
@@ -313,7 +320,7 @@ char16_t* WideString::MakeUnique()
     if (length > 0 && LoadCount(HeaderOf(text_)) > 1) {
         char16_t* copy = AllocBuffer(length);
         CopyWide(copy, text_, length + 1);
-        AddCount(HeaderOf(text_), -1);
+        ReleaseShare(HeaderOf(text_));
         text_ = copy;
     }
     DropNarrow();
@@ -359,7 +366,7 @@ void WideString::SetLength(int32_t length)
     } else {
         char16_t* fresh = AllocBuffer(length);
         CopyWide(fresh, text_, oldLength < length ? oldLength : length);
-        AddCount(HeaderOf(text_), -1);
+        ReleaseShare(HeaderOf(text_));
         text_ = fresh;
     }
     text_[length] = 0;

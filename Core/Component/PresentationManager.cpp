@@ -95,12 +95,25 @@ int32_t CPresentationManager::RegisterPresentation(CPresentation* presentation)
     return 0;
 }
 
+void CPresentationManager::SetBaseUrl(const WideString& url)
+{
+    std::lock_guard hold(baseUrlLock_);
+    baseUrl_ = url;
+}
+
+WideString CPresentationManager::GetBaseUrl() const
+{
+    std::lock_guard hold(baseUrlLock_);
+    return baseUrl_;
+}
+
 CPresentation* CPresentationManager::BeginLoad(int32_t id, const WideString& sourceUrl)
 {
     CPresentation* presentation = FindPresentation(id);
     if (!presentation)
         ThrowQVException(kSource, 309, kNoPresentation);
-    presentation->SetSourceUrl(IsClientMode() && baseUrl_.GetLength() > 0 ? baseUrl_ : sourceUrl);
+    const WideString baseUrl = GetBaseUrl();
+    presentation->SetSourceUrl(IsClientMode() && baseUrl.GetLength() > 0 ? baseUrl : sourceUrl);
     return presentation;
 }
 
@@ -131,7 +144,7 @@ Guid* CPresentationManager::LoadFromUrl(Guid* out, int32_t id, const WideString&
     constexpr HRESULT kCannotOpen = MakeHResult(0x800457E6u);
     std::unique_ptr<StreamProvider> provider;
     try {
-        provider = OpenUrlStream(Url::Combine(baseUrl_, url));
+        provider = OpenUrlStream(Url::Combine(GetBaseUrl(), url));
     } catch (const CIOException&) {
         // Unknown schemes and unreadable files: the caller hears of the URL.
     }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 class CPresentation;
 class InputStream;
@@ -74,7 +75,9 @@ public:
     int32_t GetActivePresentationId() const { return activeId_; }
     // False when the id is active already; 0 deactivates.
     bool SetActivePresentation(int32_t id);
-    void SetBaseUrl(const WideString& url) { baseUrl_ = url; }
+    // The host sets it while loads on other threads read it.
+    void SetBaseUrl(const WideString& url);
+    WideString GetBaseUrl() const;
 
     void OnViewportChanged(Rect viewport) override;
 
@@ -87,6 +90,7 @@ private:
     std::map<int32_t, CPresentation*> presentations_;
     CriticalSection lock_;
     PresentationEnvironment* environment_ = nullptr;
+    mutable std::mutex baseUrlLock_;
     WideString baseUrl_;
     ListenerList<IViewportListener> listeners_;
     PresentationMaker maker_;

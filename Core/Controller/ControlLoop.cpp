@@ -24,6 +24,7 @@ LiveLoops& Live()
     static LiveLoops* const live = new LiveLoops;
     return *live;
 }
+thread_local ControlClient* t_runningClient = nullptr;
 
 // Leaves the lock on every way out of a frame.
 class FrameLock {
@@ -128,11 +129,17 @@ void ControlLoop::RemoveListener(int32_t id)
     }
 }
 
+ControlClient* ControlLoop::RunningClient() noexcept
+{
+    return t_runningClient;
+}
+
 int32_t ControlLoop::Run(int32_t)
 {
     // Numbers this thread formats or parses never follow the process's
     // locale, whatever the host set.
     CLocaleScope locale;
+    t_runningClient = GetClient();
     try {
         QVLogMessage(1, kSource, 92, QVLOG_CONTROLLER,
                      u"\"CONTROLLER: CController::InitializeControlThread: Starting control thread\"");
@@ -145,6 +152,7 @@ int32_t ControlLoop::Run(int32_t)
         QVLogMessage(1, kSource, 638, QVLOG_CONTROLLER,
                      u"\"CONTROLLER: CController::ControlHandler: Critical Failure - exception\"");
     }
+    t_runningClient = nullptr;
     Release();
     return 0;
 }

@@ -58,6 +58,9 @@ public:
     bool GetFrameLimiter() const noexcept { return limiter_.load(std::memory_order_relaxed); }
     void SetFrameLimiter(bool on) noexcept { limiter_.store(on, std::memory_order_relaxed); }
     ControlClient* GetClient() const noexcept { return client_.load(std::memory_order_acquire); }
+    // The client whose control thread the caller runs on; null on any other
+    // thread.
+    static ControlClient* RunningClient() noexcept;
 
     // Under the lock.
     int32_t AddListener(int32_t type, ListenerCallback callback, void* user);

@@ -97,6 +97,11 @@ Player::Player(PlayerOptions options)
     // the process's locale.
     PlayerRegistry::Instance().CreateEntry(playerId_);
     SetClientMode(0);
+    // A paused control thread sleeps until a command comes.
+    controlCalls_.SetWaker([this] {
+        if (controller_)
+            controller_->PostCommand(kNothing, nullptr, nullptr);
+    });
 }
 
 Player::~Player()
@@ -318,6 +323,8 @@ int32_t Player::GetState()
 
 void Player::SetBaseUrl(const char16_t* url)
 {
+    // Player's own copy is read on this thread only; loads on other threads
+    // read the manager's, which guards it.
     baseUrl_ = url ? url : u"";
     manager_.SetBaseUrl(baseUrl_);
 }
@@ -535,6 +542,9 @@ void Player::UnregisterControllerListener(int32_t id)
 
 void Player::ReadPixels(uint8_t* buffer, int32_t x, int32_t y, int32_t width, int32_t height)
 {
+    // The control thread deletes the context (commands 9 and 11) only once
+    // no read holds it.
+    std::shared_lock hold(renderContextLock_);
     IRenderContext* renderContext = renderContext_;
     if (!renderContext)
         ThrowQVException(kSource, 2188, kPlayerFailure);
@@ -543,17 +553,26 @@ void Player::ReadPixels(uint8_t* buffer, int32_t x, int32_t y, int32_t width, in
 
 int32_t Player::GetPresentationTime()
 {
-    CPresentation* presentation = activePresentation_;
-    return presentation ? presentation->GetTime() : 0;
+    // The control thread restarts and pauses the timer in every frame: the
+    // time is read there, between frames.
+    int32_t time = 0;
+    RunOnControlThread([&] {
+        if (CPresentation* presentation = activePresentation_)
+            time = presentation->GetTime();
+    });
+    return time;
 }
 
 int32_t Player::SetPresentationTime(int32_t ms)
 {
-    CPresentation* presentation = activePresentation_;
-    if (!presentation)
-        return 0;
-    const int32_t time = presentation->GetTime();
-    presentation->SetFrozenTime(ms);
+    int32_t time = 0;
+    RunOnControlThread([&] {
+        CPresentation* presentation = activePresentation_;
+        if (!presentation)
+            return;
+        time = presentation->GetTime();
+        presentation->SetFrozenTime(ms);
+    });
     return time;
 }
 

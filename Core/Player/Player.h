@@ -22,6 +22,7 @@
 #include "Core/Player/PlayerErrors.h"
 #include "Core/Player/PlayerHostProxy.h"
 #include "Core/Player/PresentationEnvironment.h"
+#include "Core/Render2/OwnerThreadCalls.h"
 #include "Core/Utility/Rect.h"
 
 #include <atomic>
@@ -29,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+#include <shared_mutex>
 
 class CPresentation;
 class Conditional;
@@ -74,6 +76,9 @@ public:
     };
     static constexpr int32_t kClientModeRender = 0x10;
     static constexpr int32_t kClientModeClient = 0x40;
+    // How long the host's thread waits for the control thread to run work
+    // asked of it (the presentation's time).
+    static constexpr uint32_t kControlCallWaitMs = 5000;
 
     explicit Player(PlayerOptions options);
     ~Player() override;
@@ -185,6 +190,9 @@ private:
     void DeleteRenderContext();
     // Reads other threads asked of the render context while no frame draws.
     void ServeReadRequests();
+    // Runs the work on the control thread and waits for it; here when this
+    // is the control thread or none runs. False when it did not run.
+    bool RunOnControlThread(std::function<void()> work);
     void ApplyPlayState();
     void ApplyPendingActivation();
     void ApplyWindowRect(const Rect& rect);
@@ -246,6 +254,9 @@ private:
     std::atomic<bool> dirty_{true};
     std::atomic<bool> renderOption_{false};
     std::atomic<IRenderContext*> renderContext_{nullptr};
+    // Held shared by a read-back from the host's thread, exclusively while
+    // the control thread lets go of the render context.
+    std::shared_mutex renderContextLock_;
     std::atomic<CPresentation*> activePresentation_{nullptr};
 
     mutable std::mutex viewLock_;
@@ -261,6 +272,9 @@ private:
     bool scaleModeSet_ = false;
 
     std::unique_ptr<ISoundSystem> soundSystem_;
+    // Work the host's thread asks of the control thread, served between
+    // frames.
+    OwnerThreadCalls controlCalls_;
     // Declared last: destroyed first, so its thread ends before the rest.
     std::unique_ptr<CController> controller_;
 };

@@ -82,6 +82,7 @@ void Player::OnIdle()
 {
     ReportingControlFailures([&] { RunDeferredCommands(); });
     ServeReadRequests();
+    controlCalls_.RunPending();
 }
 
 void Player::RunDeferredCommands()
@@ -153,7 +154,18 @@ void Player::MakeRenderContext()
 
 void Player::DeleteRenderContext()
 {
-    delete renderContext_.exchange(nullptr);
+    IRenderContext* doomed = renderContext_;
+    if (!doomed)
+        return;
+    // A read from the host's thread waits for this thread to serve it:
+    // reads are refused first, so each one in progress returns at once.
+    if (auto* context = dynamic_cast<GLRenderContext*>(doomed))
+        context->StopReadRequests();
+    {
+        std::unique_lock hold(renderContextLock_);
+        renderContext_ = nullptr;
+    }
+    delete doomed;
 }
 
 void Player::ReopenRenderContext()
@@ -193,6 +205,23 @@ void Player::OpenRenderContext()
         // An open that fails leaves the context closed; the host sees it as
         // nothing drawn.
     }
+}
+
+bool Player::RunOnControlThread(std::function<void()> work)
+{
+    if (ControlLoop::RunningClient() == this) {
+        work();
+        return true;
+    }
+    const int32_t state = controller_ ? controller_->GetPlayState() : 0;
+    if (state == 0 || state == CController::PlayState::kStopped) {
+        // A thread that would not stop still runs: leave its objects alone.
+        if (controller_ && controller_->IsAbandoned())
+            return false;
+        work();
+        return true;
+    }
+    return controlCalls_.Call(std::move(work), kControlCallWaitMs);
 }
 
 void Player::ServeReadRequests()
@@ -311,6 +340,7 @@ void Player::OnTick()
 {
     ReportingControlFailures([&] { TickFrame(); });
     ServeReadRequests();
+    controlCalls_.RunPending();
     hostProxy_.Notify(2, 0);
 }
 

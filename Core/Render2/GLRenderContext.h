@@ -91,11 +91,11 @@ public:
     // GL errors logged so far by every render context of the process.
     static int32_t GLErrorReportCount();
 
-protected:
     // Before the GL context is replaced or destroyed: wakes every thread
     // still waiting for a read-back; none is served any more.
     void StopReadRequests();
 
+protected:
     void* window_ = nullptr;
 
 private:

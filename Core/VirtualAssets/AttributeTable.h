@@ -2,8 +2,9 @@
 // Attribute tables: for one data-object class, the attribute of an id, a
 // name or a position, as an accessor bound to the data object asked about.
 // Each level (asset, node, a type) keeps its accessors in process-wide maps
-// that its first live table fills and its last one empties; a table object
-// itself holds nothing, so every virtual asset can embed one.
+// that its first table fills once for the life of the process; a table
+// object itself holds nothing, so every virtual asset can embed one. The
+// accessors are shared, and each thread binds them for itself.
 #include "Common/Code/AttributeBase.h"
 #include "Common/Code/AutoPtr.h"
 
@@ -66,11 +67,10 @@ public:
     static AttributeAccessor* LookupByIndex(Publishable*, int32_t, int32_t&) { return nullptr; }
 };
 
-// The accessors of one level.
+// The accessors of one level; filled once, then only read.
 struct AttributeLevelState {
     std::map<int32_t, AutoPtr<AttributeAccessor>> ids;
     std::map<std::string, AttributeAccessor*> names;
-    int32_t instances = 0;
 };
 
 // Registers the accessors of one level's attributes.
@@ -82,6 +82,7 @@ public:
     void Add(int32_t id, const char* name, void (Owner::*setter)(T), T& (Owner::*getter)())
     {
         auto* accessor = new MemberAttributeAccessor<Owner, T>(setter, getter);
+        accessor->ShareAcrossThreads();
         state_.ids[id].Assign(accessor);
         state_.names[KeyOf(name)] = accessor;
     }
@@ -95,23 +96,7 @@ private:
 template <typename Self, typename Base>
 class AttributeTableLevel : public Base {
 public:
-    AttributeTableLevel()
-    {
-        AttributeLevelState& state = State();
-        ++state.instances;
-        if (state.ids.empty()) {
-            AttributeRegistrar registrar(state);
-            Self::RegisterAttributes(registrar);
-        }
-    }
-    ~AttributeTableLevel() override
-    {
-        AttributeLevelState& state = State();
-        if (--state.instances == 0) {
-            state.names.clear();
-            state.ids.clear();
-        }
-    }
+    AttributeTableLevel() { State(); }
     AttributeTableLevel(const AttributeTableLevel&) = delete;
     AttributeTableLevel& operator=(const AttributeTableLevel&) = delete;
 
@@ -123,12 +108,12 @@ public:
         return LookupByIndex(object, index, outId);
     }
 
-    // Never destroyed: a control thread left running may still look
-    // attributes up while the process exits.
-    static AttributeLevelState& State()
+    // Made by the first table on any thread; never destroyed, so a thread
+    // still running at exit finds it whole.
+    static const AttributeLevelState& State()
     {
-        static AttributeLevelState* const state = new AttributeLevelState;
-        return *state;
+        static const AttributeLevelState& state = *MakeState();
+        return state;
     }
     static AttributeAccessor* LookupById(Publishable* object, int32_t id)
     {
@@ -159,6 +144,15 @@ public:
         entry->second->Bind(object);
         outId = entry->first;
         return entry->second.Get();
+    }
+
+private:
+    static AttributeLevelState* MakeState()
+    {
+        auto* state = new AttributeLevelState;
+        AttributeRegistrar registrar(*state);
+        Self::RegisterAttributes(registrar);
+        return state;
     }
 };
 

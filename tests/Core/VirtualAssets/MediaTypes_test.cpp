@@ -413,16 +413,13 @@ TEST(MediaTypes, ImageCloneIsAPlainImageWhateverItsCode)
     EXPECT_EQ(static_cast<ImagePublishable*>(clone.get())->GetScaleU(), 3.0f);
 }
 
-TEST(MediaTypes, FirstVideoTableAlsoFillsTheImageLevel)
+TEST(MediaTypes, VideoTablesShareTheImageLevel)
 {
-    ASSERT_TRUE(ImageAttributeTable::State().ids.empty());
     VideoAttributeTable video;
     EXPECT_EQ(ImageAttributeTable::State().ids.size(), 15u);
-    EXPECT_EQ(ImageAttributeTable::State().instances, 1);
     AttributeAccessor* scaleInVideo = video.FindById(nullptr, 109);
     ImageAttributeTable image;
     EXPECT_EQ(image.FindById(nullptr, 109), scaleInVideo);
-    EXPECT_EQ(ImageAttributeTable::State().instances, 2);
 
     // Image accessors reach a video's image fields.
     VideoPublishable data;
