@@ -3,19 +3,7 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/PublishableCreator.h"
-#include "Core/VirtualAssets/CVAnimationTrack.h"
-#include "Core/VirtualAssets/CVBehavior.h"
-#include "Core/VirtualAssets/CVCamera.h"
-#include "Core/VirtualAssets/CVGroup.h"
-#include "Core/VirtualAssets/CVImage.h"
-#include "Core/VirtualAssets/CVLayer.h"
-#include "Core/VirtualAssets/CVLight.h"
-#include "Core/VirtualAssets/CVMaterial.h"
-#include "Core/VirtualAssets/CVModel.h"
-#include "Core/VirtualAssets/CVMusic.h"
-#include "Core/VirtualAssets/CVScene.h"
-#include "Core/VirtualAssets/CVSound.h"
-#include "Core/VirtualAssets/CVVideo.h"
+#include "Core/Utility/VAssetCreator.h"
 
 #include <algorithm>
 
@@ -41,30 +29,8 @@ Publishable* PublishableFactory::CreatePublishable(uint32_t typeCode)
     return PublishableCreatorRegistry::Create(typeCode);
 }
 
-namespace {
-template <typename Asset>
-VAsset* MakeAsset(const Publishable& data)
-{
-    return new (std::nothrow) Asset(data);
-}
-} // namespace
-
 VAsset* PublishableFactory::CreateVirtualAsset(uint32_t typeCode, const Publishable& data)
 {
-    switch (typeCode) {
-    case kTypeScene: return MakeAsset<CVScene>(data);
-    case kTypeMaterial: return MakeAsset<CVMaterial>(data);
-    case kTypeImage: return MakeAsset<CVImage>(data);
-    case kTypeMusic: return MakeAsset<CVMusic>(data);
-    case kTypeAnimationTrack: return MakeAsset<CVAnimationTrack>(data);
-    case kTypeBehavior: return MakeAsset<CVBehavior>(data);
-    case kTypeVideo: return MakeAsset<CVVideo>(data);
-    case kTypeLayer: return MakeAsset<CVLayer>(data);
-    case kTypeGroup: return MakeAsset<CVGroup>(data);
-    case kTypeModel: return MakeAsset<CVModel>(data);
-    case kTypeLight: return MakeAsset<CVLight>(data);
-    case kTypeCamera: return MakeAsset<CVCamera>(data);
-    case kTypeSound: return MakeAsset<CVSound>(data);
-    default: return nullptr;
-    }
+    VAssetCreator* creator = CreatorRegistry<VAssetCreator>::Find(typeCode);
+    return creator ? creator->Create(data) : nullptr;
 }
