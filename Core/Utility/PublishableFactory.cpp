@@ -1,18 +1,9 @@
 #include "Core/Utility/PublishableFactory.h"
 
 #include "Common/Code/QVExceptionClass.h"
-#include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/AssetTypeRegistry.h"
 #include "Core/Utility/PublishableCreator.h"
 #include "Core/Utility/VAssetCreator.h"
-
-#include <algorithm>
-
-namespace {
-constexpr uint32_t kComponentTypes[] = {kTypeScene,    kTypeMaterial,       kTypeImage,    kTypeMusic,
-                                        kTypeAnimationTrack, kTypeBehavior, kTypeVideo,    kTypeTextMap,
-                                        kTypeLayer,    kTypeGroup,          kTypeModel,    kTypeLight,
-                                        kTypeCamera,   kTypeSound};
-} // namespace
 
 PublishableFactory& PublishableFactory::Instance()
 {
@@ -24,13 +15,13 @@ PublishableFactory& PublishableFactory::Instance()
 
 Publishable* PublishableFactory::CreatePublishable(uint32_t typeCode)
 {
-    if (std::find(std::begin(kComponentTypes), std::end(kComponentTypes), typeCode) == std::end(kComponentTypes))
+    if (!AssetTypeRegistry::Find(typeCode))
         ThrowQVException(u"Core\\Utility\\PublishableFactory", __LINE__, MakeHResult(0x80044665));
     return PublishableCreatorRegistry::Create(typeCode);
 }
 
 VAsset* PublishableFactory::CreateVirtualAsset(uint32_t typeCode, const Publishable& data)
 {
-    VAssetCreator* creator = CreatorRegistry<VAssetCreator>::Find(typeCode);
+    VAssetCreator* creator = AssetTypeRegistry::PartOf<VAssetCreator>(typeCode);
     return creator ? creator->Create(data) : nullptr;
 }
