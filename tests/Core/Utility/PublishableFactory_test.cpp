@@ -68,6 +68,23 @@ TEST(PublishableFactory, EveryTypeFillsItsCreatorsIntoItsRow)
     }
 }
 
+// A creator that fails makes nothing, and the failure goes no further.
+class FailingCreator final : public PublishableCreator {
+public:
+    using PublishableCreator::PublishableCreator;
+    Publishable* Create(void*) override { ThrowQVException(u"test", 1, E_FAIL); }
+};
+
+TEST(CreatorRegistries, ACreatorThatRaisesMakesNothing)
+{
+    constexpr uint32_t kUnusedCode = 0x7000000;
+    FailingCreator failing(kUnusedCode);
+    Publishable* made = reinterpret_cast<Publishable*>(1);
+    EXPECT_NO_THROW(made = PublishableCreatorRegistry::Create(kUnusedCode));
+    EXPECT_EQ(made, nullptr);
+    CreatorRegistry<PublishableCreator>::Replace(kUnusedCode, nullptr);
+}
+
 TEST(PublishableFactory, FamilyCodesAndUnknownCodesRaise)
 {
     for (uint32_t code : {0u, 0x1000000u, 0x3000000u, 0x800000u}) {
