@@ -82,6 +82,8 @@ void ReleaseQVLog2Interface() noexcept
     try {
         State().component.store(nullptr);
     } catch (...) {
+        // Releasing drops a reference and cannot fail in practice; a log
+        // that could not be let go is no loss at shutdown.
     }
 }
 
@@ -126,6 +128,8 @@ void QVLogSimpleList(uint32_t category, const char16_t* format, const LogArgumen
         record.recordKind = QVLogRecord::kSimpleRecord;
         component->WriteRecord(&record);
     } catch (...) {
+        // A log call never throws, and the log is the only place to report
+        // its own failure: the record is lost, nothing else.
     }
 }
 
@@ -135,5 +139,6 @@ void QVLogString(int32_t level, const char16_t* text) noexcept
         if (const std::shared_ptr<QVLog2> component = State().component.load())
             component->WriteText(level, text ? text : u"");
     } catch (...) {
+        // As above: only the text is lost.
     }
 }

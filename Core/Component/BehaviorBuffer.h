@@ -2,8 +2,8 @@
 // What every instance of one behavior library item shares: the script text,
 // the behavior's name and version and its parameter definitions.
 #include "Common/Code/WideString.h"
-#include "Core/Component/BVSParam.h"
 #include "Core/Component/SharedBuffer.h"
+#include "Core/Utility/BVSParam.h"
 
 #include <map>
 

@@ -2,7 +2,7 @@
 // How one behavior parameter crosses the behavior adapter: its type, flag,
 // range and four texts. The texts are whole strings, never cut to a buffer.
 #include "Common/Code/WideString.h"
-#include "Core/Component/BVSParam.h"
+#include "Core/Utility/BVSParam.h"
 
 #include <cstdint>
 

@@ -7,8 +7,9 @@
 #include "Core/Component/Model.h"
 #include "Core/Component/PrimitiveModels.h"
 #include "Core/UCXLib/UCXCoordinator.h"
-#include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/AssetTypeRegistry.h"
 #include "Core/Utility/Progress.h"
+#include "Core/Utility/VAssetCreator.h"
 #include "IO/Url.h"
 
 #include <memory>
@@ -40,24 +41,8 @@ CComponentFactory& CComponentFactory::Instance()
 
 bool CComponentFactory::IsComponentType(uint32_t typeCode) noexcept
 {
-    switch (typeCode) {
-    case kTypeScene:
-    case kTypeMaterial:
-    case kTypeImage:
-    case kTypeMusic:
-    case kTypeAnimationTrack:
-    case kTypeBehavior:
-    case kTypeVideo:
-    case kTypeLayer:
-    case kTypeGroup:
-    case kTypeModel:
-    case kTypeLight:
-    case kTypeCamera:
-    case kTypeSound:
-        return true;
-    default:
-        return false;
-    }
+    // The types with a virtual asset are the ones made as components.
+    return AssetTypeRegistry::PartOf<VAssetCreator>(typeCode) != nullptr;
 }
 
 HRESULT CComponentFactory::Create(int32_t playerId, int32_t presentationId, uint32_t typeCode, CAsset** out)

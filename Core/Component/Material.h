@@ -4,9 +4,9 @@
 // transparent; the model and the renderer use both for blending and depth
 // writes. The texture-layer list holds plain pointers: the child lists own
 // nothing either, and removing a child drops its entry.
-#include "Common/Code/AttributeBase.h"
 #include "Core/Component/Asset.h"
 #include "Core/Render2/RenderObject.h"
+#include "Core/Utility/AttributeBase.h"
 #include "Core/Utility/Color.h"
 
 #include <vector>

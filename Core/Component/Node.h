@@ -4,9 +4,9 @@
 // matrices, the per-frame pushes and pops on the traversal stacks, two
 // bounding-box display entries, the pick walk and the window-to-local
 // mapping scripts use to drag a node.
-#include "Common/Code/AttributeBase.h"
 #include "Core/Component/Asset.h"
 #include "Core/Component/DisplayEntry.h"
+#include "Core/Utility/AttributeBase.h"
 #include "Core/Utility/Matrix4x4.h"
 #include "Core/VirtualAssets/TypeComponentInterfaces.h"
 

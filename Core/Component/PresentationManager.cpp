@@ -24,17 +24,6 @@ constexpr const char16_t* kSource = u"Core\\Component\\PresentationManager";
 constexpr HRESULT kNullPresentation = MakeHResult(0x800457E6u);
 constexpr HRESULT kNoPresentation = MakeHResult(0x800457E7u);
 constexpr int32_t kLeakLineLimit = 512;
-
-class ScopedLock {
-public:
-    explicit ScopedLock(CriticalSection& lock) : lock_(lock) { lock_.Enter(); }
-    ~ScopedLock() { lock_.Leave(); }
-    ScopedLock(const ScopedLock&) = delete;
-    ScopedLock& operator=(const ScopedLock&) = delete;
-
-private:
-    CriticalSection& lock_;
-};
 } // namespace
 
 CPresentationManager::CPresentationManager()
@@ -63,7 +52,7 @@ int32_t CPresentationManager::CreatePresentation()
             return id; // ids are unique: not reached
     } catch (...) {
         // A presentation that failed to initialise is not left registered.
-        ScopedLock hold(lock_);
+        std::lock_guard hold(lock_);
         presentations_.erase(id);
         throw;
     }
@@ -75,7 +64,7 @@ int32_t CPresentationManager::CreatePresentation()
 int32_t CPresentationManager::RegisterPresentation(CPresentation* presentation)
 {
     {
-        ScopedLock hold(lock_);
+        std::lock_guard hold(lock_);
         if (!presentation)
             ThrowQVException(kSource, 157, kNullPresentation);
         if (!presentations_.emplace(presentation->GetId(), presentation).second)
@@ -246,7 +235,7 @@ void CPresentationManager::DestroyPresentation(int32_t id)
         presentation->Teardown();
         listeners_.Remove(presentation);
     }
-    ScopedLock hold(lock_);
+    std::lock_guard hold(lock_);
     const auto found = presentations_.find(id);
     if (found != presentations_.end()) {
         presentations_.erase(found);
@@ -258,7 +247,7 @@ void CPresentationManager::DestroyAll()
 {
     std::vector<int32_t> ids;
     {
-        ScopedLock hold(lock_);
+        std::lock_guard hold(lock_);
         if (!presentations_.empty())
             QVLogMessage(1, kSource, 88, QVLOG_COMPONENT, u"\"COMPONENT: Presentation Leaks Detected: \"");
         for (const auto& [id, presentation] : presentations_) {
@@ -283,7 +272,7 @@ void CPresentationManager::DestroyAll()
 
 int32_t CPresentationManager::GetPresentationCount()
 {
-    ScopedLock hold(lock_);
+    std::lock_guard hold(lock_);
     return static_cast<int32_t>(presentations_.size());
 }
 
@@ -295,7 +284,7 @@ CPresentation* CPresentationManager::FindPresentationUnlocked(int32_t id) const
 
 CPresentation* CPresentationManager::FindPresentation(int32_t id)
 {
-    ScopedLock hold(lock_);
+    std::lock_guard hold(lock_);
     return FindPresentationUnlocked(id);
 }
 

@@ -2,9 +2,9 @@
 // The root of a presentation's component tree: the presentation-wide
 // attributes, the start of each frame's walk, the pick test over the layers
 // and the frame lock the presentation holds for a whole tick or render.
-#include "Common/Code/AttributeBase.h"
 #include "Core/Component/Asset.h"
 #include "Core/Component/OwnedRenderObject.h"
+#include "Core/Utility/AttributeBase.h"
 #include "Core/Utility/CriticalSection.h"
 #include "Core/VirtualAssets/TypeComponentInterfaces.h"
 

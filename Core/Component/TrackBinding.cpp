@@ -1,7 +1,7 @@
 #include "Core/Component/TrackBinding.h"
 
-#include "Common/Code/AttributeBase.h"
-#include "Core/Component/BVSParam.h"
+#include "Core/Utility/AttributeBase.h"
+#include "Core/Utility/BVSParam.h"
 #include "Core/Utility/NumberConversion.h"
 #include "Core/VirtualAssets/Publishable.h"
 

@@ -2,6 +2,7 @@
 
 #include "Common/Code/CLocale.h"
 #include "Common/Code/QVLog.h"
+#include "Common/Code/Swallowing.h"
 #include "Core/Utility/Thread.h"
 
 #include <chrono>
@@ -25,33 +26,6 @@ LiveLoops& Live()
     return *live;
 }
 thread_local ControlClient* t_runningClient = nullptr;
-
-// Leaves the lock on every way out of a frame.
-class FrameLock {
-public:
-    explicit FrameLock(CriticalSection& lock) : lock_(lock) { lock_.Enter(); }
-    ~FrameLock() { Leave(); }
-    void Leave()
-    {
-        if (held_) {
-            held_ = false;
-            lock_.Leave();
-        }
-    }
-
-private:
-    CriticalSection& lock_;
-    bool held_ = true;
-};
-
-template <typename Action>
-void Dropping(Action action) noexcept
-{
-    try {
-        action();
-    } catch (...) {
-    }
-}
 } // namespace
 
 ControlLoop::ControlLoop(ControllerTiming timing)
@@ -162,14 +136,14 @@ void ControlLoop::RunFrame()
     bool waitFailed = false;
     try {
         Statistics().frameStart = timer_.GetElapsedMs();
-        FrameLock hold(lock_);
+        std::unique_lock hold(lock_);
         Drain();
         ControlClient* client = GetClient();
         switch (GetPlayState()) {
         case kPaused:
-            hold.Leave();
+            hold.unlock();
             if (client)
-                Dropping([&] { client->OnIdle(); });
+                Swallowing([&] { client->OnIdle(); });
             try {
                 queue_.GetWakeEvent().Wait();
             } catch (...) {
@@ -179,23 +153,24 @@ void ControlLoop::RunFrame()
             break;
         case kSingleStep:
             if (client)
-                Dropping([&] { client->OnTick(); });
+                Swallowing([&] { client->OnTick(); });
             SetPlayState(kPaused);
             break;
         case kPlaying:
             if (client)
-                Dropping([&] { client->OnTick(); });
+                Swallowing([&] { client->OnTick(); });
             break;
         default:
             running_ = false;
             break;
         }
-        hold.Leave();
+        if (hold)
+            hold.unlock();
         FinishFrame();
     } catch (...) {
         // A wait that keeps failing must not spin the thread.
         if (waitFailed)
-            Dropping([&] { timing_.sleep(1); });
+            Swallowing([&] { timing_.sleep(1); });
     }
 }
 
@@ -214,7 +189,7 @@ void ControlLoop::Drain()
         if (object)
             object->Release();
         stepped = code == kControlCommand && reinterpret_cast<intptr_t>(param) == kStep;
-        Dropping([&] { Handle(code, current_.Get(), param); });
+        Swallowing([&] { Handle(code, current_.Get(), param); });
     }
 }
 
@@ -224,7 +199,7 @@ void ControlLoop::Handle(int32_t code, RefCounted* object, void* param)
     if (found != listeners_.end()) {
         const std::vector<Listener> listeners = found->second;
         for (const Listener& listener : listeners)
-            Dropping([&] { listener.callback(2, object, 0, listener.user); });
+            Swallowing([&] { listener.callback(2, object, 0, listener.user); });
     }
     if (code == kControlCommand)
         ChangePlayState(static_cast<int32_t>(reinterpret_cast<intptr_t>(param)));
@@ -288,7 +263,7 @@ void ControlLoop::FinishFrame()
 void ControlLoop::Terminate()
 {
     current_.Release();
-    Dropping([&] {
+    Swallowing([&] {
         while (!queue_.IsEmpty()) {
             int32_t code = 0;
             void* param = nullptr;

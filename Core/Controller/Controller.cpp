@@ -9,15 +9,6 @@ namespace {
 constexpr const char16_t* kSource = u"Core\\Controller\\Controller";
 constexpr HRESULT kNoClient = MakeHResult(0x80042905);
 constexpr HRESULT kStopTimedOut = MakeHResult(0x8004290D);
-
-class ScopedEnter {
-public:
-    explicit ScopedEnter(CriticalSection& lock) : lock_(lock) { lock_.Enter(); }
-    ~ScopedEnter() { lock_.Leave(); }
-
-private:
-    CriticalSection& lock_;
-};
 } // namespace
 
 CController::CController() : CController(ControllerTiming{}) {}
@@ -41,7 +32,7 @@ bool CController::Start(ControlClient* client, FrameStatistics* statistics, uint
     if (!loop_)
         return false;
     {
-        ScopedEnter hold(loop_->Lock());
+        std::lock_guard hold(loop_->Lock());
         const int32_t state = loop_->GetPlayState();
         if (state != ControlLoop::kStopped && state != 0)
             return false;
@@ -138,7 +129,7 @@ void CController::RegisterListener(int32_t type, ListenerCallback callback, void
 {
     int32_t given = 0;
     if (loop_ && (type == 1 || type == 2)) {
-        ScopedEnter hold(loop_->Lock());
+        std::lock_guard hold(loop_->Lock());
         given = loop_->AddListener(type, callback, user);
     }
     if (id)
@@ -149,7 +140,7 @@ void CController::UnregisterListener(int32_t id)
 {
     if (!loop_)
         return;
-    ScopedEnter hold(loop_->Lock());
+    std::lock_guard hold(loop_->Lock());
     loop_->RemoveListener(id);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
+#include "Common/Code/Swallowing.h"
 #include "Core/Component/Presentation.h"
 #include "Core/Event/EventFactory.h"
 #include "Core/Component/ComponentFactory.h"
@@ -40,14 +41,6 @@ PlayerOptions WithDefaults(PlayerOptions options)
     return options;
 }
 
-template <typename Action>
-void Swallowing(Action action) noexcept
-{
-    try {
-        action();
-    } catch (...) {
-    }
-}
 } // namespace
 
 IPlayer* CreatePlayer()

@@ -2,7 +2,7 @@
 // A behavior's definition as its XML carries it: name, version, typed
 // parameters keyed by name and the script text.
 #include "Common/Code/WideString.h"
-#include "Core/Component/BVSParam.h"
+#include "Core/Utility/BVSParam.h"
 
 #include <cstdint>
 #include <map>

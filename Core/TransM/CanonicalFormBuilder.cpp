@@ -1,9 +1,9 @@
 #include "Core/TransM/CanonicalFormBuilder.h"
 
-#include "Core/Component/BVSParam.h"
 #include "Core/PluginQVB/BVSDecoder.h"
 #include "Core/PluginQVB/QVBDecoder.h"
 #include "Core/TransM/TagConverter.h"
+#include "Core/Utility/BVSParam.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "IO/BufferedMemoryReader.h"
 #include "IO/DataInputStream.h"

@@ -1,33 +1,15 @@
 #include "Core/UCXLib/AdapterFactory.h"
 
+#include "Core/Component/AdapterCreator.h"
 #include "Core/Component/Asset.h"
 #include "Core/Component/ComponentAdapter.h"
 #include "Core/Component/ComponentFactory.h"
-#include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/AssetTypeRegistry.h"
 
 #include <memory>
 
 namespace {
-bool ServesType(uint32_t typeCode)
-{
-    switch (typeCode) {
-    case kTypeScene:
-    case kTypeMaterial:
-    case kTypeImage:
-    case kTypeMusic:
-    case kTypeAnimationTrack:
-    case kTypeBehavior:
-    case kTypeLayer:
-    case kTypeGroup:
-    case kTypeModel:
-    case kTypeLight:
-    case kTypeCamera:
-    case kTypeSound:
-        return true;
-    default:
-        return false;
-    }
-}
+bool ServesType(uint32_t typeCode) { return AssetTypeRegistry::PartOf<AdapterCreator>(typeCode) != nullptr; }
 
 // The adapter around a new component; the component goes when no adapter
 // can be made for it.

@@ -10,7 +10,7 @@ class CComponentAdapter;
 
 class AdapterFactory {
 public:
-    // Null for a type without an adapter factory entry (video, text map).
+    // Null for a type without an adapter (video, text map).
     CComponentAdapter* CreateAdapter(int32_t playerId, int32_t presentationId, uint32_t typeCode);
     // A component read from the URL, in its adapter; null when none results.
     CComponentAdapter* CreateAdapterFromUrl(int32_t playerId, int32_t presentationId, uint32_t typeCode,

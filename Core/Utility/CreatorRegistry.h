@@ -2,6 +2,8 @@
 // A process-wide map from type code to a creator object, made on first use.
 // Creators are static objects that register from their constructors during
 // start-up; a second creator of one code is ignored.
+#include "Common/Code/Swallowing.h"
+
 #include <cstdint>
 #include <map>
 
@@ -31,13 +33,10 @@ public:
     static auto Create(uint32_t typeCode, Argument argument) noexcept -> decltype(Find(0)->Create(argument))
     {
         Creator* creator = Find(typeCode);
-        if (!creator)
-            return nullptr;
-        try {
-            return creator->Create(argument);
-        } catch (...) {
-            return nullptr;
-        }
+        decltype(creator->Create(argument)) made = nullptr;
+        if (creator)
+            Swallowing([&] { made = creator->Create(argument); });
+        return made;
     }
 
 private:

@@ -2,7 +2,7 @@
 // A snapshot of one data object's attribute values (by id) and behavior
 // parameters (by name), kept apart from the object. Values are clones: later
 // changes to their sources never reach the snapshot.
-#include "Core/Component/BVSParam.h"
+#include "Core/Utility/BVSParam.h"
 #include "Core/Utility/DataValueRef.h"
 
 #include <map>

@@ -3,7 +3,7 @@
 // compare, tell the observer while the field still holds the old value, then
 // store. Shared values compare by object identity; an empty handle is refused
 // (readers of a data object rely on its value objects being there).
-#include "Common/Code/AttributeBase.h"
+#include "Core/Utility/AttributeBase.h"
 #include "Core/VirtualAssets/PublishableObserver.h"
 
 namespace AttributeField {

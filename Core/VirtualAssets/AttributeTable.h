@@ -5,8 +5,8 @@
 // that its first table fills once for the life of the process; a table
 // object itself holds nothing, so every virtual asset can embed one. The
 // accessors are shared, and each thread binds them for itself.
-#include "Common/Code/AttributeBase.h"
 #include "Common/Code/AutoPtr.h"
+#include "Core/Utility/AttributeBase.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
 #pragma once
-// Events live with the player runtime; the virtual assets only make and
-// pass them on.
+// Events and their factory need only the foundation, so they sit below the
+// virtual assets, which make them and pass them on.
 #include "Core/Event/EventFactory.h"

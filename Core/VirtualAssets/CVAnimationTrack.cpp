@@ -1,7 +1,7 @@
 #include "Core/VirtualAssets/CVAnimationTrack.h"
 
+#include "Core/Utility/VAssetCreator.h"
 #include "Core/VirtualAssets/TypeComponentInterfaces.h"
-#include "Core/VirtualAssets/VAssetCreator.h"
 
 namespace {
 VAssetCreatorOf<CVAnimationTrack> g_creator(kTypeAnimationTrack);

@@ -1,6 +1,6 @@
 #include "Core/VirtualAssets/CVCamera.h"
 
-#include "Core/VirtualAssets/VAssetCreator.h"
+#include "Core/Utility/VAssetCreator.h"
 
 namespace {
 VAssetCreatorOf<CVCamera> g_creator(kTypeCamera);

@@ -1,6 +1,6 @@
 #include "Core/VirtualAssets/CVGroup.h"
 
-#include "Core/VirtualAssets/VAssetCreator.h"
+#include "Core/Utility/VAssetCreator.h"
 
 namespace {
 VAssetCreatorOf<CVGroup> g_creator(kTypeGroup);

@@ -1,6 +1,6 @@
 #include "Core/VirtualAssets/CVLayer.h"
 
-#include "Core/VirtualAssets/VAssetCreator.h"
+#include "Core/Utility/VAssetCreator.h"
 
 namespace {
 VAssetCreatorOf<CVLayer> g_creator(kTypeLayer);

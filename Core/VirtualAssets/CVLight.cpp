@@ -1,6 +1,6 @@
 #include "Core/VirtualAssets/CVLight.h"
 
-#include "Core/VirtualAssets/VAssetCreator.h"
+#include "Core/Utility/VAssetCreator.h"
 
 namespace {
 VAssetCreatorOf<CVLight> g_creator(kTypeLight);

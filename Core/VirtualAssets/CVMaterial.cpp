@@ -1,6 +1,6 @@
 #include "Core/VirtualAssets/CVMaterial.h"
 
-#include "Core/VirtualAssets/VAssetCreator.h"
+#include "Core/Utility/VAssetCreator.h"
 
 namespace {
 VAssetCreatorOf<CVMaterial> g_creator(kTypeMaterial);

@@ -1,6 +1,6 @@
 #include "Core/VirtualAssets/CVModel.h"
 
-#include "Core/VirtualAssets/VAssetCreator.h"
+#include "Core/Utility/VAssetCreator.h"
 
 namespace {
 VAssetCreatorOf<CVModel> g_creator(kTypeModel);

@@ -1,8 +1,8 @@
 #include "Core/VirtualAssets/CVMusic.h"
 
 #include "Core/Utility/ClientMode.h"
+#include "Core/Utility/VAssetCreator.h"
 #include "Core/VirtualAssets/TypeComponentInterfaces.h"
-#include "Core/VirtualAssets/VAssetCreator.h"
 #include "Core/VirtualAssets/VTimeSettings.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "Core/VirtualAssets/CVSound.h"
 
-#include "Core/VirtualAssets/VAssetCreator.h"
+#include "Core/Utility/VAssetCreator.h"
 #include "Core/VirtualAssets/VTimeSettings.h"
 
 namespace {

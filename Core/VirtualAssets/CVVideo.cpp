@@ -1,10 +1,10 @@
 #include "Core/VirtualAssets/CVVideo.h"
 
 #include "Core/Utility/ClientMode.h"
+#include "Core/Utility/VAssetCreator.h"
 #include "Core/VirtualAssets/CEvent.h"
 #include "Core/VirtualAssets/MemberDelegate.h"
 #include "Core/VirtualAssets/TypeComponentInterfaces.h"
-#include "Core/VirtualAssets/VAssetCreator.h"
 
 namespace {
 VAssetCreatorOf<CVVideo> g_creator(kTypeVideo);

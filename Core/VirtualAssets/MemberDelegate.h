@@ -1,6 +1,7 @@
 #pragma once
 // A listener that calls a member function of a target with a fixed
 // argument; event messaging keeps and fires them by event name.
+#include "Common/Code/Swallowing.h"
 #include "Common/Code/WideString.h"
 
 #include <typeinfo>
@@ -26,12 +27,7 @@ public:
     {
         if (!target_ || !function_)
             return true;
-        try {
-            (target_->*function_)(argument_);
-        } catch (...) {
-            return false;
-        }
-        return true;
+        return Swallowing([&] { (target_->*function_)(argument_); });
     }
     bool Equals(const MemberDelegate& other) const override
     {

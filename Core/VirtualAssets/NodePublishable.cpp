@@ -1,6 +1,7 @@
 #include "Core/VirtualAssets/NodePublishable.h"
 
 #include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/PublishableCreator.h"
 
 TUVIK_PUBLISHABLE_ASSIGN(NodePublishable, Publishable, TUVIK_NODE_ATTRIBUTES)
 
@@ -10,3 +11,13 @@ Publishable* NodePublishable::Clone() const
     copy->Assign(*this);
     return copy;
 }
+
+namespace {
+// The generic scene node.
+class NodePublishableCreator final : public PublishableCreator {
+public:
+    using PublishableCreator::PublishableCreator;
+    Publishable* Create(void*) override { return new NodePublishable(kTypeFlagAsset | kTypeFlagSceneNode); }
+};
+NodePublishableCreator g_nodeCreator(kTypeFlagAsset | kTypeFlagSceneNode);
+} // namespace

@@ -2,7 +2,7 @@
 // The data object of a component: the authored values of the attributes
 // every asset has, its type code and the named behavior parameters. Every
 // setter compares, tells the observer (when one is attached), then stores.
-#include "Core/Component/BVSParam.h"
+#include "Core/Utility/BVSParam.h"
 #include "Core/VirtualAssets/AttributeList.h"
 
 #include <map>

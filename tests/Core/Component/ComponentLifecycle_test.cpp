@@ -3,6 +3,7 @@
 #include "Core/Component/Group.h"
 #include "Core/Component/Scene.h"
 #include "Core/Component/ValueFactory.h"
+#include "Core/Utility/AssetTypeRegistry.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/Matrix4x4.h"
 #include "Core/VirtualAssets/CEvent.h"
@@ -52,6 +53,15 @@ TEST(ComponentFactory, CodesWithoutACreatorRaise)
     }
     CAsset* made = nullptr;
     EXPECT_EQ(CComponentFactory::Instance().CreateUnsupported(1, 1, &made), kComponentFailure);
+}
+
+TEST(ComponentFactory, EveryTypeButTheTextMapIsAComponentType)
+{
+    for (const AssetTypeRegistry::Row& row : AssetTypeRegistry::Types())
+        EXPECT_EQ(CComponentFactory::IsComponentType(row.typeCode), row.typeCode != kTypeTextMap)
+            << std::hex << row.typeCode;
+    for (const uint32_t code : {0u, 0x1000000u, 0x3000000u, 0x800000u})
+        EXPECT_FALSE(CComponentFactory::IsComponentType(code)) << std::hex << code;
 }
 
 TEST(ComponentFactory, PlayerIdZeroFailsTheInitialisation)

@@ -1,7 +1,9 @@
 #include "Core/Utility/PublishableFactory.h"
 
+#include "Core/Utility/AssetTypeRegistry.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/PublishableCreator.h"
+#include "Core/Utility/VAssetCreator.h"
 #include "Core/VirtualAssets/AnimationTrackPublishable.h"
 #include "Core/VirtualAssets/AttributeTableRegistry.h"
 #include "Core/VirtualAssets/BehaviorPublishable.h"
@@ -53,6 +55,34 @@ TEST(PublishableFactory, MakesTheClassOfEachComponentType)
         EXPECT_TRUE(isRightClass(clone.get())) << std::hex << code;
     }
     EXPECT_EQ(&PublishableFactory::Instance(), &PublishableFactory::Instance());
+}
+
+// Each type fills its data-object creator into its row, and each but the
+// TextMap its virtual-asset creator.
+TEST(PublishableFactory, EveryTypeFillsItsCreatorsIntoItsRow)
+{
+    for (const AssetTypeRegistry::Row& row : AssetTypeRegistry::Types()) {
+        EXPECT_NE(AssetTypeRegistry::PartOf<PublishableCreator>(row.typeCode), nullptr) << std::hex << row.typeCode;
+        EXPECT_EQ(AssetTypeRegistry::PartOf<VAssetCreator>(row.typeCode) != nullptr, row.typeCode != kTypeTextMap)
+            << std::hex << row.typeCode;
+    }
+}
+
+// A creator that fails makes nothing, and the failure goes no further.
+class FailingCreator final : public PublishableCreator {
+public:
+    using PublishableCreator::PublishableCreator;
+    Publishable* Create(void*) override { ThrowQVException(u"test", 1, E_FAIL); }
+};
+
+TEST(CreatorRegistries, ACreatorThatRaisesMakesNothing)
+{
+    constexpr uint32_t kUnusedCode = 0x7000000;
+    FailingCreator failing(kUnusedCode);
+    Publishable* made = reinterpret_cast<Publishable*>(1);
+    EXPECT_NO_THROW(made = PublishableCreatorRegistry::Create(kUnusedCode));
+    EXPECT_EQ(made, nullptr);
+    CreatorRegistry<PublishableCreator>::Replace(kUnusedCode, nullptr);
 }
 
 TEST(PublishableFactory, FamilyCodesAndUnknownCodesRaise)

@@ -1,4 +1,4 @@
-#include "Core/Component/BVSParam.h"
+#include "Core/Utility/BVSParam.h"
 
 #include "tests/support/RaisesQVException.h"
 #include "tests/support/TestPrinters.h"

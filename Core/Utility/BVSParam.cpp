@@ -1,4 +1,4 @@
-#include "Core/Component/BVSParam.h"
+#include "Core/Utility/BVSParam.h"
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Utility/NumberScanner.h"

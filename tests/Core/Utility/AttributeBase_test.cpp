@@ -1,4 +1,4 @@
-#include "Common/Code/AttributeBase.h"
+#include "Core/Utility/AttributeBase.h"
 
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/BaseAttributeTables.h"

@@ -1,4 +1,4 @@
-#include "Common/Code/AttributeBase.h"
+#include "Core/Utility/AttributeBase.h"
 
 #include <algorithm>
 #include <atomic>
