@@ -7,7 +7,7 @@
 #include "Core/Component/Model.h"
 #include "Core/Component/PickContext.h"
 #include "Core/Component/Scene.h"
-#include "Core/Player/BroadcastRegistry.h"
+#include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/PublishableFactory.h"

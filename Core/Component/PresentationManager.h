@@ -7,9 +7,9 @@
 #include "Common/Code/WideString.h"
 #include "Core/Component/LoadContext.h"
 #include "Core/Player/IViewportListener.h"
-#include "Core/Player/ListenerList.h"
 #include "Core/Utility/CriticalSection.h"
 #include "Core/Utility/Guid.h"
+#include "Core/Utility/ListenerList.h"
 
 #include <cstdint>
 #include <functional>

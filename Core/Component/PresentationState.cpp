@@ -3,7 +3,7 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Component/Presentation.h"
 #include "Core/Component/Scene.h"
-#include "Core/Player/BroadcastRegistry.h"
+#include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/PublishableFactory.h"
 #include "Core/VirtualAssets/AttributeTableRegistry.h"

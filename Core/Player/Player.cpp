@@ -6,7 +6,7 @@
 #include "Core/Event/EventFactory.h"
 #include "Core/Component/ComponentFactory.h"
 #include "Core/Component/ValueFactory.h"
-#include "Core/Player/BroadcastRegistry.h"
+#include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Player/PlayerCommandRecords.h"
 #include "Core/Player/PlayerErrors.h"
 #include "Core/Player/PlayerRegistry.h"

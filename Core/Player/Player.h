@@ -13,16 +13,16 @@
 #include "Core/Controller/ControllerTiming.h"
 #include "Core/Controller/FrameStatistics.h"
 #include "Core/Player/DeferredCommands.h"
-#include "Core/Player/IBroadcastListener.h"
 #include "Core/Player/IPlayer.h"
 #include "Core/Player/ISoundSystem.h"
 #include "Core/Player/IViewportListener.h"
-#include "Core/Player/ListenerList.h"
 #include "Core/Player/LoadProgressSink.h"
 #include "Core/Player/PlayerErrors.h"
 #include "Core/Player/PlayerHostProxy.h"
 #include "Core/Player/PresentationEnvironment.h"
 #include "Core/Render2/OwnerThreadCalls.h"
+#include "Core/Utility/IBroadcastListener.h"
+#include "Core/Utility/ListenerList.h"
 #include "Core/Utility/Rect.h"
 
 #include <atomic>

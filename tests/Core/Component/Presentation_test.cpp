@@ -2,7 +2,7 @@
 #include "Core/Component/PickContext.h"
 #include "Core/Component/Presentation.h"
 #include "Core/Component/Scene.h"
-#include "Core/Player/BroadcastRegistry.h"
+#include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/PublishableFactory.h"
 #include "Core/VirtualAssets/VAsset.h"
