@@ -6,6 +6,7 @@
 #include "Core/Component/Material.h"
 #include "Core/Component/Model.h"
 #include "Core/Component/PickContext.h"
+#include "Core/Component/RootSceneId.h"
 #include "Core/Component/Scene.h"
 #include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Utility/ClientMode.h"
@@ -34,7 +35,7 @@ int32_t NextPresentationId()
 
 void CPresentation::Raise(int32_t line) { ThrowQVException(kSource, line, kComponentFailure); }
 
-Guid CPresentation::RootGuid() { return Guid(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF); }
+Guid CPresentation::RootGuid() { return RootSceneId(); }
 
 void CPresentation::SetBudget(const PresentationBudget& budget)
 {

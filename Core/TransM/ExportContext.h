@@ -4,10 +4,10 @@
 #include "Core/Utility/Guid.h"
 
 class CLibrary;
-class CPresentation;
+class IPresentationSettings;
 
 struct ExportContext {
     Guid documentId;
     CLibrary* library = nullptr;
-    CPresentation* presentation = nullptr;
+    IPresentationSettings* presentation = nullptr;
 };

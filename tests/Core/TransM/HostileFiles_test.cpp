@@ -5,7 +5,7 @@
 #include "Core/Component/Presentation.h"
 #include "Core/Component/PresentationManager.h"
 #include "Core/Library/Library.h"
-#include "Core/Player/LoadProgressSink.h"
+#include "Core/TransM/LoadProgressSink.h"
 #include "Core/TransM/PresentationFileFormat.h"
 #include "Core/Utility/PresentationLimits.h"
 #include "Core/VirtualAssets/VAsset.h"

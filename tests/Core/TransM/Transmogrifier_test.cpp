@@ -1,7 +1,7 @@
 #include "Core/Component/Presentation.h"
 #include "Core/Component/PresentationManager.h"
 #include "Core/Library/Library.h"
-#include "Core/Player/LoadProgressSink.h"
+#include "Core/TransM/LoadProgressSink.h"
 #include "Core/Player/PresentationEnvironment.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/VAsset.h"
