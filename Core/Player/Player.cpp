@@ -2,7 +2,7 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
-#include "Core/Component/Presentation.h"
+#include "Core/Presentation/Presentation.h"
 #include "Core/Event/EventFactory.h"
 #include "Core/Component/ComponentFactory.h"
 #include "Core/Component/ValueFactory.h"

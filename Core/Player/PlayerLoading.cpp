@@ -3,9 +3,9 @@
 // when asked), the progress the file reader reports, and the activation
 // that ends a successful load.
 #include "Common/Code/QVLog.h"
-#include "Core/Component/Presentation.h"
 #include "Core/Player/Player.h"
 #include "Core/Player/PlayerCommandRecords.h"
+#include "Core/Presentation/Presentation.h"
 #include "IO/StreamProviderFactory.h"
 #include "IO/Url.h"
 

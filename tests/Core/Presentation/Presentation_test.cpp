@@ -1,7 +1,7 @@
 #include "Core/Component/ComponentFactory.h"
 #include "Core/Component/PickContext.h"
-#include "Core/Component/Presentation.h"
 #include "Core/Component/Scene.h"
+#include "Core/Presentation/Presentation.h"
 #include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/PublishableFactory.h"

@@ -1,4 +1,4 @@
-#include "Core/Component/Presentation.h"
+#include "Core/Presentation/Presentation.h"
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"

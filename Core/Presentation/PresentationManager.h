@@ -5,7 +5,7 @@
 // outside it, so what they call may call back in.
 #include "Common/Code/HResult.h"
 #include "Common/Code/WideString.h"
-#include "Core/Player/IViewportListener.h"
+#include "Core/Presentation/IViewportListener.h"
 #include "Core/TransM/LoadContext.h"
 #include "Core/Utility/CriticalSection.h"
 #include "Core/Utility/Guid.h"

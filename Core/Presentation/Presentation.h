@@ -8,7 +8,7 @@
 #include "Core/Component/FrameContext.h"
 #include "Core/DOM/DOMManager.h"
 #include "Core/Library/Library.h"
-#include "Core/Player/IViewportListener.h"
+#include "Core/Presentation/IViewportListener.h"
 #include "Core/TransM/IPresentationSettings.h"
 #include "Core/TransM/TimeContextMap.h"
 #include "Core/Utility/FrameTimer.h"
