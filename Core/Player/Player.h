@@ -20,7 +20,6 @@
 #include "Core/Presentation/PresentationEnvironment.h"
 #include "Core/Presentation/PresentationManager.h"
 #include "Core/Render2/OwnerThreadCalls.h"
-#include "Core/TransM/LoadProgressSink.h"
 #include "Core/Utility/IBroadcastListener.h"
 #include "Core/Utility/ListenerList.h"
 #include "Core/Utility/Rect.h"
@@ -56,7 +55,6 @@ bool WaitUntilNoControlThreadRuns(uint32_t milliseconds);
 class Player : public IPlayer,
                public PresentationEnvironment,
                public ControlClient,
-               public LoadProgressSink,
                public IBroadcastListener {
 public:
     // Command codes posted to the control thread.
@@ -138,12 +136,6 @@ public:
     void OnStopRequested() override;
     std::shared_ptr<void> KeepAliveWhileAbandoned() override;
 
-    // LoadProgressSink, on the loading thread.
-    void OnProgress(int32_t kind, uint32_t count, uint32_t total) override;
-    void OnStarted(HRESULT result) override;
-    void OnReady(HRESULT result) override;
-    void OnComplete(HRESULT result) override;
-
     // IBroadcastListener
     void OnBroadcast(const int32_t* message, void* value) override;
     void OnBroadcastSecondary(const int32_t*, void*) override {}
@@ -210,11 +202,14 @@ private:
     void ReportingControlFailures(Action action);
     void LoadOnThisThread(int32_t presentationId, InputStream* stream, const WideString& url,
                           const std::shared_ptr<LoadSource>& source);
-    // The end of one load: activation of its presentation, and the release
-    // of its source (null: the latest the player opened).
+    // The steps of one load as its PlayerLoadSink hears them, on the loading
+    // thread: progress, then the activation of its presentation and the
+    // release of its source (null: the latest the player opened).
+    friend class PlayerLoadSink;
+    void StartLoadProgress();
+    void AdvanceLoadProgress(uint32_t count, uint32_t total);
     void FinishReady(int32_t presentationId, HRESULT result);
     void FinishComplete(const LoadSource* source, HRESULT result);
-    friend class PlayerLoadSink;
     int32_t StartLoad(InputStream* stream, const WideString& url, int32_t flags,
                       const std::shared_ptr<LoadSource>& source);
     void ReportProgress(int32_t state, int32_t done, int32_t total);
