@@ -1,6 +1,6 @@
 #pragma once
 // What an export reads from: the document id, the presentation's library and
-// the presentation itself.
+// the presentation's settings and instances.
 #include "Core/Utility/Guid.h"
 
 class CLibrary;
