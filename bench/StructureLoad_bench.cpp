@@ -4,8 +4,8 @@
 // its load time per component (`us_per_component`) beside a flat list of
 // the same size; a load whose cost grows faster than its component count
 // shows as a per-component figure that climbs with the argument.
-#include "Core/Component/Presentation.h"
-#include "Core/Component/PresentationManager.h"
+#include "Core/Presentation/Presentation.h"
+#include "Core/Presentation/PresentationManager.h"
 #include "IO/BufferedMemoryReader.h"
 #include "IO/DataInputStream.h"
 #include "samples/SilentEnvironment.h"

@@ -3,8 +3,8 @@
 // presentation as a player would, drawn for two frames on a render context
 // that records what it is given, and exported.
 #include "Common/Code/QVExceptionClass.h"
-#include "Core/Component/Presentation.h"
-#include "Core/Component/PresentationManager.h"
+#include "Core/Presentation/Presentation.h"
+#include "Core/Presentation/PresentationManager.h"
 #include "Core/TransM/CanonicalFormBuilder.h"
 #include "Core/TransM/CanonicalFormWalker.h"
 #include "Core/TransM/QVFileParser.h"

@@ -2,7 +2,7 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/Utf8.h"
-#include "Core/Component/Presentation.h"
+#include "Core/Presentation/Presentation.h"
 #include "samples/SampleBuilder.h"
 
 #include <string>

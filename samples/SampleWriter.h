@@ -4,7 +4,7 @@
 #include "samples/SampleCatalog.h"
 #include "samples/SilentEnvironment.h"
 
-#include "Core/Component/PresentationManager.h"
+#include "Core/Presentation/PresentationManager.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The owner of presentations that are only built and written: it hears no
 // notices and hosts no scripts.
-#include "Core/Player/PresentationEnvironment.h"
+#include "Core/Presentation/PresentationEnvironment.h"
 
 class SilentEnvironment : public PresentationEnvironment {
 public:

@@ -1,7 +1,7 @@
 #include "Core/Component/Image.h"
 
 #include "Core/Component/ComponentCreator.h"
-#include "Core/Player/BroadcastRegistry.h"
+#include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/PublishableFactory.h"

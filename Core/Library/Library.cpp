@@ -4,6 +4,7 @@
 #include "Common/Code/QVLog.h"
 #include "Core/Component/Asset.h"
 #include "Core/Component/ComponentFactory.h"
+#include "Core/Component/RootSceneId.h"
 #include "Core/Library/AssetCoder.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/Progress.h"
@@ -32,8 +33,6 @@ constexpr int32_t kInstanceDuration = 0x7FFFFFEB;
 // Video and music keep only their source URL: they are never decoded and
 // hold no shared buffer whatever their data GUID.
 bool IsStreamedType(uint32_t typeCode) { return typeCode == kTypeVideo || typeCode == kTypeMusic; }
-
-Guid RootGuid() { return Guid(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF); }
 
 CAsset* AsComponent(IAssetComponent* component) { return dynamic_cast<CAsset*>(component); }
 
@@ -380,7 +379,7 @@ VAsset* CLibrary::ImportComponent(CAsset* component)
     RefHolder<IAssetComponent> handle(component);
     const uint32_t typeCode = component->GetTypeCode();
     const WideString name = component->GetName();
-    Guid id = RootGuid();
+    Guid id = RootSceneId();
     if (typeCode != kTypeScene)
         id.Generate();
     std::unique_ptr<Publishable> data(PublishableFactory::Instance().CreatePublishable(typeCode));

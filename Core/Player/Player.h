@@ -7,22 +7,21 @@
 #include "Common/Code/HResult.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/WideString.h"
-#include "Core/Component/PresentationManager.h"
 #include "Core/Controller/ControlClient.h"
 #include "Core/Controller/Controller.h"
 #include "Core/Controller/ControllerTiming.h"
 #include "Core/Controller/FrameStatistics.h"
 #include "Core/Player/DeferredCommands.h"
-#include "Core/Player/IBroadcastListener.h"
 #include "Core/Player/IPlayer.h"
 #include "Core/Player/ISoundSystem.h"
-#include "Core/Player/IViewportListener.h"
-#include "Core/Player/ListenerList.h"
-#include "Core/Player/LoadProgressSink.h"
 #include "Core/Player/PlayerErrors.h"
 #include "Core/Player/PlayerHostProxy.h"
-#include "Core/Player/PresentationEnvironment.h"
+#include "Core/Presentation/IViewportListener.h"
+#include "Core/Presentation/PresentationEnvironment.h"
+#include "Core/Presentation/PresentationManager.h"
 #include "Core/Render2/OwnerThreadCalls.h"
+#include "Core/Utility/IBroadcastListener.h"
+#include "Core/Utility/ListenerList.h"
 #include "Core/Utility/Rect.h"
 
 #include <atomic>
@@ -56,7 +55,6 @@ bool WaitUntilNoControlThreadRuns(uint32_t milliseconds);
 class Player : public IPlayer,
                public PresentationEnvironment,
                public ControlClient,
-               public LoadProgressSink,
                public IBroadcastListener {
 public:
     // Command codes posted to the control thread.
@@ -138,12 +136,6 @@ public:
     void OnStopRequested() override;
     std::shared_ptr<void> KeepAliveWhileAbandoned() override;
 
-    // LoadProgressSink, on the loading thread.
-    void OnProgress(int32_t kind, uint32_t count, uint32_t total) override;
-    void OnStarted(HRESULT result) override;
-    void OnReady(HRESULT result) override;
-    void OnComplete(HRESULT result) override;
-
     // IBroadcastListener
     void OnBroadcast(const int32_t* message, void* value) override;
     void OnBroadcastSecondary(const int32_t*, void*) override {}
@@ -210,11 +202,14 @@ private:
     void ReportingControlFailures(Action action);
     void LoadOnThisThread(int32_t presentationId, InputStream* stream, const WideString& url,
                           const std::shared_ptr<LoadSource>& source);
-    // The end of one load: activation of its presentation, and the release
-    // of its source (null: the latest the player opened).
+    // The steps of one load as its PlayerLoadSink hears them, on the loading
+    // thread: progress, then the activation of its presentation and the
+    // release of its source (null: the latest the player opened).
+    friend class PlayerLoadSink;
+    void StartLoadProgress();
+    void AdvanceLoadProgress(uint32_t count, uint32_t total);
     void FinishReady(int32_t presentationId, HRESULT result);
     void FinishComplete(const LoadSource* source, HRESULT result);
-    friend class PlayerLoadSink;
     int32_t StartLoad(InputStream* stream, const WideString& url, int32_t flags,
                       const std::shared_ptr<LoadSource>& source);
     void ReportProgress(int32_t state, int32_t done, int32_t total);

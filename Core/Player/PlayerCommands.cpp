@@ -2,10 +2,10 @@
 // posts, the frame tick, the begin-frame sizing and the render context's
 // life. Everything here runs on the control thread, which owns GL.
 #include "Common/Code/QVLog.h"
-#include "Core/Component/Presentation.h"
 #include "Core/Player/Player.h"
 #include "Core/Player/PlayerCommandRecords.h"
 #include "Core/Player/ViewportLayout.h"
+#include "Core/Presentation/Presentation.h"
 #include "Core/Render2/GLRenderContext.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/Conditional.h"

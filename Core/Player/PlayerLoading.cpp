@@ -3,9 +3,10 @@
 // when asked), the progress the file reader reports, and the activation
 // that ends a successful load.
 #include "Common/Code/QVLog.h"
-#include "Core/Component/Presentation.h"
 #include "Core/Player/Player.h"
 #include "Core/Player/PlayerCommandRecords.h"
+#include "Core/Player/PlayerLoadSink.h"
+#include "Core/Presentation/Presentation.h"
 #include "IO/StreamProviderFactory.h"
 #include "IO/Url.h"
 
@@ -26,26 +27,6 @@ int32_t Saturated(int64_t value)
     return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
 }
 } // namespace
-
-// The file reader's sink for one load: progress goes to the player as it
-// comes; the ready and complete steps act on this load's own presentation
-// and source, whatever load the player has started since.
-class PlayerLoadSink final : public LoadProgressSink {
-public:
-    PlayerLoadSink(Player& player, int32_t presentationId, const LoadSource* source)
-        : player_(player), presentationId_(presentationId), source_(source)
-    {
-    }
-    void OnProgress(int32_t kind, uint32_t count, uint32_t total) override { player_.OnProgress(kind, count, total); }
-    void OnStarted(HRESULT result) override { player_.OnStarted(result); }
-    void OnReady(HRESULT result) override { player_.FinishReady(presentationId_, result); }
-    void OnComplete(HRESULT result) override { player_.FinishComplete(source_, result); }
-
-private:
-    Player& player_;
-    const int32_t presentationId_;
-    const LoadSource* const source_;
-};
 
 int32_t Player::Load(const char16_t* url, int32_t flags)
 {
@@ -147,7 +128,7 @@ void Player::ReportProgress(int32_t state, int32_t done, int32_t total)
     hostProxy_.LoadProgress(state, u"", done, total);
 }
 
-void Player::OnStarted(HRESULT)
+void Player::StartLoadProgress()
 {
     Reporting(257, false, [&] {
         QVLogMessage(1, kSource, 240, QVLOG_PLAYER, u"\"PLAYER: Client load state started.\"");
@@ -157,7 +138,7 @@ void Player::OnStarted(HRESULT)
     });
 }
 
-void Player::OnProgress(int32_t, uint32_t count, uint32_t total)
+void Player::AdvanceLoadProgress(uint32_t count, uint32_t total)
 {
     Reporting(257, false, [&] {
         // A file without a record total reports none; the default stays.
@@ -173,16 +154,6 @@ void Player::OnProgress(int32_t, uint32_t count, uint32_t total)
         ReportProgress(kProgressRunning, loadCount_, loadTotal_);
         return true;
     });
-}
-
-void Player::OnReady(HRESULT result)
-{
-    FinishReady(presentationId_, result);
-}
-
-void Player::OnComplete(HRESULT result)
-{
-    FinishComplete(nullptr, result);
 }
 
 void Player::FinishReady(int32_t id, HRESULT result)

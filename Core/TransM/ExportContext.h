@@ -1,13 +1,13 @@
 #pragma once
 // What an export reads from: the document id, the presentation's library and
-// the presentation itself.
+// the presentation's settings and instances.
 #include "Core/Utility/Guid.h"
 
 class CLibrary;
-class CPresentation;
+class IPresentationSettings;
 
 struct ExportContext {
     Guid documentId;
     CLibrary* library = nullptr;
-    CPresentation* presentation = nullptr;
+    IPresentationSettings* presentation = nullptr;
 };

@@ -3,8 +3,9 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
 #include "Core/Component/Asset.h"
-#include "Core/Component/Presentation.h"
+#include "Core/Component/RootSceneId.h"
 #include "Core/Library/Library.h"
+#include "Core/TransM/IPresentationSettings.h"
 #include "Core/TransM/StateDifference.h"
 #include "Core/TransM/TagConverter.h"
 #include "Core/Utility/ComponentTypeCode.h"
@@ -94,7 +95,7 @@ std::unique_ptr<CFBase> PresentationExport::Build(const Guid* rootId)
     if (!context_.library)
         Raise(1369);
     auto document = std::make_unique<CFBase>(kDocument);
-    const Guid start = rootId ? *rootId : CPresentation::RootGuid();
+    const Guid start = rootId ? *rootId : RootSceneId();
     Walk(context_.presentation->GetAssetMediator()->FindAsset(start));
 
     CFBase* section = AddElement(*document, kComponentSection);
@@ -110,7 +111,7 @@ void PresentationExport::Walk(VAsset* instance)
 {
     if (!instance)
         Raise(1492);
-    if (instance->GetId() == CPresentation::RootGuid())
+    if (instance->GetId() == RootSceneId())
         WalkRootScene(*instance);
     else
         WalkInstance(*instance);
@@ -324,7 +325,7 @@ void PresentationExport::FillLibrary(CFBase& library)
 
 void PresentationExport::SetDocumentAttributes(CFBase& document, const Guid* rootId)
 {
-    CPresentation& presentation = *context_.presentation;
+    IPresentationSettings& presentation = *context_.presentation;
     WideString marker;
     WideString::Format(marker, "%ld", 1L);
     document.SetAttribute(kAttrFormatMarker, TextValue(marker));

@@ -15,8 +15,8 @@
 #include <memory>
 
 class CLibrary;
+class IPresentationSettings;
 class Publishable;
-class CPresentation;
 class LoadProgressSink;
 class OutputStream;
 class Stream;
@@ -65,7 +65,7 @@ private:
     TagConverter tags_;
     std::unique_ptr<CanonicalForm> form_;
     CLibrary* library_ = nullptr;
-    CPresentation* presentation_ = nullptr;
+    IPresentationSettings* presentation_ = nullptr;
     LoadProgressSink* progressSink_ = nullptr;
     LoadContext* context_ = nullptr;
     HRESULT parseResult_ = S_OK;

@@ -1,5 +1,5 @@
-#include "Core/Component/Presentation.h"
-#include "Core/Component/PresentationManager.h"
+#include "Core/Presentation/Presentation.h"
+#include "Core/Presentation/PresentationManager.h"
 #include "_Win32/Render/WGLRenderContext.h"
 #include "samples/SampleBuilder.h"
 #include "samples/SampleCatalog.h"

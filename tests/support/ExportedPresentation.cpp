@@ -1,7 +1,7 @@
 #include "tests/support/ExportedPresentation.h"
 
-#include "Core/Component/Presentation.h"
-#include "Core/Component/PresentationManager.h"
+#include "Core/Presentation/Presentation.h"
+#include "Core/Presentation/PresentationManager.h"
 #include "tests/support/ChunkStreams.h"
 #include "tests/support/ExportablePresentation.h"
 #include "tests/support/QuietEnvironment.h"

@@ -1,6 +1,6 @@
 #include "Core/Component/Image.h"
 #include "Core/Component/Material.h"
-#include "Core/Player/BroadcastRegistry.h"
+#include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/ImagePublishable.h"
 #include "tests/support/FakePresentation.h"

@@ -1,6 +1,6 @@
-#include "Core/Player/IViewportListener.h"
 #include "Core/Player/Player.h"
 #include "Core/Player/ViewportLayout.h"
+#include "Core/Presentation/IViewportListener.h"
 #include "tests/support/ChunkStreams.h"
 #include "tests/support/ExportedPresentation.h"
 #include "tests/support/FrameRecordingRenderContext.h"

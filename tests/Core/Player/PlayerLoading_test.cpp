@@ -1,12 +1,15 @@
-#include "Core/Component/Presentation.h"
-#include "Core/Component/PresentationManager.h"
 #include "Core/Controller/ControlLoop.h"
 #include "Core/Player/Player.h"
+#include "Core/Player/PlayerLoadSink.h"
 #include "Core/Player/PlayerRegistry.h"
+#include "Core/Presentation/Presentation.h"
+#include "Core/Presentation/PresentationManager.h"
+#include "Core/Utility/ComponentTypeCode.h"
 #include "tests/support/ChunkStreams.h"
 #include "tests/support/ExportedPresentation.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/PlayerTestSupport.h"
+#include "tests/support/PresentationFileBuilder.h"
 #include "tests/support/RecordingPlayerHost.h"
 #include "tests/support/RecordingRenderContext.h"
 #include "tests/support/ScriptedStreams.h"
@@ -23,6 +26,35 @@
 
 namespace {
 using Progress = RecordingPlayerHost::Progress;
+constexpr uint16_t kFillerTag = 9009;
+
+// The root scene alone, with a header that announces `total` records and
+// at least that many records (two-byte fillers the reader skips but counts).
+std::vector<uint8_t> SceneWithRecordTotal(uint32_t total)
+{
+    namespace f = fixture;
+    const Guid root(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
+    const Guid context(100, 0, 0, 0);
+    PresentationFileBuilder file(PresentationFileBuilder::Ids::Inline);
+    if (total)
+        file.HeaderWithTotal(total);
+    else
+        file.Header();
+    file.Begin(f::kDocument, 3).U16(f::kFormatMarker, u'1');
+    for (uint32_t i = 0; i < total; ++i)
+        file.Record(kFillerTag, {0, 0});
+    file.Begin(f::kComponentSection, 1).Begin(f::kComponentTree, 1).Begin(f::kList, 1);
+    file.Begin(f::kObject, 0).Long(f::kTypeCode, static_cast<int32_t>(kTypeScene)).Id(f::kObjectId, root).End();
+    file.End().End().End();
+    file.Begin(f::kTimeContextList, 1).Begin(f::kTimeContext, 2).Id(f::kObjectId, context);
+    file.Id(f::kTimeOwnerId, root).Long(f::kStartTime, 0).Long(f::kEndTime, 100000);
+    file.Begin(f::kList, 1).ObjectState(root, root, kTypeScene).End();
+    file.Begin(f::kLinkList, 0).End();
+    file.End().End();
+    file.Begin(f::kLibrary, 0).End();
+    file.End();
+    return file.Bytes();
+}
 
 std::string ExportedFile()
 {
@@ -80,13 +112,11 @@ TEST(ThreadedPlayerLoadingTest, ProgressKeepsHeadRoomForTheReadyPhase)
     struct Case {
         const char* what;
         uint32_t readerTotal;
-        std::vector<uint32_t> readerCounts; // the last is the reader's final call
         std::vector<Progress> expected;
     };
     const Case cases[] = {
         {"a thousand records",
          1000,
-         {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000},
          {{2, 100, 1400},
           {2, 200, 1400},
           {2, 300, 1400},
@@ -99,43 +129,54 @@ TEST(ThreadedPlayerLoadingTest, ProgressKeepsHeadRoomForTheReadyPhase)
           {2, 1180, 1400},
           {2, 1400, 1400},
           {3, 1400, 1400}}},
-        {"fewer records than one report", 50, {50}, {{2, 14, 70}, {2, 28, 70}, {3, 70, 70}}},
+        {"fewer records than one report", 50, {{2, 14, 70}, {2, 28, 70}, {3, 70, 70}}},
         // Files this system writes give no total: the default of 100 stays.
-        {"no total in the file", 0, {6, 100, 57}, {{2, 20, 100}, {2, 40, 100}, {3, 100, 100}}},
+        {"no total in the file", 0, {{2, 20, 100}, {2, 40, 100}, {3, 100, 100}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadingRig rig;
         ASSERT_TRUE(rig.created);
-        // A real load first, so the player knows a presentation to activate.
-        MemoryInput input(ExportedPresentationBytes());
-        ASSERT_NE(rig.player->LoadStream(&input.stream, u"memory:show.qx", IPlayer::kLoadSynchronous), 0);
-        const size_t before = rig.host.ProgressReports().size();
-
-        Player& sink = *AsPlayer(rig.player);
-        sink.OnStarted(S_OK);
-        for (uint32_t count : c.readerCounts)
-            sink.OnProgress(2, count, c.readerTotal);
-        sink.OnReady(S_OK);
-        const auto reports = rig.host.ProgressReports();
-        EXPECT_EQ(std::vector<Progress>(reports.begin() + static_cast<std::ptrdiff_t>(before), reports.end()),
-                  c.expected);
+        MemoryInput input(SceneWithRecordTotal(c.readerTotal));
+        const int32_t id = rig.player->LoadStream(&input.stream, u"memory:show.qx", IPlayer::kLoadSynchronous);
+        ASSERT_NE(id, 0);
+        EXPECT_EQ(rig.host.ProgressReports(), c.expected);
         EXPECT_EQ(rig.host.CountProgressTexts(), 0);
+        EXPECT_TRUE(rig.ActivatedAsLast(id));
         EXPECT_TRUE(rig.host.FatalErrors().empty());
     }
 }
 
+// Reading and conversion have succeeded whenever the reader calls the ready
+// step, so only a sink driven by hand shows what a failure there does.
 TEST(ThreadedPlayerLoadingTest, AFailureInTheReadyStepIsFatal)
 {
-    LoadingRig rig;
-    ASSERT_TRUE(rig.created);
-    Player& sink = *AsPlayer(rig.player);
-    sink.OnStarted(S_OK);
-    sink.OnReady(MakeHResult(0x80004005));
-    const auto errors = rig.host.FatalErrors();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].code, MakeHResult(0x800438BB));
-    EXPECT_EQ(rig.player->GetState(), IPlayer::kStateFailed);
+    struct Case {
+        const char* what;
+        bool knownPresentation;
+        HRESULT readyResult;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"a failure code", true, MakeHResult(0x80004005), MakeHResult(0x800438BB)},
+        {"a presentation the manager does not hold", false, S_OK, MakeHResult(0x800438A4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadingRig rig;
+        ASSERT_TRUE(rig.created);
+        CPresentationManager* manager = nullptr;
+        rig.player->GetPresentationManager(&manager);
+        const int32_t id = c.knownPresentation ? manager->CreatePresentation() : 0;
+        PlayerLoadSink sink(*AsPlayer(rig.player), id, nullptr);
+        sink.OnStarted(S_OK);
+        sink.OnReady(c.readyResult);
+        const auto errors = rig.host.FatalErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].code, c.expected);
+        EXPECT_EQ(rig.player->GetState(), IPlayer::kStateFailed);
+        EXPECT_EQ(rig.CountProgress(3), 0);
+    }
 }
 
 TEST(ThreadedPlayerLoadingTest, ALocalFileLoadsOnTheControlThreadAndBecomesActive)

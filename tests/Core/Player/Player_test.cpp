@@ -1,8 +1,8 @@
 #include "Core/Player/Player.h"
 
 #include "Common/Code/QVExceptionClass.h"
-#include "Core/Player/BroadcastRegistry.h"
 #include "Core/Player/PlayerRegistry.h"
+#include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Utility/ClientMode.h"
 #include "tests/support/PlayerTestSupport.h"
 #include "tests/support/RecordingPlayerHost.h"

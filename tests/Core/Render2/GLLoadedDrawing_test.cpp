@@ -1,5 +1,5 @@
-#include "Core/Component/Presentation.h"
-#include "Core/Component/PresentationManager.h"
+#include "Core/Presentation/Presentation.h"
+#include "Core/Presentation/PresentationManager.h"
 #include "Core/Render2/GLRenderContext.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/CameraPublishable.h"

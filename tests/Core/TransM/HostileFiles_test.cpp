@@ -2,10 +2,10 @@
 // refused, then draws two frames and exports, with its work bounded by what
 // the file holds, not by the paths through it.
 #include "Common/Code/QVExceptionClass.h"
-#include "Core/Component/Presentation.h"
-#include "Core/Component/PresentationManager.h"
 #include "Core/Library/Library.h"
-#include "Core/Player/LoadProgressSink.h"
+#include "Core/Presentation/Presentation.h"
+#include "Core/Presentation/PresentationManager.h"
+#include "Core/TransM/LoadProgressSink.h"
 #include "Core/TransM/PresentationFileFormat.h"
 #include "Core/Utility/PresentationLimits.h"
 #include "Core/VirtualAssets/VAsset.h"

@@ -1,4 +1,4 @@
-#include "Core/Player/BroadcastRegistry.h"
+#include "Core/Utility/BroadcastRegistry.h"
 
 BroadcastRegistry& BroadcastRegistry::Instance()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide list of players and presentations that hear broadcasts.
-#include "Core/Player/IBroadcastListener.h"
-#include "Core/Player/ListenerList.h"
+#include "Core/Utility/IBroadcastListener.h"
+#include "Core/Utility/ListenerList.h"
 
 class BroadcastRegistry {
 public:

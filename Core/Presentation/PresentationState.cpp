@@ -1,9 +1,9 @@
 // The presentation's state changes as a whole: building the run-time
 // instances of a load, returning to the loaded state, and teardown.
 #include "Common/Code/QVExceptionClass.h"
-#include "Core/Component/Presentation.h"
 #include "Core/Component/Scene.h"
-#include "Core/Player/BroadcastRegistry.h"
+#include "Core/Presentation/Presentation.h"
+#include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/PublishableFactory.h"
 #include "Core/VirtualAssets/AttributeTableRegistry.h"

@@ -1,5 +1,5 @@
-#include "Core/Component/Presentation.h"
 #include "Core/Component/Scene.h"
+#include "Core/Presentation/Presentation.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/DataValueRef.h"
 #include "Core/Utility/PublishableFactory.h"

@@ -1,4 +1,4 @@
-#include "Core/Component/Presentation.h"
+#include "Core/Presentation/Presentation.h"
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
@@ -6,8 +6,9 @@
 #include "Core/Component/Material.h"
 #include "Core/Component/Model.h"
 #include "Core/Component/PickContext.h"
+#include "Core/Component/RootSceneId.h"
 #include "Core/Component/Scene.h"
-#include "Core/Player/BroadcastRegistry.h"
+#include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/PublishableFactory.h"
@@ -34,7 +35,7 @@ int32_t NextPresentationId()
 
 void CPresentation::Raise(int32_t line) { ThrowQVException(kSource, line, kComponentFailure); }
 
-Guid CPresentation::RootGuid() { return Guid(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF); }
+Guid CPresentation::RootGuid() { return RootSceneId(); }
 
 void CPresentation::SetBudget(const PresentationBudget& budget)
 {

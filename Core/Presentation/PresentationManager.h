@@ -5,11 +5,11 @@
 // outside it, so what they call may call back in.
 #include "Common/Code/HResult.h"
 #include "Common/Code/WideString.h"
-#include "Core/Component/LoadContext.h"
-#include "Core/Player/IViewportListener.h"
-#include "Core/Player/ListenerList.h"
+#include "Core/Presentation/IViewportListener.h"
+#include "Core/TransM/LoadContext.h"
 #include "Core/Utility/CriticalSection.h"
 #include "Core/Utility/Guid.h"
+#include "Core/Utility/ListenerList.h"
 
 #include <cstdint>
 #include <functional>

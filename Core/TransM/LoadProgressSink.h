@@ -1,5 +1,6 @@
 #pragma once
-// The player's side of one load: how far it has come and how it ended.
+// What the file reader tells its caller of one load: how far it has come
+// and how it ended.
 #include "Common/Code/HResult.h"
 
 #include <cstdint>

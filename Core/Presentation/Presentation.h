@@ -6,12 +6,13 @@
 // The root scene's lock is held for the whole of each frame.
 #include "Common/Code/WideString.h"
 #include "Core/Component/FrameContext.h"
-#include "Core/Component/TimeContextMap.h"
 #include "Core/DOM/DOMManager.h"
 #include "Core/Library/Library.h"
-#include "Core/Player/IBroadcastListener.h"
-#include "Core/Player/IViewportListener.h"
+#include "Core/Presentation/IViewportListener.h"
+#include "Core/TransM/IPresentationSettings.h"
+#include "Core/TransM/TimeContextMap.h"
 #include "Core/Utility/FrameTimer.h"
+#include "Core/Utility/IBroadcastListener.h"
 #include "Core/Utility/PresentationLimits.h"
 #include "Core/Utility/Rect.h"
 #include "Core/Utility/RefCounted.h"
@@ -25,7 +26,10 @@ class CAsset;
 class CScene;
 class IRenderContext;
 
-class CPresentation : public VAssetMediatorOwner, public IViewportListener, public IBroadcastListener {
+class CPresentation : public VAssetMediatorOwner,
+                      public IViewportListener,
+                      public IBroadcastListener,
+                      public IPresentationSettings {
 public:
     enum PlayState : int32_t { kNew = 1, kPlaying = 2, kPaused = 3, kSuspended = 4, kResumed = 5 };
     enum ServiceKind : int32_t { kServiceLibrary = 2, kServiceScriptEngine = 3 };
@@ -80,14 +84,14 @@ public:
     int32_t SetTarget(int32_t kind, int32_t cursor);
     int32_t GetTarget(int32_t kind) const;
     CAsset* GetPickResult(int32_t kind) const;
-    void SetName(const WideString& name) { name_ = name; }
-    WideString GetName() const { return name_; }
-    void SetPresentationSize(const Rect& size) { presentationSize_ = size; }
-    Rect GetPresentationSize() const { return presentationSize_; }
-    void SetBorderColor(uint32_t color) { borderColor_ = color; }
-    uint32_t GetBorderColor() const { return borderColor_; }
-    void SetScaleMode(int32_t mode) { scaleMode_ = mode; }
-    int32_t GetScaleMode() const { return scaleMode_; }
+    void SetName(const WideString& name) override { name_ = name; }
+    WideString GetName() const override { return name_; }
+    void SetPresentationSize(const Rect& size) override { presentationSize_ = size; }
+    Rect GetPresentationSize() const override { return presentationSize_; }
+    void SetBorderColor(uint32_t color) override { borderColor_ = color; }
+    uint32_t GetBorderColor() const override { return borderColor_; }
+    void SetScaleMode(int32_t mode) override { scaleMode_ = mode; }
+    int32_t GetScaleMode() const override { return scaleMode_; }
     void SetViewport(const Rect& viewport) { viewport_ = viewport; }
     Rect GetViewport() const { return viewport_; }
     WideString GetSourceUrl() const { return sourceUrl_; }
@@ -98,7 +102,7 @@ public:
     CLibrary* GetLibrary() { return &library_; }
     // What a load into this presentation may make; past it the load fails
     // with E_OUTOFMEMORY.
-    const PresentationBudget& GetBudget() const { return budget_; }
+    const PresentationBudget& GetBudget() const override { return budget_; }
     void SetBudget(const PresentationBudget& budget);
     VAsset* InstantiateLibraryAsset(VAsset* asset);
     // A primitive model (1 plane, 2 sphere, 3 cone, 4 cylinder, 5 box) with a
@@ -142,7 +146,7 @@ public:
     // Detaches every child of the whole tree; nothing is deleted.
     void ClearScene();
     DOMManager* GetDOMManager() { return &scriptWorld_; }
-    VAssetMediator* GetAssetMediator() { return &mediator_; }
+    VAssetMediator* GetAssetMediator() override { return &mediator_; }
     FrameContext& GetFrameContext() { return frameContext_; }
 
 private:

@@ -1,4 +1,4 @@
-#include "Core/Player/ListenerList.h"
+#include "Core/Utility/ListenerList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Core/Component/PresentationManager.h"
+#include "Core/Presentation/PresentationManager.h"
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
 #include "Common/Code/TuvikException.h"
 #include "Common/Code/Utf8.h"
-#include "Core/Component/Presentation.h"
+#include "Core/Presentation/Presentation.h"
 #include "Core/Library/Library.h"
 #include "Core/TransM/Transmogrifier.h"
 #include "IO/FileStreamProvider.h"
@@ -13,7 +13,7 @@
 #include "IO/Url.h"
 #include "IO/OutputStream.h"
 #include "IO/ReplacingFileSink.h"
-#include "Core/Player/PresentationEnvironment.h"
+#include "Core/Presentation/PresentationEnvironment.h"
 #include "Core/Utility/ClientMode.h"
 
 #include <mutex>
