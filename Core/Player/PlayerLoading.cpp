@@ -174,7 +174,10 @@ void Player::FinishReady(int32_t id, HRESULT result)
             ThrowQVException(kSource, 283, kPlayerFailure);
         advance();
         ReportProgress(kProgressComplete, total, total);
-        manager_.SetActivePresentation(id);
+        // A synchronous load gets here on the host's thread while the
+        // control thread may be drawing: the switch happens there, between
+        // frames.
+        RunOnControlThread([&] { manager_.SetActivePresentation(id); });
         if (!activePresentation_)
             ThrowQVException(kSource, 299, kNothingActivated);
         QVLogMessage(1, kSource, 301, QVLOG_PLAYER, u"\"PLAYER: End Client load state ready.\"");

@@ -196,6 +196,25 @@ TEST(ThreadedPlayerCallsTest, ReadPixelsWhileTheRenderContextIsReplaced)
     EXPECT_TRUE(rig.host.FatalErrors().empty());
 }
 
+TEST(ThreadedPlayerCallsTest, ASynchronousLoadWhilePlayingSwitchesBetweenFrames)
+{
+    PlayingRig rig;
+    ASSERT_TRUE(rig.playing);
+    ASSERT_TRUE(rig.player->Play());
+    ASSERT_TRUE(WaitUntil([&] { return rig.host.CountNotices(2) > 2; }));
+    const std::string url = "file://" + SamplePath(AnimatedSample());
+    const WideString wideUrl(url.c_str());
+    for (int32_t i = 0; i < 5; ++i) {
+        const int32_t ticks = rig.host.CountNotices(2);
+        ASSERT_NE(rig.player->Load(wideUrl.GetText(), IPlayer::kLoadSynchronous), 0);
+        // The new presentation is the one the frames go on drawing.
+        ASSERT_TRUE(WaitUntil([&] { return rig.host.CountNotices(2) > ticks + 2; }));
+    }
+    rig.player->Pause();
+    EXPECT_EQ(CheckSampleFrame(AnimatedSample(), rig.Frames(2)), "");
+    EXPECT_TRUE(rig.host.FatalErrors().empty());
+}
+
 TEST(ThreadedPlayerCallsTest, TheBaseUrlChangesWhileLoadsReadIt)
 {
     TempDirectory directory;
