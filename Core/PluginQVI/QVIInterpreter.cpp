@@ -2,9 +2,9 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Component/ImageAdapter.h"
+#include "Core/ImageCodec/ImageCompressor.h"
 #include "Core/QVChunk/ChunkDecoder.h"
 #include "Core/QVChunk/ChunkEncoder.h"
-#include "Core/Render2/ImageCompressor.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "IO/InputStream.h"
 #include "IO/OutputStream.h"

@@ -1,8 +1,8 @@
-#include "Core/Render2/ImageCompressor.h"
+#include "Core/ImageCodec/ImageCompressor.h"
 
 #include "Common/Code/QVExceptionClass.h"
-#include "Core/Render2/PaletteQuantizer.h"
-#include "Core/Render2/PngCodec.h"
+#include "Core/ImageCodec/PaletteQuantizer.h"
+#include "Core/ImageCodec/PngCodec.h"
 #include "IO/OutputStream.h"
 #include "IO/Stream.h"
 
