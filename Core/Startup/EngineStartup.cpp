@@ -1,7 +1,9 @@
 #include "Core/Startup/EngineStartup.h"
 
+#include "Core/Component/AssetCoder.h"
 #include "Core/Startup/BuiltInInterpreters.h"
 #include "Core/UCXLib/BuiltInInterpreterRegistry.h"
+#include "Core/UCXLib/CoordinatorAssetCoder.h"
 #include "Core/UCXLib/InterpreterRegistry.h"
 #include "Core/UCXLib/UCXCoordinator.h"
 
@@ -17,5 +19,6 @@ void StartEngine()
         // were there, and changes nothing otherwise (the first registration
         // of a MIME type or extension wins).
         UCXCoordinator::Instance().RegisterInterpreters(&BuiltInInterpreterRegistry::Instance());
+        AssetCoder::Install(&CoordinatorAssetCoder::Instance());
     });
 }
