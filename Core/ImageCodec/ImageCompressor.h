@@ -18,8 +18,6 @@ public:
     // Stored images are made at most this many pixels a side; larger ones
     // are refused on reading.
     static constexpr uint32_t kMaxSide = 2048;
-    // The data part of a stored image that is read is at most this large.
-    static constexpr uint32_t kMaxStoredBytes = 64u << 20;
 
     ImageCompressor() = default;
     virtual ~ImageCompressor() = default;
