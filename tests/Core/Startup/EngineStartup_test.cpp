@@ -1,7 +1,10 @@
-// What start-up leaves behind: the built-in rows once, and the coordinator's
-// cache serving them by MIME type and by extension. The test program's main
-// has started the engine already, as every program must.
+// What start-up leaves behind: the built-in rows once, the coordinator's
+// cache serving them by MIME type and by extension, and the coordinator as
+// the asset coder. The test program's main has started the engine already,
+// as every program must.
+#include "Core/Component/AssetCoder.h"
 #include "Core/Startup/EngineStartup.h"
+#include "Core/UCXLib/CoordinatorAssetCoder.h"
 #include "Core/UCXLib/IInterpreter.h"
 #include "Core/UCXLib/InterpreterRegistry.h"
 #include "Core/UCXLib/UCXCoordinator.h"
@@ -12,11 +15,12 @@
 
 namespace {
 
-TEST(EngineStartup, StartingAgainAddsNoRows)
+TEST(EngineStartup, StartingAgainChangesNothing)
 {
     StartEngine();
     StartEngine();
     EXPECT_EQ(InterpreterRegistry::Instance().GetCount(), 20);
+    EXPECT_EQ(AssetCoder::Installed(), &CoordinatorAssetCoder::Instance());
 }
 
 TEST(EngineStartup, TheCoordinatorServesEveryBuiltInRow)
