@@ -5,6 +5,7 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Presentation/PresentationManager.h"
+#include "Core/Startup/EngineStartup.h"
 #include "Core/TransM/CanonicalFormBuilder.h"
 #include "Core/TransM/CanonicalFormWalker.h"
 #include "Core/TransM/QVFileParser.h"
@@ -84,6 +85,12 @@ void Play(const uint8_t* data, size_t size)
     manager.DestroyAll();
 }
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartEngine();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

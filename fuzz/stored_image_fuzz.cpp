@@ -3,7 +3,7 @@
 // failure must be a raised code; decoded pixels must match their descriptor.
 #include "Common/Code/TuvikException.h"
 #include "Core/Component/ImageBuffer.h"
-#include "Core/Render2/ImageCompressor.h"
+#include "Core/ImageCodec/ImageCompressor.h"
 #include "IO/BufferedMemoryReader.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 // Pixel blocks made by code for the samples' image textures: four bytes a
 // pixel in memory order blue, green, red, alpha, rows from the top.
-#include "Core/Render2/ImageDescriptor.h"
+#include "Core/ImageCodec/ImageDescriptor.h"
 #include "Core/Utility/Color.h"
 
 #include <cstdint>

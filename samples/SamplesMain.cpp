@@ -1,6 +1,7 @@
 // tuvik-samples <output folder>: writes every sample presentation there.
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/Utf8.h"
+#include "Core/Startup/EngineStartup.h"
 #include "samples/SampleCatalog.h"
 #include "samples/SampleWriter.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tuvik-samples: cannot make %s: %s\n", argv[1], error.message().c_str());
         return 1;
     }
+    StartEngine();
     SampleWriter writer;
     for (const SampleEntry& entry : SampleCatalog()) {
         try {

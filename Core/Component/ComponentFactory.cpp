@@ -3,11 +3,12 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Component/Asset.h"
 #include "Core/Component/AdapterCreator.h"
+#include "Core/Component/AssetCoder.h"
 #include "Core/Component/ComponentCreator.h"
 #include "Core/Component/Model.h"
 #include "Core/Component/PrimitiveModels.h"
-#include "Core/UCXLib/UCXCoordinator.h"
 #include "Core/Utility/AssetTypeRegistry.h"
+#include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/Progress.h"
 #include "Core/Utility/VAssetCreator.h"
 #include "IO/Url.h"
@@ -29,6 +30,15 @@ RefHolder<Progress> NewProgress()
     RefHolder<Progress> holder(progress);
     progress->Release();
     return holder;
+}
+
+// What reads and writes assets by URL: installed at start-up.
+IAssetCoder& InstalledCoder()
+{
+    IAssetCoder* coder = AssetCoder::Installed();
+    if (!coder)
+        ThrowQVException(kSource, __LINE__, kComponentFailure);
+    return *coder;
 }
 } // namespace
 
@@ -110,7 +120,7 @@ HRESULT CComponentFactory::CreateFromUrl(int32_t playerId, int32_t presentationI
         if (url.GetLength() > 0) {
             const RefHolder<Progress> progress = NewProgress();
             const Url source(url);
-            result = UCXCoordinator::Instance().ReadAssetFromUrl(&source, component.get(), progress.Get());
+            result = InstalledCoder().ReadAssetFromUrl(&source, component.get(), progress.Get());
             ThrowIfFailed(result, kSource, __LINE__, kComponentFailure);
         }
         *out = component.release();
@@ -127,7 +137,7 @@ HRESULT CComponentFactory::WriteToUrl(int32_t, int32_t, const WideString& url, C
     try {
         const Url target(url);
         const RefHolder<Progress> progress = NewProgress();
-        const HRESULT result = UCXCoordinator::Instance().WriteAssetToUrl(&target, component, progress.Get());
+        const HRESULT result = InstalledCoder().WriteAssetToUrl(&target, component, progress.Get());
         ThrowIfFailed(result, kSource, __LINE__, kComponentFailure);
         return result;
     } catch (...) {

@@ -2,7 +2,7 @@
 // The adapter of an image: its texture-mapping and compression attributes,
 // then the stores of its image buffer, for the image-file interpreter.
 #include "Core/Component/ComponentAdapter.h"
-#include "Core/Render2/ImageDescriptor.h"
+#include "Core/ImageCodec/ImageDescriptor.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "Core/Component/ImageBuffer.h"
 
 #include "Common/Code/QVExceptionClass.h"
-#include "Core/Render2/ImageResampling.h"
+#include "Core/ImageCodec/ImageResampling.h"
 #include "IO/BufferedMemoryReader.h"
 #include "IO/MemoryBlockStream.h"
 

@@ -6,8 +6,8 @@
 #include "Core/Component/CompressionOptions.h"
 #include "Core/Component/SharedBuffer.h"
 #include "Core/Component/TextureHandle.h"
-#include "Core/Render2/ImageCompressor.h"
-#include "Core/Render2/ImageDescriptor.h"
+#include "Core/ImageCodec/ImageCompressor.h"
+#include "Core/ImageCodec/ImageDescriptor.h"
 #include "Core/Render2/RenderObject.h"
 
 #include <cstdint>

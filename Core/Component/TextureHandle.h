@@ -1,6 +1,6 @@
 #pragma once
 // What an image buffer hands the renderer: its texture id and converted pixels.
-#include "Core/Render2/ImageDescriptor.h"
+#include "Core/ImageCodec/ImageDescriptor.h"
 
 #include <cstdint>
 

@@ -12,6 +12,7 @@
 #include "Core/Player/PlayerErrors.h"
 #include "Core/Player/PlayerRegistry.h"
 #include "Core/Render2/IRenderContext.h"
+#include "Core/Startup/EngineStartup.h"
 #include "Core/UCXLib/BuiltInInterpreterRegistry.h"
 #include "Core/UCXLib/UCXCoordinator.h"
 #include "Core/Utility/ClientMode.h"
@@ -50,6 +51,11 @@ IPlayer* CreatePlayer()
 
 IPlayer* CreatePlayer(PlayerOptions options)
 {
+    try {
+        StartEngine();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     return new (std::nothrow) Player(std::move(options));
 }
 

@@ -2,12 +2,6 @@
 
 #include <zlib.h>
 
-namespace {
-// zlib never expands by more than this factor (a deflate block of maximal
-// run-length codes), so a larger claim is a broken file.
-constexpr uint64_t kMaxInflateRatio = 1032;
-} // namespace
-
 bool ScriptCompression::Narrow(const WideString& text, std::string& bytes)
 {
     bytes.clear();

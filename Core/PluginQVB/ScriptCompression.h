@@ -4,6 +4,7 @@
 // the file, so it is checked against a cap and against what the compressed
 // bytes can possibly hold before anything is allocated for it.
 #include "Common/Code/WideString.h"
+#include "Core/Utility/PresentationLimits.h"
 
 #include <cstdint>
 #include <string>
@@ -11,7 +12,7 @@
 
 namespace ScriptCompression {
 // The largest behavior text a file may announce.
-constexpr uint32_t kMaxTextBytes = 64u << 20;
+constexpr uint32_t kMaxTextBytes = kMaxFileBlockBytes;
 
 // The text's characters as bytes; false when one is beyond 8 bits.
 bool Narrow(const WideString& text, std::string& bytes);

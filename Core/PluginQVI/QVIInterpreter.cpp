@@ -2,10 +2,11 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Component/ImageAdapter.h"
+#include "Core/ImageCodec/ImageCompressor.h"
 #include "Core/QVChunk/ChunkDecoder.h"
 #include "Core/QVChunk/ChunkEncoder.h"
-#include "Core/Render2/ImageCompressor.h"
 #include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/PresentationLimits.h"
 #include "IO/InputStream.h"
 #include "IO/OutputStream.h"
 
@@ -36,8 +37,6 @@ constexpr uint32_t kEncodingPixels = 1;
 constexpr uint32_t kEncodingStoredImage = 2;
 constexpr uint32_t kRevision = 2;
 constexpr uint32_t kLegacyFlag = 0x1;
-// Deflate never shrinks data by more than this factor.
-constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr const char16_t* kPresentationImage = u"image/x-qv-image-qx";
 
 [[noreturn]] void RaiseCode(int32_t line, HRESULT code) { ThrowQVException(kSource, line, code); }
@@ -175,7 +174,7 @@ void QVIInterpreter::InflatePixels(InputStream& input, CImageAdapter& adapter, u
     // within the cap, and no more than the compressed bytes can inflate to;
     // the compressed bytes must be there. All before allocating.
     const uint64_t pixelBytes = static_cast<uint64_t>(width) * height * 4;
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || pixelBytes != n)
+    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide || pixelBytes != n)
         RaiseCode(__LINE__, kBadRecord);
     if (static_cast<uint64_t>(n) > static_cast<uint64_t>(c) * kMaxInflateRatio + 64)
         RaiseCode(__LINE__, kInflateFailed);

@@ -10,9 +10,6 @@ class CImageAdapter;
 
 class QVIInterpreter final : public QVInterpreter {
 public:
-    // The sides of pixel images read from a file are at most this long.
-    static constexpr uint32_t kMaxSide = 16384;
-
     QVIInterpreter();
 
     HRESULT Read(InputStream* input, const char16_t* mimeType, const char16_t* sourceUrl, CComponentAdapter* adapter,

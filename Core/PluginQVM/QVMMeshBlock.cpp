@@ -2,6 +2,7 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Component/ModelGeometry.h"
+#include "Core/Utility/PresentationLimits.h"
 
 #include <zlib.h>
 
@@ -86,7 +87,7 @@ MeshArrays QVMMeshBlock::Read(const std::vector<uint8_t>& block)
     if (version != 1)
         Fail(__LINE__);
     // The stated size must cover the header and lie within the block.
-    if (blockSize < kHeaderBytes || blockSize > block.size() || inflatedSize > kInflatedCap)
+    if (blockSize < kHeaderBytes || blockSize > block.size() || inflatedSize > kMaxFileBlockBytes)
         Fail(__LINE__);
 
     std::vector<uint8_t> data(inflatedSize);

@@ -24,8 +24,6 @@ public:
     static constexpr uint32_t kNormals = 0x10;
     static constexpr uint32_t kTexCoords = 0x100;
     static constexpr uint32_t kHeaderBytes = 20;
-    // The most bytes a block may inflate to.
-    static constexpr uint32_t kInflatedCap = 64u << 20;
 
     // Raises E_FAIL for a block of another version, with flags 0, sizes that
     // disagree with the bytes there, or a stream that does not inflate.

@@ -1,7 +1,7 @@
 #include "Core/Render2/GLTexture.h"
 
 #include "Core/Component/ImageBuffer.h"
-#include "Core/Render2/ImageResampling.h"
+#include "Core/ImageCodec/ImageResampling.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -1,14 +1,5 @@
 #include "Core/UCXLib/InterpreterRegistry.h"
 
-#include "Core/PluginMP3/MP3Interpreter.h"
-#include "Core/PluginQVA/QVAInterpreter.h"
-#include "Core/PluginQVB/QVBInterpreter.h"
-#include "Core/PluginQVI/QVIInterpreter.h"
-#include "Core/PluginQVM/QVMInterpreter.h"
-#include "Core/PluginQVS/QVSInterpreter.h"
-#include "Core/PluginWMM/WMMInterpreter.h"
-#include "Core/Utility/ComponentTypeCode.h"
-
 void CopyTruncated(const char16_t* text, char16_t* buffer, int32_t capacity)
 {
     if (!buffer || capacity <= 0)
@@ -26,39 +17,6 @@ InterpreterRegistry& InterpreterRegistry::Instance()
     // while the process exits.
     static InterpreterRegistry* const registry = new InterpreterRegistry;
     return *registry;
-}
-
-// The rows in their fixed order: consumers take the first match, so the
-// order decides which of two rows for one MIME type or extension serves.
-InterpreterRegistry::InterpreterRegistry()
-{
-    static InterpreterRegistrationOf<QVAInterpreter> qva;
-    static InterpreterRegistrationOf<QVBInterpreter> qvb;
-    static InterpreterRegistrationOf<QVIInterpreter> qvi;
-    static InterpreterRegistrationOf<QVMInterpreter> qvm;
-    static InterpreterRegistrationOf<QVSInterpreter> qvs;
-    static InterpreterRegistrationOf<WMMInterpreter> wmm;
-    static InterpreterRegistrationOf<MP3Interpreter> mp3;
-    Register(u"", u"application/x-qv-track", kTypeAnimationTrack, &qva);
-    Register(u"", u"application/x-qv-behavior", kTypeBehavior, &qvb);
-    Register(u"", u"image/x-qv-image-qx", kTypeImage, &qvi);
-    Register(u"", u"image/x-qv-image-qj", kTypeImage, &qvi);
-    Register(u"", u"model/x-qv-model-qx", kTypeModel, &qvm);
-    Register(u"", u"model/x-qv-model-qj", kTypeModel, &qvm);
-    Register(u"", u"audio/x-qv-sound-qx", kTypeSound, &qvs);
-    Register(u"", u"audio/x-qv-sound-qj", kTypeSound, &qvs);
-    Register(u"AVI", u"video/avi", kTypeVideo, &wmm);
-    Register(u"MPEG", u"video/mpeg", kTypeVideo, &wmm);
-    Register(u"MPG", u"video/mpg", kTypeVideo, &wmm);
-    Register(u"MPE", u"video/mpe", kTypeVideo, &wmm);
-    Register(u"QT", u"video/quicktime", kTypeVideo, &wmm);
-    Register(u"ASF", u"video/x-ms-asf", kTypeVideo, &wmm);
-    Register(u"WMV", u"video/x-ms-wmv", kTypeVideo, &wmm);
-    Register(u"M1V", u"video/mpeg", kTypeVideo, &wmm);
-    Register(u"MP3", u"audio/mpeg3", kTypeMusic, &mp3);
-    Register(u"MP3", u"audio/x-mpeg-3", kTypeMusic, &mp3);
-    Register(u"MP2", u"audio/mpeg", kTypeMusic, &mp3);
-    Register(u"MP2", u"audio/x-mpeg", kTypeMusic, &mp3);
 }
 
 void InterpreterRegistry::Register(const char16_t* extension, const char16_t* mimeType, uint32_t componentType,

@@ -1,7 +1,8 @@
 #pragma once
-// The process-wide table of the built-in interpreter classes. It is filled
-// with its twenty rows, in their fixed order, on first use and read-only
-// after that; every lookup takes the first row that matches.
+// The process-wide table of the built-in interpreter classes. Start-up code
+// that knows the classes fills it, in their fixed order, before the first
+// interpreter is requested; it is read-only after that. Every lookup takes
+// the first row that matches.
 #include "Common/Code/WideString.h"
 #include "Core/UCXLib/IInterpreterRegistry.h"
 #include "Core/UCXLib/InterpreterRegistration.h"
@@ -20,6 +21,7 @@ public:
 
     static InterpreterRegistry& Instance();
 
+    // Appends one row; the registration is borrowed. Start-up only.
     void Register(const char16_t* extension, const char16_t* mimeType, uint32_t componentType,
                   InterpreterRegistration* registration);
 
@@ -30,7 +32,7 @@ public:
     void ReleaseInterpreter(const char16_t* mimeType, IInterpreter* interpreter) override;
 
 private:
-    InterpreterRegistry();
+    InterpreterRegistry() = default;
     const Row* FindRow(const char16_t* mimeType) const;
 
     std::vector<Row> rows_;

@@ -5,7 +5,6 @@
 #include "Core/Component/Asset.h"
 #include "Core/Component/ComponentAdapter.h"
 #include "Core/Component/ComponentFactory.h"
-#include "Core/Library/AssetCoder.h"
 #include "Core/UCXLib/BuiltInInterpreterRegistry.h"
 #include "Core/UCXLib/IInterpreter.h"
 #include "Core/UCXLib/UCXInterpreterCache.h"
@@ -116,24 +115,6 @@ void TakeForExtension(const WideString& path, BorrowedInterpreter& interpreter, 
     if (!interpreter)
         ThrowQVException(kSource, __LINE__, E_FAIL);
 }
-// The library decodes and encodes its items through the coordinator, made
-// on first use so that it outlives nothing it depends on.
-class CoordinatorAssetCoder final : public IAssetCoder {
-public:
-    CoordinatorAssetCoder() { AssetCoder::Install(this); }
-    HRESULT ReadAsset(InputStream* stream, const WideString& mimeType, const WideString& sourceUrl,
-                      CAsset* component, Progress* progress) override
-    {
-        return UCXCoordinator::Instance().ReadAsset(stream, mimeType, sourceUrl, component, progress);
-    }
-    HRESULT WriteAsset(OutputStream* stream, const WideString& mimeType, CAsset* component,
-                       Progress* progress) override
-    {
-        return UCXCoordinator::Instance().WriteAsset(stream, mimeType, component, progress);
-    }
-};
-
-CoordinatorAssetCoder g_assetCoder;
 } // namespace
 
 UCXCoordinator& UCXCoordinator::Instance()

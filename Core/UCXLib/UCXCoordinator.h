@@ -2,7 +2,7 @@
 // Every read or write of an asset's data: takes the interpreter of the MIME
 // type (or of a URL's file extension) from the interpreter cache, checks it
 // can do the job for the asset's type, runs it over the asset's adapter and
-// hands it back. The library's asset coder forwards to it.
+// hands it back. The installed asset coder forwards to it.
 #include "Common/Code/HResult.h"
 #include "Common/Code/WideString.h"
 

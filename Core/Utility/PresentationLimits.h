@@ -20,3 +20,17 @@ struct PresentationBudget {
     // take together.
     uint64_t decodedBytes = uint64_t{1} << 30;
 };
+
+// What one embedded file may make its decoder allocate. The decoders of
+// images, meshes and scripts check a file's claims against these before
+// they allocate.
+
+// The longest side of an image a file brings as pixels.
+constexpr uint32_t kMaxImageSide = 16384;
+// Deflate never shrinks data by more than this factor (a block of maximal
+// run-length codes), so a claim of more inflated bytes than this many times
+// the compressed ones is a broken file.
+constexpr uint64_t kMaxInflateRatio = 1032;
+// The most bytes one block of a file (a mesh, a behavior's text, a stored
+// image's data) may take once read or inflated.
+constexpr uint32_t kMaxFileBlockBytes = 64u << 20;

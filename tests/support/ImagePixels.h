@@ -1,8 +1,8 @@
 #pragma once
 // Format-2 pixel blocks made by code for the image tests, and stored images
 // written and read in memory.
-#include "Core/Render2/ImageCompressor.h"
-#include "Core/Render2/ImageDescriptor.h"
+#include "Core/ImageCodec/ImageCompressor.h"
+#include "Core/ImageCodec/ImageDescriptor.h"
 
 #include <cstdint>
 #include <functional>

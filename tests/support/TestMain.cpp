@@ -1,3 +1,5 @@
+#include "Core/Startup/EngineStartup.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -9,5 +11,7 @@ int main(int argc, char** argv)
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
         std::setlocale(LC_ALL, "C.UTF-8");
     ::testing::InitGoogleTest(&argc, argv);
+    // Every program starts the engine once before it loads anything.
+    StartEngine();
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,4 @@
-#include "Core/Library/AssetCoder.h"
+#include "Core/Component/AssetCoder.h"
 #include "Core/Component/ComponentFactory.h"
 #include "Core/Library/Library.h"
 #include "Core/Utility/ComponentTypeCode.h"
@@ -19,11 +19,12 @@
 namespace {
 constexpr const char16_t* kLibrarySource = u"Core\\Library\\Library";
 
-// Counts the reads and writes it is asked for and answers a set result.
+// Counts the reads and writes it is asked for and answers a set result;
+// the coder start-up installed comes back afterwards.
 class CountingCoder : public IAssetCoder {
 public:
-    CountingCoder() { AssetCoder::Install(this); }
-    ~CountingCoder() override { AssetCoder::Install(nullptr); }
+    CountingCoder() : installed_(AssetCoder::Installed()) { AssetCoder::Install(this); }
+    ~CountingCoder() override { AssetCoder::Install(installed_); }
     HRESULT ReadAsset(InputStream*, const WideString& mimeType, const WideString&, CAsset*, Progress*) override
     {
         ++reads;
@@ -35,10 +36,23 @@ public:
         ++writes;
         return result;
     }
+    HRESULT ReadAssetFromUrl(const Url*, CAsset*, Progress*) override
+    {
+        ++reads;
+        return result;
+    }
+    HRESULT WriteAssetToUrl(const Url*, CAsset*, Progress*) override
+    {
+        ++writes;
+        return result;
+    }
     int32_t reads = 0;
     int32_t writes = 0;
     HRESULT result = S_OK;
     WideString lastMimeType;
+
+private:
+    IAssetCoder* installed_;
 };
 
 class LibraryTest : public ::testing::Test {

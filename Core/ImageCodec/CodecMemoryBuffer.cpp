@@ -1,4 +1,4 @@
-#include "Core/Render2/CodecMemoryBuffer.h"
+#include "Core/ImageCodec/CodecMemoryBuffer.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Core/Render2/StoredImageHeader.h"
+#include "Core/ImageCodec/StoredImageHeader.h"
 
 #include "IO/LittleEndian.h"
 

@@ -1,8 +1,9 @@
-#include "Core/Render2/ImageCompressor.h"
+#include "Core/ImageCodec/ImageCompressor.h"
 
 #include "Common/Code/QVExceptionClass.h"
-#include "Core/Render2/PaletteQuantizer.h"
-#include "Core/Render2/PngCodec.h"
+#include "Core/ImageCodec/PaletteQuantizer.h"
+#include "Core/ImageCodec/PngCodec.h"
+#include "Core/Utility/PresentationLimits.h"
 #include "IO/OutputStream.h"
 #include "IO/Stream.h"
 
@@ -358,7 +359,7 @@ void ImageCompressor::ReadData(Stream& input, const StoredImageHeader& header, i
         Raise(__LINE__, failureCode);
     CheckReadableSize(header.Descriptor, __LINE__, failureCode);
     const uint64_t size = static_cast<uint64_t>(header.TotalSize) - StoredImageHeader::kSize;
-    if (size > kMaxStoredBytes)
+    if (size > kMaxFileBlockBytes)
         Raise(__LINE__, failureCode);
     buffer_ = std::make_unique<CodecMemoryBuffer>();
     constexpr size_t kChunk = 64 * 1024;

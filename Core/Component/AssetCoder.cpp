@@ -1,4 +1,4 @@
-#include "Core/Library/AssetCoder.h"
+#include "Core/Component/AssetCoder.h"
 
 #include <atomic>
 

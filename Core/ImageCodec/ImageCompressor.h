@@ -2,10 +2,10 @@
 // Turns a block of format-2 pixels into a stored image (a 64-byte header and
 // raw, PNG, JPEG-plane or paletted PNG data) and a stored image back into
 // pixels. The coders work in memory; one compressor serves one call at a time.
-#include "Core/Render2/CodecMemoryBuffer.h"
-#include "Core/Render2/ImageDescriptor.h"
-#include "Core/Render2/JpegPlaneCodec.h"
-#include "Core/Render2/StoredImageHeader.h"
+#include "Core/ImageCodec/CodecMemoryBuffer.h"
+#include "Core/ImageCodec/ImageDescriptor.h"
+#include "Core/ImageCodec/JpegPlaneCodec.h"
+#include "Core/ImageCodec/StoredImageHeader.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,8 +18,6 @@ public:
     // Stored images are made at most this many pixels a side; larger ones
     // are refused on reading.
     static constexpr uint32_t kMaxSide = 2048;
-    // The data part of a stored image that is read is at most this large.
-    static constexpr uint32_t kMaxStoredBytes = 64u << 20;
 
     ImageCompressor() = default;
     virtual ~ImageCompressor() = default;

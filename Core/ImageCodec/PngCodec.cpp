@@ -1,4 +1,4 @@
-#include "Core/Render2/PngCodec.h"
+#include "Core/ImageCodec/PngCodec.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "Core/Render2/PaletteQuantizer.h"
+#include "Core/ImageCodec/PaletteQuantizer.h"
 #include "tests/support/ImagePixels.h"
 
 #include <gtest/gtest.h>

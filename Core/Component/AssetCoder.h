@@ -1,7 +1,9 @@
 #pragma once
-// Decodes a library item's embedded data into its component and encodes it
-// back, by MIME type. The interpreter coordinator installs itself here; the
-// library reads and writes through whatever is installed.
+// Reads an asset's data into its component and writes it back: by MIME type
+// from a stream (a library item's embedded data) or by the file extension of
+// a URL (the component factory's reads and writes by URL). Start-up installs
+// the interpreter coordinator here; the library and the component factory
+// read and write through whatever is installed, without knowing it.
 #include "Common/Code/HResult.h"
 #include "Common/Code/WideString.h"
 
@@ -9,6 +11,7 @@ class CAsset;
 class InputStream;
 class OutputStream;
 class Progress;
+class Url;
 
 class IAssetCoder {
 public:
@@ -17,6 +20,8 @@ public:
                               CAsset* component, Progress* progress) = 0;
     virtual HRESULT WriteAsset(OutputStream* stream, const WideString& mimeType, CAsset* component,
                                Progress* progress) = 0;
+    virtual HRESULT ReadAssetFromUrl(const Url* url, CAsset* component, Progress* progress) = 0;
+    virtual HRESULT WriteAssetToUrl(const Url* url, CAsset* component, Progress* progress) = 0;
 };
 
 namespace AssetCoder {

@@ -1,4 +1,4 @@
-#include "Core/Render2/JpegPlaneCodec.h"
+#include "Core/ImageCodec/JpegPlaneCodec.h"
 
 #include <csetjmp>
 #include <cstdio>

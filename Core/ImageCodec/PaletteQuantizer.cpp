@@ -1,4 +1,4 @@
-#include "Core/Render2/PaletteQuantizer.h"
+#include "Core/ImageCodec/PaletteQuantizer.h"
 
 #include <cstdlib>
 #include <utility>

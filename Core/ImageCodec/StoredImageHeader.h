@@ -1,7 +1,7 @@
 #pragma once
 // The 64-byte header in front of every stored image, written and read value
 // by value, little-endian.
-#include "Core/Render2/ImageDescriptor.h"
+#include "Core/ImageCodec/ImageDescriptor.h"
 
 #include <cstdint>
 

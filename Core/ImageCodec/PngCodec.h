@@ -1,7 +1,7 @@
 #pragma once
 // PNG coding of 8-bit images in memory through libpng. libpng errors come
 // back through its jump buffer and end the call with false; nothing throws.
-#include "Core/Render2/CodecMemoryBuffer.h"
+#include "Core/ImageCodec/CodecMemoryBuffer.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Core/Render2/ImageResampling.h"
+#include "Core/ImageCodec/ImageResampling.h"
 
 #include <gtest/gtest.h>
 

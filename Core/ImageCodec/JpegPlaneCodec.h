@@ -2,7 +2,7 @@
 // JPEG coding of one plane of a four-byte-per-pixel block (blue, green, red,
 // alpha) in memory through libjpeg. libjpeg's error exit jumps back here and
 // ends the call with false; nothing throws.
-#include "Core/Render2/CodecMemoryBuffer.h"
+#include "Core/ImageCodec/CodecMemoryBuffer.h"
 
 #include <cstdint>
 

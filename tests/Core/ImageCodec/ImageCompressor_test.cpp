@@ -1,4 +1,4 @@
-#include "Core/Render2/ImageCompressor.h"
+#include "Core/ImageCodec/ImageCompressor.h"
 #include "IO/BufferedMemoryReader.h"
 #include "tests/support/ImagePixels.h"
 #include "tests/support/RaisesQVException.h"

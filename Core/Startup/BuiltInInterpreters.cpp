@@ -1,0 +1,45 @@
+#include "Core/Startup/BuiltInInterpreters.h"
+
+#include "Core/PluginMP3/MP3Interpreter.h"
+#include "Core/PluginQVA/QVAInterpreter.h"
+#include "Core/PluginQVB/QVBInterpreter.h"
+#include "Core/PluginQVI/QVIInterpreter.h"
+#include "Core/PluginQVM/QVMInterpreter.h"
+#include "Core/PluginQVS/QVSInterpreter.h"
+#include "Core/PluginWMM/WMMInterpreter.h"
+#include "Core/UCXLib/InterpreterRegistry.h"
+#include "Core/Utility/ComponentTypeCode.h"
+
+// The rows in their fixed order: consumers take the first match, so the
+// order decides which of two rows for one MIME type or extension serves.
+void RegisterBuiltInInterpreters(InterpreterRegistry& registry)
+{
+    // The registry borrows these for the life of the process.
+    static InterpreterRegistrationOf<QVAInterpreter> qva;
+    static InterpreterRegistrationOf<QVBInterpreter> qvb;
+    static InterpreterRegistrationOf<QVIInterpreter> qvi;
+    static InterpreterRegistrationOf<QVMInterpreter> qvm;
+    static InterpreterRegistrationOf<QVSInterpreter> qvs;
+    static InterpreterRegistrationOf<WMMInterpreter> wmm;
+    static InterpreterRegistrationOf<MP3Interpreter> mp3;
+    registry.Register(u"", u"application/x-qv-track", kTypeAnimationTrack, &qva);
+    registry.Register(u"", u"application/x-qv-behavior", kTypeBehavior, &qvb);
+    registry.Register(u"", u"image/x-qv-image-qx", kTypeImage, &qvi);
+    registry.Register(u"", u"image/x-qv-image-qj", kTypeImage, &qvi);
+    registry.Register(u"", u"model/x-qv-model-qx", kTypeModel, &qvm);
+    registry.Register(u"", u"model/x-qv-model-qj", kTypeModel, &qvm);
+    registry.Register(u"", u"audio/x-qv-sound-qx", kTypeSound, &qvs);
+    registry.Register(u"", u"audio/x-qv-sound-qj", kTypeSound, &qvs);
+    registry.Register(u"AVI", u"video/avi", kTypeVideo, &wmm);
+    registry.Register(u"MPEG", u"video/mpeg", kTypeVideo, &wmm);
+    registry.Register(u"MPG", u"video/mpg", kTypeVideo, &wmm);
+    registry.Register(u"MPE", u"video/mpe", kTypeVideo, &wmm);
+    registry.Register(u"QT", u"video/quicktime", kTypeVideo, &wmm);
+    registry.Register(u"ASF", u"video/x-ms-asf", kTypeVideo, &wmm);
+    registry.Register(u"WMV", u"video/x-ms-wmv", kTypeVideo, &wmm);
+    registry.Register(u"M1V", u"video/mpeg", kTypeVideo, &wmm);
+    registry.Register(u"MP3", u"audio/mpeg3", kTypeMusic, &mp3);
+    registry.Register(u"MP3", u"audio/x-mpeg-3", kTypeMusic, &mp3);
+    registry.Register(u"MP2", u"audio/mpeg", kTypeMusic, &mp3);
+    registry.Register(u"MP2", u"audio/x-mpeg", kTypeMusic, &mp3);
+}
