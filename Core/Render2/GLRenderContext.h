@@ -64,11 +64,8 @@ public:
     // The fixed GL state every frame starts from, and the two GL limits.
     virtual void InitState();
 
-    // On the owning thread: runs the read-backs other threads asked for.
-    void ServeReadRequests();
-    // Called on a reading thread once its read is queued; lets an owner
-    // that waits for work between frames wake up and serve it.
-    void SetReadRequestWaker(std::function<void()> waker) { readRequests_.SetWaker(std::move(waker)); }
+    void ServeReadRequests() override;
+    void SetReadRequestWaker(std::function<void()> waker) override { readRequests_.SetWaker(std::move(waker)); }
 
     int32_t WindowWidth() const { return windowWidth_; }
     int32_t WindowHeight() const { return windowHeight_; }
@@ -91,9 +88,7 @@ public:
     // GL errors logged so far by every render context of the process.
     static int32_t GLErrorReportCount();
 
-    // Before the GL context is replaced or destroyed: wakes every thread
-    // still waiting for a read-back; none is served any more.
-    void StopReadRequests();
+    void StopReadRequests() override;
 
 protected:
     void* window_ = nullptr;
