@@ -8,7 +8,7 @@
 #include "Core/Component/TextureHandle.h"
 #include "Core/Render2/ImageCompressor.h"
 #include "Core/Render2/ImageDescriptor.h"
-#include "Core/Render2/RenderObject.h"
+#include "Core/RenderInterface/RenderObject.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,7 +6,7 @@
 // nothing either, and removing a child drops its entry.
 #include "Common/Code/AttributeBase.h"
 #include "Core/Component/Asset.h"
-#include "Core/Render2/RenderObject.h"
+#include "Core/RenderInterface/RenderObject.h"
 #include "Core/Utility/Color.h"
 
 #include <vector>

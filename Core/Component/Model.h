@@ -7,7 +7,7 @@
 #include "Core/Component/ModelBufferHolder.h"
 #include "Core/Component/ModelEditMesh.h"
 #include "Core/Component/Node.h"
-#include "Core/Render2/RenderObject.h"
+#include "Core/RenderInterface/RenderObject.h"
 
 #include <map>
 

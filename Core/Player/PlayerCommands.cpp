@@ -6,7 +6,7 @@
 #include "Core/Player/Player.h"
 #include "Core/Player/PlayerCommandRecords.h"
 #include "Core/Player/ViewportLayout.h"
-#include "Core/Render2/IRenderContext.h"
+#include "Core/RenderInterface/IRenderContext.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/Conditional.h"
 #include "Core/Utility/PackedColor.h"

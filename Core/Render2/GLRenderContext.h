@@ -10,9 +10,9 @@
 // since GL must never be touched on a thread where the context is not
 // current. The owning thread serves such reads in every render pass, right
 // before the frame is presented, and whenever it calls ServeReadRequests.
-#include "Core/Render2/IRenderContext.h"
 #include "Core/Render2/OwnerThreadCalls.h"
 #include "Core/Render2/RenderBatches.h"
+#include "Core/RenderInterface/IRenderContext.h"
 #include "Core/Utility/Color.h"
 #include "Core/Utility/Rect.h"
 
@@ -52,7 +52,7 @@ public:
     // Leaves both outputs as the caller set them: this context draws into
     // the window it was given.
     void GetOutputSize(int32_t* width, int32_t* height) override;
-    void AddRenderItems(RenderObject* object, CTraversalStack* traversal) override;
+    void AddRenderItems(RenderObject* object, RenderTraversal* traversal) override;
     // BGRA, rows bottom-up, from the back buffer. Nothing is read for an
     // empty rectangle, before the context is opened, or when the owning
     // thread does not serve the request in time; the buffer is then left

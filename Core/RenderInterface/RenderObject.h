@@ -1,6 +1,11 @@
 #pragma once
 // What a component hands to the render context each frame, known by a
 // four-character class code ("QVSC", "QVLA", "QVCA", "QVLI", "QVBB", "QVMB").
+// The render pass reads what it draws through the Describe calls, each
+// filling the record of one kind; an object answers false for every kind it
+// is not.
+#include "Core/RenderInterface/RenderRecords.h"
+
 #include <cstdint>
 
 // The four characters packed into 32 bits, the first in the top byte.
@@ -16,4 +21,10 @@ class RenderObject {
 public:
     virtual ~RenderObject() = default;
     virtual uint32_t GetClassCode() const = 0;
+
+    virtual bool DescribeScene(SceneRecord&) const { return false; }
+    virtual bool DescribeLayer(LayerRecord&) const { return false; }
+    virtual bool DescribeCamera(CameraRecord&) const { return false; }
+    virtual bool DescribeLight(LightRecord&) const { return false; }
+    virtual bool DescribeWireBox(WireBoxRecord&) const { return false; }
 };

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 
-class CTraversalStack;
 class RenderObject;
+class RenderTraversal;
 struct Rect;
 
 class IRenderContext {
@@ -23,7 +23,7 @@ public:
     virtual void SetOption2(const uint8_t* option) = 0;
     virtual void GetOutputSize(int32_t* width, int32_t* height) = 0;
     // Files one render item: the object with the walk's state of the moment.
-    virtual void AddRenderItems(RenderObject* object, CTraversalStack* traversal) = 0;
+    virtual void AddRenderItems(RenderObject* object, RenderTraversal* traversal) = 0;
     // Fills width * height * 4 bytes, rows bottom-up.
     virtual void ReadPixels(uint8_t* buffer, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual void Clear() = 0;
