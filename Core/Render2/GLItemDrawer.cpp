@@ -1,7 +1,5 @@
 #include "Core/Render2/GLItemDrawer.h"
 
-#include "Core/Component/Material.h"
-#include "Core/Component/Model.h"
 #include "Core/Render2/GLMaterialState.h"
 #include "Core/Render2/GLMatrix.h"
 #include "Core/Render2/VertexManager.h"
@@ -210,24 +208,22 @@ void GLItemDrawer::DrawBoundingBox(const RenderItem& item)
 
 void GLItemDrawer::DrawModel(const RenderItem& item)
 {
-    auto* model = dynamic_cast<CModel*>(item.object);
-    if (!model)
+    ModelRecord model;
+    if (!item.object || !item.object->DescribeModel(model) || !model.mesh)
         return;
-    CModelBuffer& buffer = model->GetModelBuffer();
-    const ModelMeshData& mesh = buffer.GetMesh();
+    const ModelMeshData& mesh = *model.mesh;
     vertices_.AddMesh(mesh);
     // A mesh the vertex manager refused (indices it cannot address) is not
     // drawn at all.
     if (!vertices_.HasMesh(mesh))
         return;
-    const std::vector<ModelSubset>& subsets = buffer.GetSubsets();
-    for (auto index = static_cast<int32_t>(subsets.size()) - 1; index >= 0; --index) {
-        CMaterial* material = model->FindMeshEntry(index);
-        if (!material)
+    SubsetRecord subset;
+    MaterialRecord material;
+    for (int32_t index = model.subsetCount - 1; index >= 0; --index) {
+        if (!item.object->DescribeSubset(index, subset, material))
             continue;
         materials_.Apply(material, item.transparent);
-        const ModelSubset& subset = subsets[static_cast<size_t>(index)];
-        vertices_.DrawMesh(mesh, subset.FirstTriangle, subset.IndexCount);
+        vertices_.DrawMesh(mesh, subset.firstTriangle, subset.indexCount);
     }
 }
 

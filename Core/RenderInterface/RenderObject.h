@@ -27,4 +27,8 @@ public:
     virtual bool DescribeCamera(CameraRecord&) const { return false; }
     virtual bool DescribeLight(LightRecord&) const { return false; }
     virtual bool DescribeWireBox(WireBoxRecord&) const { return false; }
+    virtual bool DescribeModel(ModelRecord&) const { return false; }
+    // One subset of a model with the material it is drawn with; false when
+    // no material is mapped to it.
+    virtual bool DescribeSubset(int32_t, SubsetRecord&, MaterialRecord&) const { return false; }
 };
