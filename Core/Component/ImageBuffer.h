@@ -8,6 +8,7 @@
 #include "Core/Render2/ImageCompressor.h"
 #include "Core/Render2/ImageDescriptor.h"
 #include "Core/RenderInterface/RenderObject.h"
+#include "Core/RenderInterface/TextureHandle.h"
 #include "Core/RenderInterface/TextureSource.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "Core/Render2/GLTexture.h"
 
+#include "Core/Render2/ImageDescriptor.h"
 #include "Core/Render2/ImageResampling.h"
 #include "Core/RenderInterface/TextureSource.h"
 

@@ -2,10 +2,10 @@
 // An image as the texture manager sees it: the converted pixels it uploads
 // (and may replace with resampled ones), the texture id it is known by, and
 // whether the pixels changed since they were last uploaded.
-#include "Core/Render2/ImageDescriptor.h"
-#include "Core/RenderInterface/TextureHandle.h"
-
 #include <cstdint>
+
+struct ImageDescriptor;
+struct TextureHandle;
 
 class TextureSource {
 public:
