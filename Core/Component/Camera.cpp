@@ -47,6 +47,17 @@ void CCamera::CopyFrom(const CAsset* other)
 
 Publishable* CCamera::CreatePublishable() { return PublishableFactory::Instance().CreatePublishable(kTypeCamera); }
 
+void CCamera::FillRenderRecord(CameraRecord& record)
+{
+    record.projection = *GetProjectionMatrix();
+    record.fogEnabled = GetFogEnable();
+    if (!record.fogEnabled)
+        return;
+    record.fogColor = *GetFogColor();
+    record.fogNear = GetFogNear();
+    record.fogFar = GetFogFar();
+}
+
 void CCamera::ReleaseRenderObject(RenderObject* object)
 {
     if (object != &renderObject_)

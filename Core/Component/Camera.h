@@ -61,6 +61,7 @@ public:
     virtual const Matrix4x4* GetProjectionMatrix() const { return &projectionMatrix_; }
     // Nothing while the viewport has no extent: the last projection stays.
     virtual void UpdateProjection();
+    void FillRenderRecord(CameraRecord& record);
 
     const CameraRenderObject& GetCameraRenderObject() const noexcept { return renderObject_; }
     const Rect& GetRenderRect() const noexcept { return renderRect_; }

@@ -1,7 +1,7 @@
 #pragma once
 // A bounding-box display entry of a node: a wire box the renderer draws in
 // its colour while the entry is enabled and the box is not empty.
-#include "Core/Render2/RenderObject.h"
+#include "Core/RenderInterface/RenderObject.h"
 #include "Core/Utility/BoundingBox.h"
 #include "Core/Utility/Color.h"
 
@@ -20,6 +20,12 @@ public:
     uint32_t GetClassCode() const override { return kClassCode; }
     // Whether the renderer is handed this entry.
     bool IsShown() const noexcept { return enabled && !box.IsEmpty(); }
+    bool DescribeWireBox(WireBoxRecord& record) const override
+    {
+        record.color = color;
+        record.box = box;
+        return true;
+    }
 
     bool enabled = false;
     Color color;

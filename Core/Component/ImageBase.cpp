@@ -48,3 +48,19 @@ TUVIK_IMAGE_ACCESSORS(TilingModeHorz, int32_t)
 TUVIK_IMAGE_ACCESSORS(TilingModeVert, int32_t)
 
 #undef TUVIK_IMAGE_ACCESSORS
+
+void CImageBase::FillRenderRecord(TextureLayerRecord& record)
+{
+    record.positionU = GetPositionU();
+    record.positionV = GetPositionV();
+    record.rotation = GetRotation();
+    record.scaleU = GetScaleU();
+    record.scaleV = GetScaleV();
+    record.pivotU = GetPivotU();
+    record.pivotV = GetPivotV();
+    record.materialMode = GetMaterialMode();
+    record.mappingMode = GetMappingMode();
+    record.texture = GetImageBuffer();
+    record.tilingModeHorz = GetTilingModeHorz();
+    record.tilingModeVert = GetTilingModeVert();
+}

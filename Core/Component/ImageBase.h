@@ -5,6 +5,7 @@
 // texture layers.
 #include "Core/Component/Asset.h"
 #include "Core/Component/ITextureLayer.h"
+#include "Core/RenderInterface/RenderRecords.h"
 #include "Core/VirtualAssets/TypeComponentInterfaces.h"
 
 class CImageBuffer;
@@ -45,6 +46,7 @@ public:
     virtual void SetTilingModeVert(int32_t value);
     // Null when the image has none.
     virtual CImageBuffer* GetImageBuffer() = 0;
+    void FillRenderRecord(TextureLayerRecord& record);
 
     // Asks the pixels; without a buffer the layer counts as transparent.
     bool HasTransparency() override;

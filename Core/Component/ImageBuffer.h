@@ -5,16 +5,17 @@
 // compressed block decoded again). No lock: images live on the control thread.
 #include "Core/Component/CompressionOptions.h"
 #include "Core/Component/SharedBuffer.h"
-#include "Core/Component/TextureHandle.h"
 #include "Core/ImageCodec/ImageCompressor.h"
 #include "Core/ImageCodec/ImageDescriptor.h"
-#include "Core/Render2/RenderObject.h"
+#include "Core/RenderInterface/RenderObject.h"
+#include "Core/RenderInterface/TextureHandle.h"
+#include "Core/RenderInterface/TextureSource.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class CImageBuffer : public CSharedBuffer {
+class CImageBuffer : public CSharedBuffer, public TextureSource {
 public:
     static constexpr uint32_t kClassCode = MakeRenderClassCode("QVIB");
 
@@ -25,8 +26,8 @@ public:
     // A new uninitialised source block; the caller fills it through GetSource
     // and hands it back with SetSource.
     virtual void AllocateSource(uint32_t width, uint32_t height);
-    virtual int32_t GetTextureId() const { return textureId_; }
-    virtual void SetTextureId(int32_t id) { textureId_ = id; }
+    int32_t GetTextureId() const override { return textureId_; }
+    void SetTextureId(int32_t id) override { textureId_ = id; }
     // Keeps a copy of a stored image; its size comes from its own header.
     virtual void SetCompressed(const uint8_t* block);
     // Compresses the source anew and returns the buffer's own block.
@@ -39,9 +40,9 @@ public:
     }
     virtual void SetSource(const uint8_t* pixels, const ImageDescriptor& descriptor);
     virtual void GetSource(uint8_t*& pixels, ImageDescriptor& descriptor);
-    virtual void SetConverted(const uint8_t* pixels, const ImageDescriptor& descriptor);
+    void SetConverted(const uint8_t* pixels, const ImageDescriptor& descriptor) override;
     // Decodes when there is no converted store yet.
-    virtual void GetConverted(uint8_t*& pixels, ImageDescriptor& descriptor);
+    void GetConverted(uint8_t*& pixels, ImageDescriptor& descriptor) override;
     virtual void Compress();
     virtual void Decompress();
     // 16 x 16 pixels: a visible pattern, or transparent black.
@@ -51,15 +52,15 @@ public:
     virtual void SetExtra(int32_t value);
     // True unless the converted pixels are known to be opaque.
     virtual bool HasTransparency() const { return convertedDescriptor_.IsOpaque == 0; }
-    virtual void SetModified(bool modified) { modified_ = modified; }
-    virtual bool IsModified() const { return modified_; }
+    void SetModified(bool modified) override { modified_ = modified; }
+    bool IsModified() const override { return modified_; }
     virtual uint32_t GetConvertedWidth() const { return convertedDescriptor_.Width; }
     virtual uint32_t GetConvertedHeight() const { return convertedDescriptor_.Height; }
     virtual uint32_t GetSourceWidth() const { return sourceDescriptor_.Width; }
     virtual uint32_t GetSourceHeight() const { return sourceDescriptor_.Height; }
     // Alpha becomes the mean of blue, green and red.
     virtual void LuminanceToAlpha();
-    virtual TextureHandle& GetTexture();
+    TextureHandle& GetTexture() override;
 
     uint64_t GetDecodedBytes() const override;
     bool HasSource() const noexcept { return source_ != nullptr; }

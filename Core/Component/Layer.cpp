@@ -60,6 +60,16 @@ void CLayer::CopyFrom(const CAsset* other)
 
 Publishable* CLayer::CreatePublishable() { return PublishableFactory::Instance().CreatePublishable(kTypeLayer); }
 
+void CLayer::FillRenderRecord(LayerRecord& record)
+{
+    record.transparent = GetTransparent();
+    // The colour is read only where it is used, as it always was.
+    if (record.transparent)
+        record.color = *GetColor();
+    record.layerRect = *GetLayerRect();
+    record.clippedRect = *GetClippedRect();
+}
+
 void CLayer::ReleaseRenderObject(RenderObject* object)
 {
     if (object != &renderObject_)

@@ -57,6 +57,7 @@ public:
     // render rectangle; both as of the last finished frame.
     const Rect* GetLayerRect() const noexcept { return &layerRect_; }
     const Rect* GetClippedRect() const noexcept { return &clippedRect_; }
+    void FillRenderRecord(LayerRecord& record);
     bool HasCamera() const noexcept { return hasCamera_; }
     const CameraView& GetLayerCameraView() const noexcept { return cameraView_; }
 

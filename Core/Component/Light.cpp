@@ -57,6 +57,19 @@ void CLight::CopyFrom(const CAsset* other)
 
 Publishable* CLight::CreatePublishable() { return PublishableFactory::Instance().CreatePublishable(kTypeLight); }
 
+void CLight::FillRenderRecord(LightRecord& record)
+{
+    record.diffuse = *GetDiffuse();
+    record.ambient = *GetAmbient();
+    record.specular = *GetSpecular();
+    record.brightness = GetBrightness();
+    record.linearFade = GetLinearFade();
+    record.expFade = GetExpFade();
+    record.source = GetSource();
+    record.innerConeAngle = GetInnerConeAngle();
+    record.outerConeAngle = GetOuterConeAngle();
+}
+
 void CLight::ReleaseRenderObject(RenderObject* object)
 {
     if (object != &renderObject_)

@@ -49,6 +49,7 @@ public:
     virtual void SetLinearFade(float fade);
     virtual float GetExpFade();
     virtual void SetExpFade(float fade);
+    void FillRenderRecord(LightRecord& record);
 
 private:
     LightPublishable& LightData() const;

@@ -3,6 +3,7 @@
 #include "Core/Component/ComponentCreator.h"
 #include "Core/Component/FrameContext.h"
 #include "Core/Component/ITextureLayer.h"
+#include "Core/Component/ImageBase.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/PublishableFactory.h"
 #include "Core/VirtualAssets/ImagePublishable.h"
@@ -204,3 +205,26 @@ int32_t CMaterial::GetZBufferWrite() { return MaterialData().GetZBufferWrite(); 
 void CMaterial::SetZBufferWrite(int32_t mode) { MaterialData().SetZBufferWrite(mode); }
 int32_t CMaterial::GetShadeType() { return MaterialData().GetShadeType(); }
 void CMaterial::SetShadeType(int32_t shadeType) { MaterialData().SetShadeType(shadeType); }
+
+void CMaterial::FillRenderRecord(MaterialRecord& record)
+{
+    record.textureLayers.clear();
+    for (int32_t index = 0; index < GetTextureLayerCount(); ++index) {
+        auto* layer = dynamic_cast<CImageBase*>(GetTextureLayer(index));
+        if (layer && layer->GetActive() && layer->GetVisible())
+            layer->FillRenderRecord(record.textureLayers.emplace_back());
+    }
+    record.culling = GetCulling();
+    record.zBufferWrite = GetZBufferWrite();
+    record.opacity = GetEffectiveOpacity();
+    record.blendMode = GetBlendMode();
+    record.diffuse = *GetDiffuse();
+    record.ambient = *GetAmbient();
+    record.emissivePower = GetEmissivePower();
+    record.specularEnable = GetSpecularEnable();
+    if (record.specularEnable) {
+        record.specular = *GetSpecular();
+        record.specularPower = GetSpecularPower();
+    }
+    record.fillMode = GetFillMode();
+}

@@ -5,7 +5,7 @@
 // writes. The texture-layer list holds plain pointers: the child lists own
 // nothing either, and removing a child drops its entry.
 #include "Core/Component/Asset.h"
-#include "Core/Render2/RenderObject.h"
+#include "Core/RenderInterface/RenderObject.h"
 #include "Core/Utility/AttributeBase.h"
 #include "Core/Utility/Color.h"
 
@@ -90,6 +90,7 @@ public:
     CAsset* GetTextureLayer(int32_t index) const;
     // The frame's opacity with values within 0.005 of 0 or 1 snapped there.
     float GetEffectiveOpacity() const noexcept;
+    void FillRenderRecord(MaterialRecord& record);
     bool IsTransparent();
     // Moves the adding layers behind all others, keeping both groups' order.
     void SortTextureLayers();

@@ -283,6 +283,27 @@ void CModel::Commit()
     buffer_->SetSource(source_.KindCode, source_.Size(), source_.Data.data());
 }
 
+bool CModel::DescribeModel(ModelRecord& record) const
+{
+    const CModelBuffer& buffer = GetModelBuffer();
+    record.mesh = &buffer.GetMesh();
+    record.subsetCount = static_cast<int32_t>(buffer.GetSubsets().size());
+    return true;
+}
+
+bool CModel::DescribeSubset(int32_t index, SubsetRecord& subset, MaterialRecord& material) const
+{
+    const std::vector<ModelSubset>& subsets = GetModelBuffer().GetSubsets();
+    CMaterial* entry = FindMeshEntry(index);
+    if (!entry || index < 0 || static_cast<size_t>(index) >= subsets.size())
+        return false;
+    const ModelSubset& found = subsets[static_cast<size_t>(index)];
+    subset.firstTriangle = found.FirstTriangle;
+    subset.indexCount = found.IndexCount;
+    entry->FillRenderRecord(material);
+    return true;
+}
+
 CMaterial* CModel::FindMeshEntry(int32_t subsetIndex) const
 {
     auto found = subsetMaterials_.find(subsetIndex);

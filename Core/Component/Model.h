@@ -7,7 +7,7 @@
 #include "Core/Component/ModelBufferHolder.h"
 #include "Core/Component/ModelEditMesh.h"
 #include "Core/Component/Node.h"
-#include "Core/Render2/RenderObject.h"
+#include "Core/RenderInterface/RenderObject.h"
 
 #include <map>
 
@@ -37,6 +37,8 @@ public:
     void UpdateInteractiveFlag(FrameContext& frame) override;
     float* GetOpacityFraction() override;
     uint32_t GetClassCode() const override { return kClassCode; }
+    bool DescribeModel(ModelRecord& record) const override;
+    bool DescribeSubset(int32_t index, SubsetRecord& subset, MaterialRecord& material) const override;
 
     // Exchanges the buffers and the own bounds; nothing else moves.
     virtual void SwapGeometry(CModel& other);

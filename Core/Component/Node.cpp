@@ -4,7 +4,7 @@
 #include "Core/Component/CameraView.h"
 #include "Core/Component/FrameContext.h"
 #include "Core/Component/PickContext.h"
-#include "Core/Render2/IRenderContext.h"
+#include "Core/RenderInterface/IRenderContext.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/NodePublishable.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The render object a component keeps as a member and hands to the render
-// context each frame; it leads the renderer back to the component whose
-// accessors it reads.
-#include "Core/Render2/RenderObject.h"
+// context each frame; the render pass reads its records, which the owner
+// fills from its accessors when the item is drawn.
+#include "Core/RenderInterface/RenderObject.h"
 
 template <typename Owner>
 class OwnedRenderObject : public RenderObject {
@@ -14,7 +14,24 @@ public:
     uint32_t GetClassCode() const override { return classCode_; }
     Owner& GetOwner() const noexcept { return owner_; }
 
+    bool DescribeScene(SceneRecord& record) const override { return FilledByOwner(record); }
+    bool DescribeLayer(LayerRecord& record) const override { return FilledByOwner(record); }
+    bool DescribeCamera(CameraRecord& record) const override { return FilledByOwner(record); }
+    bool DescribeLight(LightRecord& record) const override { return FilledByOwner(record); }
+
 private:
+    // An owner describes the kinds it has a FillRenderRecord for.
+    template <typename Record>
+    bool FilledByOwner(Record& record) const
+    {
+        if constexpr (requires { owner_.FillRenderRecord(record); }) {
+            owner_.FillRenderRecord(record);
+            return true;
+        } else {
+            return false;
+        }
+    }
+
     uint32_t classCode_;
     Owner& owner_;
 };

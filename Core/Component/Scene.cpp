@@ -65,6 +65,8 @@ bool CScene::Update(FrameContext& frame)
     return CAsset::Update(frame);
 }
 
+void CScene::FillRenderRecord(SceneRecord& record) { record.backgroundColor = *GetBackgroundColor(); }
+
 void CScene::ReleaseRenderObject(RenderObject* object)
 {
     if (object != &renderObject_)

@@ -47,6 +47,7 @@ public:
     virtual void ClearLayers();
     virtual void Lock() { frameLock_.Enter(); }
     virtual void Unlock() { frameLock_.Leave(); }
+    void FillRenderRecord(SceneRecord& record);
 
 private:
     ScenePublishable& SceneData() const;

@@ -4,6 +4,7 @@
 // per-frame values the presentation fills in before the walk. The render
 // context reads the tops when it is handed a render object.
 #include "Core/Component/WalkStack.h"
+#include "Core/RenderInterface/RenderTraversal.h"
 #include "Core/Utility/BoundingBox.h"
 #include "Core/Utility/Matrix4x4.h"
 #include "Core/Utility/Rect.h"
@@ -13,11 +14,17 @@
 class CPresentation;
 class IRenderContext;
 
-class CTraversalStack {
+class CTraversalStack final : public RenderTraversal {
 public:
     CTraversalStack();
     CTraversalStack(const CTraversalStack&) = delete;
     CTraversalStack& operator=(const CTraversalStack&) = delete;
+    ~CTraversalStack() = default;
+
+    const Matrix4x4& WorldTransform() const override { return matrixStack.Top(); }
+    Vector3 BoundsCenter() const override { return boundsStack.Top().GetCenter(); }
+    int32_t LayerOrder() const override { return layerCount; }
+    bool TransparentModel() const override { return modelStack.Top(); }
 
     // The end-of-tick check: the opacity stack is back to its seed alone and
     // its top is a fraction. Raises 0x80044465 otherwise.

@@ -11,7 +11,7 @@
 #include "Core/Player/PlayerCommandRecords.h"
 #include "Core/Player/PlayerErrors.h"
 #include "Core/Player/PlayerRegistry.h"
-#include "Core/Render2/IRenderContext.h"
+#include "Core/RenderInterface/IRenderContext.h"
 #include "Core/Startup/EngineStartup.h"
 #include "Core/UCXLib/BuiltInInterpreterRegistry.h"
 #include "Core/UCXLib/UCXCoordinator.h"

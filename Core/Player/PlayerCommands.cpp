@@ -6,7 +6,7 @@
 #include "Core/Player/PlayerCommandRecords.h"
 #include "Core/Player/ViewportLayout.h"
 #include "Core/Presentation/Presentation.h"
-#include "Core/Render2/GLRenderContext.h"
+#include "Core/RenderInterface/IRenderContext.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/Conditional.h"
 #include "Core/Utility/PackedColor.h"
@@ -142,12 +142,10 @@ void Player::MakeRenderContext()
         ThrowQVException(kSource, 2347, kPlayerFailure);
     // A read from the host's thread wakes a paused control thread, which
     // serves it when idle.
-    if (auto* context = dynamic_cast<GLRenderContext*>(made.get())) {
-        context->SetReadRequestWaker([this] {
-            if (controller_)
-                controller_->PostCommand(kNothing, nullptr, nullptr);
-        });
-    }
+    made->SetReadRequestWaker([this] {
+        if (controller_)
+            controller_->PostCommand(kNothing, nullptr, nullptr);
+    });
     DeleteRenderContext();
     renderContext_ = made.release();
 }
@@ -159,8 +157,7 @@ void Player::DeleteRenderContext()
         return;
     // A read from the host's thread waits for this thread to serve it:
     // reads are refused first, so each one in progress returns at once.
-    if (auto* context = dynamic_cast<GLRenderContext*>(doomed))
-        context->StopReadRequests();
+    doomed->StopReadRequests();
     {
         std::unique_lock hold(renderContextLock_);
         renderContext_ = nullptr;
@@ -226,7 +223,7 @@ bool Player::RunOnControlThread(std::function<void()> work)
 
 void Player::ServeReadRequests()
 {
-    if (auto* context = dynamic_cast<GLRenderContext*>(renderContext_.load()))
+    if (IRenderContext* context = renderContext_.load())
         context->ServeReadRequests();
 }
 

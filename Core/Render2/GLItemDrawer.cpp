@@ -1,12 +1,5 @@
 #include "Core/Render2/GLItemDrawer.h"
 
-#include "Core/Component/Camera.h"
-#include "Core/Component/DisplayEntry.h"
-#include "Core/Component/Layer.h"
-#include "Core/Component/Light.h"
-#include "Core/Component/Material.h"
-#include "Core/Component/Model.h"
-#include "Core/Component/Scene.h"
 #include "Core/Render2/GLMaterialState.h"
 #include "Core/Render2/GLMatrix.h"
 #include "Core/Render2/VertexManager.h"
@@ -19,13 +12,6 @@ namespace {
 
 constexpr int32_t kPointLight = 1;
 constexpr int32_t kSpotLight = 2;
-
-template <typename Owner>
-Owner* OwnerOf(RenderObject* object)
-{
-    auto* owned = dynamic_cast<OwnedRenderObject<Owner>*>(object);
-    return owned ? &owned->GetOwner() : nullptr;
-}
 
 void Viewport(const Rect& r, int32_t windowHeight)
 {
@@ -95,28 +81,28 @@ float GLItemDrawer::SpotCutoff(float outerConeAngle)
 
 void GLItemDrawer::ClearScene(const RenderItem& sceneItem, const Rect& viewport, int32_t windowHeight)
 {
-    CScene* scene = OwnerOf<CScene>(sceneItem.object);
-    if (!scene)
+    SceneRecord scene;
+    if (!sceneItem.object || !sceneItem.object->DescribeScene(scene))
         return;
     Viewport(viewport, windowHeight);
     Scissor(viewport, windowHeight);
-    ClearColor(*scene->GetBackgroundColor());
+    ClearColor(scene.backgroundColor);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 bool GLItemDrawer::SetUpLayer(const LayerEntry& entry, int32_t windowHeight)
 {
-    CLayer* layer = OwnerOf<CLayer>(entry.layerItem.object);
-    if (!layer)
+    LayerRecord layer;
+    if (!entry.layerItem.object || !entry.layerItem.object->DescribeLayer(layer))
         return false;
     GLbitfield mask = GL_DEPTH_BUFFER_BIT;
-    if (layer->GetTransparent()) {
-        ClearColor(*layer->GetColor());
+    if (layer.transparent) {
+        ClearColor(layer.color);
         mask |= GL_COLOR_BUFFER_BIT;
     }
-    const Rect& view = *layer->GetLayerRect();
-    const Rect& clip = *layer->GetClippedRect();
+    const Rect& view = layer.layerRect;
+    const Rect& clip = layer.clippedRect;
     if (!HasArea(view) || !HasArea(clip)) {
         glViewport(0, 0, 0, 0);
         glScissor(0, 0, 0, 0);
@@ -132,34 +118,34 @@ bool GLItemDrawer::SetUpLayer(const LayerEntry& entry, int32_t windowHeight)
 bool GLItemDrawer::SetUpCamera(const RenderItem& cameraItem)
 {
     glDisable(GL_FOG);
-    CCamera* camera = OwnerOf<CCamera>(cameraItem.object);
-    if (!camera)
+    CameraRecord camera;
+    if (!cameraItem.object || !cameraItem.object->DescribeCamera(camera))
         return false;
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(ToGLMatrix(*camera->GetProjectionMatrix()).data());
+    glLoadMatrixf(ToGLMatrix(camera.projection).data());
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     Matrix4x4 view = cameraItem.worldTransform;
     view.Invert();
     glMultMatrixf(ToGLMatrix(view).data());
-    if (camera->GetFogEnable()) {
+    if (camera.fogEnabled) {
         glEnable(GL_FOG);
         glHint(GL_FOG_HINT, GL_NICEST);
         glFogi(GL_FOG_MODE, GL_LINEAR);
-        const Color& color = *camera->GetFogColor();
+        const Color& color = camera.fogColor;
         const GLfloat fogColor[] = {color.GetR(), color.GetG(), color.GetB(), color.GetA()};
         glFogfv(GL_FOG_COLOR, fogColor);
         glFogf(GL_FOG_DENSITY, 0.4f);
-        glFogf(GL_FOG_START, camera->GetFogNear());
-        glFogf(GL_FOG_END, camera->GetFogFar());
+        glFogf(GL_FOG_START, camera.fogNear);
+        glFogf(GL_FOG_END, camera.fogFar);
     }
     return true;
 }
 
 void GLItemDrawer::DrawLight(const RenderItem& item, int32_t lightIndex)
 {
-    CLight* light = OwnerOf<CLight>(item.object);
-    if (!light || lightIndex >= maxLights_)
+    LightRecord light;
+    if (!item.object || lightIndex >= maxLights_ || !item.object->DescribeLight(light))
         return;
     const GLenum id = GL_LIGHT0 + static_cast<GLenum>(lightIndex);
     if (lightIndex == 0) {
@@ -172,21 +158,21 @@ void GLItemDrawer::DrawLight(const RenderItem& item, int32_t lightIndex)
     glLightf(id, GL_SPOT_EXPONENT, 0.0f);
     glLightf(id, GL_SPOT_CUTOFF, 180.0f);
     glEnable(id);
-    SetLight(id, GL_DIFFUSE, *light->GetDiffuse());
-    SetLight(id, GL_AMBIENT, *light->GetAmbient());
-    SetLight(id, GL_SPECULAR, *light->GetSpecular());
-    glLightf(id, GL_CONSTANT_ATTENUATION, ConstantAttenuation(light->GetBrightness()));
-    glLightf(id, GL_LINEAR_ATTENUATION, Clamped(light->GetLinearFade(), 200.0f) * 0.0001f);
-    glLightf(id, GL_QUADRATIC_ATTENUATION, Clamped(light->GetExpFade(), 200.0f) * 0.0000001f);
-    switch (light->GetSource()) {
+    SetLight(id, GL_DIFFUSE, light.diffuse);
+    SetLight(id, GL_AMBIENT, light.ambient);
+    SetLight(id, GL_SPECULAR, light.specular);
+    glLightf(id, GL_CONSTANT_ATTENUATION, ConstantAttenuation(light.brightness));
+    glLightf(id, GL_LINEAR_ATTENUATION, Clamped(light.linearFade, 200.0f) * 0.0001f);
+    glLightf(id, GL_QUADRATIC_ATTENUATION, Clamped(light.expFade, 200.0f) * 0.0000001f);
+    switch (light.source) {
     case kPointLight:
         SetLight(id, GL_POSITION, 0, 0, 1, 1);
         break;
     case kSpotLight:
         SetLight(id, GL_POSITION, 0, 0, 1, 1);
         glLightfv(id, GL_SPOT_DIRECTION, down);
-        glLightf(id, GL_SPOT_EXPONENT, SpotExponent(light->GetInnerConeAngle()));
-        glLightf(id, GL_SPOT_CUTOFF, SpotCutoff(light->GetOuterConeAngle()));
+        glLightf(id, GL_SPOT_EXPONENT, SpotExponent(light.innerConeAngle));
+        glLightf(id, GL_SPOT_CUTOFF, SpotCutoff(light.outerConeAngle));
         break;
     default:
         SetLight(id, GL_POSITION, 0, 0, 1, 0);
@@ -196,15 +182,15 @@ void GLItemDrawer::DrawLight(const RenderItem& item, int32_t lightIndex)
 
 void GLItemDrawer::DrawBoundingBox(const RenderItem& item)
 {
-    auto* entry = dynamic_cast<DisplayEntry*>(item.object);
-    if (!entry)
+    WireBoxRecord entry;
+    if (!item.object || !item.object->DescribeWireBox(entry))
         return;
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glDisable(GL_LIGHTING);
-    glColor3f(entry->color.GetR(), entry->color.GetG(), entry->color.GetB());
-    const Vector3 low = entry->box.GetMin();
-    const Vector3 high = entry->box.GetMax();
+    glColor3f(entry.color.GetR(), entry.color.GetG(), entry.color.GetB());
+    const Vector3 low = entry.box.GetMin();
+    const Vector3 high = entry.box.GetMax();
     const float x0 = low.X(), y0 = low.Y(), x1 = high.X(), y1 = high.Y();
     const float za = -high.Z(), zb = -low.Z();
     const float corners[8][3] = {{x1, y1, za}, {x0, y0, zb}, {x0, y1, za}, {x1, y0, za},
@@ -222,24 +208,22 @@ void GLItemDrawer::DrawBoundingBox(const RenderItem& item)
 
 void GLItemDrawer::DrawModel(const RenderItem& item)
 {
-    auto* model = dynamic_cast<CModel*>(item.object);
-    if (!model)
+    ModelRecord model;
+    if (!item.object || !item.object->DescribeModel(model) || !model.mesh)
         return;
-    CModelBuffer& buffer = model->GetModelBuffer();
-    const ModelMeshData& mesh = buffer.GetMesh();
+    const ModelMeshData& mesh = *model.mesh;
     vertices_.AddMesh(mesh);
     // A mesh the vertex manager refused (indices it cannot address) is not
     // drawn at all.
     if (!vertices_.HasMesh(mesh))
         return;
-    const std::vector<ModelSubset>& subsets = buffer.GetSubsets();
-    for (auto index = static_cast<int32_t>(subsets.size()) - 1; index >= 0; --index) {
-        CMaterial* material = model->FindMeshEntry(index);
-        if (!material)
+    SubsetRecord subset;
+    MaterialRecord material;
+    for (int32_t index = model.subsetCount - 1; index >= 0; --index) {
+        if (!item.object->DescribeSubset(index, subset, material))
             continue;
         materials_.Apply(material, item.transparent);
-        const ModelSubset& subset = subsets[static_cast<size_t>(index)];
-        vertices_.DrawMesh(mesh, subset.FirstTriangle, subset.IndexCount);
+        vertices_.DrawMesh(mesh, subset.firstTriangle, subset.indexCount);
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The drawing steps of the render pass for each kind of render item: the
 // scene clear, a layer's viewport and clear, its camera with fog, lights,
-// wire boxes and model meshes. Each reads the component behind the item's
-// render object.
-#include "Core/Render2/RenderItem.h"
+// wire boxes and model meshes. Each reads the record its render object
+// describes when the item is drawn.
+#include "Core/RenderInterface/RenderItem.h"
 #include "Core/Utility/Rect.h"
 
 #include <cstdint>

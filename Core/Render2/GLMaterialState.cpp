@@ -1,10 +1,9 @@
 #include "Core/Render2/GLMaterialState.h"
 
-#include "Core/Component/ImageBase.h"
-#include "Core/Component/ImageBuffer.h"
-#include "Core/Component/Material.h"
 #include "Core/Render2/GLMatrix.h"
 #include "Core/Render2/TextureManager.h"
+#include "Core/RenderInterface/RenderRecords.h"
+#include "Core/RenderInterface/TextureSource.h"
 #include "Core/Utility/EulerRotation.h"
 
 #include <GL/gl.h>
@@ -149,10 +148,8 @@ void GLMaterialState::ResetUnits()
     }
 }
 
-void GLMaterialState::Apply(CMaterial* material, uint8_t transparent)
+void GLMaterialState::Apply(const MaterialRecord& material, uint8_t transparent)
 {
-    if (!material)
-        return;
     ResetUnits();
     glDisable(GL_BLEND);
     SetMaterial(GL_DIFFUSE, 0, 0, 0, 1);
@@ -165,13 +162,13 @@ void GLMaterialState::Apply(CMaterial* material, uint8_t transparent)
     glCullFace(GL_FRONT_AND_BACK);
 
     int32_t unit = 0;
-    for (int32_t index = 0; index < material->GetTextureLayerCount() && unit < maxTextureUnits_; ++index) {
-        auto* layer = dynamic_cast<CImageBase*>(material->GetTextureLayer(index));
-        if (layer && layer->GetActive() && layer->GetVisible())
-            ApplyTextureLayer(unit++, *layer);
+    for (const TextureLayerRecord& layer : material.textureLayers) {
+        if (unit >= maxTextureUnits_)
+            break;
+        ApplyTextureLayer(unit++, layer);
     }
 
-    switch (material->GetCulling()) {
+    switch (material.culling) {
     case 1:
         glFrontFace(GL_CCW);
         glCullFace(GL_BACK);
@@ -188,7 +185,7 @@ void GLMaterialState::Apply(CMaterial* material, uint8_t transparent)
     const bool isTransparent = transparent != 0;
     bool depthWrites = false;
     bool blend = isTransparent;
-    switch (material->GetZBufferWrite()) {
+    switch (material.zBufferWrite) {
     case 0:
         blend = true;
         break;
@@ -208,23 +205,23 @@ void GLMaterialState::Apply(CMaterial* material, uint8_t transparent)
     else
         glDisable(GL_BLEND);
 
-    const float opacity = material->GetEffectiveOpacity();
+    const float opacity = material.opacity;
     uint32_t source = 0;
     uint32_t destination = 0;
-    BlendFactors(material->GetBlendMode(), &source, &destination);
+    BlendFactors(material.blendMode, &source, &destination);
     glBlendFunc(source, destination);
-    const Color diffuse = *material->GetDiffuse();
+    const Color diffuse = material.diffuse;
     SetMaterial(GL_DIFFUSE, diffuse.GetR(), diffuse.GetG(), diffuse.GetB(), opacity);
-    SetMaterial(GL_AMBIENT, *material->GetAmbient());
-    const float emissive = material->GetEmissivePower() * 0.01f;
+    SetMaterial(GL_AMBIENT, material.ambient);
+    const float emissive = material.emissivePower * 0.01f;
     SetMaterial(GL_EMISSION, diffuse.GetR() * emissive, diffuse.GetG() * emissive, diffuse.GetB() * emissive,
                 opacity * emissive);
-    if (material->GetSpecularEnable()) {
-        SetMaterial(GL_SPECULAR, *material->GetSpecular());
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, material->GetSpecularPower() * 1.28f);
+    if (material.specularEnable) {
+        SetMaterial(GL_SPECULAR, material.specular);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, material.specularPower * 1.28f);
     }
 
-    switch (material->GetFillMode()) {
+    switch (material.fillMode) {
     case 1:
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         break;
@@ -237,7 +234,7 @@ void GLMaterialState::Apply(CMaterial* material, uint8_t transparent)
     }
 }
 
-void GLMaterialState::ApplyTextureLayer(int32_t unit, CImageBase& layer)
+void GLMaterialState::ApplyTextureLayer(int32_t unit, const TextureLayerRecord& layer)
 {
     glClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
@@ -247,25 +244,25 @@ void GLMaterialState::ApplyTextureLayer(int32_t unit, CImageBase& layer)
     glMatrixMode(GL_MODELVIEW);
 
     Matrix4x4 transform;
-    transform.At(3, 0) = layer.GetPositionU();
-    transform.At(3, 1) = layer.GetPositionV() + 1.0f;
-    transform.Rotate(EulerRotation(0.0f, 0.0f, layer.GetRotation() * kDegreesToRadians));
-    transform.Scale(Vector3(layer.GetScaleU(), layer.GetScaleV(), 0.0f));
-    transform.Translate(Vector3(layer.GetPivotU(), layer.GetPivotV(), 0.0f));
+    transform.At(3, 0) = layer.positionU;
+    transform.At(3, 1) = layer.positionV + 1.0f;
+    transform.Rotate(EulerRotation(0.0f, 0.0f, layer.rotation * kDegreesToRadians));
+    transform.Scale(Vector3(layer.scaleU, layer.scaleV, 0.0f));
+    transform.Translate(Vector3(layer.pivotU, layer.pivotV, 0.0f));
     const auto converted = ToGLMatrix(transform);
     glMatrixMode(GL_TEXTURE);
     glMultMatrixf(converted.data());
     glMatrixMode(GL_MODELVIEW);
 
     if (capabilities_.textureEnvCombine)
-        SetCombine(layer.GetMaterialMode());
-    SetTexGen(layer.GetMappingMode(), capabilities_.reflectionTexgen);
+        SetCombine(layer.materialMode);
+    SetTexGen(layer.mappingMode, capabilities_.reflectionTexgen);
 
-    if (CImageBuffer* buffer = layer.GetImageBuffer()) {
-        textures_.AcquireTexture(*buffer, buffer->IsModified());
-        buffer->SetModified(false);
-        textures_.BindTexture(buffer->GetTexture());
+    if (TextureSource* source = layer.texture) {
+        textures_.AcquireTexture(*source, source->IsModified());
+        source->SetModified(false);
+        textures_.BindTexture(source->GetTexture());
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapMode(layer.GetTilingModeHorz()));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapMode(layer.GetTilingModeVert()));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapMode(layer.tilingModeHorz));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapMode(layer.tilingModeVert));
 }

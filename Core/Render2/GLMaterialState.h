@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-class CImageBase;
-class CMaterial;
 class TextureManager;
+struct MaterialRecord;
+struct TextureLayerRecord;
 
 class GLMaterialState {
 public:
@@ -18,8 +18,8 @@ public:
     }
 
     // Layers beyond the last texture unit are left out.
-    void Apply(CMaterial* material, uint8_t transparent);
-    void ApplyTextureLayer(int32_t unit, CImageBase& layer);
+    void Apply(const MaterialRecord& material, uint8_t transparent);
+    void ApplyTextureLayer(int32_t unit, const TextureLayerRecord& layer);
 
     // Source and destination factor of a blend mode; modes without a row
     // blend as mode 0.

@@ -178,7 +178,7 @@ void GLRenderContext::SetOption2(const uint8_t* option)
 
 void GLRenderContext::GetOutputSize(int32_t*, int32_t*) {}
 
-void GLRenderContext::AddRenderItems(RenderObject* object, CTraversalStack* traversal)
+void GLRenderContext::AddRenderItems(RenderObject* object, RenderTraversal* traversal)
 {
     if (!object || !traversal)
         return;

@@ -10,9 +10,9 @@
 // since GL must never be touched on a thread where the context is not
 // current. The owning thread serves such reads in every render pass, right
 // before the frame is presented, and whenever it calls ServeReadRequests.
-#include "Core/Render2/IRenderContext.h"
 #include "Core/Render2/OwnerThreadCalls.h"
 #include "Core/Render2/RenderBatches.h"
+#include "Core/RenderInterface/IRenderContext.h"
 #include "Core/Utility/Color.h"
 #include "Core/Utility/Rect.h"
 
@@ -52,7 +52,7 @@ public:
     // Leaves both outputs as the caller set them: this context draws into
     // the window it was given.
     void GetOutputSize(int32_t* width, int32_t* height) override;
-    void AddRenderItems(RenderObject* object, CTraversalStack* traversal) override;
+    void AddRenderItems(RenderObject* object, RenderTraversal* traversal) override;
     // BGRA, rows bottom-up, from the back buffer. Nothing is read for an
     // empty rectangle, before the context is opened, or when the owning
     // thread does not serve the request in time; the buffer is then left
@@ -64,11 +64,8 @@ public:
     // The fixed GL state every frame starts from, and the two GL limits.
     virtual void InitState();
 
-    // On the owning thread: runs the read-backs other threads asked for.
-    void ServeReadRequests();
-    // Called on a reading thread once its read is queued; lets an owner
-    // that waits for work between frames wake up and serve it.
-    void SetReadRequestWaker(std::function<void()> waker) { readRequests_.SetWaker(std::move(waker)); }
+    void ServeReadRequests() override;
+    void SetReadRequestWaker(std::function<void()> waker) override { readRequests_.SetWaker(std::move(waker)); }
 
     int32_t WindowWidth() const { return windowWidth_; }
     int32_t WindowHeight() const { return windowHeight_; }
@@ -91,9 +88,7 @@ public:
     // GL errors logged so far by every render context of the process.
     static int32_t GLErrorReportCount();
 
-    // Before the GL context is replaced or destroyed: wakes every thread
-    // still waiting for a read-back; none is served any more.
-    void StopReadRequests();
+    void StopReadRequests() override;
 
 protected:
     void* window_ = nullptr;

@@ -1,7 +1,8 @@
 #include "Core/Render2/GLTexture.h"
 
-#include "Core/Component/ImageBuffer.h"
+#include "Core/ImageCodec/ImageDescriptor.h"
 #include "Core/ImageCodec/ImageResampling.h"
+#include "Core/RenderInterface/TextureSource.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -15,9 +16,9 @@ constexpr int32_t kMaximumSide = 1024;
 constexpr int32_t kFormatNoAlpha = 3;
 constexpr int32_t kFormatPackedBGRA = 24;
 
-// Resamples the buffer's converted pixels to width x height and keeps them
+// Resamples the image's converted pixels to width x height and keeps them
 // there as its converted pixels.
-void ResampleInto(CImageBuffer& source, bool nearest, int32_t width, int32_t height)
+void ResampleInto(TextureSource& source, bool nearest, int32_t width, int32_t height)
 {
     uint8_t* pixels = nullptr;
     ImageDescriptor descriptor;
@@ -60,7 +61,7 @@ int32_t GLTexture::PowerOfTwo(int64_t n)
     return 0;
 }
 
-void GLTexture::Upload(CImageBuffer& source)
+void GLTexture::Upload(TextureSource& source)
 {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -125,7 +126,7 @@ void GLTexture::Upload(CImageBuffer& source)
     pending_ = 0;
 }
 
-void GLTexture::Reupload(CImageBuffer& source)
+void GLTexture::Reupload(TextureSource& source)
 {
     Delete();
     Upload(source);

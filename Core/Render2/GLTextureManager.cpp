@@ -1,8 +1,8 @@
 #include "Core/Render2/GLTextureManager.h"
 
-#include "Core/Component/ImageBuffer.h"
+#include "Core/RenderInterface/TextureSource.h"
 
-int32_t GLTextureManager::AcquireTexture(CImageBuffer& source, bool reupload)
+int32_t GLTextureManager::AcquireTexture(TextureSource& source, bool reupload)
 {
     GLTexture* texture = Find(source.GetTextureId());
     if (texture && texture->Owner() != &source)

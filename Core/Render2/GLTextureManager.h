@@ -12,7 +12,7 @@ public:
 
     // Answers the buffer's texture id. An id this manager does not hold for
     // this very buffer (left from another render context) is replaced.
-    int32_t AcquireTexture(CImageBuffer& source, bool reupload) override;
+    int32_t AcquireTexture(TextureSource& source, bool reupload) override;
 
     const std::vector<uint32_t>& Names() const { return names_; }
 

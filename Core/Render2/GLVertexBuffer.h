@@ -1,7 +1,7 @@
 #pragma once
 // Vertices of many meshes in one client-side array, in the interleaved
 // layout GL_T2F_N3F_V3F with v and z flipped for GL.
-#include "Core/Component/ModelGeometry.h"
+#include "Core/RenderInterface/ModelMeshData.h"
 
 #include <cstdint>
 #include <vector>

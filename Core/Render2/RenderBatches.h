@@ -3,7 +3,7 @@
 // drawing orders: layers as the scene updated them, and within a layer
 // lights, then opaque models near to far, transparent ones far to near,
 // then boxes and unknown objects.
-#include "Core/Render2/RenderItem.h"
+#include "Core/RenderInterface/RenderItem.h"
 
 #include <map>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "Core/Render2/TextureManager.h"
 
 #include "Common/Code/QVExceptionClass.h"
-#include "Core/Component/ImageBuffer.h"
+#include "Core/RenderInterface/TextureSource.h"
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\Render2\\TextureManager";
@@ -27,7 +27,7 @@ void TextureManager::DeleteTexture(const TextureHandle& handle)
     Checked(handle.TextureId, 69).Delete();
 }
 
-void TextureManager::ReuploadTexture(CImageBuffer& source)
+void TextureManager::ReuploadTexture(TextureSource& source)
 {
     Checked(source.GetTextureId(), 82).Reupload(source);
 }

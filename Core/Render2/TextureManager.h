@@ -3,14 +3,14 @@
 // the image buffers' texture handles. An id is good only for the buffer its
 // texture was made for: ids outlive a replaced render context, and an old id
 // must never reach another image's texture.
-#include "Core/Component/TextureHandle.h"
 #include "Core/Render2/GLTexture.h"
+#include "Core/RenderInterface/TextureHandle.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 
-class CImageBuffer;
+class TextureSource;
 
 class TextureManager {
 public:
@@ -24,8 +24,8 @@ public:
     void DeleteTexture(const TextureHandle& handle);
     void BindTexture(const TextureHandle& handle);
     void UnbindTexture(const TextureHandle& handle);
-    void ReuploadTexture(CImageBuffer& source);
-    virtual int32_t AcquireTexture(CImageBuffer& source, bool reupload) = 0;
+    void ReuploadTexture(TextureSource& source);
+    virtual int32_t AcquireTexture(TextureSource& source, bool reupload) = 0;
 
     // The texture under the id, or null.
     GLTexture* Find(int32_t id) const;

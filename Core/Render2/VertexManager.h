@@ -1,9 +1,9 @@
 #pragma once
 // The meshes handed to the renderer, each converted once and kept by its id
 // until the render context goes: where its vertices and indices live.
-#include "Core/Component/ModelGeometry.h"
 #include "Core/Render2/GLIndexBuffer.h"
 #include "Core/Render2/GLVertexBuffer.h"
+#include "Core/RenderInterface/ModelMeshData.h"
 
 #include <cstdint>
 #include <map>

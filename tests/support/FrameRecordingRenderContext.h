@@ -1,7 +1,7 @@
 #pragma once
 // A render context that keeps how the player sized and drew it, readable
 // from the test's thread while the control thread drives it.
-#include "Core/Render2/IRenderContext.h"
+#include "Core/RenderInterface/IRenderContext.h"
 #include "Core/Utility/Rect.h"
 
 #include <atomic>
@@ -48,7 +48,7 @@ public:
     void SetOption1(const uint8_t*) override {}
     void SetOption2(const uint8_t*) override {}
     void GetOutputSize(int32_t*, int32_t*) override {}
-    void AddRenderItems(RenderObject*, CTraversalStack*) override
+    void AddRenderItems(RenderObject*, RenderTraversal*) override
     {
         ++log_.renderItems;
         ++log_.pendingItems;

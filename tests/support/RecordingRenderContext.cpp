@@ -1,10 +1,12 @@
 #include "tests/support/RecordingRenderContext.h"
 
 #include "Core/Component/TraversalStack.h"
-#include "Core/Render2/RenderObject.h"
+#include "Core/RenderInterface/RenderObject.h"
 
-void RecordingRenderContext::AddRenderItems(RenderObject* object, CTraversalStack* traversal)
+void RecordingRenderContext::AddRenderItems(RenderObject* object, RenderTraversal* traversal)
 {
-    items.push_back({object, object->GetClassCode(), traversal->matrixStack.Top(), traversal->opacityStack.Top(),
-                     traversal->layerCount, traversal->nodeBounds});
+    // The frame walk hands over its own traversal stack.
+    const auto& walk = static_cast<const CTraversalStack&>(*traversal);
+    items.push_back({object, object->GetClassCode(), walk.matrixStack.Top(), walk.opacityStack.Top(), walk.layerCount,
+                     walk.nodeBounds});
 }

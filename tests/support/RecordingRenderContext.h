@@ -1,7 +1,7 @@
 #pragma once
 // A render context that keeps what the frame walk hands it: each render
 // object's class code with the traversal state read at that moment.
-#include "Core/Render2/IRenderContext.h"
+#include "Core/RenderInterface/IRenderContext.h"
 #include "Core/Utility/BoundingBox.h"
 #include "Core/Utility/Matrix4x4.h"
 
@@ -29,7 +29,7 @@ public:
     void SetOption1(const uint8_t*) override {}
     void SetOption2(const uint8_t*) override {}
     void GetOutputSize(int32_t*, int32_t*) override {}
-    void AddRenderItems(RenderObject* object, CTraversalStack* traversal) override;
+    void AddRenderItems(RenderObject* object, RenderTraversal* traversal) override;
     void ReadPixels(uint8_t*, int32_t, int32_t, int32_t, int32_t) override {}
     void Clear() override {}
     void Present() override {}

@@ -349,10 +349,10 @@ TEST(ModelMesh, ShadeTypesFollowTheSubsetsAsConsecutiveRuns)
 // Records, for each model handed over, whether its materials are transparent.
 class ModelStackRecorder : public RecordingRenderContext {
 public:
-    void AddRenderItems(RenderObject* object, CTraversalStack* traversal) override
+    void AddRenderItems(RenderObject* object, RenderTraversal* traversal) override
     {
         if (object->GetClassCode() == CModel::kClassCode)
-            transparent.push_back(traversal->modelStack.Top());
+            transparent.push_back(static_cast<CTraversalStack*>(traversal)->modelStack.Top());
         RecordingRenderContext::AddRenderItems(object, traversal);
     }
     std::vector<bool> transparent;

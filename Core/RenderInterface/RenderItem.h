@@ -2,14 +2,13 @@
 // One render object as the frame walk met it: the transform, position, layer
 // order and transparency in force at that point, and the layer entries the
 // items are filed into.
-#include "Core/Render2/RenderObject.h"
+#include "Core/RenderInterface/RenderObject.h"
+#include "Core/RenderInterface/RenderTraversal.h"
 #include "Core/Utility/Matrix4x4.h"
 #include "Core/Utility/Vector3.h"
 
 #include <cstdint>
 #include <vector>
-
-class CTraversalStack;
 
 namespace RenderClass {
 inline constexpr uint32_t kScene = MakeRenderClassCode("QVSC");
@@ -22,7 +21,7 @@ inline constexpr uint32_t kBoundingBox = MakeRenderClassCode("QVBB");
 
 struct RenderItem {
     // Snapshot of the walk's tops for the object.
-    static RenderItem FromTraversal(RenderObject* object, const CTraversalStack& traversal);
+    static RenderItem FromTraversal(RenderObject* object, const RenderTraversal& traversal);
 
     uint32_t ClassCode() const { return object ? object->GetClassCode() : 0; }
 

@@ -1,4 +1,4 @@
-#include "Core/Component/ModelGeometry.h"
+#include "Core/RenderInterface/ModelMeshData.h"
 
 #include <atomic>
 
