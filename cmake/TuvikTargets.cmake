@@ -17,13 +17,31 @@ function(tuvik_collect_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-function(tuvik_engine_library name)
+# One layer of the engine: a static library of the given folders, linked
+# to the layer declared before it. The table of layers is kept for the
+# include check (TUVIK_ENGINE_LAYERS: "name=folder,folder" per layer).
+function(tuvik_engine_layer name)
   tuvik_collect_sources(sources ${ARGN})
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  set(target tuvik_${name})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   find_package(Threads REQUIRED)
-  target_link_libraries(${name} PUBLIC Threads::Threads)
-  tuvik_warnings(${name})
+  target_link_libraries(${target} PUBLIC Threads::Threads)
+  get_property(below GLOBAL PROPERTY TUVIK_TOP_LAYER)
+  if(below)
+    target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${below}>")
+  endif()
+  tuvik_warnings(${target})
+  set_property(GLOBAL PROPERTY TUVIK_TOP_LAYER ${target})
+  list(JOIN ARGN "," folders)
+  set_property(GLOBAL APPEND PROPERTY TUVIK_ENGINE_LAYERS "${name}=${folders}")
+endfunction()
+
+# The whole engine: the top layer, which brings every layer below it.
+function(tuvik_engine_library name)
+  get_property(top GLOBAL PROPERTY TUVIK_TOP_LAYER)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${top}>")
 endfunction()
 
 # Links the engine whole, so static registrations survive.
@@ -32,5 +50,5 @@ function(tuvik_link_engine target)
   if(ARGC GREATER 1)
     set(visibility ${ARGV1})
   endif()
-  target_link_libraries(${target} ${visibility} "$<LINK_LIBRARY:WHOLE_ARCHIVE,tuvik_engine>")
+  target_link_libraries(${target} ${visibility} tuvik_engine)
 endfunction()
