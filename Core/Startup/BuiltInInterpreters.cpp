@@ -8,7 +8,11 @@
 #include "Core/PluginQVS/QVSInterpreter.h"
 #include "Core/PluginWMM/WMMInterpreter.h"
 #include "Core/UCXLib/InterpreterRegistry.h"
+#include "Core/Utility/AssetTypeRegistry.h"
 #include "Core/Utility/ComponentTypeCode.h"
+
+#include <string_view>
+#include <utility>
 
 // The rows in their fixed order: consumers take the first match, so the
 // order decides which of two rows for one MIME type or extension serves.
@@ -22,14 +26,17 @@ void RegisterBuiltInInterpreters(InterpreterRegistry& registry)
     static InterpreterRegistrationOf<QVSInterpreter> qvs;
     static InterpreterRegistrationOf<WMMInterpreter> wmm;
     static InterpreterRegistrationOf<MP3Interpreter> mp3;
-    registry.Register(u"", u"application/x-qv-track", kTypeAnimationTrack, &qva);
-    registry.Register(u"", u"application/x-qv-behavior", kTypeBehavior, &qvb);
-    registry.Register(u"", u"image/x-qv-image-qx", kTypeImage, &qvi);
-    registry.Register(u"", u"image/x-qv-image-qj", kTypeImage, &qvi);
-    registry.Register(u"", u"model/x-qv-model-qx", kTypeModel, &qvm);
-    registry.Register(u"", u"model/x-qv-model-qj", kTypeModel, &qvm);
-    registry.Register(u"", u"audio/x-qv-sound-qx", kTypeSound, &qvs);
-    registry.Register(u"", u"audio/x-qv-sound-qj", kTypeSound, &qvs);
+    // The chunk-format interpreters read what the library stores: the MIME
+    // types their type's row names, for presentations then projects.
+    const std::pair<uint32_t, InterpreterRegistration*> chunkFormats[] = {
+        {kTypeAnimationTrack, &qva}, {kTypeBehavior, &qvb}, {kTypeImage, &qvi}, {kTypeModel, &qvm}, {kTypeSound, &qvs},
+    };
+    for (const auto& [typeCode, interpreter] : chunkFormats) {
+        const AssetTypeRegistry::Row& row = *AssetTypeRegistry::Find(typeCode);
+        registry.Register(u"", row.presentationMimeType, typeCode, interpreter);
+        if (std::u16string_view(row.projectMimeType) != row.presentationMimeType)
+            registry.Register(u"", row.projectMimeType, typeCode, interpreter);
+    }
     registry.Register(u"AVI", u"video/avi", kTypeVideo, &wmm);
     registry.Register(u"MPEG", u"video/mpeg", kTypeVideo, &wmm);
     registry.Register(u"MPG", u"video/mpg", kTypeVideo, &wmm);
