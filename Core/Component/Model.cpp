@@ -1,4 +1,5 @@
 #include "Core/Component/Model.h"
+#include "Common/Code/Swallowing.h"
 
 #include "Core/Component/ComponentCreator.h"
 #include "Core/Component/FrameContext.h"
@@ -172,12 +173,12 @@ void CModel::BuildGeometry(const int32_t*, const int32_t*) {}
 
 void CModel::Clear()
 {
-    try {
+    // Emptying cannot leave anything half done that a later build relies on.
+    Swallowing([this] {
         editMesh_.Clear();
         hasRawMesh_ = false;
         DisplayEntryAt(0).box.Reset();
-    } catch (...) {
-    }
+    });
 }
 
 void CModel::SetPositions(int32_t count, const float* positions)

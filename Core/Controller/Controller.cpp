@@ -2,6 +2,7 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
+#include "Common/Code/Swallowing.h"
 
 #include <thread>
 
@@ -17,10 +18,9 @@ CController::CController(ControllerTiming timing) : timing_(std::move(timing)), 
 
 CController::~CController()
 {
-    try {
-        Stop();
-    } catch (...) {
-    }
+    // A stop that fails has abandoned the thread already; the loop below
+    // lives on with it.
+    Swallowing([this] { Stop(); });
     if (loop_)
         loop_->Release();
 }
@@ -90,10 +90,8 @@ void CController::AbandonThread()
 {
     std::shared_ptr<void> keepAlive;
     if (ControlClient* client = loop_->GetClient()) {
-        try {
-            keepAlive = client->KeepAliveWhileAbandoned();
-        } catch (...) {
-        }
+        // Without a keep-alive the thread goes on with what it holds.
+        Swallowing([&] { keepAlive = client->KeepAliveWhileAbandoned(); });
     }
     loop_->Abandon(std::move(keepAlive));
     if (thread_)

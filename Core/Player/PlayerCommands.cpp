@@ -54,6 +54,8 @@ void Player::ReportingControlFailures(Action action)
         if (code32 >= kReportedFirst && code32 <= kReportedLast)
             ReportError(error.GetCode(), static_cast<int32_t>(kReportedFirst), u"", kSource, 1561);
     } catch (...) {
+        // Only the engine's own codes are reported to the host; the command
+        // loop goes on either way.
     }
 }
 

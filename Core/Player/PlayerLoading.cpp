@@ -54,6 +54,7 @@ int32_t Player::Load(const char16_t* url, int32_t flags)
     } catch (const CQVExceptionClass& error) {
         failure = error.GetMessage();
     } catch (...) {
+        // Any other failure: the load answers 0 with no reason to give.
     }
     std::lock_guard hold(loadLock_);
     loadFailure_ = failure;

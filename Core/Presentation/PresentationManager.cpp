@@ -143,6 +143,7 @@ Guid* CPresentationManager::LoadFromUrl(Guid* out, int32_t id, const WideString&
     try {
         stream = provider->GetInputStream();
     } catch (const CIOException&) {
+        // No stream: raised just below with the URL that did not open.
     }
     if (!stream)
         ThrowQVException(kSource, 284, kCannotOpen, url);
@@ -189,6 +190,7 @@ void CPresentationManager::ExportToUrl(int32_t id, const WideString& url, bool i
     try {
         provider = CreateStreamProvider(target);
     } catch (const CIOException&) {
+        // No provider: raised just below.
     }
     if (!provider)
         ThrowQVException(kSource, 355, kNullPresentation);

@@ -1,4 +1,5 @@
 #include "Core/Render2/OwnerThreadCalls.h"
+#include "Common/Code/Swallowing.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -67,10 +68,9 @@ void OwnerThreadCalls::RunPending()
                 continue;
             request->state = Request::State::Running;
         }
-        try {
-            request->work();
-        } catch (...) {
-        }
+        // The caller learns only that its work ran: a raise ends the work
+        // and must not end the owner thread's loop.
+        Swallowing(request->work);
         std::lock_guard lock(request->lock);
         request->state = Request::State::Done;
         request->changed.notify_all();

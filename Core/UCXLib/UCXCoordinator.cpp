@@ -2,6 +2,7 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
+#include "Common/Code/Swallowing.h"
 #include "Core/Component/Asset.h"
 #include "Core/Component/ComponentAdapter.h"
 #include "Core/Component/ComponentFactory.h"
@@ -48,10 +49,8 @@ public:
             return;
         IInterpreter* interpreter = interpreter_;
         interpreter_ = nullptr;
-        try {
-            UCXInterpreterCache::Instance().ReleaseInterpreter(mimeType_, interpreter);
-        } catch (...) {
-        }
+        // The cache cannot refuse it: pooling an interpreter does not fail.
+        Swallowing([&] { UCXInterpreterCache::Instance().ReleaseInterpreter(mimeType_, interpreter); });
     }
 
 private:
@@ -134,11 +133,9 @@ UCXCoordinator::UCXCoordinator()
 UCXCoordinator::~UCXCoordinator()
 {
     if (g_instances.fetch_sub(1) == 1) {
-        try {
-            UCXInterpreterCache::Instance().Clear();
-            UnregisterInterpreters(&BuiltInInterpreterRegistry::Instance());
-        } catch (...) {
-        }
+        // Teardown: what a failed step leaves goes with the process.
+        Swallowing([] { UCXInterpreterCache::Instance().Clear(); });
+        Swallowing([this] { UnregisterInterpreters(&BuiltInInterpreterRegistry::Instance()); });
     }
 }
 

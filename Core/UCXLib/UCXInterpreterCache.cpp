@@ -1,6 +1,7 @@
 #include "Core/UCXLib/UCXInterpreterCache.h"
 
 #include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/Swallowing.h"
 #include "Core/UCXLib/IInterpreter.h"
 #include "Core/UCXLib/IInterpreterRegistry.h"
 
@@ -21,10 +22,9 @@ UCXInterpreterCache::UCXInterpreterCache() { services_.SetService(kServiceAdapte
 
 UCXInterpreterCache::~UCXInterpreterCache()
 {
-    try {
-        Clear();
-    } catch (...) {
-    }
+    // Teardown: an interpreter its registry cannot destroy goes with the
+    // process.
+    Swallowing([this] { Clear(); });
 }
 
 bool UCXInterpreterCache::GetInterpreter(const WideString& mimeType, IInterpreter** out)
