@@ -45,6 +45,9 @@ public:
     void SetFrameLimiter(bool on);
     // True once a thread that would not stop has been let go.
     bool IsAbandoned() const { return loop_ == nullptr; }
+    // While another thread holds it, no frame runs. Null once the thread is
+    // let go.
+    CriticalSection* GetFrameLock() const { return loop_ ? &loop_->Lock() : nullptr; }
 
 private:
     void AbandonThread();

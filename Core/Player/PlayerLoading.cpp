@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
 using namespace PlayerErrors;
 
@@ -115,6 +116,11 @@ void Player::LoadOnThisThread(int32_t presentationId, InputStream* stream, const
 {
     QVLogMessage(1, kSource, 660, QVLOG_PLAYER, u"\"PLAYER: Loading presentation file: %s\"", url);
     dirty_ = true;
+    // No frame runs meanwhile: the ready step makes the new presentation the
+    // active one before the load builds its instances.
+    std::unique_lock<CriticalSection> noFrames;
+    if (CriticalSection* frames = controller_ ? controller_->GetFrameLock() : nullptr)
+        noFrames = std::unique_lock<CriticalSection>(*frames);
     PlayerLoadSink sink(*this, presentationId, source.get());
     try {
         Guid documentId;
@@ -175,10 +181,7 @@ void Player::FinishReady(int32_t id, HRESULT result)
             ThrowQVException(kSource, 283, kPlayerFailure);
         advance();
         ReportProgress(kProgressComplete, total, total);
-        // A synchronous load gets here on the host's thread while the
-        // control thread may be drawing: the switch happens there, between
-        // frames.
-        RunOnControlThread([&] { manager_.SetActivePresentation(id); });
+        manager_.SetActivePresentation(id);
         if (!activePresentation_)
             ThrowQVException(kSource, 299, kNothingActivated);
         QVLogMessage(1, kSource, 301, QVLOG_PLAYER, u"\"PLAYER: End Client load state ready.\"");
