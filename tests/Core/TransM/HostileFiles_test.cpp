@@ -170,23 +170,25 @@ TEST(HostileFile, ATemplateChainLinkedByIdIsCutAtTheDepthLimit)
 
 TEST(HostileFile, ManySiblingsAllLoad)
 {
-    Session session;
+    // Wide files: each attach once cost a re-sort of every sibling.
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+    };
     const uint32_t count = 1000;
-    ASSERT_PLAYS(session, hostile::Siblings(count));
-    VAsset* root = session.presentation->FindInstance(RootId());
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->GetAssetChildCount(), static_cast<int32_t>(count));
-    EXPECT_FALSE(session.Logged(kOrphanText));
-}
-
-TEST(HostileFile, ManyBehaviorsShareOneLibraryItem)
-{
-    Session session;
-    const uint32_t count = 1000;
-    ASSERT_PLAYS(session, hostile::SharedBehaviors(count));
-    VAsset* root = session.presentation->FindInstance(RootId());
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->GetAssetChildCount(), static_cast<int32_t>(count));
+    const Case cases[] = {
+        {"layers side by side", hostile::Siblings(count)},
+        {"behaviors sharing one library item", hostile::SharedBehaviors(count)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session session;
+        ASSERT_PLAYS(session, c.file);
+        VAsset* root = session.presentation->FindInstance(RootId());
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->GetAssetChildCount(), static_cast<int32_t>(count));
+        EXPECT_FALSE(session.Logged(kOrphanText));
+    }
 }
 
 TEST(HostileFile, TimeChainsDeeperThanTheDepthLimitAreCutAtTheLimit)
