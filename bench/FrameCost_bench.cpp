@@ -4,7 +4,9 @@
 // on a headless render context (Mesa llvmpipe). The reference in the same
 // run draws the same boxes with bare fixed-function GL: one light, one
 // matrix push and one glDrawElements from client arrays per box; the ratio
-// is the engine's frame time over the bare one.
+// is the engine's frame time over the bare one (`vs_bare_gl`). Both count
+// the heap allocations their frames make on the drawing thread
+// (`allocs_per_frame`): the bare one's are the GL driver's own.
 #include "bench/AllocationCounter.h"
 #include "bench/BoxScene.h"
 #include "Core/Utility/Rect.h"
@@ -159,9 +161,15 @@ void BM_BareGLFrame(benchmark::State& state)
 {
     BareGLStage stage(static_cast<int32_t>(state.range(0)));
     stage.Frame();
-    for (auto _ : state)
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const AllocationTally tally;
         stage.Frame();
+        allocations += tally.Count();
+    }
     state.counters["nodes"] = static_cast<double>(state.range(0));
+    // What the GL driver allocates on the drawing thread by itself.
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
