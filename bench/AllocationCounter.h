@@ -1,8 +1,9 @@
 #pragma once
 // Counts heap allocations per thread. The benchmark programs replace the
-// global allocation functions (operator new and the C allocator), so every
-// allocation the engine makes on a thread is counted there, whichever way
-// it asks for memory.
+// global allocation functions: every operator new counts, and so does every
+// call of the C allocator (malloc and its kin) from the program's own code,
+// which holds the engine; the allocations shared libraries make on their
+// own (the GL driver's) do not.
 #include <cstdint>
 
 // Allocations the calling thread has made since it started.
