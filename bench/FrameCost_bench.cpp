@@ -4,15 +4,13 @@
 // on a headless render context (Mesa llvmpipe). The reference in the same
 // run draws the same boxes with bare fixed-function GL: one light, one
 // matrix push and one glDrawElements from client arrays per box; the ratio
-// is the engine's frame time over the bare one.
-#include "Core/Component/Camera.h"
-#include "Core/Component/Group.h"
-#include "Core/Component/Layer.h"
-#include "Core/Presentation/Presentation.h"
-#include "Core/Presentation/PresentationManager.h"
+// is the engine's frame time over the bare one (`vs_bare_gl`). Both count
+// the heap allocations their frames make on the drawing thread
+// (`allocs_per_frame`): the bare one's are the GL driver's own.
+#include "bench/AllocationCounter.h"
+#include "bench/BoxScene.h"
+#include "Core/Utility/Rect.h"
 #include "_Win32/Render/WGLRenderContext.h"
-#include "samples/SampleBuilder.h"
-#include "samples/SilentEnvironment.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -26,82 +24,37 @@
 
 namespace {
 
-constexpr int32_t kWidth = 640;
-constexpr int32_t kHeight = 480;
-constexpr int32_t kModelsPerGroup = 10;
-constexpr float kSpacing = 150.0f;
-
-// Where box n of `count` stands: a square grid in the xz plane.
-std::array<float, 3> BoxPlace(int32_t n, int32_t count)
-{
-    const auto side = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<double>(count))));
-    const float half = static_cast<float>(side - 1) * kSpacing * 0.5f;
-    return {static_cast<float>(n % side) * kSpacing - half, 0.0f, static_cast<float>(n / side) * kSpacing - half};
-}
-
-// A camera far enough up and back to see the whole grid.
-float ViewDistance(int32_t count)
-{
-    return std::sqrt(static_cast<float>(count)) * kSpacing * 1.2f;
-}
+constexpr int32_t kWidth = kBoxSceneWidth;
+constexpr int32_t kHeight = kBoxSceneHeight;
 
 void UseSoftwareRendering()
 {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
 }
 
+// The engine's boxes, grouped by ten, drawn on a headless GL context.
 class Stage {
 public:
-    explicit Stage(int32_t boxes)
+    explicit Stage(int32_t boxes) : presentation_({boxes, BoxHierarchy::GroupsOfTen, 0})
     {
         UseSoftwareRendering();
         context_.Open(nullptr, kWidth, kHeight);
         const Rect whole{0, 0, kWidth, kHeight};
         context_.SetViewport(&whole);
         context_.SetWindowSize(kWidth, kHeight);
-        manager_.SetOwner(1, &environment_);
-        presentation_ = manager_.FindPresentation(manager_.CreatePresentation());
-        Build(boxes);
-        presentation_->SetViewport(whole);
-        presentation_->SetRenderRect(whole);
-        presentation_->Play();
     }
-    ~Stage() { manager_.DestroyAll(); }
-    Stage(const Stage&) = delete;
-    Stage& operator=(const Stage&) = delete;
 
     void Frame()
     {
-        presentation_->Tick(&context_, false, nullptr);
+        presentation_.Tick(context_);
         context_.Render();
         glFinish();
     }
 
 private:
-    void Build(int32_t boxes)
-    {
-        SampleBuilder builder(*presentation_);
-        builder.SetUpPresentation(u"Many boxes", kWidth, kHeight, Color(0.1f, 0.1f, 0.2f, 1.0f));
-        CLayer& layer = builder.NewLayer(u"Stage", LayerPlacement{});
-        const float distance = ViewDistance(boxes);
-        builder.AddCamera(layer, u"Camera", Vector3(0.0f, distance, -distance), Vector3(0.0f, 0.0f, 0.0f))
-            .SetClipFar(distance * 4.0f);
-        builder.AddDirectionalLight(layer, u"Sun", Vector3(45.0f, 0.0f, 0.0f), Color(1.0f, 1.0f, 1.0f, 1.0f));
-        CGroup* group = nullptr;
-        for (int32_t n = 0; n < boxes; ++n) {
-            if (n % kModelsPerGroup == 0)
-                group = &builder.AddGroup(layer, u"Row", Vector3(0.0f, 0.0f, 0.0f));
-            const auto [x, y, z] = BoxPlace(n, boxes);
-            builder.AddPrimitive(*group, u"Box", PrimitiveKind::Box, 1, Color(0.8f, 0.5f, 0.2f, 1.0f),
-                                 Vector3(x, y, z));
-        }
-        builder.Stage(layer);
-    }
-
+    // The presentation goes first, while the context it drew on is open.
     WGLRenderContext context_;
-    SilentEnvironment environment_;
-    CPresentationManager manager_;
-    CPresentation* presentation_ = nullptr;
+    BoxPresentation presentation_;
 };
 
 // A box 100 units across: 24 vertices with face normals, 36 indices.
@@ -179,7 +132,7 @@ public:
         const GLfloat colour[] = {0.8f, 0.5f, 0.2f, 1.0f};
         glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, colour);
         for (int32_t n = 0; n < boxes_; ++n) {
-            const auto [x, y, z] = BoxPlace(n, boxes_);
+            const auto [x, y, z] = GridPlace(n, boxes_);
             glPushMatrix();
             glTranslatef(x, y, -z);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(arrays_.indices.size()), GL_UNSIGNED_SHORT,
@@ -208,9 +161,15 @@ void BM_BareGLFrame(benchmark::State& state)
 {
     BareGLStage stage(static_cast<int32_t>(state.range(0)));
     stage.Frame();
-    for (auto _ : state)
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const AllocationTally tally;
         stage.Frame();
+        allocations += tally.Count();
+    }
     state.counters["nodes"] = static_cast<double>(state.range(0));
+    // What the GL driver allocates on the drawing thread by itself.
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -229,14 +188,18 @@ void BM_EngineFrame(benchmark::State& state)
     stage.Frame();
     stage.Frame();
     double engine = 0.0;
+    uint64_t allocations = 0;
     for (auto _ : state) {
+        const AllocationTally tally;
         const auto start = std::chrono::steady_clock::now();
         stage.Frame();
         engine += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        allocations += tally.Count();
     }
     state.counters["nodes"] = static_cast<double>(boxes);
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["vs_bare_gl"] = bare > 0.0 ? engine / static_cast<double>(state.iterations()) / bare : 0.0;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
 } // namespace

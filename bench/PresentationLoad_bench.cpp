@@ -13,8 +13,12 @@
 //    compressed with zlib (the PNGs inflate to the same pixel bytes, from
 //    fewer compressed bytes thanks to their row filters).
 // The reference bytes per second count compressed bytes, the loads' count
-// file bytes; the ratios compare times, so 1.0 would mean the engine costs
-// no more than bare inflation of the same content.
+// file bytes; the ratios compare times (`vs_inflate`), so 1.0 would mean the
+// engine costs no more than bare inflation of the same content.
+// `peak_rss_ratio` is how far resident memory rose at its peak during one
+// load (apart from the timed ones) over the asset bytes the library reports
+// decoded.
+#include "bench/PeakMemory.h"
 #include "Core/Component/Image.h"
 #include "Core/Component/ImageBuffer.h"
 #include "Core/Component/Layer.h"
@@ -207,30 +211,62 @@ void DecodeImages(CPresentation& presentation)
     }
 }
 
+// Loads the file into a new presentation of the manager (and decodes its
+// images if asked); answers its id. Fails the benchmark on a load that
+// leaves the presentation not ready.
+int32_t Load(benchmark::State& state, CPresentationManager& manager, const std::vector<uint8_t>& file,
+             bool decodeImages)
+{
+    const int32_t id = manager.CreatePresentation();
+    BufferedMemoryReader memory;
+    memory.SetBuffer(file.data(), static_cast<uint32_t>(file.size()));
+    DataInputStream input(&memory);
+    Guid document;
+    manager.ParseInto(&document, id, &input, u"memory", nullptr, false, nullptr, nullptr);
+    CPresentation& presentation = *manager.FindPresentation(id);
+    if (decodeImages)
+        DecodeImages(presentation);
+    if (!presentation.IsReady())
+        state.SkipWithError("the presentation did not load");
+    return id;
+}
+
+// One load, untimed, with the peak of resident memory above what the
+// process held before it, over the bytes the library reports decoded.
+void ReportPeakMemory(benchmark::State& state, bool decodeImages)
+{
+    SilentEnvironment environment;
+    CPresentationManager manager;
+    manager.SetOwner(1, &environment);
+    PeakMemory peak;
+    if (!peak.Reset()) {
+        state.SkipWithError("the peak of resident memory cannot be reset here");
+        return;
+    }
+    const int32_t id = Load(state, manager, Large().file, decodeImages);
+    const uint64_t growth = peak.Growth();
+    const uint64_t decoded = manager.FindPresentation(id)->GetLibrary()->GetDecodedBytes();
+    manager.DestroyAll();
+    state.counters["peak_rss_MB"] = static_cast<double>(growth) / 1e6;
+    state.counters["decoded_MB"] = static_cast<double>(decoded) / 1e6;
+    state.counters["peak_rss_ratio"] = decoded > 0 ? static_cast<double>(growth) / static_cast<double>(decoded) : 0.0;
+}
+
 void MeasureLoad(benchmark::State& state, const ReferenceStreams& reference, bool decodeImages)
 {
     const LargePresentation& large = Large();
     const double referenceSeconds = FastestInflate(reference);
+    ReportPeakMemory(state, decodeImages);
     SilentEnvironment environment;
     CPresentationManager manager;
     manager.SetOwner(1, &environment);
     double loadSeconds = 0.0;
     for (auto _ : state) {
-        const int32_t id = manager.CreatePresentation();
-        BufferedMemoryReader memory;
-        memory.SetBuffer(large.file.data(), static_cast<uint32_t>(large.file.size()));
-        DataInputStream input(&memory);
-        Guid document;
         const auto start = std::chrono::steady_clock::now();
-        manager.ParseInto(&document, id, &input, u"memory", nullptr, false, nullptr, nullptr);
-        CPresentation& presentation = *manager.FindPresentation(id);
-        if (decodeImages)
-            DecodeImages(presentation);
+        const int32_t id = Load(state, manager, large.file, decodeImages);
         const double elapsed = SecondsSince(start);
         state.SetIterationTime(elapsed);
         loadSeconds += elapsed;
-        if (!presentation.IsReady())
-            state.SkipWithError("the presentation did not load");
         manager.DestroyPresentation(id);
     }
     manager.DestroyAll();

@@ -1,0 +1,47 @@
+#include "bench/PeakMemory.h"
+
+#include <malloc.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+// A "VmRSS:" or "VmHWM:" line of /proc/self/status, in bytes; 0 if absent.
+uint64_t StatusBytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    while (status >> name) {
+        if (name == field) {
+            uint64_t kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+
+} // namespace
+
+bool PeakMemory::Reset()
+{
+    // Memory freed before the work but kept by the allocator would be
+    // reused by it and hide part of its growth.
+    malloc_trim(0);
+    // "5" sets the peak back to the memory resident now.
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5" << std::flush;
+    reset_ = clear.good();
+    residentAtReset_ = StatusBytes("VmRSS:");
+    return reset_;
+}
+
+uint64_t PeakMemory::Growth() const
+{
+    if (!reset_)
+        return 0;
+    const uint64_t peak = StatusBytes("VmHWM:");
+    return peak > residentAtReset_ ? peak - residentAtReset_ : 0;
+}
