@@ -6,8 +6,8 @@
 #include "Core/RenderInterface/ModelMeshData.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class VertexManager {
@@ -55,5 +55,6 @@ protected:
 
     std::vector<std::unique_ptr<GLIndexBuffer>> indexBuffers_;
     std::vector<std::unique_ptr<GLVertexBuffer>> vertexBuffers_;
-    std::map<int32_t, MeshRecord> records_;
+    // Looked up for every model drawn: hashed, not searched.
+    std::unordered_map<int32_t, MeshRecord> records_;
 };
