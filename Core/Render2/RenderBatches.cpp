@@ -56,9 +56,13 @@ void RenderBatches::File(const RenderItem& item)
 
 void RenderBatches::SortLayers()
 {
-    std::stable_sort(entries_.begin(), entries_.end(), [](const LayerEntry& a, const LayerEntry& b) {
+    const auto byDrawOrder = [](const LayerEntry& a, const LayerEntry& b) {
         return a.layerItem.drawOrder < b.layerItem.drawOrder;
-    });
+    };
+    // The walk usually files the layers in order already; the stable sort
+    // would ask the heap for its buffer every frame all the same.
+    if (!std::is_sorted(entries_.begin(), entries_.end(), byDrawOrder))
+        std::stable_sort(entries_.begin(), entries_.end(), byDrawOrder);
 }
 
 bool RenderBatches::KeyLess(const SortKey& a, const SortKey& b)
