@@ -81,6 +81,8 @@ float GLItemDrawer::SpotCutoff(float outerConeAngle)
 
 void GLItemDrawer::ClearScene(const RenderItem& sceneItem, const Rect& viewport, int32_t windowHeight)
 {
+    // The window clear before turned depth writes on.
+    materials_.Forget();
     SceneRecord scene;
     if (!sceneItem.object || !sceneItem.object->DescribeScene(scene))
         return;
@@ -93,6 +95,7 @@ void GLItemDrawer::ClearScene(const RenderItem& sceneItem, const Rect& viewport,
 
 bool GLItemDrawer::SetUpLayer(const LayerEntry& entry, int32_t windowHeight)
 {
+    materials_.Forget();
     LayerRecord layer;
     if (!entry.layerItem.object || !entry.layerItem.object->DescribeLayer(layer))
         return false;
@@ -211,19 +214,20 @@ void GLItemDrawer::DrawModel(const RenderItem& item)
     ModelRecord model;
     if (!item.object || !item.object->DescribeModel(model) || !model.mesh)
         return;
-    const ModelMeshData& mesh = *model.mesh;
-    vertices_.AddMesh(mesh);
     // A mesh the vertex manager refused (indices it cannot address) is not
     // drawn at all.
-    if (!vertices_.HasMesh(mesh))
+    const VertexManager::MeshRecord* record = vertices_.Acquire(*model.mesh);
+    if (!record)
         return;
     SubsetRecord subset;
-    MaterialRecord material;
     for (int32_t index = model.subsetCount - 1; index >= 0; --index) {
-        if (!item.object->DescribeSubset(index, subset, material))
+        if (!item.object->DescribeSubset(index, subset, material_))
             continue;
-        materials_.Apply(material, item.transparent);
-        vertices_.DrawMesh(mesh, subset.firstTriangle, subset.indexCount);
+        materials_.ApplyChanged(material_, item.transparent);
+        // Pointing the arrays at another buffer enables texture coordinates
+        // on every unit, which the next material resets.
+        if (vertices_.DrawRecord(*record, subset.firstTriangle, subset.indexCount))
+            materials_.Forget();
     }
 }
 
@@ -233,10 +237,14 @@ void GLItemDrawer::DrawItem(const RenderItem& item, int32_t& lightIndex)
     if (code != RenderClass::kLight && code != RenderClass::kModel && code != RenderClass::kBoundingBox)
         return;
     const PushedMatrix pushed(item.worldTransform);
+    if (code == RenderClass::kModel) {
+        DrawModel(item);
+        return;
+    }
+    // Boxes switch texturing and blending off.
+    materials_.Forget();
     if (code == RenderClass::kLight)
         DrawLight(item, lightIndex++);
-    else if (code == RenderClass::kModel)
-        DrawModel(item);
     else
         DrawBoundingBox(item);
 }

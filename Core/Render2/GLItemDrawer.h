@@ -4,6 +4,7 @@
 // wire boxes and model meshes. Each reads the record its render object
 // describes when the item is drawn.
 #include "Core/RenderInterface/RenderItem.h"
+#include "Core/RenderInterface/RenderRecords.h"
 #include "Core/Utility/Rect.h"
 
 #include <cstdint>
@@ -38,6 +39,8 @@ public:
 
 private:
     VertexManager& vertices_;
+    // Kept from model to model so that its layers' storage is reused.
+    MaterialRecord material_;
     GLMaterialState& materials_;
     int32_t maxLights_;
 };

@@ -129,7 +129,34 @@ void SetTexGen(int32_t mappingMode, bool reflectionTexgen)
     glEnable(GL_TEXTURE_GEN_T);
 }
 
+// The GL state Apply makes of two untextured materials is the same.
+bool SameUntexturedState(const MaterialRecord& a, const MaterialRecord& b)
+{
+    if (!a.textureLayers.empty() || !b.textureLayers.empty())
+        return false;
+    if (a.specularEnable != b.specularEnable ||
+        (a.specularEnable && (!(a.specular == b.specular) || a.specularPower != b.specularPower)))
+        return false;
+    return a.culling == b.culling && a.zBufferWrite == b.zBufferWrite && a.blendMode == b.blendMode &&
+           a.fillMode == b.fillMode && a.opacity == b.opacity && a.diffuse == b.diffuse && a.ambient == b.ambient &&
+           a.emissivePower == b.emissivePower;
+}
+
 }  // namespace
+
+void GLMaterialState::ApplyChanged(const MaterialRecord& material, uint8_t transparent)
+{
+    if (hasLast_ && lastTransparent_ == transparent && SameUntexturedState(material, last_))
+        return;
+    hasLast_ = false;
+    Apply(material, transparent);
+    // Textured materials are applied every time: their textures may stream.
+    if (material.textureLayers.empty()) {
+        last_ = material;
+        lastTransparent_ = transparent;
+        hasLast_ = true;
+    }
+}
 
 void GLMaterialState::BlendFactors(int32_t blendMode, uint32_t* source, uint32_t* destination)
 {

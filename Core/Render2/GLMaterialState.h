@@ -3,12 +3,11 @@
 // texture units reset, each active and visible texture layer on the next
 // unit, then culling, depth writes, blending, colours and fill mode.
 #include "Core/Render2/GLExtensionProbe.h"
+#include "Core/RenderInterface/RenderRecords.h"
 
 #include <cstdint>
 
 class TextureManager;
-struct MaterialRecord;
-struct TextureLayerRecord;
 
 class GLMaterialState {
 public:
@@ -20,6 +19,11 @@ public:
     // Layers beyond the last texture unit are left out.
     void Apply(const MaterialRecord& material, uint8_t transparent);
     void ApplyTextureLayer(int32_t unit, const TextureLayerRecord& layer);
+    // Apply, skipped when the material has no texture layers and is the one
+    // applied last by this call since Forget.
+    void ApplyChanged(const MaterialRecord& material, uint8_t transparent);
+    // GL state the materials set may have changed outside them.
+    void Forget() { hasLast_ = false; }
 
     // Source and destination factor of a blend mode; modes without a row
     // blend as mode 0.
@@ -31,4 +35,7 @@ private:
     TextureManager& textures_;
     int32_t maxTextureUnits_;
     GLCapabilities capabilities_;
+    bool hasLast_ = false;
+    uint8_t lastTransparent_ = 0;
+    MaterialRecord last_;
 };

@@ -43,21 +43,37 @@ void GLVertexManager::DrawMesh(const ModelMeshData& mesh, int32_t firstTriangle,
     const MeshRecord* record = FindRecord(mesh.GetMeshId());
     if (!record)
         ThrowQVException(kSource, 177, kUnknownMesh);
+    DrawRecord(*record, firstTriangle, indexCount);
+}
+
+bool GLVertexManager::DrawRecord(const MeshRecord& record, int32_t firstTriangle, int32_t indexCount)
+{
     const int64_t firstIndex = 3 * static_cast<int64_t>(firstTriangle);
-    if (firstTriangle < 0 || indexCount <= 0 || firstIndex + indexCount > record->indexCount)
-        return;
-    const bool rebind = record->vertexBuffer != lastVertexBuffer_;
-    if (rebind)
-        lastVertexBuffer_ = record->vertexBuffer;
-    const GLVertex* vertices = VertexBuffer(record->vertexBuffer).Data();
+    if (firstTriangle < 0 || indexCount <= 0 || firstIndex + indexCount > record.indexCount)
+        return false;
+    const bool rebind = record.vertexBuffer != lastVertexBuffer_;
+    if (rebind) {
+        lastVertexBuffer_ = record.vertexBuffer;
+        PointArraysAt(VertexBuffer(record.vertexBuffer).Data());
+    } else if (textureUnits_ > 0) {
+        // The arrays stay enabled and pointed at this buffer since it was
+        // bound (nothing else switches the vertex and normal arrays off):
+        // only the client unit that binding ends on is set again.
+        glClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(textureUnits_ - 1));
+    }
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, IndexBuffer(record.indexBuffer).Indices() + firstIndex);
+    return rebind;
+}
+
+void GLVertexManager::PointArraysAt(const GLVertex* vertices)
+{
+    // Every unit receives the same texture coordinates.
     for (int32_t unit = 0; unit < textureUnits_; ++unit) {
         glClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
         glDisableClientState(GL_NORMAL_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
-        if (rebind)
-            glInterleavedArrays(GL_T2F_N3F_V3F, 0, vertices);
+        glInterleavedArrays(GL_T2F_N3F_V3F, 0, vertices);
         glEnableClientState(GL_NORMAL_ARRAY);
         glEnableClientState(GL_VERTEX_ARRAY);
     }
-    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, IndexBuffer(record->indexBuffer).Indices() + firstIndex);
 }

@@ -12,6 +12,7 @@ public:
     // Raises 0x80043A98 for a mesh never added. A range outside the mesh's
     // indices draws nothing.
     void DrawMesh(const ModelMeshData& mesh, int32_t firstTriangle, int32_t indexCount) override;
+    bool DrawRecord(const MeshRecord& record, int32_t firstTriangle, int32_t indexCount) override;
 
     uint16_t VertexBase() const { return vertexBase_; }
 
@@ -20,6 +21,8 @@ protected:
     int32_t AddVertexData(int32_t vertexCount, const ModelVertex* vertices, int32_t* firstVertex) override;
 
 private:
+    void PointArraysAt(const GLVertex* vertices);
+
     int32_t textureUnits_;
     uint16_t vertexBase_ = 0;
     int32_t lastVertexBuffer_ = -1;

@@ -28,11 +28,27 @@ public:
     bool IsLayerClosed() const { return layerClosed_ != 0; }
 
 private:
+    // Where an item goes in its layer's order; equal keys keep filing order.
+    struct SortKey {
+        int32_t drawOrder;
+        int32_t kind;
+        bool isModel;
+        bool transparent;
+        float distance;
+        uint32_t index;
+    };
+    static bool KeyLess(const SortKey& a, const SortKey& b);
+
     LayerEntry& OpenEntryIfClosed();
-    bool ItemLess(const RenderItem& a, const RenderItem& b, const Vector3& camera);
+    LayerEntry& AppendEntry();
 
     std::map<uint32_t, int32_t> kindOrder_;
     std::vector<LayerEntry> entries_;
+    // Storage kept from frame to frame: a frame files and sorts its items
+    // without asking the heap once the frames before made room enough.
+    std::vector<std::vector<RenderItem>> spareItems_;
+    std::vector<SortKey> keys_;
+    std::vector<RenderItem> sorted_;
     RenderItem sceneItem_;
     uint8_t layerClosed_ = 1;
 };

@@ -26,6 +26,14 @@ bool VertexManager::AddMesh(const ModelMeshData& mesh)
     return true;
 }
 
+const VertexManager::MeshRecord* VertexManager::Acquire(const ModelMeshData& mesh)
+{
+    if (const MeshRecord* held = FindRecord(mesh.GetMeshId()))
+        return held;
+    AddMesh(mesh);
+    return FindRecord(mesh.GetMeshId());
+}
+
 const VertexManager::MeshRecord* VertexManager::FindRecord(int32_t meshId) const
 {
     const auto found = records_.find(meshId);

@@ -6,8 +6,8 @@
 #include "Core/RenderInterface/ModelMeshData.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class VertexManager {
@@ -34,7 +34,13 @@ public:
     // is not whole triangles, or more vertices than 16-bit indices reach.
     virtual bool AddMesh(const ModelMeshData& mesh);
     virtual void DrawMesh(const ModelMeshData& mesh, int32_t firstTriangle, int32_t indexCount) = 0;
+    // Draws a range of a held mesh's triangles; true when the vertex arrays
+    // were pointed at another vertex buffer for it.
+    virtual bool DrawRecord(const MeshRecord& record, int32_t firstTriangle, int32_t indexCount) = 0;
     bool HasMesh(const ModelMeshData& mesh) const { return records_.count(mesh.GetMeshId()) != 0; }
+    // The mesh's record, the mesh added first when it is new; null when it
+    // is refused.
+    const MeshRecord* Acquire(const ModelMeshData& mesh);
 
     static bool IsDrawable(const ModelMeshData& mesh);
 
@@ -49,5 +55,6 @@ protected:
 
     std::vector<std::unique_ptr<GLIndexBuffer>> indexBuffers_;
     std::vector<std::unique_ptr<GLVertexBuffer>> vertexBuffers_;
-    std::map<int32_t, MeshRecord> records_;
+    // Looked up for every model drawn: hashed, not searched.
+    std::unordered_map<int32_t, MeshRecord> records_;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,7 @@ void PrintTo(const SortCase& c, std::ostream* out) { *out << c.name; }
 const uint32_t kModel = RenderClass::kModel;
 const uint32_t kLight = RenderClass::kLight;
 const uint32_t kBox = RenderClass::kBoundingBox;
+const float kNoNumber = std::numeric_limits<float>::quiet_NaN();
 
 const SortCase kSortCases[] = {
     {"OpaqueNearToFar", {{kModel, "far", -5, false}, {kModel, "near", 8, false}, {kModel, "mid", 0, false}},
@@ -147,6 +149,10 @@ const SortCase kSortCases[] = {
      "l1 l2 b1 b2 "},
     {"EqualDistancesKeepTheirFilingOrder", {{kModel, "first", 4, false}, {kModel, "second", 4, false}},
      "first second "},
+    {"NoDistanceCountsAsFarthest",
+     {{kModel, "lost", kNoNumber, false}, {kModel, "far", -5, false}, {kModel, "near", 8, false},
+      {kModel, "glass lost", kNoNumber, true}, {kModel, "glass", 0, true}},
+     "near far lost glass lost glass "},
 };
 
 class RenderItemOrder : public ::testing::TestWithParam<SortCase> {};
@@ -172,6 +178,31 @@ TEST_P(RenderItemOrder, WithinOneLayer)
 
 INSTANTIATE_TEST_SUITE_P(Table, RenderItemOrder, ::testing::ValuesIn(kSortCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RenderBatches, EachFrameStartsFromEmptyEntries)
+{
+    CodedObject camera(RenderClass::kCamera, "camera"), layer(RenderClass::kLayer, "layer");
+    std::vector<CodedObject> models;
+    for (const char* name : {"a", "b", "c", "d"})
+        models.emplace_back(RenderClass::kModel, name);
+    RenderBatches batches;
+    // Two layers of two models, then one layer of one model.
+    for (int32_t first : {0, 2}) {
+        batches.File(Item(camera, 1));
+        batches.File(Item(models[static_cast<size_t>(first)], 1));
+        batches.File(Item(models[static_cast<size_t>(first + 1)], 1));
+        batches.File(Item(layer, 1));
+    }
+    batches.Empty();
+    batches.File(Item(models[3], 1));
+    batches.File(Item(layer, 1));
+
+    ASSERT_EQ(batches.Entries().size(), 1u);
+    EXPECT_EQ(batches.Entries()[0].cameraItem.object, nullptr);
+    EXPECT_EQ(Names(batches.Entries()[0].items), "d ");
+    batches.Empty();
+    EXPECT_TRUE(batches.Entries().empty());
+}
 
 TEST(RenderBatches, ItemsFromTheWalkCarryItsTops)
 {
