@@ -8,6 +8,9 @@
 namespace {
 constexpr const char16_t* kSource = u"Core\\PluginQVM\\InflatingReader";
 constexpr uint32_t kPieceBytes = 64u << 10;
+// Output is asked for in one call where it can be: zlib copies only the
+// last call's output into its window.
+constexpr size_t kLargestOutput = 1u << 30;
 
 [[noreturn]] void Fail(int32_t line) { ThrowQVException(kSource, line, E_FAIL); }
 } // namespace
@@ -30,7 +33,7 @@ void InflatingReader::Read(void* out, size_t count)
     while (count > 0) {
         if (ended_)
             Fail(__LINE__);
-        const auto piece = static_cast<uInt>(std::min<size_t>(count, kPieceBytes));
+        const auto piece = static_cast<uInt>(std::min<size_t>(count, kLargestOutput));
         stream_.next_out = at;
         stream_.avail_out = piece;
         Step();

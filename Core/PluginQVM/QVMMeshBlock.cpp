@@ -44,24 +44,11 @@ uint32_t ReadU32(InflatingReader& reader)
 // The stream's floats and indices are little-endian, as this machine's.
 static_assert(std::endian::native == std::endian::little);
 
-// Fills one part of every vertex, a window of vertices at a time.
-template <size_t kFloats, typename Store>
-void ReadVertexPart(InflatingReader& reader, std::vector<ModelVertex>& vertices, Store store)
-{
-    constexpr size_t kWindow = 2048;
-    float window[kWindow * kFloats];
-    for (size_t first = 0; first < vertices.size(); first += kWindow) {
-        const size_t count = std::min(kWindow, vertices.size() - first);
-        reader.Read(window, count * kFloats * sizeof(float));
-        for (size_t i = 0; i < count; ++i)
-            store(vertices[first + i], &window[i * kFloats]);
-    }
-}
-
 // The inflated stream: indices, then positions, normals and texture
 // coordinates of every vertex. Nothing is allocated for a part before the
 // stated size is checked against the stated inflated size; the vertices
-// themselves only once their positions have really arrived.
+// themselves (larger than their bytes in the stream) only once those bytes
+// have really arrived.
 MeshArrays Decode(InflatingReader& reader, uint32_t flags, uint32_t inflatedSize)
 {
     MeshArrays mesh;
@@ -83,27 +70,29 @@ MeshArrays Decode(InflatingReader& reader, uint32_t flags, uint32_t inflatedSize
     const uint32_t stride = 12 + (normals ? 12 : 0) + (texCoords ? 8 : 0);
     const size_t vertexCount = vertexBytes / stride;
 
-    std::vector<float> positions(3 * vertexCount);
-    reader.Read(positions.data(), positions.size() * sizeof(float));
+    // The vertex parts inflate in one piece, which zlib fills without
+    // copying through its window.
+    const size_t normalsAt = 3 * vertexCount;
+    const size_t texCoordsAt = normalsAt + (normals ? 3 * vertexCount : 0);
+    std::vector<float> parts(texCoordsAt + (texCoords ? 2 * vertexCount : 0));
+    reader.Read(parts.data(), parts.size() * sizeof(float));
     mesh.vertices.resize(vertexCount);
     for (size_t i = 0; i < vertexCount; ++i) {
-        Vector3& position = mesh.vertices[i].Position;
-        position.SetX(positions[3 * i]);
-        position.SetY(positions[3 * i + 1]);
-        position.SetZ(positions[3 * i + 2]);
+        ModelVertex& vertex = mesh.vertices[i];
+        vertex.Position.SetX(parts[3 * i]);
+        vertex.Position.SetY(parts[3 * i + 1]);
+        vertex.Position.SetZ(parts[3 * i + 2]);
+        if (normals) {
+            vertex.Normal.SetX(parts[normalsAt + 3 * i]);
+            vertex.Normal.SetY(parts[normalsAt + 3 * i + 1]);
+            vertex.Normal.SetZ(parts[normalsAt + 3 * i + 2]);
+        }
+        if (texCoords) {
+            vertex.TexCoord.x = parts[texCoordsAt + 2 * i];
+            vertex.TexCoord.y = parts[texCoordsAt + 2 * i + 1];
+        }
     }
-    positions = {};
-    if (normals)
-        ReadVertexPart<3>(reader, mesh.vertices, [](ModelVertex& vertex, const float* n) {
-            vertex.Normal.SetX(n[0]);
-            vertex.Normal.SetY(n[1]);
-            vertex.Normal.SetZ(n[2]);
-        });
-    if (texCoords)
-        ReadVertexPart<2>(reader, mesh.vertices, [](ModelVertex& vertex, const float* t) {
-            vertex.TexCoord.x = t[0];
-            vertex.TexCoord.y = t[1];
-        });
+    parts = {};
     reader.Finish();
     // The stated vertex bytes must all be there, even those past the last
     // whole vertex.
@@ -142,10 +131,8 @@ MeshArrays QVMMeshBlock::Read(InputStream& input, uint32_t length)
         const uint32_t flags = LittleU32(header + 16);
         if (version != 1)
             Fail(__LINE__);
-        // The stated size must cover the header and lie within the block, and
-        // the inflated size must be one the compressed bytes can give.
-        if (blockSize < kHeaderBytes || blockSize > length || inflatedSize > kMaxFileBlockBytes ||
-            inflatedSize > uint64_t{blockSize - kHeaderBytes} * kMaxInflateRatio)
+        // The stated size must cover the header and lie within the block.
+        if (blockSize < kHeaderBytes || blockSize > length || inflatedSize > kMaxFileBlockBytes)
             Fail(__LINE__);
         reader.emplace(input, blockSize - kHeaderBytes, inflatedSize);
         MeshArrays mesh = Decode(*reader, flags, inflatedSize);
