@@ -84,3 +84,16 @@ void ReadWideString(InputStream& reader, WideString& text)
         reader.ReadWideChar(&character);
     text.Assign(characters.data(), length);
 }
+
+int64_t RemainingBytes(InputStream& stream)
+{
+    Stream* inner = stream.GetInner();
+    if (!inner)
+        return -1;
+    const int32_t position = inner->Tell();
+    if (position < 0 || inner->Seek(kSeekFromEnd, 0) != 0)
+        return -1;
+    const int32_t end = inner->Tell();
+    inner->Seek(kSeekFromStart, position);
+    return end < position ? -1 : static_cast<int64_t>(end) - position;
+}
