@@ -87,7 +87,11 @@ void ReadWideString(InputStream& reader, WideString& text)
 
 int64_t RemainingBytes(InputStream& stream)
 {
+    // A typed reader reads straight through to its inner stream, so the
+    // position that counts is the innermost one's.
     Stream* inner = stream.GetInner();
+    while (auto* typed = dynamic_cast<InputStream*>(inner))
+        inner = typed->GetInner();
     if (!inner)
         return -1;
     const int32_t position = inner->Tell();
