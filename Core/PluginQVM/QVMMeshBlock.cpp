@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -74,25 +75,19 @@ MeshArrays Decode(InflatingReader& reader, uint32_t flags, uint32_t inflatedSize
     // copying through its window.
     const size_t normalsAt = 3 * vertexCount;
     const size_t texCoordsAt = normalsAt + (normals ? 3 * vertexCount : 0);
-    std::vector<float> parts(texCoordsAt + (texCoords ? 2 * vertexCount : 0));
-    reader.Read(parts.data(), parts.size() * sizeof(float));
-    mesh.vertices.resize(vertexCount);
+    const size_t partFloats = texCoordsAt + (texCoords ? 2 * vertexCount : 0);
+    const auto parts = std::make_unique_for_overwrite<float[]>(partFloats);
+    reader.Read(parts.get(), partFloats * sizeof(float));
+    mesh.vertices.reserve(vertexCount);
     for (size_t i = 0; i < vertexCount; ++i) {
-        ModelVertex& vertex = mesh.vertices[i];
-        vertex.Position.SetX(parts[3 * i]);
-        vertex.Position.SetY(parts[3 * i + 1]);
-        vertex.Position.SetZ(parts[3 * i + 2]);
-        if (normals) {
-            vertex.Normal.SetX(parts[normalsAt + 3 * i]);
-            vertex.Normal.SetY(parts[normalsAt + 3 * i + 1]);
-            vertex.Normal.SetZ(parts[normalsAt + 3 * i + 2]);
-        }
-        if (texCoords) {
-            vertex.TexCoord.x = parts[texCoordsAt + 2 * i];
-            vertex.TexCoord.y = parts[texCoordsAt + 2 * i + 1];
-        }
+        const float* p = &parts[3 * i];
+        const Vector3 normal = normals ? Vector3(parts[normalsAt + 3 * i], parts[normalsAt + 3 * i + 1],
+                                                 parts[normalsAt + 3 * i + 2])
+                                       : Vector3();
+        const Vector2 texCoord =
+            texCoords ? Vector2(parts[texCoordsAt + 2 * i], parts[texCoordsAt + 2 * i + 1]) : Vector2();
+        mesh.vertices.push_back(ModelVertex{Vector3(p[0], p[1], p[2]), normal, texCoord});
     }
-    parts = {};
     reader.Finish();
     // The stated vertex bytes must all be there, even those past the last
     // whole vertex.
