@@ -84,3 +84,20 @@ void ReadWideString(InputStream& reader, WideString& text)
         reader.ReadWideChar(&character);
     text.Assign(characters.data(), length);
 }
+
+int64_t RemainingBytes(InputStream& stream)
+{
+    // A typed reader reads straight through to its inner stream, so the
+    // position that counts is the innermost one's.
+    Stream* inner = stream.GetInner();
+    while (auto* typed = dynamic_cast<InputStream*>(inner))
+        inner = typed->GetInner();
+    if (!inner)
+        return -1;
+    const int32_t position = inner->Tell();
+    if (position < 0 || inner->Seek(kSeekFromEnd, 0) != 0)
+        return -1;
+    const int32_t end = inner->Tell();
+    inner->Seek(kSeekFromStart, position);
+    return end < position ? -1 : static_cast<int64_t>(end) - position;
+}

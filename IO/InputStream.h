@@ -55,3 +55,7 @@ private:
 
 // Reads as many characters as the string is long (the caller sizes it first).
 void ReadWideString(InputStream& reader, WideString& text);
+
+// The bytes left in the stream (through any typed readers it wraps); -1
+// when its source cannot tell.
+int64_t RemainingBytes(InputStream& stream);

@@ -284,6 +284,16 @@ void CModel::Commit()
     buffer_->SetSource(source_.KindCode, source_.Size(), source_.Data.data());
 }
 
+void CModel::CommitMesh(std::vector<ModelVertex> vertices, std::vector<uint16_t> indices)
+{
+    Clear();
+    BoundingBox& bounds = DisplayEntryAt(0).box;
+    for (const ModelVertex& vertex : vertices)
+        bounds.Include(vertex.Position);
+    buffer_->TakeMesh(std::move(indices), std::move(vertices));
+    buffer_->SetSource(source_.KindCode, source_.Size(), source_.Data.data());
+}
+
 bool CModel::DescribeModel(ModelRecord& record) const
 {
     const CModelBuffer& buffer = GetModelBuffer();

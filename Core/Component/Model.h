@@ -70,6 +70,11 @@ public:
     void SetSource(int32_t kindCode, int32_t size, const uint8_t* data);
     void BuildMesh();
     void Commit();
+    // What Commit gives after the editable mesh was filled with these
+    // vertices and triangles, without filling it: the model takes the
+    // arrays as its committed mesh, and the editable mesh stays empty. Every
+    // index must name one of the vertices.
+    void CommitMesh(std::vector<ModelVertex> vertices, std::vector<uint16_t> indices);
     CMaterial* FindMeshEntry(int32_t subsetIndex) const;
     void SetMeshEntry(int32_t subsetIndex, CMaterial* material);
     // Takes the other's node values, source and opacity and shares its

@@ -28,6 +28,10 @@ void CModelAdapter::AddSubset(CMaterialAdapter* material, int32_t firstTriangle,
     typed_->AddSubset(MaterialOf(material), firstTriangle, triangleCount);
 }
 void CModelAdapter::Commit() { typed_->Commit(); }
+void CModelAdapter::CommitMesh(std::vector<ModelVertex> vertices, std::vector<uint16_t> indices)
+{
+    typed_->CommitMesh(std::move(vertices), std::move(indices));
+}
 void CModelAdapter::AddDefaultSubset(int32_t firstTriangle, int32_t triangleCount)
 {
     typed_->AddDefaultSubset(firstTriangle, triangleCount);

@@ -1,14 +1,15 @@
 #pragma once
 // The adapter of a model: how the model-file interpreter fills the editable
-// mesh and reads the committed one back.
+// mesh (or hands it a finished one) and reads the committed one back.
 #include "Core/Component/NodeAdapter.h"
+#include "Core/RenderInterface/ModelMeshData.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CMaterialAdapter;
 class CModel;
-class ModelMeshData;
 
 class CModelAdapter : public CNodeAdapter {
 public:
@@ -24,6 +25,7 @@ public:
     // A null material adapter gives the buffer's default material.
     virtual void AddSubset(CMaterialAdapter* material, int32_t firstTriangle, int32_t triangleCount);
     virtual void Commit();
+    virtual void CommitMesh(std::vector<ModelVertex> vertices, std::vector<uint16_t> indices);
     virtual void AddDefaultSubset(int32_t firstTriangle, int32_t triangleCount);
     virtual void SetRawMesh(int32_t size, const uint8_t* bytes);
     virtual void SetSubsetMaterial(int32_t index, CMaterialAdapter* material);

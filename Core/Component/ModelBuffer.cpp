@@ -24,8 +24,13 @@ void CModelBuffer::SetMesh(int32_t indexCount, const uint16_t* indices, int32_t 
     std::vector<ModelVertex> newVertices;
     if (vertices && vertexCount > 0)
         newVertices.assign(vertices, vertices + vertexCount);
-    Mesh.Indices.swap(newIndices);
-    Mesh.Vertices.swap(newVertices);
+    TakeMesh(std::move(newIndices), std::move(newVertices));
+}
+
+void CModelBuffer::TakeMesh(std::vector<uint16_t> indices, std::vector<ModelVertex> vertices)
+{
+    Mesh.Indices.swap(indices);
+    Mesh.Vertices.swap(vertices);
 }
 
 void CModelBuffer::AddSubset(CMaterial* material, int32_t firstTriangle, int32_t triangleCount)

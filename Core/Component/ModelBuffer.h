@@ -19,6 +19,8 @@ public:
 
     // Copies both arrays; the mesh keeps its id. Negative counts are empty.
     void SetMesh(int32_t indexCount, const uint16_t* indices, int32_t vertexCount, const ModelVertex* vertices);
+    // Takes both arrays as they are; the mesh keeps its id.
+    void TakeMesh(std::vector<uint16_t> indices, std::vector<ModelVertex> vertices);
     // A null material draws with the default material.
     void AddSubset(CMaterial* material, int32_t firstTriangle, int32_t triangleCount);
     // An index outside the list changes nothing.

@@ -6,10 +6,14 @@
 #include "Core/Component/PrimitiveModels.h"
 #include "Core/PluginQVM/QVMMeshBlock.h"
 #include "Core/Utility/ComponentTypeCode.h"
+#include "IO/BufferedMemoryReader.h"
+#include "IO/DataInputStream.h"
 #include "IO/InputStream.h"
 #include "IO/OutputStream.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <new>
 
 namespace {
@@ -51,28 +55,41 @@ struct MeshInput {
     size_t VertexCount() const noexcept { return positions.size() / 3; }
 };
 
+void CheckSubsets(size_t triangleCount, const SubsetList& subsets)
+{
+    for (const SubsetRange& range : subsets.subsets)
+        if (static_cast<uint64_t>(range.firstTriangle) + range.triangleCount > triangleCount ||
+            range.triangleCount > 0x7FFFFFFFu / 3)
+            ThrowQVException(kSource, __LINE__, kMeshFailure);
+}
+
 void CheckMesh(const MeshInput& mesh, const SubsetList& subsets)
 {
     const size_t vertices = mesh.VertexCount();
     for (size_t i = 0; i < 3 * mesh.triangleCount; ++i)
         if (mesh.indices[i] >= vertices)
             ThrowQVException(kSource, __LINE__, kMeshFailure);
-    for (const SubsetRange& range : subsets.subsets)
-        if (static_cast<uint64_t>(range.firstTriangle) + range.triangleCount > mesh.triangleCount ||
-            range.triangleCount > 0x7FFFFFFFu / 3)
-            ThrowQVException(kSource, __LINE__, kMeshFailure);
+    CheckSubsets(mesh.triangleCount, subsets);
 }
 
-MeshInput FromBlock(const std::vector<uint8_t>& block)
+// A block's mesh, checked as a mesh from lists is: whole triangles only.
+void CheckBlockMesh(MeshArrays& mesh, const SubsetList& subsets)
 {
-    MeshArrays arrays = QVMMeshBlock::Read(block);
-    MeshInput mesh;
-    mesh.triangleCount = arrays.indices.size() / 3;
-    mesh.positions = std::move(arrays.positions);
-    mesh.normals = std::move(arrays.normals);
-    mesh.texCoords = std::move(arrays.texCoords);
-    mesh.indices = std::move(arrays.indices);
-    return mesh;
+    mesh.indices.resize(mesh.indices.size() / 3 * 3);
+    const size_t vertices = mesh.vertices.size();
+    for (uint16_t index : mesh.indices)
+        if (index >= vertices)
+            ThrowQVException(kSource, __LINE__, kMeshFailure);
+    CheckSubsets(mesh.indices.size() / 3, subsets);
+}
+
+// The block read earlier as bytes, decoded from memory.
+MeshArrays FromStoredBlock(const std::vector<uint8_t>& block)
+{
+    BufferedMemoryReader memory;
+    memory.SetBuffer(block.data(), static_cast<uint32_t>(block.size()));
+    DataInputStream input(&memory);
+    return QVMMeshBlock::Read(input, static_cast<uint32_t>(block.size()));
 }
 
 MeshInput FromLists(const VertexLists& lists, const IndexChunk& indices, int32_t indexCountFlag)
@@ -99,6 +116,46 @@ MeshInput FromLists(const VertexLists& lists, const IndexChunk& indices, int32_t
     mesh.triangleCount = std::min(mesh.triangleCount, mesh.indices.size() / 3);
     return mesh;
 }
+
+void AddSubsets(const SubsetList& subsets, CModelAdapter& adapter)
+{
+    for (const SubsetRange& range : subsets.subsets)
+        adapter.AddDefaultSubset(static_cast<int32_t>(range.firstTriangle), static_cast<int32_t>(range.triangleCount));
+}
+
+// The last mesh block of a file, read at once or kept as bytes.
+class MeshBlockRead {
+public:
+    void Read(InputStream& input, uint32_t length, bool decodeNow)
+    {
+        *this = MeshBlockRead();
+        if (decodeNow) {
+            decoded_ = true;
+            try {
+                mesh_ = QVMMeshBlock::Read(input, length);
+            } catch (const CQVExceptionClass&) {
+                failure_ = std::current_exception();
+            }
+            return;
+        }
+        bytes_.assign(length, 0);
+        const int32_t read = length > 0 ? input.Read(bytes_.data(), static_cast<int32_t>(length)) : 0;
+        bytes_.resize(static_cast<size_t>(std::max(read, 0)));
+    }
+
+    MeshArrays Take()
+    {
+        if (failure_)
+            std::rethrow_exception(failure_);
+        return decoded_ ? std::move(mesh_) : FromStoredBlock(bytes_);
+    }
+
+private:
+    bool decoded_ = false;
+    MeshArrays mesh_;
+    std::exception_ptr failure_;
+    std::vector<uint8_t> bytes_;
+};
 
 void HandOver(const MeshInput& mesh, CModelAdapter& adapter)
 {
@@ -245,7 +302,9 @@ void QVMInterpreter::ReadMesh(InputStream& input, CModelAdapter& adapter)
         VertexLists lists;
         IndexChunk indices;
         SubsetList subsets;
-        std::vector<uint8_t> block;
+        // The last block: decoded as it is read when the flags already ask
+        // for it (its failure kept until they are final), else kept as bytes.
+        MeshBlockRead block;
         for (;;) {
             ChunkHeader header;
             RaiseIfFailed(decoder_.ReadChunkHeader(input, header), __LINE__, kMeshFailure);
@@ -266,25 +325,26 @@ void QVMInterpreter::ReadMesh(InputStream& input, CModelAdapter& adapter)
             case kQvmSubsets:
                 RaiseIfFailed(decoder_.ReadSubsets(input, subsets), __LINE__, kMeshFailure);
                 break;
-            case kQvmMeshBlock: {
+            case kQvmMeshBlock:
                 ChunkDecoder::CheckLength(input, header, kChunkCapData);
-                block.assign(header.length, 0);
-                const int32_t read = header.length > 0 ? input.Read(block.data(), static_cast<int32_t>(header.length)) : 0;
-                block.resize(static_cast<size_t>(std::max(read, 0)));
+                block.Read(input, header.length, (meshFlags.value & kQvmMeshFlagBlock) != 0);
                 break;
-            }
             default:
                 RaiseIfFailed(decoder_.SkipChunk(input, header.length), __LINE__, kMeshFailure);
                 break;
             }
         }
-        const MeshInput mesh = (meshFlags.value & kQvmMeshFlagBlock) ? FromBlock(block)
-                                                                      : FromLists(lists, indices, indexCountFlag_);
+        if (meshFlags.value & kQvmMeshFlagBlock) {
+            MeshArrays mesh = block.Take();
+            CheckBlockMesh(mesh, subsets);
+            AddSubsets(subsets, adapter);
+            adapter.CommitMesh(std::move(mesh.vertices), std::move(mesh.indices));
+            return;
+        }
+        const MeshInput mesh = FromLists(lists, indices, indexCountFlag_);
         CheckMesh(mesh, subsets);
         HandOver(mesh, adapter);
-        for (const SubsetRange& range : subsets.subsets)
-            adapter.AddDefaultSubset(static_cast<int32_t>(range.firstTriangle),
-                                     static_cast<int32_t>(range.triangleCount));
+        AddSubsets(subsets, adapter);
         adapter.Commit();
     } catch (...) {
         ThrowQVException(kSource, __LINE__, kMeshFailure);

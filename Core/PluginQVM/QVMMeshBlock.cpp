@@ -4,63 +4,97 @@
 #include "Core/Component/ModelGeometry.h"
 #include "Core/Utility/PresentationLimits.h"
 
+#include "Core/PluginQVM/InflatingReader.h"
+#include "Core/QVChunk/ChunkDecoder.h"
+#include "IO/InputStream.h"
+
 #include <zlib.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\PluginQVM\\QVMMeshBlock";
 
 [[noreturn]] void Fail(int32_t line) { ThrowQVException(kSource, line, E_FAIL); }
 
-// Reads little-endian values from bytes whose every access is bounded.
-class ByteReader {
-public:
-    ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+void SkipBytes(InputStream& input, uint64_t count)
+{
+    ChunkDecoder skipper;
+    skipper.SkipChunk(input, static_cast<uint32_t>(count));
+}
 
-    size_t Left() const noexcept { return size_ - at_; }
-    uint32_t U32(int32_t line)
-    {
-        Need(4, line);
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i)
-            value |= static_cast<uint32_t>(data_[at_ + static_cast<size_t>(i)]) << (8 * i);
-        at_ += 4;
-        return value;
-    }
-    void Floats(std::vector<float>& out, size_t count, int32_t line)
-    {
-        Need(4 * static_cast<uint64_t>(count), line);
-        out.resize(count);
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t bits = U32(line);
-            std::memcpy(&out[i], &bits, sizeof bits);
-        }
-    }
-    void Shorts(std::vector<uint16_t>& out, size_t count, int32_t line)
-    {
-        Need(2 * static_cast<uint64_t>(count), line);
-        out.resize(count);
-        for (size_t i = 0; i < count; ++i, at_ += 2)
-            out[i] = static_cast<uint16_t>(data_[at_] | data_[at_ + 1] << 8);
-    }
-    void Skip(uint64_t count, int32_t line)
-    {
-        Need(count, line);
-        at_ += static_cast<size_t>(count);
-    }
+uint32_t LittleU32(const uint8_t* bytes) noexcept
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+    return value;
+}
 
-private:
-    void Need(uint64_t count, int32_t line) const
-    {
-        if (count > Left())
-            Fail(line);
-    }
+uint32_t ReadU32(InflatingReader& reader)
+{
+    uint8_t bytes[4];
+    reader.Read(bytes, sizeof bytes);
+    return LittleU32(bytes);
+}
 
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
-};
+// The stream's floats and indices are little-endian, as this machine's.
+static_assert(std::endian::native == std::endian::little);
+
+// The inflated stream: indices, then positions, normals and texture
+// coordinates of every vertex. Nothing is allocated for a part before the
+// stated size is checked against the stated inflated size; the vertices
+// themselves (larger than their bytes in the stream) only once those bytes
+// have really arrived.
+MeshArrays Decode(InflatingReader& reader, uint32_t flags, uint32_t inflatedSize)
+{
+    MeshArrays mesh;
+    const uint32_t indexBytes = ReadU32(reader);
+    if (indexBytes > inflatedSize)
+        Fail(__LINE__);
+    mesh.indices.resize(indexBytes / 2);
+    reader.Read(mesh.indices.data(), 2 * mesh.indices.size());
+    if (indexBytes % 2 != 0) {
+        uint8_t odd = 0;
+        reader.Read(&odd, 1);
+    }
+    const uint32_t vertexBytes = ReadU32(reader);
+    const uint64_t vertexEnd = reader.Produced() + uint64_t{vertexBytes};
+    if (flags == 0 || vertexEnd > inflatedSize)
+        Fail(__LINE__);
+    const bool normals = (flags & QVMMeshBlock::kNormals) != 0;
+    const bool texCoords = (flags & QVMMeshBlock::kTexCoords) != 0;
+    const uint32_t stride = 12 + (normals ? 12 : 0) + (texCoords ? 8 : 0);
+    const size_t vertexCount = vertexBytes / stride;
+
+    // The vertex parts inflate in one piece, which zlib fills without
+    // copying through its window.
+    const size_t normalsAt = 3 * vertexCount;
+    const size_t texCoordsAt = normalsAt + (normals ? 3 * vertexCount : 0);
+    const size_t partFloats = texCoordsAt + (texCoords ? 2 * vertexCount : 0);
+    const auto parts = std::make_unique_for_overwrite<float[]>(partFloats);
+    reader.Read(parts.get(), partFloats * sizeof(float));
+    mesh.vertices.reserve(vertexCount);
+    for (size_t i = 0; i < vertexCount; ++i) {
+        const float* p = &parts[3 * i];
+        const Vector3 normal = normals ? Vector3(parts[normalsAt + 3 * i], parts[normalsAt + 3 * i + 1],
+                                                 parts[normalsAt + 3 * i + 2])
+                                       : Vector3();
+        const Vector2 texCoord =
+            texCoords ? Vector2(parts[texCoordsAt + 2 * i], parts[texCoordsAt + 2 * i + 1]) : Vector2();
+        mesh.vertices.push_back(ModelVertex{Vector3(p[0], p[1], p[2]), normal, texCoord});
+    }
+    reader.Finish();
+    // The stated vertex bytes must all be there, even those past the last
+    // whole vertex.
+    if (reader.Produced() < vertexEnd)
+        Fail(__LINE__);
+    return mesh;
+}
 
 void PutU32(std::vector<uint8_t>& bytes, uint32_t value)
 {
@@ -76,47 +110,34 @@ void PutFloat(std::vector<uint8_t>& bytes, float value)
 }
 } // namespace
 
-MeshArrays QVMMeshBlock::Read(const std::vector<uint8_t>& block)
+MeshArrays QVMMeshBlock::Read(InputStream& input, uint32_t length)
 {
-    ByteReader header(block.data(), block.size());
-    const uint32_t blockSize = header.U32(__LINE__);
-    const uint32_t version = header.U32(__LINE__);
-    header.U32(__LINE__);
-    const uint32_t inflatedSize = header.U32(__LINE__);
-    const uint32_t flags = header.U32(__LINE__);
-    if (version != 1)
-        Fail(__LINE__);
-    // The stated size must cover the header and lie within the block.
-    if (blockSize < kHeaderBytes || blockSize > block.size() || inflatedSize > kMaxFileBlockBytes)
-        Fail(__LINE__);
-
-    std::vector<uint8_t> data(inflatedSize);
-    uLongf inflated = inflatedSize;
-    if (uncompress(data.data(), &inflated, block.data() + kHeaderBytes, blockSize - kHeaderBytes) != Z_OK)
-        Fail(__LINE__);
-
-    ByteReader reader(data.data(), inflated);
-    MeshArrays arrays;
-    const uint32_t indexBytes = reader.U32(__LINE__);
-    reader.Shorts(arrays.indices, indexBytes / 2, __LINE__);
-    reader.Skip(indexBytes % 2, __LINE__);
-    const uint32_t vertexBytes = reader.U32(__LINE__);
-    if (flags == 0)
-        Fail(__LINE__);
-    const uint32_t stride = 12 + ((flags & kNormals) ? 12 : 0) + ((flags & kTexCoords) ? 8 : 0);
-    const size_t vertexCount = vertexBytes / stride;
-    if (vertexBytes > reader.Left())
-        Fail(__LINE__);
-    reader.Floats(arrays.positions, 3 * vertexCount, __LINE__);
-    if (flags & kNormals)
-        reader.Floats(arrays.normals, 3 * vertexCount, __LINE__);
-    else
-        arrays.normals.assign(3 * vertexCount, 0.0f);
-    if (flags & kTexCoords)
-        reader.Floats(arrays.texCoords, 2 * vertexCount, __LINE__);
-    else
-        arrays.texCoords.assign(2 * vertexCount, 0.0f);
-    return arrays;
+    std::optional<InflatingReader> reader;
+    uint64_t headerTaken = 0;
+    try {
+        if (length < kHeaderBytes)
+            Fail(__LINE__);
+        uint8_t header[kHeaderBytes];
+        input.ReadFully(header, static_cast<int32_t>(kHeaderBytes));
+        headerTaken = kHeaderBytes;
+        const uint32_t blockSize = LittleU32(header);
+        const uint32_t version = LittleU32(header + 4);
+        const uint32_t inflatedSize = LittleU32(header + 12);
+        const uint32_t flags = LittleU32(header + 16);
+        if (version != 1)
+            Fail(__LINE__);
+        // The stated size must cover the header and lie within the block.
+        if (blockSize < kHeaderBytes || blockSize > length || inflatedSize > kMaxFileBlockBytes)
+            Fail(__LINE__);
+        reader.emplace(input, blockSize - kHeaderBytes, inflatedSize);
+        MeshArrays mesh = Decode(*reader, flags, inflatedSize);
+        SkipBytes(input, length - headerTaken - reader->CompressedTaken());
+        return mesh;
+    } catch (const CQVExceptionClass&) {
+        // The input stays at the end of the block, where the next record is.
+        SkipBytes(input, length - headerTaken - (reader ? reader->CompressedTaken() : 0));
+        throw;
+    }
 }
 
 std::vector<uint8_t> QVMMeshBlock::Write(const ModelMeshData& mesh)

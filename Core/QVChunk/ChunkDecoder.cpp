@@ -66,18 +66,7 @@ HRESULT ChunkDecoder::SkipChunk(InputStream& stream, uint32_t length)
     return S_OK;
 }
 
-int64_t ChunkDecoder::RemainingBytes(InputStream& stream)
-{
-    Stream* inner = stream.GetInner();
-    if (!inner)
-        return -1;
-    const int32_t position = inner->Tell();
-    if (position < 0 || inner->Seek(kSeekFromEnd, 0) != 0)
-        return -1;
-    const int32_t end = inner->Tell();
-    inner->Seek(kSeekFromStart, position);
-    return end < position ? -1 : static_cast<int64_t>(end) - position;
-}
+int64_t ChunkDecoder::RemainingBytes(InputStream& stream) { return ::RemainingBytes(stream); }
 
 void ChunkDecoder::CheckLength(InputStream& stream, const ChunkHeader& header, uint32_t cap)
 {

@@ -88,6 +88,14 @@ ByteBlock ReadBlobPayload(InputStream& stream, uint32_t length)
 {
     if (length > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
         ThrowQVException(kSource, __LINE__, E_OUTOFMEMORY);
+    // Read in place when the stream shows the bytes are there; otherwise the
+    // buffer grows only as they arrive.
+    const int64_t remaining = RemainingBytes(stream);
+    if (remaining >= 0 && length <= remaining) {
+        auto bytes = std::make_unique_for_overwrite<uint8_t[]>(length);
+        stream.ReadFully(bytes.get(), static_cast<int32_t>(length));
+        return ByteBlock(std::move(bytes), static_cast<int32_t>(length), std::make_shared<DataInputStream>());
+    }
     std::vector<uint8_t> bytes;
     ReadBytes(stream, length, bytes);
     return ByteBlock(bytes.data(), static_cast<int32_t>(bytes.size()), std::make_shared<DataInputStream>());

@@ -4,15 +4,30 @@
 
 #include <cstring>
 
+namespace {
+std::unique_ptr<uint8_t[]> CopyOf(const uint8_t* bytes, int32_t length)
+{
+    if (length <= 0 || !bytes)
+        return nullptr;
+    auto copy = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(length));
+    std::memcpy(copy.get(), bytes, static_cast<size_t>(length));
+    return copy;
+}
+} // namespace
+
 ByteBlock::ByteBlock(const uint8_t* bytes, int32_t length, std::shared_ptr<void> companion)
+    : ByteBlock(CopyOf(bytes, length), bytes || length <= 0 ? length : -1, std::move(companion))
+{
+}
+
+ByteBlock::ByteBlock(std::unique_ptr<uint8_t[]> bytes, int32_t length, std::shared_ptr<void> companion)
 {
     ThrowIfFalse(length >= 0 && (bytes || length == 0), u"Core\\Utility\\ByteBlock", __LINE__, E_INVALIDARG);
     if (length == 0 && !companion)
         return;
     auto shared = std::make_shared<Shared>();
     if (length > 0) {
-        shared->bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(length));
-        std::memcpy(shared->bytes.get(), bytes, static_cast<size_t>(length));
+        shared->bytes = std::move(bytes);
         shared->length = length;
     }
     shared->companion = std::move(companion);

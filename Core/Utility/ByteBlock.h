@@ -13,6 +13,9 @@ public:
     // Copies `length` bytes. A negative length, or a null buffer with a
     // positive length, raises E_INVALIDARG.
     ByteBlock(const uint8_t* bytes, int32_t length, std::shared_ptr<void> companion = nullptr);
+    // Takes the buffer of `length` bytes as it is. A negative length, or a
+    // null buffer with a positive length, raises E_INVALIDARG.
+    ByteBlock(std::unique_ptr<uint8_t[]> bytes, int32_t length, std::shared_ptr<void> companion = nullptr);
 
     void Get(const uint8_t*& buffer, void*& companion, int32_t& length) const noexcept;
     const uint8_t* GetBuffer() const noexcept { return shared_ ? shared_->bytes.get() : nullptr; }

@@ -527,6 +527,57 @@ TEST(QVMMalformed, TruncatedFilesFailAsStreamErrors)
         kSource));
 }
 
+// A block is read as it arrives when the flags already ask for it, and kept
+// otherwise; either way the flags as they stand at the end decide, and only
+// the last block counts, broken or not.
+TEST(QVMMesh, TheLastBlockCountsWhateverTheOrderOfItsRecords)
+{
+    const std::vector<uint8_t> good = MeshBlock(TriangleMeshData(0x110), 0x110);
+    const std::vector<uint8_t> broken = Corrupted(good);
+    auto file = [](const std::vector<std::vector<uint8_t>>& blocks, bool flagsFirst) {
+        PresentationFileBuilder f = ModelFile();
+        f.U32(10000, 0x10000001);
+        if (flagsFirst)
+            f.U32(10200, 3);
+        for (const std::vector<uint8_t>& block : blocks)
+            f.Record(10204, block);
+        if (!flagsFirst)
+            f.U32(10200, 3);
+        f.Record(10299, {}).Record(3999, {});
+        return f.Bytes();
+    };
+    for (bool flagsFirst : {true, false}) {
+        ModelUnderTest target;
+        EXPECT_EQ(ReadInto(file({broken, good}, flagsFirst), target.adapter), S_OK) << flagsFirst;
+        const ModelMeshData& mesh = target.model->GetModelBuffer().GetMesh();
+        ASSERT_EQ(mesh.VertexCount(), 3) << flagsFirst;
+        EXPECT_EQ(mesh.IndexCount(), 3) << flagsFirst;
+        EXPECT_EQ(mesh.Vertices[2].Position, Vector3(0, 1, 0)) << flagsFirst;
+        EXPECT_EQ(mesh.Vertices[2].Normal, Vector3(0, 0, 1)) << flagsFirst;
+        EXPECT_EQ(target.model->GetDisplayEntry(0).box.GetMax(), Vector3(1, 1, 0)) << flagsFirst;
+
+        ModelUnderTest failing;
+        EXPECT_TRUE(RaisesQVException([&] { ReadInto(file({good, broken}, flagsFirst), failing.adapter); },
+                                      kMeshFailure, kSource))
+            << flagsFirst;
+    }
+}
+
+// Only whole triangles are committed: a block's index count that is not a
+// multiple of three drops the rest, as a count of triangles would.
+TEST(QVMMesh, ABlockCommitsWholeTrianglesOnly)
+{
+    Payload data;
+    data.U32(10).U16(0).U16(1).U16(2).U16(2).U16(1).U32(36);
+    for (float p : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f})
+        data.F32(p);
+    ModelUnderTest target;
+    EXPECT_EQ(ReadInto(BlockFile(MeshBlock(data.bytes, 0x1)), target.adapter), S_OK);
+    const ModelMeshData& mesh = target.model->GetModelBuffer().GetMesh();
+    EXPECT_EQ(mesh.IndexCount(), 3);
+    EXPECT_EQ(mesh.VertexCount(), 3);
+}
+
 TEST(QVMArguments, NullsAndOtherComponentsAreRefused)
 {
     QVMInterpreter interpreter;
