@@ -25,6 +25,7 @@ public:
     // Unlinks from time parents and children.
     ~VTimeAspect() override;
 
+    VTimeAspect* AsTimeAspect() noexcept override { return this; }
     virtual void AddTimeParent(VTimeAspect* node) { AddParent(node); }
     virtual VTimeAspect* GetFirstTimeParent() const;
     virtual void RemoveTimeParent(VTimeAspect* node) { RemoveParent(node); }
