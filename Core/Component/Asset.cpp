@@ -173,8 +173,20 @@ void CAsset::SavePublishable(Publishable& target)
 
 void CAsset::LoadPublishable(const Publishable& source)
 {
-    if (publishable_)
-        publishable_->Assign(source);
+    if (!publishable_)
+        return;
+    const int32_t priority = publishable_->GetPriority();
+    publishable_->Assign(source);
+    if (publishable_->GetPriority() != priority)
+        ResortSiblings();
+}
+
+void CAsset::ResortSiblings()
+{
+    // Lists are kept in order as children come and go and as their Priority
+    // changes, never by the frame walk.
+    if (parent_)
+        parent_->ResortChildren(ChildKey(typeCode_));
 }
 
 void CAsset::ReleaseRenderObject(RenderObject* object) { delete object; }
@@ -398,7 +410,13 @@ void CAsset::SetJumpTo(float ms) { Data().SetJumpTo(ms); }
 int32_t CAsset::GetContextType() const { return const_cast<Publishable&>(Data()).GetContextType(); }
 void CAsset::SetContextType(int32_t type) { Data().SetContextType(type); }
 int32_t CAsset::GetPriority() const { return const_cast<Publishable&>(Data()).GetPriority(); }
-void CAsset::SetPriority(int32_t priority) { Data().SetPriority(priority); }
+void CAsset::SetPriority(int32_t priority)
+{
+    if (Data().GetPriority() == priority)
+        return;
+    Data().SetPriority(priority);
+    ResortSiblings();
+}
 
 void CAsset::SetParameter(const WideString& name, const CBVSParam& value)
 {

@@ -89,7 +89,7 @@ public:
     virtual int32_t GetContextType() const;
     virtual void SetContextType(int32_t type);
     virtual int32_t GetPriority() const;
-    // Does not re-sort the parent's list.
+    // Re-sorts the parent's list of this child's kind.
     virtual void SetPriority(int32_t priority);
     virtual void SetParameter(const WideString& name, const CBVSParam& value);
     virtual void RemoveParameter(const WideString& name);
@@ -149,6 +149,8 @@ private:
     CAsset* AsComponent(IAssetComponent* child) const;
     bool IsInitialized() const noexcept { return playerId_ != 0; }
     void SortChildList(uint32_t key, ChildList& list);
+    // After a Priority change: puts this child in its place among its siblings.
+    void ResortSiblings();
     void InsertSorted(uint32_t key, ChildList& list, CAsset* child);
 
     std::map<uint32_t, ChildList> childLists_;

@@ -65,13 +65,23 @@ void CNode::BuildLocalTransform()
     NodePublishable& data = NodeData();
     const Vector3& scale = *data.GetScale();
     const Vector3& pivot = *data.GetPivot();
+    const EulerRotation& rotation = *data.GetRotation();
+    const Vector3& position = *data.GetPosition();
+    const std::array<float, 12> inputs = {scale.X(),    scale.Y(),    scale.Z(),    pivot.X(),
+                                          pivot.Y(),    pivot.Z(),    rotation.X(), rotation.Y(),
+                                          rotation.Z(), position.X(), position.Y(), position.Z()};
+    // Most nodes stand still: the matrix of the same values is the one built.
+    if (localBuilt_ && inputs == builtFrom_)
+        return;
     // Scale, move the scaled pivot onto the origin, rotate, then place.
     Matrix4x4 local;
     local.Scale(scale);
     local.Translate(-scale.X() * pivot.X(), -scale.Y() * pivot.Y(), -scale.Z() * pivot.Z());
-    local.Rotate(*data.GetRotation());
-    local.Translate(*data.GetPosition());
+    local.Rotate(rotation);
+    local.Translate(position);
     localTransform_ = local;
+    builtFrom_ = inputs;
+    localBuilt_ = true;
 }
 
 void CNode::UpdateInteractiveFlag(FrameContext& frame)

@@ -10,6 +10,8 @@
 #include "Core/Utility/Matrix4x4.h"
 #include "Core/VirtualAssets/TypeComponentInterfaces.h"
 
+#include <array>
+
 class CameraView;
 class NodePublishable;
 class PickContext;
@@ -82,6 +84,10 @@ private:
     float opacity_ = 1.0f;
     Matrix4x4 globalTransform_;
     Matrix4x4 localTransform_;
+    // Scale, pivot, rotation and position the local transform was last
+    // built from.
+    std::array<float, 12> builtFrom_{};
+    bool localBuilt_ = false;
     CameraView* cameraView_ = nullptr;
     DisplayEntry displayEntries_[2];
     float unitOpacity_ = 1.0f;

@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+class VTimeAspect;
+
 class FastTreeNode {
 public:
     FastTreeNode() = default;
@@ -34,6 +36,9 @@ public:
     // Stable, highest key first.
     virtual void SortChildren();
     virtual int32_t GetSortKey() const = 0;
+    // This node as a time node, or null: what the per-frame time walk asks
+    // of every child, cheaper than a dynamic cast.
+    virtual VTimeAspect* AsTimeAspect() noexcept { return nullptr; }
     // AddChild at the place a stable sort of sorted children would give it:
     // the same order as AddChild then SortChildren, in logarithmic time.
     void InsertChildSorted(FastTreeNode* node);

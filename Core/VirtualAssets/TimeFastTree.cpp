@@ -37,7 +37,8 @@ bool TimeFastTree::Propagate(int32_t frameTime, int32_t parentTime, VTimeAspect*
         collected.push_back(node);
     if (visit) {
         for (int32_t i = 0; i < node->GetChildCount(); ++i) {
-            if (auto* child = dynamic_cast<VTimeAspect*>(node->GetChild(i)))
+            FastTreeNode* at = node->GetChild(i);
+            if (VTimeAspect* child = at ? at->AsTimeAspect() : nullptr)
                 visit = Propagate(frameTime, localTime, child, collected) || visit;
         }
     }

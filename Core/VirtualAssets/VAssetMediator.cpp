@@ -254,8 +254,12 @@ void VAssetMediator::UpdateTime(const Guid& rootId, int32_t frameTime)
         DeliverPostedEvents();
     timeTree_.SetCollectCallbacks(collect_);
     timeTree_.SetRoot(root ? &root->GetTimeAspect() : nullptr);
-    std::vector<VTimeAspect*> collected;
+    // The list of the last frame lends its storage; a call made from a
+    // callback below finds it empty and makes its own.
+    std::vector<VTimeAspect*> collected = std::move(collected_);
+    collected.clear();
     timeTree_.Update(frameTime, collected);
     for (VTimeAspect* node : collected)
         node->OnFrame();
+    collected_ = std::move(collected);
 }

@@ -76,6 +76,8 @@ private:
     std::map<Guid, VAsset*, GuidLess> assets_;
     std::map<Guid, Guid, GuidLess> timeLinks_;
     TimeFastTree timeTree_;
+    // The time-driven nodes met by the last update, kept for its storage.
+    std::vector<VTimeAspect*> collected_;
     std::mutex postedLock_;
     std::vector<RefHolder<CEvent>> posted_;
 };

@@ -3,10 +3,10 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/VirtualAssets/CEvent.h"
 
-VTimeAspect::VTimeAspect() : clock_(new TimeClock) {}
+VTimeAspect::VTimeAspect() = default;
 
 VTimeAspect::VTimeAspect(const VTimeAspect& other)
-    : FastTreeNode(), clock_(new TimeClock), start_(other.start_), duration_(other.duration_),
+    : FastTreeNode(), start_(other.start_), duration_(other.duration_),
       timeMode_(other.timeMode_)
 {
     if (!other.timeBase_.IsEmpty()) {
@@ -61,7 +61,7 @@ bool VTimeAspect::IsActiveAt(int32_t parentTime)
 
 void VTimeAspect::SetClock(int32_t time)
 {
-    clock_->time = time;
+    clockTime_ = time;
     if (!timeBase_.IsEmpty())
         timeBase_->ScheduleJump(time);
 }
@@ -70,7 +70,7 @@ int32_t VTimeAspect::ComputeLocalTime(int32_t frameTime)
 {
     if (!timeBase_.IsEmpty())
         localTime_ = timeBase_->Compute(frameTime);
-    clock_->time = localTime_;
+    clockTime_ = localTime_;
     return localTime_;
 }
 
@@ -213,12 +213,12 @@ void VTimeAspect::Start()
 {
     if (!timeBase_.IsEmpty())
         timeBase_->Restart();
-    clock_->time = 0;
+    clockTime_ = 0;
 }
 
 void VTimeAspect::SetClockNow(int32_t time)
 {
-    clock_->time = time;
+    clockTime_ = time;
     if (!timeBase_.IsEmpty())
         timeBase_->SetNow(time);
 }

@@ -9,10 +9,6 @@
 
 class CEvent;
 
-struct TimeClock {
-    int32_t time = 0;
-};
-
 class VTimeAspect : public FastTreeNode {
 public:
     static constexpr int32_t kDefaultDuration = 0x7FFFFEFF;
@@ -29,6 +25,7 @@ public:
     // Unlinks from time parents and children.
     ~VTimeAspect() override;
 
+    VTimeAspect* AsTimeAspect() noexcept override { return this; }
     virtual void AddTimeParent(VTimeAspect* node) { AddParent(node); }
     virtual VTimeAspect* GetFirstTimeParent() const;
     virtual void RemoveTimeParent(VTimeAspect* node) { RemoveParent(node); }
@@ -41,7 +38,7 @@ public:
     // Updates the flag for the parent's time (ends included); always true.
     virtual bool IsActiveAt(int32_t parentTime);
     virtual void OnFrame() = 0;
-    virtual int32_t GetClockTime() const { return clock_->time; }
+    virtual int32_t GetClockTime() const { return clockTime_; }
     virtual void SetParentTime(int32_t time) = 0;
     virtual void SetClock(int32_t time);
     virtual int32_t ComputeLocalTime(int32_t frameTime);
@@ -93,8 +90,9 @@ private:
     template <typename Self, typename Propagation>
     void Propagate(Self self, Propagation propagation);
 
-    QVSharedPtr<TimeClock> clock_;
     QVSharedPtr<TimeBase> timeBase_;
+    // The node's clock, held in place: the frame writes it for every node.
+    int32_t clockTime_ = 0;
     int32_t start_ = 0;
     int32_t duration_ = kDefaultDuration;
     int32_t localTime_ = 0;

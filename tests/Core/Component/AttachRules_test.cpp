@@ -168,19 +168,37 @@ TEST(ChildOrderStability, ImageKindsShareOneDescendingList)
     EXPECT_EQ(material->GetChildAt(CAsset::kImageKey, 2), image.get());
 }
 
-TEST(ChildOrderStability, PriorityChangeWaitsForAResort)
+// A Priority change puts the child in its place at once: nothing re-sorts the
+// lists later.
+TEST(ChildOrderStability, PriorityChangeMovesTheChildAmongItsSiblings)
 {
     auto layer = MakeTestNode(kTypeLayer);
-    auto low = MakeTestNode(kTypeGroup);
-    auto high = MakeTestNode(kTypeGroup);
-    low->SetPriority(1);
-    high->SetPriority(2);
-    layer->AddChild(low.get());
-    layer->AddChild(high.get());
-    low->SetPriority(9);
-    EXPECT_EQ(layer->GetChildAt(kTypeGroup, 0), high.get());
-    layer->ResortChildren(kTypeGroup);
-    EXPECT_EQ(layer->GetChildAt(kTypeGroup, 0), low.get());
+    std::vector<std::unique_ptr<CAsset>> groups;
+    EXPECT_EQ(AttachInOrder(*layer, kTypeGroup, {3, 2, 1}, groups), (std::vector<int32_t>{3, 2, 1}));
+    groups[2]->SetPriority(9);
+    EXPECT_EQ(layer->GetChildAt(kTypeGroup, 0), groups[2].get());
+    groups[2]->SetPriority(2);
+    // Equal priorities keep their order: the moved child stays ahead.
+    EXPECT_EQ(layer->GetChildAt(kTypeGroup, 1), groups[2].get());
+    EXPECT_EQ(layer->GetChildAt(kTypeGroup, 2), groups[1].get());
+
+    // The layer list runs the other way: the highest Priority draws last.
+    auto scene = MakeTestComponent(kTypeScene);
+    std::vector<std::unique_ptr<CAsset>> layers;
+    EXPECT_EQ(AttachInOrder(*scene, kTypeLayer, {1, 2, 3}, layers), (std::vector<int32_t>{1, 2, 3}));
+    layers[0]->SetPriority(5);
+    EXPECT_EQ(scene->GetChildAt(kTypeLayer, 2), layers[0].get());
+}
+
+TEST(ChildOrderStability, LoadedPriorityMovesTheChildAmongItsSiblings)
+{
+    auto layer = MakeTestNode(kTypeLayer);
+    std::vector<std::unique_ptr<CAsset>> groups;
+    AttachInOrder(*layer, kTypeGroup, {3, 2, 1}, groups);
+    auto values = MakeTestNode(kTypeGroup);
+    values->SetPriority(7);
+    groups[2]->LoadPublishable(*values->GetPublishable());
+    EXPECT_EQ(layer->GetChildAt(kTypeGroup, 0), groups[2].get());
 }
 
 TEST(ChildLists, ResortOfAnUnusedKeyLeavesAnEmptyList)
