@@ -47,9 +47,9 @@ static_assert(std::endian::native == std::endian::little);
 
 // The inflated stream: indices, then positions, normals and texture
 // coordinates of every vertex. Nothing is allocated for a part before the
-// stated size is checked against the stated inflated size; the vertices
-// themselves (larger than their bytes in the stream) only once those bytes
-// have really arrived.
+// stated size is checked against the stated inflated size (itself bounded by
+// the compressed bytes); the vertices themselves (larger than their bytes in
+// the stream) only once those bytes have really arrived.
 MeshArrays Decode(InflatingReader& reader, uint32_t flags, uint32_t inflatedSize)
 {
     MeshArrays mesh;
@@ -126,8 +126,11 @@ MeshArrays QVMMeshBlock::Read(InputStream& input, uint32_t length)
         const uint32_t flags = LittleU32(header + 16);
         if (version != 1)
             Fail(__LINE__);
-        // The stated size must cover the header and lie within the block.
-        if (blockSize < kHeaderBytes || blockSize > length || inflatedSize > kMaxFileBlockBytes)
+        // The stated size must cover the header and lie within the block,
+        // and the inflated size be one deflate can reach from it: the index
+        // and vertex parts are allocated from it before their bytes arrive.
+        if (blockSize < kHeaderBytes || blockSize > length || inflatedSize > kMaxFileBlockBytes ||
+            uint64_t{inflatedSize} > uint64_t{blockSize - kHeaderBytes} * kMaxInflateRatio)
             Fail(__LINE__);
         reader.emplace(input, blockSize - kHeaderBytes, inflatedSize);
         MeshArrays mesh = Decode(*reader, flags, inflatedSize);

@@ -431,11 +431,17 @@ std::vector<uint8_t> MeshDataWithSizes(uint32_t indexBytes, uint32_t vertexBytes
     return data.bytes;
 }
 
+// The block with one of its header's 32-bit fields changed.
+std::vector<uint8_t> WithHeaderField(std::vector<uint8_t> block, size_t offset, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        block[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    return block;
+}
+
 std::vector<uint8_t> WithBlockSize(std::vector<uint8_t> block, uint32_t size)
 {
-    for (int i = 0; i < 4; ++i)
-        block[static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (8 * i));
-    return block;
+    return WithHeaderField(std::move(block), 0, size);
 }
 
 std::vector<uint8_t> Corrupted(std::vector<uint8_t> block)
@@ -473,6 +479,8 @@ std::vector<Malformed> MalformedFiles()
         {"block size below its header", BlockFile(WithBlockSize(triangleBlock, 4)), kMeshFailure},
         {"block size past the record",
          BlockFile(WithBlockSize(triangleBlock, static_cast<uint32_t>(triangleBlock.size() + 1))), kMeshFailure},
+        {"inflated size no deflate reaches from the block",
+         BlockFile(WithHeaderField(triangleBlock, 12, 64u << 20)), kMeshFailure},
         {"stream that does not inflate", BlockFile(Corrupted(MeshBlock(TriangleMeshData(0x110), 0x110))),
          kMeshFailure},
         {"index bytes past the inflated data", BlockFile(MeshBlock(MeshDataWithSizes(4000, 36), 0x1)), kMeshFailure},
