@@ -20,6 +20,13 @@ packages=(
   xvfb xauth
   # image coding: PNG, JPEG and zlib
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
+  # behavior scripts (Core/ScriptEngine)
+  libmozjs-102-dev
+  # the sound kit (Platform/SoundKit): audio output, Vorbis and MPEG audio
+  # decoding; the tests encode their own Vorbis and MP3 data
+  libsdl2-dev libvorbis-dev libmpg123-dev libmp3lame-dev
+  # the registry store (Platform/Registry)
+  libsqlite3-dev
   # a comma-decimal locale, so tests catch text that follows the process locale
   locales
 )
