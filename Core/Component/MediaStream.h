@@ -8,7 +8,7 @@
 // (complete, failed) or the stream is closed, readers get what is there.
 //
 // A derived class hears the notices by overriding them; they are called
-// with the stream's lock held and must neither open nor close the stream.
+// with the stream's lock held and must not open, close or read the stream.
 // A derived class closes the stream in its own destructor, so no notice
 // reaches it half-destroyed.
 #include "Core/Component/MediaDownload.h"

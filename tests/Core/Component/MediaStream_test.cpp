@@ -214,6 +214,22 @@ TEST_F(ThreadedMediaStreamTest, WithoutAHeaderOrWithTooFewBytesTheStreamIsReadyO
     }
 }
 
+TEST_F(ThreadedMediaStreamTest, AnEmptyBodyCompletesWithNothingToReadOrSeek)
+{
+    server_.Serve("/empty.mp3", LoopbackHttpServer::Body(""));
+    RecordingMediaStream stream;
+    stream.Open(UrlFor("/empty.mp3"));
+    char buffer[100];
+    EXPECT_EQ(stream.Read(buffer, sizeof buffer), 0);
+    ASSERT_TRUE(WaitUntil([&] { return stream.IsComplete(); }));
+    EXPECT_TRUE(stream.IsReady());
+    EXPECT_FALSE(stream.HasError());
+    // There is no last byte to seek to.
+    EXPECT_EQ(stream.Seek(kSeekFromEnd, 0), -1);
+    EXPECT_EQ(stream.Tell(), 0);
+    EXPECT_EQ(stream.Read(buffer, sizeof buffer), 0);
+}
+
 TEST_F(ThreadedMediaStreamTest, AReaderNeverGetsBytesThatHaveNotArrived)
 {
     const std::string body = MpegAt(400000);
