@@ -31,7 +31,7 @@ protected:
     ~MediaDownloadSink() = default;
 };
 
-class MediaDownload : public Runnable {
+class MediaDownload final : public Runnable {
 public:
     static constexpr int32_t kReadSize = 8000;
 

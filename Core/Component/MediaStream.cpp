@@ -128,8 +128,7 @@ void MediaStream::WaitForDownloadThread(Thread& thread)
 
 bool MediaStream::IsOpen() const
 {
-    std::lock_guard hold(lock_);
-    return open_;
+    return ReadFlag(&MediaStream::open_);
 }
 
 void MediaStream::Open(const WideString& url)
@@ -153,28 +152,30 @@ void MediaStream::Open(const WideString& url)
     }
 }
 
-bool MediaStream::IsComplete() const
+bool MediaStream::ReadFlag(bool MediaStream::*flag) const
 {
     std::lock_guard hold(lock_);
-    return complete_;
+    return this->*flag;
+}
+
+bool MediaStream::IsComplete() const
+{
+    return ReadFlag(&MediaStream::complete_);
 }
 
 bool MediaStream::IsReady() const
 {
-    std::lock_guard hold(lock_);
-    return ready_;
+    return ReadFlag(&MediaStream::ready_);
 }
 
 bool MediaStream::HasError() const
 {
-    std::lock_guard hold(lock_);
-    return error_;
+    return ReadFlag(&MediaStream::error_);
 }
 
 bool MediaStream::IsConnected() const
 {
-    std::lock_guard hold(lock_);
-    return connected_;
+    return ReadFlag(&MediaStream::connected_);
 }
 
 bool MediaStream::HasFailedAfterConnecting() const

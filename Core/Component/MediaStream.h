@@ -97,6 +97,7 @@ private:
     // Whether a reader may take bytes now rather than wait.
     bool MayHandOut();
     void WaitForDownloadThread(Thread& thread);
+    bool ReadFlag(bool MediaStream::*flag) const;
     void Reset();
 
     const MediaStreamLimits limits_;
