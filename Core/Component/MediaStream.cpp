@@ -67,6 +67,9 @@ int32_t MediaStream::Read(void* buffer, int32_t count)
         return 0;
     while (!MayHandOut())
         changed_.wait(hold);
+    // A closed stream has nothing more to give, whatever is still held.
+    if (!open_)
+        return 0;
     const int32_t handed = static_cast<int32_t>(std::min<int64_t>(count, BytesAhead()));
     if (handed <= 0)
         return 0;

@@ -319,17 +319,19 @@ TEST_F(ThreadedMediaStreamTest, AFailureOnTheStreamingThreadIsCaughtLoggedAndRep
 
 TEST_F(ThreadedMediaStreamTest, CloseReleasesAWaitingReaderAndEndsAStalledDownload)
 {
-    // A few bytes, then nothing until the server stops.
-    server_.Serve("/song.mp3", LoopbackHttpServer::Stalling(MpegAt(100000), 3000));
+    // Two network reads of 8000 bytes, then nothing until the server stops:
+    // too little for the stream ever to be ready.
+    server_.Serve("/song.mp3", LoopbackHttpServer::Stalling(MpegAt(100000), 16000));
     ScopedCapturingLog log;
     RecordingMediaStream stream;
     stream.Open(UrlFor("/song.mp3"));
-    ASSERT_TRUE(WaitUntil([&] { return stream.IsConnected(); }));
+    ASSERT_TRUE(WaitUntil([&] { return stream.Seek(kSeekFromStart, 15999) == 0; }));
+    ASSERT_EQ(stream.Seek(kSeekFromStart, 8000), 0);
     auto reader = std::async(std::launch::async, [&] {
         char buffer[1000];
         return stream.Read(buffer, sizeof buffer);
     });
-    std::this_thread::sleep_for(50ms); // let the reader start waiting
+    ASSERT_EQ(reader.wait_for(100ms), std::future_status::timeout) << "the reader did not wait";
     auto closing = std::async(std::launch::async, [&] { stream.Close(); });
     ASSERT_EQ(closing.wait_for(kHangGuard), std::future_status::ready);
     ASSERT_EQ(reader.wait_for(kHangGuard), std::future_status::ready);
