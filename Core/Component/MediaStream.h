@@ -5,7 +5,8 @@
 // first MPEG audio frame header in the data) with 20000 bytes ahead of the
 // reader, and every read while downloading leaves more than 10000 bytes
 // ahead; otherwise it goes back to buffering. Once the download has ended
-// (complete, failed) or the stream is closed, readers get what is there.
+// (complete or failed) readers get what is there; once the stream is closed,
+// nothing.
 //
 // A derived class hears the notices by overriding them; they are called
 // with the stream's lock held and must not open, close or read the stream.
