@@ -34,3 +34,7 @@ constexpr uint64_t kMaxInflateRatio = 1032;
 // The most bytes one block of a file (a mesh, a behavior's text, a stored
 // image's data) may take once read or inflated.
 constexpr uint32_t kMaxFileBlockBytes = 64u << 20;
+
+// The most bytes a progressively downloaded media file may bring; the
+// stream keeps them all in memory while it is open.
+constexpr int32_t kMaxStreamedMediaBytes = 1 << 30;

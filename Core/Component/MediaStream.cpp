@@ -1,0 +1,294 @@
+#include "Core/Component/MediaStream.h"
+
+#include "Common/Code/QVLog.h"
+#include "Common/Code/Swallowing.h"
+#include "IO/IOError.h"
+#include "IO/Seekable.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr const char16_t* kSource = u"Core\\Component\\MediaStream";
+constexpr const char16_t* kNotStartedText = u"\"COMPONENT: Media stream download of %s did not start.\"";
+constexpr const char16_t* kNotStoppedText =
+    u"\"COMPONENT: Media stream download of %s did not stop in %lu ms; left to end by itself.\"";
+// A frame header is four bytes: a scan resumes this far before where the
+// last one ended, so a header cut by a chunk's end is still found.
+constexpr int32_t kHeaderOverlap = 3;
+
+} // namespace
+
+MediaStream::MediaStream(const MediaStreamLimits& limits) : limits_(limits) {}
+
+MediaStream::~MediaStream()
+{
+    Close();
+}
+
+int32_t MediaStream::Seek(int32_t origin, int32_t offset)
+{
+    std::lock_guard hold(lock_);
+    int64_t position = 0;
+    if (origin == kSeekFromStart) {
+        position = offset;
+    } else if (origin == kSeekFromCurrent) {
+        position = int64_t{readPosition_} + offset;
+    } else {
+        // Until the download completes nobody knows where the end is.
+        if (!complete_)
+            return -1;
+        position = int64_t{totalLength_} - 1;
+    }
+    if (position < 0 || position >= received_)
+        return -1;
+    readPosition_ = static_cast<int32_t>(position);
+    return 0;
+}
+
+int32_t MediaStream::Tell()
+{
+    std::lock_guard hold(lock_);
+    return readPosition_;
+}
+
+int32_t MediaStream::Read(void* buffer, int32_t count)
+{
+    std::unique_lock hold(lock_);
+    if (count > kMaxReadCount) {
+        OnError();
+        return 0;
+    }
+    if (count <= 0 || !buffer)
+        return 0;
+    while (!MayHandOut())
+        changed_.wait(hold);
+    // A closed stream has nothing more to give, whatever is still held.
+    if (!open_)
+        return 0;
+    const int32_t handed = static_cast<int32_t>(std::min<int64_t>(count, BytesAhead()));
+    if (handed <= 0)
+        return 0;
+    std::memcpy(buffer, buffer_.get() + readPosition_, static_cast<size_t>(handed));
+    readPosition_ += handed;
+    return handed;
+}
+
+bool MediaStream::MayHandOut()
+{
+    if (complete_ || !downloading_)
+        return true;
+    if (ready_ && BytesAhead() > kBufferingAhead)
+        return true;
+    if (ready_)
+        ClearReady();
+    return false;
+}
+
+int64_t MediaStream::BytesAhead() const
+{
+    return std::max<int64_t>(0, int64_t{received_} - readPosition_);
+}
+
+void MediaStream::Close()
+{
+    std::shared_ptr<MediaDownload> download = std::move(download_);
+    std::unique_ptr<Thread> thread = std::move(thread_);
+    if (download) {
+        download->RequestStop();
+        download->Disconnect();
+    }
+    {
+        std::lock_guard hold(lock_);
+        open_ = false;
+        downloading_ = false;
+        changed_.notify_all();
+    }
+    if (thread)
+        WaitForDownloadThread(*thread);
+    Reset();
+}
+
+void MediaStream::WaitForDownloadThread(Thread& thread)
+{
+    // The thread is disconnected: it touches nothing of this stream any more,
+    // so one that will not end is let go rather than waited for.
+    if (thread.GetHandle() == std::this_thread::get_id()) {
+        thread.Detach();
+        return;
+    }
+    bool stopped = false;
+    Swallowing([&] { stopped = thread.JoinFor(limits_.closeWaitMs); });
+    if (stopped)
+        return;
+    QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT, kNotStoppedText, url_.ToString(), limits_.closeWaitMs);
+    thread.Detach();
+}
+
+bool MediaStream::IsOpen() const
+{
+    return ReadFlag(&MediaStream::open_);
+}
+
+void MediaStream::Open(const WideString& url)
+{
+    Close();
+    std::lock_guard hold(lock_);
+    try {
+        url_ = Url(url);
+        open_ = true;
+        downloading_ = true;
+        MediaDownloadSink& sink = *this;
+        auto download = std::make_shared<MediaDownload>(url_, sink);
+        auto thread = std::make_unique<Thread>(download.get(), 0, false);
+        MediaDownload::Start(download, *thread);
+        download_ = std::move(download);
+        thread_ = std::move(thread);
+    } catch (...) {
+        downloading_ = false;
+        QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT, kNotStartedText, url_.ToString());
+        OnError();
+    }
+}
+
+bool MediaStream::ReadFlag(bool MediaStream::*flag) const
+{
+    std::lock_guard hold(lock_);
+    return this->*flag;
+}
+
+bool MediaStream::IsComplete() const
+{
+    return ReadFlag(&MediaStream::complete_);
+}
+
+bool MediaStream::IsReady() const
+{
+    return ReadFlag(&MediaStream::ready_);
+}
+
+bool MediaStream::HasError() const
+{
+    return ReadFlag(&MediaStream::error_);
+}
+
+bool MediaStream::IsConnected() const
+{
+    return ReadFlag(&MediaStream::connected_);
+}
+
+bool MediaStream::HasFailedAfterConnecting() const
+{
+    std::lock_guard hold(lock_);
+    return connected_ && error_;
+}
+
+void MediaStream::OnBuffered()
+{
+    ready_ = true;
+}
+
+void MediaStream::ClearReady()
+{
+    ready_ = false;
+}
+
+void MediaStream::OnComplete()
+{
+    complete_ = true;
+    totalLength_ = received_;
+    if (!ready_)
+        OnBuffered();
+}
+
+void MediaStream::OnError()
+{
+    error_ = true;
+}
+
+void MediaStream::OnConnect()
+{
+    connected_ = true;
+}
+
+void MediaStream::OnDownloadConnected()
+{
+    std::lock_guard hold(lock_);
+    OnConnect();
+}
+
+void MediaStream::OnDownloadData(const uint8_t* bytes, int32_t count, double bytesPerSecond)
+{
+    std::lock_guard hold(lock_);
+    Append(bytes, count);
+    if (neededRate_ == kUnknownRate)
+        Sniff();
+    changed_.notify_all();
+    if (!ready_ && bytesPerSecond > neededRate_ && BytesAhead() >= kReadyAhead)
+        OnBuffered();
+}
+
+void MediaStream::OnDownloadEnded(bool complete)
+{
+    std::lock_guard hold(lock_);
+    downloading_ = false;
+    changed_.notify_all();
+    if (complete)
+        OnComplete();
+    else
+        OnError();
+}
+
+void MediaStream::Append(const uint8_t* bytes, int32_t count)
+{
+    if (count <= 0)
+        return;
+    if (int64_t{received_} + count > limits_.maxBytes)
+        ThrowIOException(u"the media is larger than a stream may hold");
+    // Grown a block at a time and never shrunk while open.
+    while (int64_t{blocks_} * kBlockSize < int64_t{received_} + count) {
+        const size_t size = static_cast<size_t>(blocks_ + 1) * kBlockSize;
+        void* grown = std::realloc(buffer_.get(), size);
+        if (!grown)
+            ThrowIOException(u"out of memory for the media");
+        static_cast<void>(buffer_.release());
+        buffer_.reset(static_cast<uint8_t*>(grown));
+        ++blocks_;
+    }
+    std::memcpy(buffer_.get() + received_, bytes, static_cast<size_t>(count));
+    received_ += count;
+}
+
+void MediaStream::Sniff()
+{
+    // Each byte is looked at once: the earlier bytes held no header.
+    const int32_t from = std::max(0, sniffedTo_ - kHeaderOverlap);
+    sniffer_.Analyse(buffer_.get() + from, int64_t{received_} - from);
+    sniffedTo_ = received_;
+    if (sniffer_.Found())
+        neededRate_ = sniffer_.GetBitRate() * 0.125;
+}
+
+void MediaStream::Reset()
+{
+    std::lock_guard hold(lock_);
+    url_ = Url();
+    buffer_.reset();
+    received_ = 0;
+    readPosition_ = 0;
+    blocks_ = 0;
+    ready_ = false;
+    complete_ = false;
+    error_ = false;
+    connected_ = false;
+    open_ = false;
+    downloading_ = false;
+    neededRate_ = kUnknownRate;
+    totalLength_ = kUnknownLength;
+    sniffer_ = MpegAudioSniffer();
+    sniffedTo_ = 0;
+}
