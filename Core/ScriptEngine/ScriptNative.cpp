@@ -104,6 +104,7 @@ void CallObject(JSContext* context, const JS::CallArgs& args, ObjectOperation op
 bool ReportError(JSContext* context, unsigned argc, JS::Value* vp)
 {
     const JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    args.rval().setUndefined();
     RunReportingErrors(context, [&] {
         if (args.length() != 1)
             throw CScriptErrorException(CScriptErrorException::kArgumentCount);

@@ -53,6 +53,8 @@ template <auto Operation>
 bool Function(JSContext* context, unsigned argc, JS::Value* vp)
 {
     const JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    // The result slot starts out holding the callee; no result is undefined.
+    args.rval().setUndefined();
     RunReportingErrors(context, [&] { Dispatch(context, args, Operation); });
     return true;
 }
