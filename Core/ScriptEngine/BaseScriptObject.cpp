@@ -79,6 +79,8 @@ BaseScriptObject::~BaseScriptObject()
 
 void BaseScriptObject::DetachForTeardown() noexcept
 {
+    if (registered_)
+        scriptContext_->GetEngine().UnregisterObject(this);
     registered_ = false;
     if (object_ && FromJSObject(object_) == this)
         JS::SetReservedSlot(object_, kPrivateSlot, JS::UndefinedValue());

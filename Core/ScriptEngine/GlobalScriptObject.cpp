@@ -83,6 +83,10 @@ void GlobalScriptObject::ClearScope()
                 JS_ClearPendingException(context);
                 continue;
             }
+            // A declared variable cannot be deleted; emptying it lets go of
+            // its value all the same.
+            if (!deleted.ok() && !JS_SetPropertyById(context, object, ids[i], JS::UndefinedHandleValue))
+                JS_ClearPendingException(context);
             if (value.isObject() && !values.append(&value.toObject()))
                 JS_ClearPendingException(context);
         }

@@ -43,7 +43,8 @@ public:
     // An id already present keeps its first prototype.
     bool RegisterClassPrototype(int32_t classId, BaseScriptObject* prototype);
     // Deletes every property of the global object and, depth first, of the
-    // objects they hold; each property goes before its value is visited,
+    // objects they hold (a declared variable, which cannot be deleted, is
+    // set to undefined); each property goes before its value is visited,
     // so cycles end.
     void ClearScope();
 
