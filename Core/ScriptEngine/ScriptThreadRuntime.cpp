@@ -64,6 +64,27 @@ size_t NativeStackQuota()
 
 }  // namespace
 
+uint64_t ScriptThreadRuntime::WorldHeapBytes(ScriptEngine& engine) noexcept
+{
+    JSObject* global = engine.GetGlobalJSObject();
+    if (!global)
+        return 0;
+    // Each world has a zone of its own: its collected heap, plus the buffers
+    // its objects hold (array elements, string characters), which the
+    // collector counts per zone and publishes only through its memory info.
+    uint64_t bytes = js::GetGCHeapUsageForObjectZone(global);
+    JS::RootedObject info(context_, js::gc::NewMemoryInfoObject(context_));
+    JS::RootedValue zone(context_);
+    JS::RootedValue mallocBytes(context_);
+    if (info && JS_GetProperty(context_, info, "zone", &zone) && zone.isObject()) {
+        JS::RootedObject zoneInfo(context_, &zone.toObject());
+        if (JS_GetProperty(context_, zoneInfo, "mallocBytes", &mallocBytes) && mallocBytes.isNumber())
+            bytes += static_cast<uint64_t>(mallocBytes.toNumber());
+    }
+    JS_ClearPendingException(context_);
+    return bytes;
+}
+
 ScriptThreadRuntime& ScriptThreadRuntime::Acquire()
 {
     if (!tCurrent) {
@@ -171,8 +192,7 @@ bool ScriptThreadRuntime::CheckLimits() noexcept
     StopReason reason = StopReason::None;
     if (watchdog_->IsExpired())
         reason = StopReason::TimeLimit;
-    else if (JSObject* global = engine.GetGlobalJSObject();
-             global && js::GetGCHeapUsageForObjectZone(global) > engine.GetLimits().memoryBytes)
+    else if (WorldHeapBytes(engine) > engine.GetLimits().memoryBytes)
         reason = StopReason::MemoryLimit;
     if (reason == StopReason::None)
         return true;

@@ -60,6 +60,8 @@ private:
     explicit ScriptThreadRuntime(JSContext* context);
     static bool InterruptCallback(JSContext* context);
     bool CheckLimits() noexcept;
+    // The heap the running world holds now.
+    uint64_t WorldHeapBytes(ScriptEngine& engine) noexcept;
     void ApplyHeapCeiling() noexcept;
 
     JSContext* context_;
