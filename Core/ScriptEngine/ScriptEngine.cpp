@@ -203,7 +203,8 @@ bool ScriptEngine::GetFunctionName(int32_t scriptId, uint32_t index, NarrowStrin
     });
 }
 
-bool ScriptEngine::CallFunction1(int32_t scriptId, const char* name, BaseScriptObject* argument)
+template <typename Call>
+bool ScriptEngine::CallHandler(int32_t scriptId, Call&& call)
 {
     return OnOwnerThread(false, [&] {
         ScriptContext* context = IsInitialised() ? FindContext(scriptId) : nullptr;
@@ -211,24 +212,20 @@ bool ScriptEngine::CallFunction1(int32_t scriptId, const char* name, BaseScriptO
             return false;
         ++callDepth_;
         bool called = false;
-        const bool finished = Swallowing([&] { called = context->CallFunction1(name, argument); });
+        const bool finished = Swallowing([&] { called = call(*context); });
         --callDepth_;
         return finished && called;
     });
 }
 
+bool ScriptEngine::CallFunction1(int32_t scriptId, const char* name, BaseScriptObject* argument)
+{
+    return CallHandler(scriptId, [&](ScriptContext& context) { return context.CallFunction1(name, argument); });
+}
+
 bool ScriptEngine::CallFunction2(int32_t scriptId, const char* name, const char* text1, const char* text2)
 {
-    return OnOwnerThread(false, [&] {
-        ScriptContext* context = IsInitialised() ? FindContext(scriptId) : nullptr;
-        if (!context)
-            return false;
-        ++callDepth_;
-        bool called = false;
-        const bool finished = Swallowing([&] { called = context->CallFunction2(name, text1, text2); });
-        --callDepth_;
-        return finished && called;
-    });
+    return CallHandler(scriptId, [&](ScriptContext& context) { return context.CallFunction2(name, text1, text2); });
 }
 
 bool ScriptEngine::ReleaseScript(int32_t scriptId)

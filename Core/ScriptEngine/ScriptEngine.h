@@ -96,6 +96,9 @@ private:
     // at all (the refusal is the answer).
     template <typename Result, typename Work>
     Result OnOwnerThread(Result refused, Work&& work);
+    // A handler call in the script's context, counted as a call in progress.
+    template <typename Call>
+    bool CallHandler(int32_t scriptId, Call&& call);
 
     int32_t stackChunkSize_ = 1024;
     uint32_t runtimeBytes_ = 0;

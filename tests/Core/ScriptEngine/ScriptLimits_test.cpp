@@ -67,6 +67,10 @@ TEST_F(ScriptLimitsTest, AllocationWithoutEndEndsInOutOfMemory)
         // Ever longer flat strings.
         "var text = 'abcdefgh';\nwhile (true) { text = text + text; text.charCodeAt(1); }",
     };
+    // Only the memory cap may stop them: the run time is far beyond it.
+    ScriptLimits limits = SmallLimits();
+    limits.runTimeMs = 120000;
+    world.engine.SetLimits(limits);
     for (const char* bomb : bombs) {
         const RecordedScriptError error = Stopped(bomb);
         EXPECT_EQ(error.message, "out of memory") << bomb;
