@@ -164,8 +164,15 @@ void ScriptThreadRuntime::EnterRun(ScriptEngine& engine) noexcept
 void ScriptThreadRuntime::LeaveRun() noexcept
 {
     running_.pop_back();
-    if (running_.empty())
-        watchdog_->Disarm();
+    if (!running_.empty())
+        return;
+    watchdog_->Disarm();
+    // What a stopped allocation loop made and no longer holds is freed now,
+    // before the world's next run is measured against its cap.
+    if (collectAfterRun_) {
+        collectAfterRun_ = false;
+        JS_GC(context_);
+    }
 }
 
 ScriptThreadRuntime::StopReason ScriptThreadRuntime::TakeStopReason(ScriptErrorRecord* place) noexcept
@@ -197,6 +204,7 @@ bool ScriptThreadRuntime::CheckLimits() noexcept
     if (reason == StopReason::None)
         return true;
     stopReason_ = reason;
+    collectAfterRun_ = reason == StopReason::MemoryLimit;
     stoppedRunTimeMs_ = engine.GetLimits().runTimeMs;
     Swallowing([this] {
         stopPlace_ = ScriptErrorRecord();

@@ -72,5 +72,6 @@ private:
     StopReason stopReason_ = StopReason::None;
     ScriptErrorRecord stopPlace_;
     int32_t stoppedRunTimeMs_ = 0;
+    bool collectAfterRun_ = false;
     std::vector<BaseScriptObject*> deferredDeletions_;
 };

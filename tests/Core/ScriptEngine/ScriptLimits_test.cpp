@@ -59,13 +59,15 @@ TEST_F(ScriptLimitsTest, RecursionWithoutEndIsAScriptError)
 
 TEST_F(ScriptLimitsTest, AllocationWithoutEndEndsInOutOfMemory)
 {
+    // Each hoards in a function of its own: once stopped, what it made is garbage.
     const char* const bombs[] = {
         // Small objects on the collected heap.
-        "var hoard = [];\nwhile (true) { hoard.push({n: hoard.length, s: 'item ' + hoard.length}); }",
+        "(function() { var hoard = [];\n"
+        "  while (true) { hoard.push({n: hoard.length, s: 'item ' + hoard.length}); } })();",
         // Large element buffers outside it.
-        "var hoard = [];\nwhile (true) { hoard.push(new Array(100000).fill(1.5)); }",
+        "(function() { var hoard = [];\n  while (true) { hoard.push(new Array(100000).fill(1.5)); } })();",
         // Ever longer flat strings.
-        "var text = 'abcdefgh';\nwhile (true) { text = text + text; text.charCodeAt(1); }",
+        "(function() { var text = 'abcdefgh';\n  while (true) { text = text + text; text.charCodeAt(1); } })();",
     };
     // Only the memory cap may stop them: the run time is far beyond it.
     ScriptLimits limits = SmallLimits();
