@@ -62,8 +62,7 @@ TEST_F(ScriptLimitsTest, AllocationWithoutEndEndsInOutOfMemory)
     // Each hoards in a function of its own: once stopped, what it made is garbage.
     const char* const bombs[] = {
         // Small objects on the collected heap.
-        "(function() { var hoard = [];\n"
-        "  while (true) { hoard.push({n: hoard.length, s: 'item ' + hoard.length}); } })();",
+        "(function() { var hoard = [];\n  while (true) { hoard.push({n: hoard.length, s: 'i' + hoard.length}); } })();",
         // Large element buffers outside it.
         "(function() { var hoard = [];\n  while (true) { hoard.push(new Array(100000).fill(1.5)); } })();",
         // Ever longer flat strings.
