@@ -31,7 +31,8 @@ JSContext* ScriptEngine::GetJSContext() const noexcept
 
 bool ScriptEngine::IsOwnerThread() const noexcept
 {
-    return !runtime_ || owner_ == std::this_thread::get_id();
+    const std::thread::id owner = owner_.load();
+    return owner == std::thread::id() || owner == std::this_thread::get_id();
 }
 
 template <typename Result, typename Work>
@@ -57,7 +58,7 @@ Result ScriptEngine::OnOwnerThread(Result refused, Work&& work)
 
 bool ScriptEngine::Init(uint32_t runtimeBytes, uint32_t stackChunkSize)
 {
-    if (runtime_ && !IsOwnerThread())
+    if (!IsOwnerThread())
         return OnOwnerThread(false, [&] { return Init(runtimeBytes, stackChunkSize); });
     if (IsInitialised())
         Shutdown();
@@ -88,8 +89,6 @@ bool ScriptEngine::Init(uint32_t runtimeBytes, uint32_t stackChunkSize)
 
 void ScriptEngine::Shutdown()
 {
-    if (!runtime_)
-        return;
     if (!IsOwnerThread()) {
         OnOwnerThread(true, [this] {
             Shutdown();
@@ -97,6 +96,8 @@ void ScriptEngine::Shutdown()
         });
         return;
     }
+    if (!runtime_)
+        return;
     contexts_.clear();
     deferredReleases_.clear();
     DeleteLiveObjects();
@@ -110,6 +111,7 @@ void ScriptEngine::Shutdown()
     runtime_->RemoveMemoryCap(limits_.memoryBytes);
     ScriptThreadRuntime* runtime = runtime_;
     runtime_ = nullptr;
+    owner_.store(std::thread::id());
     runtime->Release();
 }
 

@@ -4,12 +4,15 @@
 // the script id. Every world on a thread shares that thread's JavaScript
 // context; the world's realm keeps its globals its own. The world belongs
 // to the thread that initialised it: a call from another thread goes
-// through the owner's executor, or is refused when there is none.
+// through the owner's executor, or is refused when there is none. Its
+// teardown (Shutdown, the destructor) must run on the owner or have an
+// executor to go through: nothing of a world may be touched elsewhere.
 #include "Common/Code/AutoPtr.h"
 #include "Common/Code/NarrowString.h"
 #include "Core/ScriptEngine/ScriptLimits.h"
 #include "Core/ScriptEngine/SpiderMonkey.h"
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <map>
@@ -104,7 +107,8 @@ private:
     uint32_t runtimeBytes_ = 0;
     ScriptLimits limits_;
     ScriptThreadRuntime* runtime_ = nullptr;
-    std::thread::id owner_;
+    // Read by any thread to decide where a call runs; no owner before Init.
+    std::atomic<std::thread::id> owner_{};
     IScriptThreadExecutor* executor_ = nullptr;
     JS::PersistentRootedObject globalRoot_;
     AutoPtr<MainScriptContext> mainContext_;

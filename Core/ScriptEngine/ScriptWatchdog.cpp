@@ -2,6 +2,8 @@
 
 #include "Core/ScriptEngine/SpiderMonkey.h"
 
+#include <time.h>
+
 #include <algorithm>
 
 namespace {
@@ -28,9 +30,12 @@ ScriptWatchdog::~ScriptWatchdog()
 
 int64_t ScriptWatchdog::NowNs() noexcept
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    // Every handler call arms the watchdog: the coarse clock costs a few
+    // nanoseconds, and its few milliseconds of grain are nothing beside a
+    // run time.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
 void ScriptWatchdog::Arm(int32_t limitMs) noexcept
