@@ -1,0 +1,364 @@
+#include "Core/ScriptEngine/BaseScriptObject.h"
+
+#include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/Swallowing.h"
+#include "Core/ScriptEngine/GlobalScriptObject.h"
+#include "Core/ScriptEngine/MainScriptContext.h"
+#include "Core/ScriptEngine/ScriptEngine.h"
+#include "Core/ScriptEngine/ScriptErrorGuard.h"
+#include "Core/ScriptEngine/ScriptText.h"
+#include "Core/ScriptEngine/ScriptThreadRuntime.h"
+
+namespace {
+
+constexpr HRESULT kScriptObjectError = static_cast<HRESULT>(0x80043C8C);
+constexpr const char16_t* kModule = u"Core\\ScriptEngine\\BaseScriptObject";
+
+// Reserved slots of the accessor functions of dynamic properties: the
+// property's key (its name or tiny id) and its stored value (the getter's),
+// or the getter (the setter's).
+constexpr size_t kAccessorKeySlot = 0;
+constexpr size_t kAccessorValueSlot = 1;
+
+[[noreturn]] void RaiseObjectError(int32_t line)
+{
+    ThrowQVException(kModule, line, kScriptObjectError);
+}
+
+// A property key made from the name, in the context's current realm.
+bool NameToId(JSContext* context, const WideString& name, JS::MutableHandleId id)
+{
+    JS::RootedString atom(context, JS_AtomizeUCStringN(context, name.GetText(), static_cast<size_t>(name.GetLength())));
+    return atom && JS_StringToId(context, atom, id);
+}
+
+}  // namespace
+
+const JSClassOps* BaseScriptObject::ClassOps() noexcept
+{
+    static const JSClassOps ops = {
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &BaseScriptObject::FinalizeHook, nullptr, nullptr, nullptr,
+    };
+    return &ops;
+}
+
+const js::ClassExtension* BaseScriptObject::ClassExtension() noexcept
+{
+    static const js::ClassExtension extension = {&BaseScriptObject::ObjectMovedHook};
+    return &extension;
+}
+
+BaseScriptObject::BaseScriptObject(JSContext* creatingContext, JSObject* object)
+    : object_(object), creatingContext_(creatingContext), scriptContext_(nullptr), context_(nullptr)
+{
+    if (!creatingContext)
+        RaiseObjectError(__LINE__);
+    scriptContext_ = &ScriptContext::MainContextOf(creatingContext);
+    context_ = scriptContext_->GetJSContext();
+    if (!context_)
+        RaiseObjectError(__LINE__);
+    scriptContext_->GetEngine().RegisterObject(this);
+    registered_ = true;
+}
+
+BaseScriptObject::BaseScriptObject(MainScriptContext& mainContext, JSObject* object)
+    : object_(object),
+      creatingContext_(mainContext.GetJSContext()),
+      scriptContext_(&mainContext),
+      context_(mainContext.GetJSContext())
+{
+}
+
+BaseScriptObject::~BaseScriptObject()
+{
+    if (registered_)
+        scriptContext_->GetEngine().UnregisterObject(this);
+    if (object_ && FromJSObject(object_) == this)
+        JS::SetReservedSlot(object_, kPrivateSlot, JS::UndefinedValue());
+}
+
+void BaseScriptObject::DetachForTeardown() noexcept
+{
+    if (registered_)
+        scriptContext_->GetEngine().UnregisterObject(this);
+    registered_ = false;
+    if (object_ && FromJSObject(object_) == this)
+        JS::SetReservedSlot(object_, kPrivateSlot, JS::UndefinedValue());
+    object_ = nullptr;
+    rootCount_ = 0;
+    root_.reset();
+}
+
+void BaseScriptObject::DeleteFinalized(BaseScriptObject* object) noexcept
+{
+    Swallowing([object] { object->OnFinalize(); });
+    Swallowing([object] { delete object; });
+}
+
+void BaseScriptObject::FinalizeHook(JS::GCContext*, JSObject* object)
+{
+    BaseScriptObject* native = FromJSObject(object);
+    if (!native)
+        return;
+    native->object_ = nullptr;
+    if (ScriptThreadRuntime* runtime = ScriptThreadRuntime::Current())
+        runtime->QueueDeletion(native);
+}
+
+size_t BaseScriptObject::ObjectMovedHook(JSObject* object, JSObject*)
+{
+    if (BaseScriptObject* native = FromJSObject(object))
+        native->object_ = object;
+    return 0;
+}
+
+void BaseScriptObject::GetPropertyById(int32_t, JS::MutableHandleValue) {}
+void BaseScriptObject::GetPropertyByName(const WideString&, JS::MutableHandleValue) {}
+void BaseScriptObject::SetPropertyById(int32_t, JS::HandleValue) {}
+void BaseScriptObject::SetPropertyByName(const WideString&, JS::HandleValue) {}
+
+void BaseScriptObject::AddRoot()
+{
+    if (rootCount_ == 0) {
+        if (!root_.initialized())
+            root_.init(context_);
+        root_ = object_;
+    }
+    ++rootCount_;
+}
+
+void BaseScriptObject::RemoveRoot()
+{
+    if (rootCount_ == 0)
+        return;
+    if (--rootCount_ == 0)
+        root_.reset();
+}
+
+JSContext* BaseScriptObject::GetJSContext() const
+{
+    if (!context_)
+        RaiseObjectError(__LINE__);
+    return context_;
+}
+
+MainScriptContext& BaseScriptObject::GetScriptContext() const
+{
+    if (!scriptContext_)
+        RaiseObjectError(__LINE__);
+    return *scriptContext_;
+}
+
+GlobalScriptObject& BaseScriptObject::GetGlobal() const
+{
+    GlobalScriptObject* global = GetScriptContext().GetEngine().GetGlobalObject();
+    if (!global)
+        RaiseObjectError(__LINE__);
+    return *global;
+}
+
+void BaseScriptObject::SetJSObject(JSObject* object)
+{
+    if (object_) {
+        if (FromJSObject(object_) == this)
+            JS::SetReservedSlot(object_, kPrivateSlot, JS::UndefinedValue());
+        rootCount_ = 0;
+        root_.reset();
+    }
+    object_ = object;
+    AddRoot();
+}
+
+void BaseScriptObject::PublishAsProperty(const BaseScriptObject& other, const char* name)
+{
+    if (!object_ || !other.object_)
+        RaiseObjectError(__LINE__);
+    JSContext* context = GetJSContext();
+    JSAutoRealm realm(context, object_);
+    JS::RootedObject target(context, object_);
+    JS::RootedObject value(context, other.object_);
+    if (!JS_DefineProperty(context, target, name ? name : other.GetJSClass()->name, value,
+                           JSPROP_ENUMERATE | JSPROP_READONLY)) {
+        JS_ClearPendingException(context);
+        RaiseObjectError(__LINE__);
+    }
+}
+
+void BaseScriptObject::UnpublishProperty(const BaseScriptObject& other, const char* name)
+{
+    if (!object_)
+        RaiseObjectError(__LINE__);
+    JSContext* context = GetJSContext();
+    JSAutoRealm realm(context, object_);
+    JS::RootedObject target(context, object_);
+    JS::ObjectOpResult result;
+    if (!JS_DeleteProperty(context, target, name ? name : other.GetJSClass()->name, result) || !result.ok()) {
+        JS_ClearPendingException(context);
+        RaiseObjectError(__LINE__);
+    }
+}
+
+void BaseScriptObject::DeleteProperty(const WideString& name)
+{
+    if (!object_)
+        return;
+    JSContext* context = GetJSContext();
+    JSAutoRealm realm(context, object_);
+    JS::RootedObject target(context, object_);
+    JS::RootedId id(context);
+    JS::ObjectOpResult result;
+    if (!NameToId(context, name, &id) || !JS_DeletePropertyById(context, target, id, result))
+        JS_ClearPendingException(context);
+}
+
+BaseScriptObject* BaseScriptObject::CreateScriptObject(JSObject* existing, const BaseScriptObject*, int32_t tag)
+{
+    JSContext* context = GetJSContext();
+    JSAutoRealm realm(context, object_ ? object_ : GetGlobal().GetJSObject());
+    JS::RootedObject prototype(context, object_);
+    JS::RootedObject object(context, existing);
+    if (!object)
+        object = JS_NewObjectWithGivenProto(context, GetJSClass(), prototype);
+    if (!object) {
+        JS_ClearPendingException(context);
+        return nullptr;
+    }
+    SetPrivateTag(object, tag);
+    return Construct(context, object, JS::HandleValueArray::empty());
+}
+
+void BaseScriptObject::DefineDynamicProperty(const WideString& name, bool readOnly)
+{
+    JS::RootedValue key(GetJSContext());
+    DefineAccessor(name, readOnly, key);
+}
+
+void BaseScriptObject::DefineDynamicPropertyWithTinyId(const WideString& name, bool readOnly, int8_t tinyId)
+{
+    JS::RootedValue key(GetJSContext(), JS::Int32Value(tinyId));
+    DefineAccessor(name, readOnly, key);
+}
+
+void BaseScriptObject::DefineAccessor(const WideString& name, bool readOnly, JS::HandleValue tinyId)
+{
+    if (!object_)
+        RaiseObjectError(__LINE__);
+    JSContext* context = GetJSContext();
+    JSAutoRealm realm(context, object_);
+    JS::RootedObject target(context, object_);
+    JS::RootedId id(context);
+    if (!NameToId(context, name, &id)) {
+        JS_ClearPendingException(context);
+        RaiseObjectError(__LINE__);
+    }
+    JS::RootedValue key(context, tinyId);
+    if (key.isUndefined())
+        key = js::IdToValue(id);
+    JS::RootedObject getter(context, JS_GetFunctionObject(js::NewFunctionByIdWithReserved(context, DynamicGetter, 0, 0, id)));
+    JS::RootedObject setter(context);
+    if (getter && !readOnly)
+        setter = JS_GetFunctionObject(js::NewFunctionByIdWithReserved(context, DynamicSetter, 1, 0, id));
+    if (!getter || (!readOnly && !setter)) {
+        JS_ClearPendingException(context);
+        RaiseObjectError(__LINE__);
+    }
+    js::SetFunctionNativeReserved(getter, kAccessorKeySlot, key);
+    js::SetFunctionNativeReserved(getter, kAccessorValueSlot, JS::Int32Value(1));
+    if (setter) {
+        js::SetFunctionNativeReserved(setter, kAccessorKeySlot, key);
+        js::SetFunctionNativeReserved(setter, kAccessorValueSlot, JS::ObjectValue(*getter));
+    }
+    // Without a setter an assignment has no effect: the property is read-only.
+    if (!JS_DefinePropertyById(context, target, id, getter, setter, JSPROP_ENUMERATE)) {
+        JS_ClearPendingException(context);
+        RaiseObjectError(__LINE__);
+    }
+}
+
+bool BaseScriptObject::DynamicGetter(JSContext* context, unsigned argc, JS::Value* vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    JSObject& callee = args.callee();
+    JS::RootedValue key(context, js::GetFunctionNativeReserved(&callee, kAccessorKeySlot));
+    JS::RootedValue value(context, js::GetFunctionNativeReserved(&callee, kAccessorValueSlot));
+    BaseScriptObject* native = args.thisv().isObject() ? FromJSObject(&args.thisv().toObject()) : nullptr;
+    if (native) {
+        RunReportingErrors(context, [&] {
+            if (key.isInt32())
+                native->GetPropertyById(key.toInt32(), &value);
+            else
+                native->GetPropertyByName(ScriptText::ToWide(context, key), &value);
+        });
+    }
+    args.rval().set(value);
+    return true;
+}
+
+bool BaseScriptObject::DynamicSetter(JSContext* context, unsigned argc, JS::Value* vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    JSObject& callee = args.callee();
+    JS::RootedValue key(context, js::GetFunctionNativeReserved(&callee, kAccessorKeySlot));
+    JS::RootedValue value(context, args.get(0));
+    BaseScriptObject* native = args.thisv().isObject() ? FromJSObject(&args.thisv().toObject()) : nullptr;
+    if (native) {
+        RunReportingErrors(context, [&] {
+            if (key.isInt32())
+                native->SetPropertyById(key.toInt32(), value);
+            else
+                native->SetPropertyByName(ScriptText::ToWide(context, key), value);
+        });
+    }
+    const JS::Value& getter = js::GetFunctionNativeReserved(&callee, kAccessorValueSlot);
+    if (getter.isObject())
+        js::SetFunctionNativeReserved(&getter.toObject(), kAccessorValueSlot, value);
+    args.rval().setUndefined();
+    return true;
+}
+
+bool BaseScriptObject::IsScriptClass(const JSClass* jsClass) noexcept
+{
+    return jsClass == GlobalScriptObject::Class() ||
+           (jsClass && jsClass->cOps && jsClass->cOps->finalize == &BaseScriptObject::FinalizeHook);
+}
+
+BaseScriptObject* BaseScriptObject::FromJSObject(JSObject* object) noexcept
+{
+    if (!object || !IsScriptClass(JS::GetClass(object)))
+        return nullptr;
+    const JS::Value& slot = JS::GetReservedSlot(object, kPrivateSlot);
+    return slot.isDouble() ? static_cast<BaseScriptObject*>(slot.toPrivate()) : nullptr;
+}
+
+BaseScriptObject* BaseScriptObject::FromJSObjectChecked(JSContext* context, JSObject* object, int32_t classId)
+{
+    BaseScriptObject* native = nullptr;
+    RunReportingErrors(context, [&] {
+        BaseScriptObject* found = FromJSObject(object);
+        if (found && found->GetClassId() == classId)
+            native = found;
+    });
+    return native;
+}
+
+void BaseScriptObject::SetPrivate(JSObject* object, BaseScriptObject* native) noexcept
+{
+    if (object)
+        JS::SetReservedSlot(object, kPrivateSlot, native ? JS::PrivateValue(native) : JS::UndefinedValue());
+}
+
+void BaseScriptObject::SetPrivateTag(JSObject* object, int32_t tag) noexcept
+{
+    if (object)
+        JS::SetReservedSlot(object, kPrivateSlot, JS::Int32Value(tag));
+}
+
+uintptr_t BaseScriptObject::GetPrivateValue(JSObject* object) noexcept
+{
+    if (!object || !IsScriptClass(JS::GetClass(object)))
+        return 0;
+    const JS::Value& slot = JS::GetReservedSlot(object, kPrivateSlot);
+    if (slot.isInt32())
+        return static_cast<uintptr_t>(slot.toInt32());
+    return slot.isDouble() ? kBoundValue : 0;
+}

@@ -1,0 +1,109 @@
+#pragma once
+// A native object that scripts can see: it pairs one JSObject with native
+// code. The JSObject's first reserved slot holds the native object (or,
+// while the JSObject is being constructed, a construction tag 0 to 3); the
+// native keeps the JSObject alive with a counted root while native code
+// holds it. When the collector frees an unrooted JSObject its native object
+// is queued and deleted at the next safe point, never inside the collector.
+#include "Common/Code/WideString.h"
+#include "Core/ScriptEngine/SpiderMonkey.h"
+
+#include <cstdint>
+
+class GlobalScriptObject;
+class MainScriptContext;
+class ScriptContext;
+
+class BaseScriptObject {
+public:
+    // The reserved slot that holds the native object or tag.
+    static constexpr uint32_t kPrivateSlot = 0;
+    // Flags of every script class: one reserved slot, finalised on the owner thread.
+    static constexpr uint32_t kClassFlags = JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_FOREGROUND_FINALIZE;
+    // The hooks every script class installs (finalizer, object moved).
+    static const JSClassOps* ClassOps() noexcept;
+    static const js::ClassExtension* ClassExtension() noexcept;
+
+    // Raises 0x80043C8C without a script world on the creating context.
+    BaseScriptObject(JSContext* creatingContext, JSObject* object);
+    virtual ~BaseScriptObject();
+    BaseScriptObject(const BaseScriptObject&) = delete;
+    BaseScriptObject& operator=(const BaseScriptObject&) = delete;
+
+    virtual const JSClass* GetJSClass() const = 0;
+    virtual int32_t GetClassId() const = 0;
+    // Runs the class's constructor for the JSObject and answers the native
+    // object bound to it, or null.
+    virtual BaseScriptObject* Construct(JSContext* context, JS::HandleObject object, const JS::HandleValueArray& args) = 0;
+    // Told before a native object whose JSObject was collected is deleted.
+    virtual void OnFinalize() {}
+    virtual void ReleaseClassStatics() = 0;
+    // Dynamic properties (DefineDynamicProperty): by tiny id or by name.
+    virtual void GetPropertyById(int32_t id, JS::MutableHandleValue value);
+    virtual void GetPropertyByName(const WideString& name, JS::MutableHandleValue value);
+    virtual void SetPropertyById(int32_t id, JS::HandleValue value);
+    virtual void SetPropertyByName(const WideString& name, JS::HandleValue value);
+    virtual void AddRoot();
+    virtual void RemoveRoot();
+
+    JSObject* GetJSObject() const noexcept { return object_; }
+    JSContext* GetJSContext() const;
+    MainScriptContext& GetScriptContext() const;
+    GlobalScriptObject& GetGlobal() const;
+    int32_t GetRootCount() const noexcept { return rootCount_; }
+
+    // Unbinds the old JSObject (its slot cleared, its root dropped), then
+    // binds and roots the new one.
+    void SetJSObject(JSObject* object);
+    // Defines the other object's JSObject as an enumerable, read-only
+    // property, under its class name when the name is null; raises
+    // 0x80043C8C when this object has no JSObject or the engine refuses.
+    void PublishAsProperty(const BaseScriptObject& other, const char* name);
+    void UnpublishProperty(const BaseScriptObject& other, const char* name);
+    void DeleteProperty(const WideString& name);
+    // Called on a class's prototype: a new JSObject of the class (or the
+    // given one) bound through Construct under the construction tag.
+    BaseScriptObject* CreateScriptObject(JSObject* existing, const BaseScriptObject* parent, int32_t tag);
+    // An accessor property whose getter and setter reach the Get/SetProperty
+    // operations by name, or by the tiny id.
+    void DefineDynamicProperty(const WideString& name, bool readOnly);
+    void DefineDynamicPropertyWithTinyId(const WideString& name, bool readOnly, int8_t tinyId);
+
+    // The native object of a JSObject of a script class; null for a null
+    // JSObject, another class, an empty slot or a construction tag.
+    static BaseScriptObject* FromJSObject(JSObject* object) noexcept;
+    static BaseScriptObject* FromJSObjectChecked(JSContext* context, JSObject* object, int32_t classId);
+    static void SetPrivate(JSObject* object, BaseScriptObject* native) noexcept;
+    static void SetPrivateTag(JSObject* object, int32_t tag) noexcept;
+    // The tag (0 to 3) while constructing, kBoundValue when a native object
+    // is bound, 0 for an empty slot or another class.
+    static constexpr uintptr_t kBoundValue = 4;
+    static uintptr_t GetPrivateValue(JSObject* object) noexcept;
+    static bool IsScriptClass(const JSClass* jsClass) noexcept;
+
+    // Deletes a native object whose JSObject the collector freed (the safe
+    // point of the thread runtime).
+    static void DeleteFinalized(BaseScriptObject* object) noexcept;
+    // Forgets the JSObject without touching it: the world is being torn down.
+    void DetachForTeardown() noexcept;
+
+protected:
+    // The global object's: bound to the world's main context directly and
+    // not counted among the world's live objects.
+    BaseScriptObject(MainScriptContext& mainContext, JSObject* object);
+
+private:
+    static void FinalizeHook(JS::GCContext* gcx, JSObject* object);
+    static size_t ObjectMovedHook(JSObject* object, JSObject* old);
+    static bool DynamicGetter(JSContext* context, unsigned argc, JS::Value* vp);
+    static bool DynamicSetter(JSContext* context, unsigned argc, JS::Value* vp);
+    void DefineAccessor(const WideString& name, bool readOnly, JS::HandleValue key);
+
+    JSObject* object_;
+    JSContext* creatingContext_;
+    MainScriptContext* scriptContext_;
+    JSContext* context_;
+    int32_t rootCount_ = 0;
+    bool registered_ = false;
+    JS::PersistentRootedObject root_;
+};

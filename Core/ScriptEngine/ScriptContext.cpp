@@ -1,0 +1,211 @@
+#include "Core/ScriptEngine/ScriptContext.h"
+
+#include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/Swallowing.h"
+#include "Core/ScriptEngine/GlobalScriptObject.h"
+#include "Core/ScriptEngine/MainScriptContext.h"
+#include "Core/ScriptEngine/ScriptEngine.h"
+#include "Core/ScriptEngine/ScriptErrorTable.h"
+#include "Core/ScriptEngine/ScriptFailure.h"
+#include "Core/ScriptEngine/ScriptText.h"
+
+namespace {
+
+constexpr HRESULT kScriptEngineError = static_cast<HRESULT>(0x80043C8D);
+constexpr HRESULT kScriptObjectError = static_cast<HRESULT>(0x80043C8C);
+constexpr const char16_t* kModule = u"Core\\ScriptEngine\\ScriptContext";
+
+}  // namespace
+
+ScriptContext::ScriptContext(ScriptEngine& engine) : engine_(engine) {}
+
+ScriptContext::~ScriptContext() = default;
+
+JSContext* ScriptContext::GetJSContext() const noexcept
+{
+    return engine_.GetJSContext();
+}
+
+void ScriptContext::ReportError(const ScriptErrorRecord& record)
+{
+    GetGlobal(this).ReportToHost(record.errorNumber, 0, record.message, record.fileName, 0, record.line);
+}
+
+JSObject* ScriptContext::GetScope() const
+{
+    return scope_.initialized() && scope_ ? scope_.get() : engine_.GetGlobalJSObject();
+}
+
+bool ScriptContext::Evaluate(const char* fileName, const char* source, size_t length, BaseScriptObject* scope,
+                             NarrowString* resultText)
+{
+    JSContext* context = GetJSContext();
+    JSObject* scopeObject = scope ? scope->GetJSObject() : nullptr;
+    if (scopeObject == engine_.GetGlobalJSObject())
+        scopeObject = nullptr;
+    if (!scope_.initialized())
+        scope_.init(context);
+    scope_ = scopeObject;
+
+    ScriptEngine::Entry entry(engine_, *this);
+    const ScriptText text(source, length);
+    JS::SourceText<char16_t> sourceText;
+    if (!sourceText.init(context, text.Data(), text.Length(), JS::SourceOwnership::Borrowed)) {
+        ReportFailure();
+        return false;
+    }
+    JS::CompileOptions options(context);
+    options.setFileAndLine(fileName ? fileName : "", 0);
+    JS::RootedValue result(context);
+    bool evaluated;
+    if (scopeObject) {
+        JS::RootedObjectVector environment(context);
+        if (!environment.append(scopeObject)) {
+            ReportFailure();
+            return false;
+        }
+        evaluated = JS::Evaluate(context, environment, options, sourceText, &result);
+    } else {
+        evaluated = JS::Evaluate(context, options, sourceText, &result);
+    }
+    if (!evaluated) {
+        ReportFailure();
+        return false;
+    }
+    CollectFunctions();
+    if (resultText && !result.isNullOrUndefined())
+        *resultText = ScriptText::ToNarrow(context, result).c_str();
+    return true;
+}
+
+bool ScriptContext::CollectFunctions()
+{
+    JSContext* context = GetJSContext();
+    JS::RootedObject scope(context, GetScope());
+    JS::Rooted<JS::IdVector> ids(context, JS::IdVector(context));
+    if (!scope || !JS_Enumerate(context, scope, &ids)) {
+        JS_ClearPendingException(context);
+        ThrowQVException(kModule, __LINE__, kScriptEngineError);
+    }
+    JS::RootedValue value(context);
+    for (size_t i = 0; i < ids.length(); ++i) {
+        if (!JS_GetPropertyById(context, scope, ids[i], &value)) {
+            JS_ClearPendingException(context);
+            continue;
+        }
+        if (value.isObject() && JS_ObjectIsFunction(&value.toObject())) {
+            JS::RootedValue key(context, js::IdToValue(ids[i]));
+            functionNames_.emplace_back(ScriptText::ToNarrow(context, key).c_str());
+        }
+    }
+    return true;
+}
+
+bool ScriptContext::GetFunctionName(uint32_t index, NarrowString* name) const
+{
+    if (index >= functionNames_.size())
+        return false;
+    *name = functionNames_[index];
+    return true;
+}
+
+bool ScriptContext::Call(const char* name, const JS::HandleValueArray& args)
+{
+    JSContext* context = GetJSContext();
+    JS::RootedObject scope(context, GetScope());
+    JS::RootedValue result(context);
+    if (JS_CallFunctionName(context, scope, name, args, &result))
+        return true;
+    ReportFailure();
+    return false;
+}
+
+bool ScriptContext::CallFunction1(const char* name, BaseScriptObject* argument)
+{
+    JSContext* context = GetJSContext();
+    ScriptEngine::Entry entry(engine_, *this);
+    JSObject* object = argument ? argument->GetJSObject() : nullptr;
+    JS::RootedValueArray<1> args(context);
+    args[0].set(object ? JS::ObjectValue(*object) : JS::NullValue());
+    return Call(name, args);
+}
+
+bool ScriptContext::CallFunction2(const char* name, const char* text1, const char* text2)
+{
+    JSContext* context = GetJSContext();
+    ScriptEngine::Entry entry(engine_, *this);
+    JS::RootedValueArray<2> args(context);
+    for (size_t i = 0; i < 2; ++i) {
+        const char* text = i == 0 ? text1 : text2;
+        JSString* string = JS_NewStringCopyZ(context, text ? text : "");
+        if (!string) {
+            ReportFailure();
+            return false;
+        }
+        args[i].setString(string);
+    }
+    return Call(name, args);
+}
+
+void ScriptContext::ReportFailure() noexcept
+{
+    Swallowing([this] {
+        ScriptErrorRecord record;
+        if (ScriptFailure::Describe(GetJSContext(), &record))
+            ReportError(record);
+    });
+}
+
+ScriptContext* ScriptContext::FromJSContext(JSContext* context) noexcept
+{
+    GlobalScriptObject* global = nullptr;
+    if (!Swallowing([&] { global = GlobalFromJSContext(context); }) || !global)
+        return nullptr;
+    return global->GetMainContext().GetEngine().GetRunningContext();
+}
+
+GlobalScriptObject& ScriptContext::GetGlobal(const ScriptContext* context)
+{
+    GlobalScriptObject* global = context ? context->engine_.GetGlobalObject() : nullptr;
+    if (!global)
+        ThrowQVException(kModule, __LINE__, kScriptEngineError);
+    return *global;
+}
+
+GlobalScriptObject* ScriptContext::GlobalFromJSContext(JSContext* context)
+{
+    JSObject* global = context ? JS::CurrentGlobalOrNull(context) : nullptr;
+    if (!global || JS::GetClass(global) != GlobalScriptObject::Class())
+        return nullptr;
+    return static_cast<GlobalScriptObject*>(BaseScriptObject::FromJSObject(global));
+}
+
+MainScriptContext& ScriptContext::MainContextOf(JSContext* context)
+{
+    GlobalScriptObject* global = GlobalFromJSContext(context);
+    if (!global)
+        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+    return global->GetMainContext();
+}
+
+void ScriptContext::ReportScriptError(JSContext* context, int32_t index) noexcept
+{
+    Swallowing([&] {
+        GlobalScriptObject* global = GlobalFromJSContext(context);
+        if (global)
+            ReportMessage(context, global->GetErrorMessage(static_cast<uint32_t>(index)));
+    });
+}
+
+void ScriptContext::ReportMessage(JSContext* context, const WideString& message) noexcept
+{
+    Swallowing([&] {
+        ScriptContext* running = FromJSContext(context);
+        if (!running)
+            return;
+        ScriptErrorRecord record;
+        record.message = message;
+        ScriptFailure::DescribeCaller(context, &record);
+        running->ReportError(record);
+    });
+}

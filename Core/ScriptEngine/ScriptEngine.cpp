@@ -1,0 +1,289 @@
+#include "Core/ScriptEngine/ScriptEngine.h"
+
+#include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/Swallowing.h"
+#include "Core/ScriptEngine/GlobalScriptObject.h"
+#include "Core/ScriptEngine/IScriptThreadExecutor.h"
+#include "Core/ScriptEngine/MainScriptContext.h"
+#include "Core/ScriptEngine/ScriptThreadRuntime.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr HRESULT kScriptEngineError = static_cast<HRESULT>(0x80043C8D);
+constexpr const char16_t* kModule = u"Core\\ScriptEngine\\ScriptEngine";
+
+}  // namespace
+
+ScriptEngine::ScriptEngine() = default;
+
+ScriptEngine::~ScriptEngine()
+{
+    Swallowing([this] { Shutdown(); });
+}
+
+JSContext* ScriptEngine::GetJSContext() const noexcept
+{
+    return runtime_ ? runtime_->GetJSContext() : nullptr;
+}
+
+bool ScriptEngine::IsOwnerThread() const noexcept
+{
+    const std::thread::id owner = owner_.load();
+    return owner == std::thread::id() || owner == std::this_thread::get_id();
+}
+
+template <typename Result, typename Work>
+Result ScriptEngine::OnOwnerThread(Result refused, Work&& work)
+{
+    if (IsOwnerThread())
+        return work();
+    if (!executor_)
+        return refused;
+    Result result = refused;
+    std::exception_ptr failure;
+    executor_->RunOnOwnerThread([&] {
+        try {
+            result = work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
+}
+
+bool ScriptEngine::Init(uint32_t runtimeBytes, uint32_t stackChunkSize)
+{
+    if (!IsOwnerThread())
+        return OnOwnerThread(false, [&] { return Init(runtimeBytes, stackChunkSize); });
+    if (IsInitialised())
+        Shutdown();
+    stackChunkSize_ = static_cast<int32_t>(stackChunkSize);
+    runtimeBytes_ = runtimeBytes;
+    runtime_ = &ScriptThreadRuntime::Acquire();
+    owner_ = std::this_thread::get_id();
+    runtime_->AddMemoryCap(limits_.memoryBytes);
+    JSContext* context = runtime_->GetJSContext();
+
+    mainContext_.Assign(new MainScriptContext(*this));
+    JS::RealmOptions options;
+    // Each world in a zone of its own: its heap is measured alone.
+    options.creationOptions().setNewCompartmentAndZone();
+    JS::RootedObject global(context, JS_NewGlobalObject(context, GlobalScriptObject::Class(), nullptr,
+                                                        JS::FireOnNewGlobalHook, options));
+    if (!global)
+        ThrowQVException(kModule, __LINE__, kScriptEngineError);
+    globalRoot_.init(context, global);
+    globalObject_.Assign(new GlobalScriptObject(*mainContext_, global));
+    JSAutoRealm realm(context, global);
+    if (!JS::InitRealmStandardClasses(context)) {
+        JS_ClearPendingException(context);
+        ThrowQVException(kModule, __LINE__, kScriptEngineError);
+    }
+    return true;
+}
+
+void ScriptEngine::Shutdown()
+{
+    if (!IsOwnerThread()) {
+        OnOwnerThread(true, [this] {
+            Shutdown();
+            return true;
+        });
+        return;
+    }
+    if (!runtime_)
+        return;
+    contexts_.clear();
+    deferredReleases_.clear();
+    DeleteLiveObjects();
+    globalObject_.Reset();
+    mainContext_.Reset();
+    globalRoot_.reset();
+    // The world's realm is unreachable now; collect it before the context
+    // goes on serving the thread's other worlds.
+    JS_GC(runtime_->GetJSContext());
+    runtime_->RunDeferredDeletions();
+    runtime_->RemoveMemoryCap(limits_.memoryBytes);
+    ScriptThreadRuntime* runtime = runtime_;
+    runtime_ = nullptr;
+    owner_.store(std::thread::id());
+    runtime->Release();
+}
+
+void ScriptEngine::DeleteLiveObjects() noexcept
+{
+    // Objects the collector already gave up go first, then the ones the
+    // world still holds: each is unbound from its JSObject and deleted.
+    runtime_->RunDeferredDeletions();
+    while (!liveObjects_.empty()) {
+        BaseScriptObject* object = *liveObjects_.begin();
+        liveObjects_.erase(liveObjects_.begin());
+        object->DetachForTeardown();
+        Swallowing([object] { delete object; });
+    }
+}
+
+void ScriptEngine::RegisterObject(BaseScriptObject* object)
+{
+    liveObjects_.insert(object);
+}
+
+void ScriptEngine::UnregisterObject(BaseScriptObject* object) noexcept
+{
+    liveObjects_.erase(object);
+}
+
+void ScriptEngine::DefineFunction(const char* name, JSNative native, uint16_t argumentCount)
+{
+    OnOwnerThread(true, [&] {
+        JSContext* context = GetJSContext();
+        JSAutoRealm realm(context, globalRoot_);
+        if (!JS_DefineFunction(context, globalRoot_, name, native, argumentCount, 0)) {
+            JS_ClearPendingException(context);
+            ThrowQVException(kModule, __LINE__, kScriptEngineError);
+        }
+        return true;
+    });
+}
+
+ScriptContext* ScriptEngine::FindContext(int32_t scriptId) const
+{
+    const auto found = contexts_.find(scriptId);
+    return found == contexts_.end() ? nullptr : found->second.get();
+}
+
+bool ScriptEngine::RunScript(const char* fileName, const char* source, size_t length, BaseScriptObject* scope,
+                             int32_t scriptId)
+{
+    return OnOwnerThread(false, [&] {
+        if (!IsInitialised())
+            return false;
+        FlushDeferredReleases();
+        ScriptContext* context = FindContext(scriptId);
+        if (!context)
+            context = contexts_.emplace(scriptId, std::make_unique<ScriptContext>(*this)).first->second.get();
+        // A release the script's own top level asks for waits as during a call.
+        ++callDepth_;
+        NarrowString result;
+        bool evaluated = false;
+        try {
+            evaluated = context->Evaluate(fileName, source, length, scope, &result);
+        } catch (...) {
+            --callDepth_;
+            throw;
+        }
+        --callDepth_;
+        return evaluated;
+    });
+}
+
+bool ScriptEngine::GetFunctionCount(int32_t scriptId, uint32_t* count)
+{
+    return OnOwnerThread(false, [&] {
+        if (!count)
+            return false;
+        *count = 0;
+        const ScriptContext* context = FindContext(scriptId);
+        if (!context)
+            return false;
+        *count = context->GetFunctionCount();
+        return true;
+    });
+}
+
+bool ScriptEngine::GetFunctionName(int32_t scriptId, uint32_t index, NarrowString* name)
+{
+    return OnOwnerThread(false, [&] {
+        name->Empty();
+        const ScriptContext* context = FindContext(scriptId);
+        return context && context->GetFunctionName(index, name);
+    });
+}
+
+template <typename Call>
+bool ScriptEngine::CallHandler(int32_t scriptId, Call&& call)
+{
+    return OnOwnerThread(false, [&] {
+        ScriptContext* context = IsInitialised() ? FindContext(scriptId) : nullptr;
+        if (!context)
+            return false;
+        ++callDepth_;
+        bool called = false;
+        const bool finished = Swallowing([&] { called = call(*context); });
+        --callDepth_;
+        return finished && called;
+    });
+}
+
+bool ScriptEngine::CallFunction1(int32_t scriptId, const char* name, BaseScriptObject* argument)
+{
+    return CallHandler(scriptId, [&](ScriptContext& context) { return context.CallFunction1(name, argument); });
+}
+
+bool ScriptEngine::CallFunction2(int32_t scriptId, const char* name, const char* text1, const char* text2)
+{
+    return CallHandler(scriptId, [&](ScriptContext& context) { return context.CallFunction2(name, text1, text2); });
+}
+
+bool ScriptEngine::ReleaseScript(int32_t scriptId)
+{
+    return OnOwnerThread(false, [&] {
+        if (!IsInitialised())
+            return false;
+        FlushDeferredReleases();
+        if (!DropScript(scriptId))
+            deferredReleases_.push_back(scriptId);
+        return true;
+    });
+}
+
+void ScriptEngine::FlushDeferredReleases()
+{
+    if (!IsInitialised() || IsInCall() || deferredReleases_.empty())
+        return;
+    const std::vector<int32_t> releases = deferredReleases_;
+    for (const int32_t scriptId : releases)
+        DropScript(scriptId);
+    deferredReleases_.clear();
+}
+
+bool ScriptEngine::DropScript(int32_t scriptId)
+{
+    if (!IsInitialised() || IsInCall())
+        return false;
+    return contexts_.erase(scriptId) > 0;
+}
+
+bool ScriptEngine::EvaluateScriptlet(const char* fileName, const char* source, bool* errorFlag, NarrowString* text)
+{
+    return OnOwnerThread(false, [&] {
+        if (mainContext_.IsEmpty())
+            return false;
+        return mainContext_->EvaluateCaptured(fileName, source, globalObject_.Get(), errorFlag, text);
+    });
+}
+
+ScriptContext* ScriptEngine::GetRunningContext() const noexcept
+{
+    return runningContext_ ? runningContext_ : mainContext_.Get();
+}
+
+ScriptEngine::Entry::Entry(ScriptEngine& engine, ScriptContext& context)
+    : engine_(engine), realm_(engine.GetJSContext(), engine.globalRoot_), savedContext_(engine.runningContext_)
+{
+    engine.runtime_->EnterRun(engine);
+    engine.runningContext_ = &context;
+}
+
+ScriptEngine::Entry::~Entry()
+{
+    engine_.runningContext_ = savedContext_;
+    engine_.runtime_->LeaveRun();
+    if (!engine_.runtime_->IsRunning())
+        engine_.runtime_->RunDeferredDeletions();
+}

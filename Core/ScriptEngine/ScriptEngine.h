@@ -1,0 +1,121 @@
+#pragma once
+// The JavaScript machinery of one script world: its realm and global
+// object, the main context, and one context per behavior script, keyed by
+// the script id. Every world on a thread shares that thread's JavaScript
+// context; the world's realm keeps its globals its own. The world belongs
+// to the thread that initialised it: a call from another thread goes
+// through the owner's executor, or is refused when there is none. Its
+// teardown (Shutdown, the destructor) must run on the owner or have an
+// executor to go through: nothing of a world may be touched elsewhere.
+#include "Common/Code/AutoPtr.h"
+#include "Common/Code/NarrowString.h"
+#include "Core/ScriptEngine/ScriptLimits.h"
+#include "Core/ScriptEngine/SpiderMonkey.h"
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+class BaseScriptObject;
+class GlobalScriptObject;
+class IScriptThreadExecutor;
+class MainScriptContext;
+class ScriptContext;
+class ScriptThreadRuntime;
+
+class ScriptEngine {
+public:
+    ScriptEngine();
+    virtual ~ScriptEngine();
+    ScriptEngine(const ScriptEngine&) = delete;
+    ScriptEngine& operator=(const ScriptEngine&) = delete;
+
+    // Makes the world on the calling thread, which becomes its owner.
+    // The runtime size is the collector's old budget and the stack chunk
+    // size the old per-context stack; both are kept, neither is needed.
+    // Raises 0x80043C8D on failure.
+    bool Init(uint32_t runtimeBytes, uint32_t stackChunkSize);
+    void Shutdown();
+    bool IsInitialised() const noexcept { return globalRoot_.initialized(); }
+
+    // Run time and memory of this world; takes effect at the next run
+    // (memory: at the next Init when already initialised).
+    void SetLimits(const ScriptLimits& limits) noexcept { limits_ = limits; }
+    const ScriptLimits& GetLimits() const noexcept { return limits_; }
+    // Where calls from other threads go; null refuses them.
+    void SetExecutor(IScriptThreadExecutor* executor) noexcept { executor_ = executor; }
+    bool IsOwnerThread() const noexcept;
+
+    void DefineFunction(const char* name, JSNative native, uint16_t argumentCount);
+    bool RunScript(const char* fileName, const char* source, size_t length, BaseScriptObject* scope,
+                   int32_t scriptId);
+    bool GetFunctionCount(int32_t scriptId, uint32_t* count);
+    bool GetFunctionName(int32_t scriptId, uint32_t index, NarrowString* name);
+    bool CallFunction1(int32_t scriptId, const char* name, BaseScriptObject* argument);
+    bool CallFunction2(int32_t scriptId, const char* name, const char* text1, const char* text2);
+    bool ReleaseScript(int32_t scriptId);
+    bool EvaluateScriptlet(const char* fileName, const char* source, bool* errorFlag, NarrowString* text);
+
+    MainScriptContext* GetMainContext() const noexcept { return mainContext_.Get(); }
+    GlobalScriptObject* GetGlobalObject() const noexcept { return globalObject_.Get(); }
+    JSObject* GetGlobalJSObject() const noexcept { return IsInitialised() ? globalRoot_.get() : nullptr; }
+    JSContext* GetJSContext() const noexcept;
+    bool IsInCall() const noexcept { return callDepth_ > 0; }
+
+    // Every script object of the world registers itself, so that the
+    // world's teardown can unbind and delete the ones still alive.
+    void RegisterObject(BaseScriptObject* object);
+    void UnregisterObject(BaseScriptObject* object) noexcept;
+
+    // One entry into the world's scripts on the owner thread: the world's
+    // realm, the watchdog's run and the running script context. The
+    // outermost entry ends with the deferred deletions of the thread.
+    class Entry {
+    public:
+        Entry(ScriptEngine& engine, ScriptContext& context);
+        ~Entry();
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+
+    private:
+        ScriptEngine& engine_;
+        JSAutoRealm realm_;
+        ScriptContext* savedContext_;
+    };
+    // The context whose script runs now, else the main context.
+    ScriptContext* GetRunningContext() const noexcept;
+
+private:
+    void FlushDeferredReleases();
+    bool DropScript(int32_t scriptId);
+    ScriptContext* FindContext(int32_t scriptId) const;
+    void DeleteLiveObjects() noexcept;
+    // Runs the work on the owner thread: here, through the executor, or not
+    // at all (the refusal is the answer).
+    template <typename Result, typename Work>
+    Result OnOwnerThread(Result refused, Work&& work);
+    // A handler call in the script's context, counted as a call in progress.
+    template <typename Call>
+    bool CallHandler(int32_t scriptId, Call&& call);
+
+    int32_t stackChunkSize_ = 1024;
+    uint32_t runtimeBytes_ = 0;
+    ScriptLimits limits_;
+    ScriptThreadRuntime* runtime_ = nullptr;
+    // Read by any thread to decide where a call runs; no owner before Init.
+    std::atomic<std::thread::id> owner_{};
+    IScriptThreadExecutor* executor_ = nullptr;
+    JS::PersistentRootedObject globalRoot_;
+    AutoPtr<MainScriptContext> mainContext_;
+    AutoPtr<GlobalScriptObject> globalObject_;
+    std::map<int32_t, std::unique_ptr<ScriptContext>> contexts_;
+    int32_t callDepth_ = 0;
+    std::vector<int32_t> deferredReleases_;
+    ScriptContext* runningContext_ = nullptr;
+    std::unordered_set<BaseScriptObject*> liveObjects_;
+};

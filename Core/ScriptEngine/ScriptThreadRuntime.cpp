@@ -1,0 +1,230 @@
+#include "Core/ScriptEngine/ScriptThreadRuntime.h"
+
+#include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/Swallowing.h"
+#include "Core/ScriptEngine/BaseScriptObject.h"
+#include "Core/ScriptEngine/ScriptEngine.h"
+#include "Core/ScriptEngine/ScriptFailure.h"
+#include "Core/ScriptEngine/ScriptWatchdog.h"
+#include "Core/ScriptEngine/SpiderMonkey.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+constexpr HRESULT kScriptEngineError = static_cast<HRESULT>(0x80043C8D);
+constexpr const char16_t* kModule = u"Core\\ScriptEngine\\ScriptThreadRuntime";
+
+// What the engine itself keeps on the heap of a thread's context (its
+// self-hosted code, atoms) beside the worlds' own caps.
+constexpr size_t kEngineHeapBytes = size_t{32} << 20;
+constexpr size_t kLargestNativeStackQuota = size_t{1} << 20;
+constexpr size_t kSmallestNativeStackQuota = size_t{64} << 10;
+
+thread_local ScriptThreadRuntime* tCurrent = nullptr;
+std::atomic<int32_t> gLiveContexts{0};
+
+void ShutDownAtExit()
+{
+    // A context still alive (a thread that never let go of its worlds)
+    // needs the engine: leave it to the process's end.
+    if (gLiveContexts.load() == 0)
+        JS_ShutDown();
+}
+
+bool InitialiseOnce()
+{
+    static std::once_flag once;
+    static bool initialised = false;
+    std::call_once(once, [] {
+        initialised = JS_Init();
+        if (initialised)
+            std::atexit(ShutDownAtExit);
+    });
+    return initialised;
+}
+
+// A part of the calling thread's stack for scripts, leaving the rest for
+// the natives and the host code below them.
+size_t NativeStackQuota()
+{
+    size_t stackSize = 0;
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+        pthread_attr_getstacksize(&attributes, &stackSize);
+        pthread_attr_destroy(&attributes);
+    }
+    return std::clamp(stackSize / 4, kSmallestNativeStackQuota, kLargestNativeStackQuota);
+}
+
+}  // namespace
+
+uint64_t ScriptThreadRuntime::WorldHeapBytes(ScriptEngine& engine) noexcept
+{
+    JSObject* global = engine.GetGlobalJSObject();
+    if (!global)
+        return 0;
+    // Each world has a zone of its own: its collected heap, plus the buffers
+    // its objects hold (array elements, string characters), which the
+    // collector counts per zone and publishes only through its memory info.
+    uint64_t bytes = js::GetGCHeapUsageForObjectZone(global);
+    JS::RootedObject info(context_, js::gc::NewMemoryInfoObject(context_));
+    JS::RootedValue zone(context_);
+    JS::RootedValue mallocBytes(context_);
+    if (info && JS_GetProperty(context_, info, "zone", &zone) && zone.isObject()) {
+        JS::RootedObject zoneInfo(context_, &zone.toObject());
+        if (JS_GetProperty(context_, zoneInfo, "mallocBytes", &mallocBytes) && mallocBytes.isNumber())
+            bytes += static_cast<uint64_t>(mallocBytes.toNumber());
+    }
+    JS_ClearPendingException(context_);
+    return bytes;
+}
+
+ScriptThreadRuntime& ScriptThreadRuntime::Acquire()
+{
+    if (!tCurrent) {
+        if (!InitialiseOnce())
+            ThrowQVException(kModule, __LINE__, kScriptEngineError);
+        JSContext* context = JS_NewContext(JS::DefaultHeapMaxBytes);
+        if (!context)
+            ThrowQVException(kModule, __LINE__, kScriptEngineError);
+        gLiveContexts.fetch_add(1);
+        std::unique_ptr<ScriptThreadRuntime> runtime(new ScriptThreadRuntime(context));
+        if (!JS::InitSelfHostedCode(context))
+            ThrowQVException(kModule, __LINE__, kScriptEngineError);
+        JS_SetNativeStackQuota(context, NativeStackQuota());
+        if (!JS_AddInterruptCallback(context, &ScriptThreadRuntime::InterruptCallback))
+            ThrowQVException(kModule, __LINE__, kScriptEngineError);
+        runtime->watchdog_ = std::make_unique<ScriptWatchdog>(context);
+        tCurrent = runtime.release();
+    }
+    ++tCurrent->users_;
+    return *tCurrent;
+}
+
+ScriptThreadRuntime* ScriptThreadRuntime::Current() noexcept
+{
+    return tCurrent;
+}
+
+ScriptThreadRuntime::ScriptThreadRuntime(JSContext* context) : context_(context) {}
+
+ScriptThreadRuntime::~ScriptThreadRuntime()
+{
+    watchdog_.reset();
+    RunDeferredDeletions();
+    JS_DestroyContext(context_);
+    // Natives of objects that the context's last collection finalised.
+    RunDeferredDeletions();
+    gLiveContexts.fetch_sub(1);
+}
+
+void ScriptThreadRuntime::Release() noexcept
+{
+    if (--users_ > 0)
+        return;
+    if (tCurrent == this)
+        tCurrent = nullptr;
+    delete this;
+}
+
+void ScriptThreadRuntime::AddMemoryCap(size_t bytes) noexcept
+{
+    memoryCaps_ += bytes;
+    ApplyHeapCeiling();
+}
+
+void ScriptThreadRuntime::RemoveMemoryCap(size_t bytes) noexcept
+{
+    memoryCaps_ -= std::min(bytes, memoryCaps_);
+    ApplyHeapCeiling();
+}
+
+void ScriptThreadRuntime::ApplyHeapCeiling() noexcept
+{
+    const size_t ceiling = memoryCaps_ == 0 ? size_t{0xFFFFFFFF}
+                                            : std::min(memoryCaps_ + kEngineHeapBytes, size_t{0xFFFFFFFF});
+    JS_SetGCParameter(context_, JSGC_MAX_BYTES, static_cast<uint32_t>(ceiling));
+}
+
+void ScriptThreadRuntime::EnterRun(ScriptEngine& engine) noexcept
+{
+    if (running_.empty()) {
+        stopReason_ = StopReason::None;
+        watchdog_->Arm(engine.GetLimits().runTimeMs);
+    }
+    running_.push_back(&engine);
+}
+
+void ScriptThreadRuntime::LeaveRun() noexcept
+{
+    running_.pop_back();
+    if (!running_.empty())
+        return;
+    watchdog_->Disarm();
+    // What a stopped allocation loop made and no longer holds is freed now,
+    // before the world's next run is measured against its cap.
+    if (collectAfterRun_) {
+        collectAfterRun_ = false;
+        JS_GC(context_);
+    }
+}
+
+ScriptThreadRuntime::StopReason ScriptThreadRuntime::TakeStopReason(ScriptErrorRecord* place) noexcept
+{
+    const StopReason reason = stopReason_;
+    stopReason_ = StopReason::None;
+    if (reason != StopReason::None) {
+        place->fileName = stopPlace_.fileName;
+        place->line = stopPlace_.line;
+    }
+    return reason;
+}
+
+bool ScriptThreadRuntime::InterruptCallback(JSContext*)
+{
+    return !tCurrent || tCurrent->CheckLimits();
+}
+
+bool ScriptThreadRuntime::CheckLimits() noexcept
+{
+    if (running_.empty() || stopReason_ != StopReason::None)
+        return stopReason_ == StopReason::None;
+    ScriptEngine& engine = *running_.back();
+    StopReason reason = StopReason::None;
+    if (watchdog_->IsExpired())
+        reason = StopReason::TimeLimit;
+    else if (WorldHeapBytes(engine) > engine.GetLimits().memoryBytes)
+        reason = StopReason::MemoryLimit;
+    if (reason == StopReason::None)
+        return true;
+    stopReason_ = reason;
+    collectAfterRun_ = reason == StopReason::MemoryLimit;
+    stoppedRunTimeMs_ = engine.GetLimits().runTimeMs;
+    Swallowing([this] {
+        stopPlace_ = ScriptErrorRecord();
+        ScriptFailure::DescribeCaller(context_, &stopPlace_);
+    });
+    // Ends the run: nothing in the script can catch it.
+    return false;
+}
+
+void ScriptThreadRuntime::QueueDeletion(BaseScriptObject* object) noexcept
+{
+    Swallowing([&] { deferredDeletions_.push_back(object); });
+}
+
+void ScriptThreadRuntime::RunDeferredDeletions() noexcept
+{
+    while (!deferredDeletions_.empty()) {
+        std::vector<BaseScriptObject*> batch;
+        batch.swap(deferredDeletions_);
+        for (BaseScriptObject* object : batch)
+            BaseScriptObject::DeleteFinalized(object);
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The JavaScript context of one thread. SpiderMonkey allows one context per
+// thread, so every script world made on a thread shares it: the first
+// world's Init makes it, the last world's Shutdown destroys it, both on that
+// thread. It also holds what belongs to the thread rather than to a world:
+// the watchdog that stops runaway scripts, the heap ceiling, and the native
+// objects the collector gave up, deleted later at a safe point.
+#include "Core/ScriptEngine/ScriptErrorRecord.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct JSContext;
+class BaseScriptObject;
+class ScriptEngine;
+class ScriptWatchdog;
+
+class ScriptThreadRuntime {
+public:
+    // Why the interrupt callback ended the last run.
+    enum class StopReason { None, TimeLimit, MemoryLimit };
+
+    // The calling thread's runtime, made when it has none (the process-wide
+    // initialisation runs once before the first). Raises 0x80043C8D when
+    // the engine cannot be started.
+    static ScriptThreadRuntime& Acquire();
+    // The calling thread's runtime, or null.
+    static ScriptThreadRuntime* Current() noexcept;
+    // Undoes one Acquire; the last destroys the context.
+    void Release() noexcept;
+
+    JSContext* GetJSContext() const noexcept { return context_; }
+
+    // A world's share of the thread's heap ceiling.
+    void AddMemoryCap(size_t bytes) noexcept;
+    void RemoveMemoryCap(size_t bytes) noexcept;
+
+    // Entries into scripts. The outermost arms the watchdog with the world's
+    // run time; the innermost world is the one whose memory is checked.
+    void EnterRun(ScriptEngine& engine) noexcept;
+    void LeaveRun() noexcept;
+    bool IsRunning() const noexcept { return !running_.empty(); }
+
+    // Why the interrupt callback stopped the last run, and where (file name
+    // and line into the record); taken once.
+    StopReason TakeStopReason(ScriptErrorRecord* place) noexcept;
+    // The run time of the world whose run was stopped last.
+    int32_t GetStoppedRunTimeMs() const noexcept { return stoppedRunTimeMs_; }
+
+    // Finalizers hand their native objects here; they are deleted at the
+    // next safe point, outside the collector.
+    void QueueDeletion(BaseScriptObject* object) noexcept;
+    void RunDeferredDeletions() noexcept;
+
+    ~ScriptThreadRuntime();
+
+private:
+    explicit ScriptThreadRuntime(JSContext* context);
+    static bool InterruptCallback(JSContext* context);
+    bool CheckLimits() noexcept;
+    // The heap the running world holds now.
+    uint64_t WorldHeapBytes(ScriptEngine& engine) noexcept;
+    void ApplyHeapCeiling() noexcept;
+
+    JSContext* context_;
+    std::unique_ptr<ScriptWatchdog> watchdog_;
+    int32_t users_ = 0;
+    size_t memoryCaps_ = 0;
+    std::vector<ScriptEngine*> running_;
+    StopReason stopReason_ = StopReason::None;
+    ScriptErrorRecord stopPlace_;
+    int32_t stoppedRunTimeMs_ = 0;
+    bool collectAfterRun_ = false;
+    std::vector<BaseScriptObject*> deferredDeletions_;
+};

@@ -1,0 +1,79 @@
+#include "Core/ScriptEngine/ScriptWatchdog.h"
+
+#include "Core/ScriptEngine/SpiderMonkey.h"
+
+#include <time.h>
+
+#include <algorithm>
+
+namespace {
+
+// How often a running script is interrupted to check its limits: often
+// enough that an allocation loop meets its memory cap early, rarely enough
+// to cost nothing measurable.
+constexpr int64_t kLongestIntervalNs = 10'000'000;
+constexpr int64_t kShortestIntervalNs = 1'000'000;
+
+}  // namespace
+
+ScriptWatchdog::ScriptWatchdog(JSContext* context) : context_(context), thread_([this] { Run(); }) {}
+
+ScriptWatchdog::~ScriptWatchdog()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+int64_t ScriptWatchdog::NowNs() noexcept
+{
+    // Every handler call arms the watchdog: the coarse clock costs a few
+    // nanoseconds, and its few milliseconds of grain are nothing beside a
+    // run time.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+void ScriptWatchdog::Arm(int32_t limitMs) noexcept
+{
+    const int64_t limitNs = int64_t{std::max(limitMs, 1)} * 1'000'000;
+    intervalNs_.store(std::clamp(limitNs / 4, kShortestIntervalNs, kLongestIntervalNs));
+    deadlineNs_.store(NowNs() + limitNs);
+    // The watchdog announces that it is going idle before it looks at the
+    // deadline a last time, so one of the two always sees the other.
+    if (idle_.load()) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wake_.notify_one();
+    }
+}
+
+void ScriptWatchdog::Disarm() noexcept
+{
+    deadlineNs_.store(0);
+}
+
+bool ScriptWatchdog::IsExpired() const noexcept
+{
+    const int64_t deadline = deadlineNs_.load();
+    return deadline != 0 && NowNs() >= deadline;
+}
+
+void ScriptWatchdog::Run() noexcept
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopping_) {
+        if (deadlineNs_.load() == 0) {
+            idle_.store(true);
+            wake_.wait(lock, [this] { return stopping_ || deadlineNs_.load() != 0; });
+            idle_.store(false);
+            continue;
+        }
+        wake_.wait_for(lock, std::chrono::nanoseconds(intervalNs_.load()), [this] { return stopping_; });
+        if (!stopping_ && deadlineNs_.load() != 0)
+            JS_RequestInterruptCallback(context_);
+    }
+}

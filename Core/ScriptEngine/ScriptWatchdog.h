@@ -1,0 +1,40 @@
+#pragma once
+// Keeps a runaway script from holding its thread: while a script runs, a
+// watchdog thread asks the JavaScript context at short intervals to call
+// its interrupt callback, where the owner thread checks the run's deadline
+// and memory. Arming and disarming are lock-free on the owner thread.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+struct JSContext;
+
+class ScriptWatchdog {
+public:
+    explicit ScriptWatchdog(JSContext* context);
+    ~ScriptWatchdog();
+    ScriptWatchdog(const ScriptWatchdog&) = delete;
+    ScriptWatchdog& operator=(const ScriptWatchdog&) = delete;
+
+    // Owner thread: a run that may last the given time starts or ends.
+    void Arm(int32_t limitMs) noexcept;
+    void Disarm() noexcept;
+    // Owner thread, from the interrupt callback: the armed run is past its deadline.
+    bool IsExpired() const noexcept;
+
+private:
+    static int64_t NowNs() noexcept;
+    void Run() noexcept;
+
+    JSContext* context_;
+    std::atomic<int64_t> deadlineNs_{0};  // 0 while disarmed
+    std::atomic<int64_t> intervalNs_{0};
+    std::atomic<bool> idle_{false};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
