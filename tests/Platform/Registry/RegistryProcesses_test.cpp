@@ -77,7 +77,7 @@ TEST_F(ThreadedRegistryProcesses, AWriterKilledMidWriteLeavesTheOldOrTheNewValue
     constexpr size_t Size = 1 << 20;
     std::mt19937 random(38);
     std::vector<uint8_t> bytes(Size);
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 10; ++round) {
         const pid_t writer = Spawn({"flip", std::to_string(Size)});
         // Wait for the first complete value, then kill at a random moment.
         HKEY key{};
