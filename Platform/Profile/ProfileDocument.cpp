@@ -44,6 +44,7 @@ ProfileDocument::Line ProfileDocument::ParseLine(std::string text, std::string e
 
 std::optional<ProfileDocument::Range> ProfileDocument::FindSection(std::string_view section) const
 {
+    section = ProfileText::Trim(section);
     for (size_t index = 0; index < lines_.size(); ++index) {
         if (lines_[index].kind != LineKind::Section || !ProfileText::EqualNoCase(lines_[index].name, section))
             continue;
@@ -57,6 +58,7 @@ std::optional<ProfileDocument::Range> ProfileDocument::FindSection(std::string_v
 
 std::optional<size_t> ProfileDocument::FindKey(const Range& range, std::string_view key) const
 {
+    key = ProfileText::Trim(key);
     for (size_t index = range.header + 1; index < range.end; ++index) {
         if (lines_[index].kind == LineKind::Entry && ProfileText::EqualNoCase(lines_[index].name, key))
             return index;

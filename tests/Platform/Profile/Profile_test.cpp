@@ -74,6 +74,7 @@ TEST_F(ProfileTest, ReadsValuesAsTheWindowsFunctionsDo)
         {"Version", "Last", "(default)"},
         {"version", "Last", "(default)"},
         {"Other", "key", "other"},
+        {" Other\t", "  Key ", "other"},
         {"Missing", "Key", "(default)"},
         {"", "orphan", "(default)"},
     };
