@@ -3,9 +3,9 @@
 // below them, anything else kept as it stands. Section and key names are
 // matched without regard to case (ASCII letters only), the first of equal
 // names wins, and names and values lose the blanks (spaces, tabs) around
-// them (the names asked for too). A line ends at CR, LF or CR LF; a zero byte ends what a line says
-// (the rest of it is kept but not read). Edits leave every other line as it
-// was.
+// them (the names asked for too). A line ends at CR, LF or CR LF; a zero
+// byte ends what a line says (the rest of it is kept but not read). Edits
+// leave every other line as it was.
 #include <cstddef>
 #include <optional>
 #include <string>
