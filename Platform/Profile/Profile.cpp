@@ -20,7 +20,8 @@ uint32_t CopyText(std::string_view text, char* buffer, uint32_t size)
     if (!buffer || size == 0)
         return 0;
     const size_t count = text.size() < size ? text.size() : size - 1;
-    std::memcpy(buffer, text.data(), count);
+    if (count > 0)
+        std::memcpy(buffer, text.data(), count);
     buffer[count] = '\0';
     return static_cast<uint32_t>(count);
 }
