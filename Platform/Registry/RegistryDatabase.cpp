@@ -107,6 +107,8 @@ LSTATUS RegistryResultOf(int sqliteResult)
         return ERROR_ACCESS_DENIED;
     case SQLITE_NOMEM:
         return ERROR_OUTOFMEMORY;
+    case SQLITE_TOOBIG:
+        return ERROR_INVALID_PARAMETER;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
     case SQLITE_SCHEMA:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -273,6 +274,20 @@ TEST_F(RegistryTest, AMissingStoreThatCannotBeMadeIsEmpty)
     EXPECT_EQ(RegEnumKeyEx(HKEY_CLASSES_ROOT, 0, name, &length), ERROR_NO_MORE_ITEMS);
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_WRITE, &key, nullptr), ERROR_ACCESS_DENIED);
     ASSERT_EQ(chmod(root_.GetPath().c_str(), 0755), 0);
+}
+
+TEST_F(RegistryTest, AStoreThatIsNotADatabaseIsReportedAndKept)
+{
+    const std::string garbage = "not a registry store, just some text that is long enough to look like a file";
+    const auto store = root_.GetPath() / "user.registry";
+    std::ofstream(store, std::ios::binary) << garbage;
+    HKEY key{};
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_BADDB);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_WRITE, &key, nullptr), ERROR_BADDB);
+    EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "v", REG_SZ, reinterpret_cast<const uint8_t*>(""), 1), ERROR_BADDB);
+    EXPECT_EQ(TempDirectory::ReadFile(store), garbage);
+    // The machine store is a file of its own and still works.
+    EXPECT_EQ(SetString(Create(HKEY_LOCAL_MACHINE, "Software\\Fine"), "v", "x"), ERROR_SUCCESS);
 }
 
 TEST(RegistryRootDirectory, ComesFromTheEnvironment)
