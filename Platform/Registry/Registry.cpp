@@ -1,21 +1,12 @@
 #include "Platform/Registry/Registry.h"
 
-#include "Platform/Registry/RegistryHandles.h"
+#include "Platform/Registry/RegistryCall.h"
 #include "Platform/Registry/RegistryKeyPath.h"
-#include "Platform/Registry/RegistryStorePaths.h"
 
 #include <cstring>
 #include <new>
-#include <optional>
 
 namespace {
-
-constexpr REGSAM WritingRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | KEY_DELETE | 0x000C0000;
-
-bool Allows(const RegistryKeyTarget& target, REGSAM rights)
-{
-    return (target.access & rights) == rights;
-}
 
 bool IsValueNameValid(const char* name)
 {
@@ -26,93 +17,6 @@ std::string_view ValueName(const char* name)
 {
     return name ? std::string_view(name) : std::string_view();
 }
-
-std::vector<std::string_view> Joined(const std::vector<std::string_view>& prefix,
-                                     const std::vector<std::string_view>& names)
-{
-    std::vector<std::string_view> all = prefix;
-    all.insert(all.end(), names.begin(), names.end());
-    return all;
-}
-
-// One registry call: the lock held, the handle resolved and its store
-// connected. Every entry point answers through one of these.
-class RegistryCall {
-public:
-    explicit RegistryCall(HKEY key)
-        : handles_(RegistryHandles::Instance())
-        , lock_(handles_.Lock())
-        , known_(handles_.Resolve(key, target_))
-    {
-    }
-
-    const RegistryKeyTarget& Target() const { return target_; }
-
-    // The handle is known and allows the rights; a right that writes also
-    // needs a store that can be written.
-    LSTATUS Check(REGSAM rights) const
-    {
-        if (!known_)
-            return ERROR_INVALID_HANDLE;
-        if (!Allows(target_, rights))
-            return ERROR_ACCESS_DENIED;
-        if ((rights & WritingRights) && !IsRegistryStoreFileWritable(target_.storePath))
-            return ERROR_ACCESS_DENIED;
-        return ERROR_SUCCESS;
-    }
-
-    LSTATUS Connect()
-    {
-        return handles_.Database(target_, database_);
-    }
-
-    RegistryDatabase& Database() { return *database_; }
-
-    // The key the handle stands for, with the names below it walked.
-    LSTATUS Find(const std::vector<std::string_view>& names, int64_t& key)
-    {
-        return database_->FindKey(target_.keyId, Joined(target_.prefix, names), key);
-    }
-
-    LSTATUS FindOrCreate(const std::vector<std::string_view>& names, int64_t& key, bool& created)
-    {
-        created = false;
-        const LSTATUS result = Find(names, key);
-        if (result != ERROR_FILE_NOT_FOUND)
-            return result;
-        return database_->CreateKey(target_.keyId, Joined(target_.prefix, names), key, created);
-    }
-
-    // The rights checked, the store connected and the key below the handle
-    // found: what every call starts with.
-    LSTATUS FindKey(REGSAM rights, const std::vector<std::string_view>& names, int64_t& key)
-    {
-        LSTATUS status = Check(rights);
-        if (status == ERROR_SUCCESS)
-            status = Connect();
-        if (status == ERROR_SUCCESS)
-            status = Find(names, key);
-        return status;
-    }
-    LSTATUS OwnKey(REGSAM rights, int64_t& key) { return FindKey(rights, {}, key); }
-
-    // Whether a new handle may have these rights: one that writes needs a
-    // store that can be written.
-    bool Grants(REGSAM access) const
-    {
-        return !(access & WritingRights) || IsRegistryStoreFileWritable(target_.storePath);
-    }
-
-    HKEY Add(int64_t key, REGSAM access) { return handles_.Add(target_, key, access); }
-    bool Remove(HKEY key) { return handles_.Remove(key); }
-
-private:
-    RegistryHandles& handles_;
-    std::unique_lock<std::mutex> lock_;
-    RegistryKeyTarget target_;
-    bool known_;
-    RegistryDatabase* database_ = nullptr;
-};
 
 // Copies bytes into a caller's buffer the Win32 way: with no buffer only
 // the size is answered; a short buffer answers ERROR_MORE_DATA and the size.
@@ -246,12 +150,11 @@ LSTATUS RegSetValueEx(HKEY key, const char* valueName, uint32_t type, const uint
         if ((!data && dataSize != 0) || !IsValueNameValid(valueName))
             return ERROR_INVALID_PARAMETER;
         RegistryCall call(key);
-        LSTATUS status = call.Check(KEY_SET_VALUE);
-        if (status == ERROR_SUCCESS)
-            status = call.Connect();
         int64_t found = 0;
+        // HKEY_CLASSES_ROOT's own key is made on its first write.
+        LSTATUS status = call.OwnKey(KEY_SET_VALUE, found);
         bool created = false;
-        if (status == ERROR_SUCCESS)
+        if (status == ERROR_FILE_NOT_FOUND)
             status = call.FindOrCreate({}, found, created);
         if (status != ERROR_SUCCESS)
             return status;

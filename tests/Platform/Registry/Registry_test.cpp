@@ -69,6 +69,16 @@ TEST_F(RegistryTest, TheUserAndMachineStoresAreApartAndClassesLiveInTheMachineSt
     ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\CLASSES\\clsid\\{1}", 0, KEY_READ, &viaMachine),
               ERROR_SUCCESS);
     EXPECT_EQ(QueryString(viaMachine, nullptr), "class");
+    RegCloseKey(viaMachine);
+
+    // Without its key in the machine store the classes root is empty, and
+    // its first write makes the key again.
+    ASSERT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, "Software\\Classes"), ERROR_SUCCESS);
+    char name[8];
+    uint32_t length = sizeof(name);
+    EXPECT_EQ(RegEnumKeyEx(HKEY_CLASSES_ROOT, 0, name, &length), ERROR_NO_MORE_ITEMS);
+    ASSERT_EQ(SetString(HKEY_CLASSES_ROOT, "Root", "again"), ERROR_SUCCESS);
+    EXPECT_EQ(QueryString(HKEY_CLASSES_ROOT, "root"), "again");
 }
 
 TEST_F(RegistryTest, ANewMachineStoreKnowsTheProgramFilesDirectory)
