@@ -1,0 +1,10 @@
+#pragma once
+// The machine checks made before the control starts a player and before
+// the installer installs.
+#include <cstddef>
+
+// Copies the operating system's name (OperatingSystemName: the kernel's own
+// name and release, never a Windows version) into buffer, cut to fit and
+// always ended by a zero (nothing is written when size is 0). Returns whether
+// the system is supported, which every system this build runs on is.
+bool GetWindowsVersionName(size_t size, char* buffer);
