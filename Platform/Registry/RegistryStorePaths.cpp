@@ -1,0 +1,93 @@
+#include "Platform/Registry/RegistryStorePaths.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string AbsoluteVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && value[0] == '/' ? std::string(value) : std::string();
+}
+
+std::string HomeDirectory()
+{
+    std::string home = AbsoluteVariable("HOME");
+    if (home.empty()) {
+        if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
+            home = entry->pw_dir;
+    }
+    return home.empty() ? std::string("/tmp") : home;
+}
+
+std::string WithoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// Writable by this process and not marked read-only by its bits; a missing
+// entry counts through the nearest directory that exists.
+bool IsWritableEntry(std::string path)
+{
+    for (;;) {
+        struct stat status {};
+        if (stat(path.c_str(), &status) == 0)
+            return (status.st_mode & 0222) != 0 && access(path.c_str(), W_OK) == 0;
+        const size_t slash = path.find_last_of('/');
+        if (slash == std::string::npos || path.size() <= 1)
+            return false;
+        path = slash == 0 ? "/" : path.substr(0, slash);
+    }
+}
+
+} // namespace
+
+std::string TuvikRootDirectory()
+{
+    if (std::string root = AbsoluteVariable("TUVIK_ROOT"); !root.empty())
+        return WithoutTrailingSlashes(root);
+    std::string data = AbsoluteVariable("XDG_DATA_HOME");
+    if (data.empty())
+        data = HomeDirectory() + "/.local/share";
+    return WithoutTrailingSlashes(data) + "/tuvik";
+}
+
+std::string RegistryStorePath(HKEY root)
+{
+    if (root == HKEY_CURRENT_USER)
+        return TuvikRootDirectory() + "/user.registry";
+    if (root == HKEY_LOCAL_MACHINE || root == HKEY_CLASSES_ROOT)
+        return TuvikRootDirectory() + "/machine.registry";
+    return {};
+}
+
+bool IsRegistryStoreWritable(HKEY root)
+{
+    return IsRegistryStoreFileWritable(RegistryStorePath(root));
+}
+
+bool IsRegistryStoreFileWritable(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return false;
+    const std::string directory = path.substr(0, slash);
+    struct stat status {};
+    const bool fileWritable = stat(path.c_str(), &status) != 0 || IsWritableEntry(path);
+    return fileWritable && IsWritableEntry(directory);
+}
+
+std::string ProgramFilesDirectoryUnder(const std::string& rootDirectory)
+{
+    return rootDirectory + "/programs";
+}
+
+std::string DefaultProgramFilesDirectory()
+{
+    return ProgramFilesDirectoryUnder(TuvikRootDirectory());
+}
