@@ -21,8 +21,8 @@ struct ClassRegistration {
     std::string threadingModel = "Apartment";
 };
 
-// S_OK, E_INVALIDARG for a server path that is not absolute, or
-// SELFREG_E_CLASS when the store refuses a write.
+// S_OK; E_INVALIDARG for a server path that is not absolute or a ProgID
+// that is not one key name; SELFREG_E_CLASS when the store refuses a write.
 HRESULT RegisterClassServer(const ClassRegistration& registration, const std::string& serverPath);
 // Removes the class key with everything under it, and each ProgID key that
 // names this class (a ProgID since taken by another class is left alone).

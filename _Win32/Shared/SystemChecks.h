@@ -8,3 +8,9 @@
 // always ended by a zero (nothing is written when size is 0). Returns whether
 // the system is supported, which every system this build runs on is.
 bool GetWindowsVersionName(size_t size, char* buffer);
+
+// The right to install: the machine store can be written (its class and
+// software keys open for writing) and so can the install prefix, the
+// program files directory the machine store names (or the nearest existing
+// directory above it, where the client's folders would be made).
+bool HasInstallPermissions();
