@@ -141,32 +141,30 @@ bool ReadFileHeader(const ByteSource& file, FileHeader& header)
     return true;
 }
 
-std::optional<FileVersionNote> FindInSections(const ByteSource& file, const FileHeader& header)
-{
-    if (header.sectionEntrySize != kSectionHeaderSize)
-        return std::nullopt;
-    const std::vector<uint8_t> table = ReadTable(file, header.sectionOffset, header.sectionCount, kSectionHeaderSize);
-    for (size_t at = 0; at < table.size(); at += kSectionHeaderSize) {
-        const uint8_t* entry = table.data() + at;
-        if (Read32(entry + 4) != kSectionNote)
-            continue;
-        const Area area{Read64(entry + 24), Read64(entry + 32), Read64(entry + 48)};
-        if (auto note = FindInArea(file, area))
-            return note;
-    }
-    return std::nullopt;
-}
+// Where a section or program header keeps what the search needs.
+struct HeaderLayout {
+    size_t entrySize;
+    uint32_t noteType;
+    size_t typeAt;
+    size_t offsetAt;
+    size_t sizeAt;
+    size_t alignmentAt;
+};
+constexpr HeaderLayout kSectionHeaders{kSectionHeaderSize, kSectionNote, 4, 24, 32, 48};
+constexpr HeaderLayout kProgramHeaders{kProgramHeaderSize, kSegmentNote, 0, 8, 32, 48};
 
-std::optional<FileVersionNote> FindInSegments(const ByteSource& file, const FileHeader& header)
+std::optional<FileVersionNote> FindInTable(const ByteSource& file, uint64_t offset, uint16_t count,
+                                           uint16_t entrySize, const HeaderLayout& layout)
 {
-    if (header.programEntrySize != kProgramHeaderSize)
+    if (entrySize != layout.entrySize)
         return std::nullopt;
-    const std::vector<uint8_t> table = ReadTable(file, header.programOffset, header.programCount, kProgramHeaderSize);
-    for (size_t at = 0; at < table.size(); at += kProgramHeaderSize) {
+    const std::vector<uint8_t> table = ReadTable(file, offset, count, layout.entrySize);
+    for (size_t at = 0; at < table.size(); at += layout.entrySize) {
         const uint8_t* entry = table.data() + at;
-        if (Read32(entry) != kSegmentNote)
+        if (Read32(entry + layout.typeAt) != layout.noteType)
             continue;
-        const Area area{Read64(entry + 8), Read64(entry + 32), Read64(entry + 48)};
+        const Area area{Read64(entry + layout.offsetAt), Read64(entry + layout.sizeAt),
+                        Read64(entry + layout.alignmentAt)};
         if (auto note = FindInArea(file, area))
             return note;
     }
@@ -181,9 +179,10 @@ bool FindElfVersionNote(const ByteSource& file, FileVersionNote& note)
     if (!ReadFileHeader(file, header))
         return false;
     // Sections first; a stripped file may keep only its segments.
-    std::optional<FileVersionNote> found = FindInSections(file, header);
+    std::optional<FileVersionNote> found =
+        FindInTable(file, header.sectionOffset, header.sectionCount, header.sectionEntrySize, kSectionHeaders);
     if (!found)
-        found = FindInSegments(file, header);
+        found = FindInTable(file, header.programOffset, header.programCount, header.programEntrySize, kProgramHeaders);
     if (!found)
         return false;
     note = *found;

@@ -18,21 +18,11 @@ struct VersionBlock {
     char selfRegisterValue[1];
 };
 
-constexpr const char* kStringInfoPrefix = "\\StringFileInfo\\";
 constexpr const char* kSelfRegisterName = "OLESelfRegister";
 
 bool SameName(const char* a, const char* b)
 {
     return strcasecmp(a, b) == 0;
-}
-
-// "\StringFileInfo\LLLLCCCC\name" of this block's translation.
-bool NamesStringOfBlock(const VersionBlock& block, const char* subBlock, const char* name)
-{
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "%s%04X%04X\\%s", kStringInfoPrefix,
-                  static_cast<unsigned>(block.translation[0]), static_cast<unsigned>(block.translation[1]), name);
-    return SameName(subBlock, expected);
 }
 
 }  // namespace
@@ -76,10 +66,21 @@ bool VerQueryValue(const void* block, const char* subBlock, const void** value, 
         *length = sizeof versionBlock->translation;
         return true;
     }
-    if (versionBlock->selfRegister && NamesStringOfBlock(*versionBlock, subBlock, kSelfRegisterName)) {
+    if (versionBlock->selfRegister &&
+        SameName(subBlock, StringFileInfoPath(versionBlock->translation[0], versionBlock->translation[1],
+                                              kSelfRegisterName)
+                               .c_str())) {
         *value = versionBlock->selfRegisterValue;
         *length = 1;
         return true;
     }
     return false;
+}
+
+std::string StringFileInfoPath(uint16_t language, uint16_t codePage, const char* name)
+{
+    char translation[9];
+    std::snprintf(translation, sizeof translation, "%04X%04X", static_cast<unsigned>(language),
+                  static_cast<unsigned>(codePage));
+    return std::string("\\StringFileInfo\\") + translation + "\\" + (name ? name : "");
 }

@@ -10,6 +10,7 @@
 // Path names compare without case; LLLLCCCC is the translation in
 // hexadecimal. The parts of the file version stay 32-bit each.
 #include <cstdint>
+#include <string>
 
 struct FixedFileInfo {
     uint32_t signature;
@@ -32,3 +33,6 @@ bool GetFileVersionInfo(const char* path, uint32_t size, void* block);
 // bytes for the structures, in characters with the zero for a text). False,
 // leaving both untouched, when the block does not hold it.
 bool VerQueryValue(const void* block, const char* subBlock, const void** value, uint32_t* length);
+
+// "\StringFileInfo\LLLLCCCC\name" for the translation.
+std::string StringFileInfoPath(uint16_t language, uint16_t codePage, const char* name);

@@ -3,10 +3,10 @@
 #include "Platform/Com/ComResults.h"
 #include "Platform/Version/FileVersionInfo.h"
 
-#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -61,10 +61,8 @@ bool HasSelfRegisterFlag(const char* path)
         return false;
     uint16_t translation[2];
     std::memcpy(translation, value, sizeof translation);
-    char query[64];
-    std::snprintf(query, sizeof query, "\\StringFileInfo\\%04X%04X\\OLESelfRegister",
-                  static_cast<unsigned>(translation[0]), static_cast<unsigned>(translation[1]));
-    return VerQueryValue(block.data(), query, &value, &length);
+    const std::string query = StringFileInfoPath(translation[0], translation[1], "OLESelfRegister");
+    return VerQueryValue(block.data(), query.c_str(), &value, &length);
 }
 
 HRESULT RegisterServer(const char* path)
