@@ -36,7 +36,10 @@ HRESULT CallServerEntry(const char* path, const char* entryName, HRESULT whenNot
         return E_INVALIDARG;
     if (!HasSelfRegisterFlag(path))
         return whenNotAServer;
-    void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    // A server keeps process-wide state of its own (its registry connections,
+    // the GL display, the script engine) that an unload would strand, so it
+    // stays mapped once loaded.
+    void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!module)
         return HResultFromSystemError(kErrorModuleNotFound);
     const ServerEntry entry = OwnEntryPoint(module, entryName);

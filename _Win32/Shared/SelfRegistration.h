@@ -4,7 +4,9 @@
 // loaded, by its absolute path, and its own DllRegisterServer or
 // DllUnregisterServer does the work. The process's working directory is
 // never changed: a server finds the libraries beside it through its own
-// run path.
+// run path. A server once loaded stays loaded for the rest of the process
+// (its process-wide state cannot be torn down cleanly): calls for the same
+// path reach the module first loaded from it.
 #include "Common/Code/HResult.h"
 
 // The file (UTF-8 path) declares itself self-registering.

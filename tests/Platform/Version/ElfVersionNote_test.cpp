@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::array<uint32_t, 4> kParts = {2, 0, 7, 4000000000u};
+constexpr uint64_t kHuge = 0xFFFFFFFFFFFFFFF0u;
 
 bool Find(const std::vector<uint8_t>& bytes, FileVersionNote& note)
 {
@@ -72,7 +73,6 @@ TEST(ElfVersionNote, HostileFilesAreRefusedWithoutReadingPastTheEnd)
         ElfLayout layout;
         Spoil spoil;
     };
-    const uint64_t huge = 0xFFFFFFFFFFFFFFF0u;
     const Case cases[] = {
         {"32-bit class", {}, [](BuiltElf& e) { e.bytes[ElfField::kClass] = 1; }},
         {"big-endian", {}, [](BuiltElf& e) { e.bytes[ElfField::kData] = 2; }},
@@ -80,7 +80,7 @@ TEST(ElfVersionNote, HostileFilesAreRefusedWithoutReadingPastTheEnd)
         {"section table past the end", {true, false, 4},
          [](BuiltElf& e) { e.Put64(ElfField::kSectionOffset, e.bytes.size() - 64); }},
         {"section table offset wraps", {true, false, 4},
-         [huge](BuiltElf& e) { e.Put64(ElfField::kSectionOffset, huge); }},
+         [](BuiltElf& e) { e.Put64(ElfField::kSectionOffset, kHuge); }},
         {"huge section count", {true, false, 4},
          [](BuiltElf& e) { e.Put16(ElfField::kSectionCount, 0xFFFE); }},
         {"extended section count", {true, false, 4},
@@ -92,9 +92,9 @@ TEST(ElfVersionNote, HostileFilesAreRefusedWithoutReadingPastTheEnd)
         {"note section past the end", {true, false, 4},
          [](BuiltElf& e) { e.Put64(e.noteSectionEntryOffset + ElfField::kSectionFileOffset, e.bytes.size()); }},
         {"note section offset wraps", {true, false, 4},
-         [huge](BuiltElf& e) { e.Put64(e.noteSectionEntryOffset + ElfField::kSectionFileOffset, huge); }},
+         [](BuiltElf& e) { e.Put64(e.noteSectionEntryOffset + ElfField::kSectionFileOffset, kHuge); }},
         {"note section size huge", {true, false, 4},
-         [huge](BuiltElf& e) { e.Put64(e.noteSectionEntryOffset + ElfField::kSectionSize, huge); }},
+         [](BuiltElf& e) { e.Put64(e.noteSectionEntryOffset + ElfField::kSectionSize, kHuge); }},
         {"note section size one byte past the end", {true, false, 4},
          [](BuiltElf& e) {
              e.Put64(e.noteSectionEntryOffset + ElfField::kSectionSize,
@@ -107,7 +107,7 @@ TEST(ElfVersionNote, HostileFilesAreRefusedWithoutReadingPastTheEnd)
         {"segment past the end", {false, true, 4},
          [](BuiltElf& e) { e.Put64(e.programTableOffset + ElfField::kSegmentFileOffset, e.bytes.size() - 4); }},
         {"segment size huge", {false, true, 4},
-         [huge](BuiltElf& e) { e.Put64(e.programTableOffset + ElfField::kSegmentFileSize, huge); }},
+         [](BuiltElf& e) { e.Put64(e.programTableOffset + ElfField::kSegmentFileSize, kHuge); }},
         {"program table past the end", {false, true, 4},
          [](BuiltElf& e) { e.Put64(ElfField::kProgramOffset, e.bytes.size() - 8); }},
         {"huge program count", {false, true, 4},
