@@ -4,6 +4,7 @@
 #include "Common/Code/CLocale.h"
 #include "Common/Code/TextToLong.h"
 #include "Common/Code/Utf8.h"
+#include "Platform/Registry/RegistryString.h"
 #include "Platform/Resources/StringTable.h"
 #include "Platform/System/SystemPaths.h"
 
@@ -278,6 +279,16 @@ void NarrowString::TrimTrailingBackslash() noexcept
 void NarrowString::SetTempPath()
 {
     text_ = TemporaryDirectoryPath();
+}
+
+bool NarrowString::SetProgramFilesDir()
+{
+    std::string directory;
+    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
+                            260, directory))
+        return false;
+    text_ = std::move(directory);
+    return true;
 }
 
 PathString NarrowString::GetDirectoryPart() const

@@ -80,6 +80,10 @@ public:
     void TrimTrailingBackslash() noexcept;
     // The temporary directory, ending with a separator.
     void SetTempPath();
+    // The machine's program files directory (value "ProgramFilesDir" of
+    // HKEY_LOCAL_MACHINE "SOFTWARE\Microsoft\Windows\CurrentVersion", a
+    // REG_SZ of at most 259 bytes); false and unchanged when it is missing.
+    bool SetProgramFilesDir();
     // Everything up to and including the last separator: the directory.
     PathString GetDirectoryPart() const;
     // The file name of the module that holds the address (any function or

@@ -83,6 +83,26 @@ public:
         return database_->CreateKey(target_.keyId, Joined(target_.prefix, names), key, created);
     }
 
+    // The rights checked, the store connected and the key below the handle
+    // found: what every call starts with.
+    LSTATUS FindKey(REGSAM rights, const std::vector<std::string_view>& names, int64_t& key)
+    {
+        LSTATUS status = Check(rights);
+        if (status == ERROR_SUCCESS)
+            status = Connect();
+        if (status == ERROR_SUCCESS)
+            status = Find(names, key);
+        return status;
+    }
+    LSTATUS OwnKey(REGSAM rights, int64_t& key) { return FindKey(rights, {}, key); }
+
+    // Whether a new handle may have these rights: one that writes needs a
+    // store that can be written.
+    bool Grants(REGSAM access) const
+    {
+        return !(access & WritingRights) || IsRegistryStoreFileWritable(target_.storePath);
+    }
+
     HKEY Add(int64_t key, REGSAM access) { return handles_.Add(target_, key, access); }
     bool Remove(HKEY key) { return handles_.Remove(key); }
 
@@ -148,14 +168,9 @@ LSTATUS RegOpenKeyEx(HKEY key, const char* subKey, uint32_t options, REGSAM acce
         const auto names = SplitRegistryKeyPath(subKey);
         if (!names)
             return ERROR_INVALID_PARAMETER;
-        LSTATUS status = call.Check(0);
-        if (status == ERROR_SUCCESS)
-            status = call.Connect();
         int64_t found = 0;
-        if (status == ERROR_SUCCESS)
-            status = call.Find(*names, found);
-        if (status == ERROR_SUCCESS && (access & WritingRights)
-            && !IsRegistryStoreFileWritable(call.Target().storePath))
+        LSTATUS status = call.FindKey(0, *names, found);
+        if (status == ERROR_SUCCESS && !call.Grants(access))
             status = ERROR_ACCESS_DENIED;
         if (status == ERROR_SUCCESS)
             *result = call.Add(found, access);
@@ -174,15 +189,10 @@ LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, uint32_t options, REGSAM ac
         const auto names = SplitRegistryKeyPath(subKey);
         if (!names)
             return ERROR_INVALID_PARAMETER;
-        LSTATUS status = call.Check(0);
-        if (status == ERROR_SUCCESS && (access & WritingRights)
-            && !IsRegistryStoreFileWritable(call.Target().storePath))
-            status = ERROR_ACCESS_DENIED;
-        if (status == ERROR_SUCCESS)
-            status = call.Connect();
         int64_t found = 0;
-        if (status == ERROR_SUCCESS)
-            status = call.Find(*names, found);
+        LSTATUS status = call.FindKey(0, *names, found);
+        if ((status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) && !call.Grants(access))
+            status = ERROR_ACCESS_DENIED;
         bool created = false;
         if (status == ERROR_FILE_NOT_FOUND) {
             status = call.Check(KEY_CREATE_SUB_KEY);
@@ -216,12 +226,8 @@ LSTATUS RegQueryValueEx(HKEY key, const char* valueName, uint32_t* type, uint8_t
         if (!IsValueNameValid(valueName))
             return ERROR_FILE_NOT_FOUND;
         RegistryCall call(key);
-        LSTATUS status = call.Check(KEY_QUERY_VALUE);
-        if (status == ERROR_SUCCESS)
-            status = call.Connect();
         int64_t found = 0;
-        if (status == ERROR_SUCCESS)
-            status = call.Find({}, found);
+        LSTATUS status = call.OwnKey(KEY_QUERY_VALUE, found);
         RegistryValue value;
         if (status == ERROR_SUCCESS)
             status = call.Database().QueryValue(found, ValueName(valueName), value);
@@ -259,12 +265,8 @@ LSTATUS RegDeleteValue(HKEY key, const char* valueName)
         if (!IsValueNameValid(valueName))
             return ERROR_FILE_NOT_FOUND;
         RegistryCall call(key);
-        LSTATUS status = call.Check(KEY_SET_VALUE);
-        if (status == ERROR_SUCCESS)
-            status = call.Connect();
         int64_t found = 0;
-        if (status == ERROR_SUCCESS)
-            status = call.Find({}, found);
+        LSTATUS status = call.OwnKey(KEY_SET_VALUE, found);
         if (status != ERROR_SUCCESS)
             return status;
         return call.Database().DeleteValue(found, ValueName(valueName));
@@ -278,21 +280,18 @@ LSTATUS DeleteKeyBelow(HKEY key, const char* subKey, bool subtree)
     const auto names = SplitRegistryKeyPath(subKey);
     if (!names)
         return ERROR_INVALID_PARAMETER;
+    const bool keepKey = subtree && !subKey;
     RegistryCall call(key);
     LSTATUS status = call.Check(0);
-    if (status == ERROR_SUCCESS && !IsRegistryStoreFileWritable(call.Target().storePath))
-        status = ERROR_ACCESS_DENIED;
     // A root stays: deleting it would orphan the store's tree.
-    if (status == ERROR_SUCCESS && call.Target().isRoot && names->empty() && !(subtree && !subKey))
+    if (status == ERROR_SUCCESS
+        && (!call.Grants(KEY_DELETE) || (call.Target().isRoot && names->empty() && !keepKey)))
         status = ERROR_ACCESS_DENIED;
-    if (status == ERROR_SUCCESS)
-        status = call.Connect();
     int64_t found = 0;
     if (status == ERROR_SUCCESS)
-        status = call.Find(*names, found);
+        status = call.FindKey(0, *names, found);
     if (status != ERROR_SUCCESS)
         return status;
-    const bool keepKey = subtree && !subKey;
     return call.Database().DeleteKey(found, subtree, keepKey);
 }
 
@@ -312,12 +311,8 @@ LSTATUS RegEnumKeyEx(HKEY key, uint32_t index, char* name, uint32_t* nameLength)
 {
     return Guarded([&] {
         RegistryCall call(key);
-        LSTATUS status = call.Check(KEY_ENUMERATE_SUB_KEYS);
-        if (status == ERROR_SUCCESS)
-            status = call.Connect();
         int64_t found = 0;
-        if (status == ERROR_SUCCESS)
-            status = call.Find({}, found);
+        LSTATUS status = call.OwnKey(KEY_ENUMERATE_SUB_KEYS, found);
         std::string text;
         if (status == ERROR_SUCCESS)
             status = call.Database().SubKeyAt(found, index, text);
@@ -336,12 +331,8 @@ LSTATUS RegEnumValue(HKEY key, uint32_t index, char* name, uint32_t* nameLength,
         if (data && !dataSize)
             return ERROR_INVALID_PARAMETER;
         RegistryCall call(key);
-        LSTATUS status = call.Check(KEY_QUERY_VALUE);
-        if (status == ERROR_SUCCESS)
-            status = call.Connect();
         int64_t found = 0;
-        if (status == ERROR_SUCCESS)
-            status = call.Find({}, found);
+        LSTATUS status = call.OwnKey(KEY_QUERY_VALUE, found);
         RegistryValue value;
         if (status == ERROR_SUCCESS)
             status = call.Database().ValueAt(found, index, value);
@@ -362,12 +353,8 @@ LSTATUS RegQueryInfoKey(HKEY key, uint32_t* subKeyCount, uint32_t* maxSubKeyLeng
 {
     return Guarded([&] {
         RegistryCall call(key);
-        LSTATUS status = call.Check(KEY_QUERY_VALUE);
-        if (status == ERROR_SUCCESS)
-            status = call.Connect();
         int64_t found = 0;
-        if (status == ERROR_SUCCESS)
-            status = call.Find({}, found);
+        LSTATUS status = call.OwnKey(KEY_QUERY_VALUE, found);
         RegistryKeyInfo info;
         if (status == ERROR_SUCCESS)
             status = call.Database().QueryInfo(found, info);

@@ -71,6 +71,22 @@ bool CanRead(sqlite3* db)
     return probe.Step() == SQLITE_ROW;
 }
 
+// A statement's first step: a row is success, no row the given code.
+LSTATUS RowResult(int step, LSTATUS noRow)
+{
+    if (step == SQLITE_ROW)
+        return ERROR_SUCCESS;
+    return step == SQLITE_DONE ? noRow : RegistryResultOf(step);
+}
+
+// A row of name, type and data.
+void ReadValueRow(const SqliteStatement& row, RegistryValue& value)
+{
+    value.name = row.ColumnBytes(0);
+    value.type = static_cast<uint32_t>(row.ColumnInt(1));
+    value.data = row.ColumnBytes(2);
+}
+
 std::string StringValue(const std::string& text)
 {
     return std::string(text.c_str(), text.size() + 1);
@@ -203,10 +219,7 @@ LSTATUS RegistryDatabase::CheckKey(int64_t key)
 {
     SqliteStatement find(db_, "SELECT 1 FROM keys WHERE id = ?1");
     find.Bind(1, key);
-    const int step = find.Step();
-    if (step == SQLITE_ROW)
-        return ERROR_SUCCESS;
-    return step == SQLITE_DONE ? ERROR_KEY_DELETED : RegistryResultOf(step);
+    return RowResult(find.Step(), ERROR_KEY_DELETED);
 }
 
 LSTATUS RegistryDatabase::FindChild(int64_t parent, std::string_view name, int64_t& child)
@@ -214,12 +227,10 @@ LSTATUS RegistryDatabase::FindChild(int64_t parent, std::string_view name, int64
     SqliteStatement find(db_, "SELECT id FROM keys WHERE parent = ?1 AND name = ?2");
     find.Bind(1, parent);
     find.Bind(2, name);
-    const int step = find.Step();
-    if (step == SQLITE_ROW) {
+    const LSTATUS result = RowResult(find.Step(), ERROR_FILE_NOT_FOUND);
+    if (result == ERROR_SUCCESS)
         child = find.ColumnInt(0);
-        return ERROR_SUCCESS;
-    }
-    return step == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : RegistryResultOf(step);
+    return result;
 }
 
 LSTATUS RegistryDatabase::InsertChild(int64_t parent, std::string_view name, int64_t& child)
@@ -307,13 +318,10 @@ LSTATUS RegistryDatabase::QueryValue(int64_t key, std::string_view name, Registr
     SqliteStatement find(db_, "SELECT name, type, data FROM registry_values WHERE key = ?1 AND name = ?2");
     find.Bind(1, key);
     find.Bind(2, name);
-    const int step = find.Step();
-    if (step != SQLITE_ROW)
-        return step == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : RegistryResultOf(step);
-    value.name = find.ColumnBytes(0);
-    value.type = static_cast<uint32_t>(find.ColumnInt(1));
-    value.data = find.ColumnBytes(2);
-    return ERROR_SUCCESS;
+    const LSTATUS result = RowResult(find.Step(), ERROR_FILE_NOT_FOUND);
+    if (result == ERROR_SUCCESS)
+        ReadValueRow(find, value);
+    return result;
 }
 
 LSTATUS RegistryDatabase::SetValueInTransaction(int64_t key, std::string_view name, uint32_t type,
@@ -360,11 +368,10 @@ LSTATUS RegistryDatabase::SubKeyAt(int64_t key, uint32_t index, std::string& nam
     SqliteStatement at(db_, "SELECT name FROM keys WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2");
     at.Bind(1, key);
     at.Bind(2, static_cast<int64_t>(index));
-    const int step = at.Step();
-    if (step != SQLITE_ROW)
-        return step == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : RegistryResultOf(step);
-    name = at.ColumnBytes(0);
-    return ERROR_SUCCESS;
+    const LSTATUS result = RowResult(at.Step(), ERROR_NO_MORE_ITEMS);
+    if (result == ERROR_SUCCESS)
+        name = at.ColumnBytes(0);
+    return result;
 }
 
 LSTATUS RegistryDatabase::ValueAt(int64_t key, uint32_t index, RegistryValue& value)
@@ -375,13 +382,10 @@ LSTATUS RegistryDatabase::ValueAt(int64_t key, uint32_t index, RegistryValue& va
                             " LIMIT 1 OFFSET ?2");
     at.Bind(1, key);
     at.Bind(2, static_cast<int64_t>(index));
-    const int step = at.Step();
-    if (step != SQLITE_ROW)
-        return step == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : RegistryResultOf(step);
-    value.name = at.ColumnBytes(0);
-    value.type = static_cast<uint32_t>(at.ColumnInt(1));
-    value.data = at.ColumnBytes(2);
-    return ERROR_SUCCESS;
+    const LSTATUS result = RowResult(at.Step(), ERROR_NO_MORE_ITEMS);
+    if (result == ERROR_SUCCESS)
+        ReadValueRow(at, value);
+    return result;
 }
 
 LSTATUS RegistryDatabase::QueryInfo(int64_t key, RegistryKeyInfo& info)

@@ -1,5 +1,7 @@
 #include "_Win32/Shared/Preferences.h"
 
+#include "Platform/Registry/RegistryString.h"
+
 #include <cstring>
 
 namespace {
@@ -36,17 +38,10 @@ private:
 bool RegGetString(const char* keyPath, const char* valueName, NarrowString& out, HKEY root)
 {
     out.Empty();
-    OpenedKey key;
-    if (!key.Open(root, keyPath, KEY_QUERY_VALUE))
+    std::string text;
+    if (!ReadRegistryString(root, keyPath, valueName, kRegistryStringBuffer, text))
         return false;
-    char buffer[kRegistryStringBuffer];
-    uint32_t type = REG_NONE;
-    uint32_t size = sizeof(buffer);
-    if (RegQueryValueEx(key.Get(), valueName, &type, reinterpret_cast<uint8_t*>(buffer), &size) != ERROR_SUCCESS
-        || type != REG_SZ)
-        return false;
-    // The stored bytes need not end with a zero; the text ends at the first.
-    out = std::string(buffer, strnlen(buffer, size)).c_str();
+    out = text.c_str();
     return true;
 }
 

@@ -80,4 +80,226 @@ TEST_F(RegistryTest, ANewMachineStoreKnowsTheProgramFilesDirectory)
     RegCloseKey(key);
 }
 
+TEST_F(RegistryTest, ValuesKeepTheirTypeAndBytes)
+{
+    const HKEY key = Create(HKEY_CURRENT_USER, "Software\\Types");
+    const uint8_t binary[] = {0, 1, 2, 0xFF};
+    ASSERT_EQ(RegSetValueEx(key, "Binary", REG_BINARY, binary, sizeof(binary)), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(key, "Number", 0xDEADBEEF), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "Nothing", REG_BINARY, nullptr, 0), ERROR_SUCCESS);
+
+    uint32_t type = 0;
+    uint32_t size = 0;
+    ASSERT_EQ(RegQueryValueEx(key, "binary", &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_BINARY);
+    EXPECT_EQ(size, sizeof(binary));
+    uint8_t small[3] = {};
+    size = sizeof(small);
+    EXPECT_EQ(RegQueryValueEx(key, "Binary", &type, small, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, sizeof(binary));
+    uint8_t read[8] = {};
+    size = sizeof(read);
+    ASSERT_EQ(RegQueryValueEx(key, "Binary", &type, read, &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(read), size), std::string(reinterpret_cast<const char*>(binary), 4));
+
+    uint32_t number = 0;
+    size = sizeof(number);
+    ASSERT_EQ(RegQueryValueEx(key, "NUMBER", &type, reinterpret_cast<uint8_t*>(&number), &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(number, 0xDEADBEEFu);
+    // A value rewritten with another type takes the new type.
+    ASSERT_EQ(SetString(key, "Number", "text"), ERROR_SUCCESS);
+    EXPECT_EQ(QueryString(key, "Number"), "text");
+    ASSERT_EQ(RegQueryValueEx(key, "Number", &type, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_SZ);
+
+    size = 99;
+    ASSERT_EQ(RegQueryValueEx(key, "Nothing", &type, read, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(RegQueryValueEx(key, "Missing", &type, read, &size), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, EnumerationListsSubKeysByNameAndValuesInWrittenOrder)
+{
+    const HKEY key = Create(HKEY_CURRENT_USER, "Software\\Enum");
+    for (const char* name : {"beta", "Alpha", "gamma"})
+        RegCloseKey(Create(key, name));
+    for (const char* name : {"z", "A", "m"})
+        ASSERT_EQ(SetDword(key, name, 1), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(key, "z", 2), ERROR_SUCCESS);
+
+    std::vector<std::string> subKeys;
+    char name[16];
+    for (uint32_t index = 0;; ++index) {
+        uint32_t length = sizeof(name);
+        const LSTATUS result = RegEnumKeyEx(key, index, name, &length);
+        if (result == ERROR_NO_MORE_ITEMS)
+            break;
+        ASSERT_EQ(result, ERROR_SUCCESS);
+        EXPECT_EQ(length, std::strlen(name));
+        subKeys.push_back(name);
+    }
+    EXPECT_EQ(subKeys, (std::vector<std::string>{"Alpha", "beta", "gamma"}));
+
+    std::vector<std::string> values;
+    for (uint32_t index = 0;; ++index) {
+        uint32_t length = sizeof(name);
+        uint32_t type = 0;
+        const LSTATUS result = RegEnumValue(key, index, name, &length, &type, nullptr, nullptr);
+        if (result == ERROR_NO_MORE_ITEMS)
+            break;
+        ASSERT_EQ(result, ERROR_SUCCESS);
+        EXPECT_EQ(type, REG_DWORD);
+        values.push_back(name);
+    }
+    EXPECT_EQ(values, (std::vector<std::string>{"z", "A", "m"}));
+
+    uint32_t tooShort = 5;
+    EXPECT_EQ(RegEnumKeyEx(key, 0, name, &tooShort), ERROR_MORE_DATA);
+    uint32_t counts[5] = {};
+    ASSERT_EQ(RegQueryInfoKey(key, &counts[0], &counts[1], &counts[2], &counts[3], &counts[4]), ERROR_SUCCESS);
+    EXPECT_EQ(std::vector<uint32_t>(counts, counts + 5), (std::vector<uint32_t>{3, 5, 3, 1, 4}));
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, DeletingKeysValuesAndTrees)
+{
+    const HKEY top = Create(HKEY_CURRENT_USER, "Software\\Delete");
+    RegCloseKey(Create(top, "Child\\Grandchild"));
+    ASSERT_EQ(SetDword(top, "v", 1), ERROR_SUCCESS);
+
+    EXPECT_EQ(RegDeleteValue(top, "V"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValue(top, "v"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteKey(top, "Child"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteKey(top, "child\\grandchild"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(top, "Child\\Grandchild"), ERROR_FILE_NOT_FOUND);
+
+    const HKEY child = Create(top, "Child\\Deep\\Deeper");
+    ASSERT_EQ(SetDword(child, "w", 1), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteTree(top, "CHILD"), ERROR_SUCCESS);
+    // A handle to a deleted key says so.
+    uint32_t size = 0;
+    EXPECT_EQ(RegQueryValueEx(child, "w", nullptr, nullptr, &size), ERROR_KEY_DELETED);
+    EXPECT_EQ(SetDword(child, "w", 2), ERROR_KEY_DELETED);
+    RegCloseKey(child);
+
+    ASSERT_EQ(SetDword(top, "kept?", 1), ERROR_SUCCESS);
+    RegCloseKey(Create(top, "Again"));
+    EXPECT_EQ(RegDeleteTree(top, nullptr), ERROR_SUCCESS);
+    uint32_t counts[2] = {9, 9};
+    ASSERT_EQ(RegQueryInfoKey(top, &counts[0], nullptr, &counts[1], nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(counts[0], 0u);
+    EXPECT_EQ(counts[1], 0u);
+    EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, nullptr), ERROR_ACCESS_DENIED);
+    RegCloseKey(top);
+}
+
+TEST_F(RegistryTest, HandlesAndPathsAreChecked)
+{
+    HKEY key{};
+    EXPECT_EQ(RegOpenKeyEx(HKEY{12345}, "x", 0, KEY_READ, &key), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCloseKey(HKEY{12345}), ERROR_INVALID_HANDLE);
+    for (const char* path : {"\\Leading", "Two\\\\Separators", "Software\\\\"})
+        EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, KEY_WRITE, &key, nullptr), ERROR_INVALID_PARAMETER)
+            << path;
+    const std::string longest(REGISTRY_MAX_KEY_NAME, 'k');
+    uint32_t disposition = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, longest.c_str(), 0, KEY_WRITE, &key, &disposition), ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    RegCloseKey(key);
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, (longest + "\\").c_str(), 0, KEY_WRITE, &key, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    RegCloseKey(key);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, (longest + "k").c_str(), 0, KEY_WRITE, &key, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegistryTest, AHandleAllowsOnlyTheRightsItWasOpenedWith)
+{
+    RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\Rights"));
+    HKEY readOnly{};
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Rights", 0, KEY_QUERY_VALUE, &readOnly), ERROR_SUCCESS);
+    EXPECT_EQ(SetDword(readOnly, "v", 1), ERROR_ACCESS_DENIED);
+    char name[8];
+    uint32_t length = sizeof(name);
+    EXPECT_EQ(RegEnumKeyEx(readOnly, 0, name, &length), ERROR_ACCESS_DENIED);
+    RegCloseKey(readOnly);
+}
+
+TEST_F(RegistryTest, AStoreThatCannotBeWrittenRefusesWritesButReads)
+{
+    ASSERT_EQ(SetString(Create(HKEY_LOCAL_MACHINE, "Software\\Locked"), "v", "before"), ERROR_SUCCESS);
+    const std::string store = RegistryStorePath(HKEY_LOCAL_MACHINE);
+    ASSERT_EQ(chmod(store.c_str(), 0444), 0);
+    EXPECT_FALSE(IsRegistryStoreWritable(HKEY_LOCAL_MACHINE));
+    EXPECT_TRUE(IsRegistryStoreWritable(HKEY_CURRENT_USER));
+
+    HKEY key{};
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Locked", 0, KEY_READ | KEY_WRITE, &key),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\New", 0, KEY_READ, &key, nullptr), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, "CLSID", 0, KEY_READ | KEY_WRITE, &key, nullptr), ERROR_ACCESS_DENIED);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Locked", 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
+    EXPECT_EQ(QueryString(key, "v"), "before");
+    RegCloseKey(key);
+    EXPECT_EQ(RegSetValueEx(HKEY_LOCAL_MACHINE, "v", REG_SZ, reinterpret_cast<const uint8_t*>(""), 1),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, "Software\\Locked"), ERROR_ACCESS_DENIED);
+}
+
+TEST_F(RegistryTest, AStoreInADirectoryThatCannotBeWrittenIsStillRead)
+{
+    ASSERT_EQ(SetString(Create(HKEY_CURRENT_USER, "Software\\Shelf"), "v", "kept"), ERROR_SUCCESS);
+    ASSERT_EQ(chmod(root_.GetPath().c_str(), 0555), 0);
+    HKEY key{};
+    const LSTATUS opened = RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Shelf", 0, KEY_QUERY_VALUE, &key);
+    ASSERT_EQ(opened, ERROR_SUCCESS);
+    EXPECT_EQ(QueryString(key, "v"), "kept");
+    EXPECT_EQ(RegSetValueEx(key, "v", REG_SZ, reinterpret_cast<const uint8_t*>(""), 1), ERROR_ACCESS_DENIED);
+    RegCloseKey(key);
+    ASSERT_EQ(chmod(root_.GetPath().c_str(), 0755), 0);
+}
+
+TEST_F(RegistryTest, AMissingStoreThatCannotBeMadeIsEmpty)
+{
+    ASSERT_EQ(chmod(root_.GetPath().c_str(), 0555), 0);
+    HKEY key{};
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    char name[8];
+    uint32_t length = sizeof(name);
+    EXPECT_EQ(RegEnumKeyEx(HKEY_CLASSES_ROOT, 0, name, &length), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_WRITE, &key, nullptr), ERROR_ACCESS_DENIED);
+    ASSERT_EQ(chmod(root_.GetPath().c_str(), 0755), 0);
+}
+
+TEST(RegistryRootDirectory, ComesFromTheEnvironment)
+{
+    ScopedTuvikRoot scoped;
+    EXPECT_EQ(TuvikRootDirectory(), scoped.GetPath().string());
+    EXPECT_EQ(RegistryStorePath(HKEY_CURRENT_USER), scoped.GetPath().string() + "/user.registry");
+    EXPECT_EQ(RegistryStorePath(HKEY_CLASSES_ROOT), RegistryStorePath(HKEY_LOCAL_MACHINE));
+
+    const std::string saved = std::getenv("TUVIK_ROOT");
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const std::string xdg = savedXdg ? savedXdg : "";
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    unsetenv("TUVIK_ROOT");
+    setenv("XDG_DATA_HOME", "/data/home/", 1);
+    EXPECT_EQ(TuvikRootDirectory(), "/data/home/tuvik");
+    setenv("XDG_DATA_HOME", "relative", 1);
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(TuvikRootDirectory(), "/home/someone/.local/share/tuvik");
+    setenv("TUVIK_ROOT", "not/absolute", 1);
+    EXPECT_EQ(TuvikRootDirectory(), "/home/someone/.local/share/tuvik");
+    setenv("HOME", home.c_str(), 1);
+    if (savedXdg)
+        setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    setenv("TUVIK_ROOT", saved.c_str(), 1);
+}
+
 } // namespace
