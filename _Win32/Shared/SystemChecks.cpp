@@ -1,9 +1,8 @@
 #include "_Win32/Shared/SystemChecks.h"
 
-#include "_Win32/Shared/Preferences.h"
+#include "_Win32/Shared/ClientPaths.h"
 
 #include "Platform/Registry/Registry.h"
-#include "Platform/Registry/RegistryStorePaths.h"
 #include "Platform/System/OperatingSystem.h"
 
 #include <algorithm>
@@ -13,8 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr const char* kWindowsKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 
 bool OpensForWriting(HKEY root, const char* keyPath)
 {
@@ -40,14 +37,6 @@ bool DirectoryTakesEntries(std::string path)
     return false;
 }
 
-std::string InstallPrefix()
-{
-    NarrowString directory;
-    if (RegGetString(kWindowsKey, "ProgramFilesDir", directory, HKEY_LOCAL_MACHINE) && !directory.IsEmpty())
-        return directory.GetText();
-    return DefaultProgramFilesDirectory();
-}
-
 }  // namespace
 
 bool GetWindowsVersionName(size_t size, char* buffer)
@@ -65,5 +54,5 @@ bool HasInstallPermissions()
 {
     // The roots themselves: a fresh store need not hold "CLSID" or "SOFTWARE" yet.
     return OpensForWriting(HKEY_CLASSES_ROOT, "") && OpensForWriting(HKEY_LOCAL_MACHINE, "") &&
-           DirectoryTakesEntries(InstallPrefix());
+           DirectoryTakesEntries(GetClientDirectory().GetText());
 }

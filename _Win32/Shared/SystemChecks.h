@@ -10,7 +10,7 @@
 bool GetWindowsVersionName(size_t size, char* buffer);
 
 // The right to install: the machine store can be written (its class and
-// software keys open for writing) and so can the install prefix, the
-// program files directory the machine store names (or the nearest existing
-// directory above it, where the client's folders would be made).
+// software keys open for writing) and so can the install prefix, the client
+// directory (or the nearest existing directory above it, where the client's
+// folders would be made).
 bool HasInstallPermissions();
