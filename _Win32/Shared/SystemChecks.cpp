@@ -56,3 +56,8 @@ bool HasInstallPermissions()
     return OpensForWriting(HKEY_CLASSES_ROOT, "") && OpensForWriting(HKEY_LOCAL_MACHINE, "") &&
            DirectoryTakesEntries(GetClientDirectory().GetText());
 }
+
+bool GetDisplayMode(DisplayMode& mode)
+{
+    return ReadDisplayMode(mode);
+}

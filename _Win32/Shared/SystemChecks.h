@@ -1,6 +1,8 @@
 #pragma once
 // The machine checks made before the control starts a player and before
 // the installer installs.
+#include "Platform/GL/DisplayMode.h"
+
 #include <cstddef>
 
 // Copies the operating system's name (OperatingSystemName: the kernel's own
@@ -14,3 +16,6 @@ bool GetWindowsVersionName(size_t size, char* buffer);
 // directory (or the nearest existing directory above it, where the client's
 // folders would be made).
 bool HasInstallPermissions();
+
+// The primary display's current mode; false when there is no display.
+bool GetDisplayMode(DisplayMode& mode);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/utsname.h>
@@ -139,6 +140,27 @@ TEST(CapabilitiesFile, FailuresAreFalse)
         EXPECT_FALSE(WriteLine(full, "x"));
         CloseCapabilitiesFile(full);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DisplayModeCheck, TheScreensSizeAndDepthWhenThereIsADisplay)
+{
+    const char* display = std::getenv("DISPLAY");
+    DisplayMode mode;
+    if (!display || !*display) {
+        EXPECT_FALSE(GetDisplayMode(mode));
+        return;
+    }
+    ASSERT_TRUE(GetDisplayMode(mode));
+    EXPECT_GT(mode.width, 0);
+    EXPECT_GT(mode.height, 0);
+    EXPECT_GE(mode.bitsPerPixel, 8);
+    EXPECT_FALSE(mode.deviceName.empty());
+    DisplayMode none;
+    EXPECT_FALSE(ReadDisplayMode(none, ":9999"));
 }
 
 }  // namespace
