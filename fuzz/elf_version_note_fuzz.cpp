@@ -1,6 +1,7 @@
 // The version note reader on arbitrary bytes: as a whole file, through the
 // same reader the version calls use on disk.
 #include "Platform/Version/ElfVersionNote.h"
+#include "Platform/Version/MemoryByteSource.h"
 
 #include <cstddef>
 #include <cstdint>

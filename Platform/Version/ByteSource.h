@@ -3,8 +3,6 @@
 // trust the lengths and offsets they find inside.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <span>
 
 class ByteSource {
 public:
@@ -20,23 +18,4 @@ public:
         const uint64_t size = Size();
         return count <= size && offset <= size - count;
     }
-};
-
-// Bytes already in memory; the caller keeps them alive.
-class MemoryByteSource final : public ByteSource {
-public:
-    explicit MemoryByteSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-
-    uint64_t Size() const override { return bytes_.size(); }
-    bool Read(uint64_t offset, void* out, size_t count) const override
-    {
-        if (!Contains(offset, count))
-            return false;
-        if (count != 0)
-            std::memcpy(out, bytes_.data() + offset, count);
-        return true;
-    }
-
-private:
-    std::span<const uint8_t> bytes_;
 };

@@ -54,7 +54,7 @@ struct Area {
     uint64_t alignment;
 };
 
-std::optional<FileVersionNote> DecodeDescription(const uint8_t* desc)
+FileVersionNote DecodeDescription(const uint8_t* desc)
 {
     FileVersionNote note;
     for (size_t i = 0; i < note.parts.size(); ++i)

@@ -1,4 +1,5 @@
 #include "Platform/Version/ElfVersionNote.h"
+#include "Platform/Version/MemoryByteSource.h"
 
 #include "tests/support/ElfFileBuilder.h"
 #include "tests/support/TempDirectory.h"
