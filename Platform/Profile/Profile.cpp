@@ -20,37 +20,39 @@ uint32_t CopyText(std::string_view text, char* buffer, uint32_t size)
     if (!buffer || size == 0)
         return 0;
     const size_t count = text.size() < size ? text.size() : size - 1;
-    std::memcpy(buffer, text.data(), count);
+    if (count > 0)
+        std::memcpy(buffer, text.data(), count);
     buffer[count] = '\0';
     return static_cast<uint32_t>(count);
 }
 
 // Names, each with its zero, and a closing zero; empty names would end the
-// list early and are left out.
+// list early and are left out. A list that does not fit is cut and ends
+// with two zeros.
 uint32_t CopyList(const std::vector<std::string>& names, char* buffer, uint32_t size)
 {
     if (!buffer || size == 0)
         return 0;
+    std::string list;
+    for (const std::string& name : names) {
+        if (!name.empty()) {
+            list += name;
+            list += '\0';
+        }
+    }
+    if (list.size() < size) {
+        std::memcpy(buffer, list.data(), list.size());
+        buffer[list.size()] = '\0';
+        return static_cast<uint32_t>(list.size());
+    }
     if (size == 1) {
         buffer[0] = '\0';
         return 0;
     }
-    uint64_t used = 0;
-    for (const std::string& name : names) {
-        if (name.empty())
-            continue;
-        if (used + name.size() + 2 > size) {
-            const uint64_t fits = size - 2 - used;
-            std::memcpy(buffer + used, name.data(), fits);
-            buffer[size - 2] = '\0';
-            buffer[size - 1] = '\0';
-            return size - 2;
-        }
-        std::memcpy(buffer + used, name.c_str(), name.size() + 1);
-        used += name.size() + 1;
-    }
-    buffer[used] = '\0';
-    return static_cast<uint32_t>(used);
+    std::memcpy(buffer, list.data(), size - 2);
+    buffer[size - 2] = '\0';
+    buffer[size - 1] = '\0';
+    return size - 2;
 }
 
 std::string_view Unquoted(std::string_view value)

@@ -158,23 +158,44 @@ LSTATUS Guarded(Body body)
 
 } // namespace
 
+namespace {
+
+// Opens the key below the given one; with create, makes it and the keys on
+// its path when missing.
+LSTATUS OpenKey(HKEY key, const char* subKey, REGSAM access, HKEY* result, bool create, uint32_t* disposition)
+{
+    *result = HKEY{};
+    RegistryCall call(key);
+    const auto names = SplitRegistryKeyPath(subKey);
+    if (!names)
+        return ERROR_INVALID_PARAMETER;
+    int64_t found = 0;
+    LSTATUS status = call.FindKey(0, *names, found);
+    const bool missing = status == ERROR_FILE_NOT_FOUND;
+    if ((status == ERROR_SUCCESS || (create && missing)) && !call.Grants(access))
+        status = ERROR_ACCESS_DENIED;
+    bool created = false;
+    if (create && status == ERROR_FILE_NOT_FOUND) {
+        status = call.Check(KEY_CREATE_SUB_KEY);
+        if (status == ERROR_SUCCESS)
+            status = call.FindOrCreate(*names, found, created);
+    }
+    if (status != ERROR_SUCCESS)
+        return status;
+    *result = call.Add(found, access);
+    if (disposition)
+        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
 LSTATUS RegOpenKeyEx(HKEY key, const char* subKey, uint32_t options, REGSAM access, HKEY* result)
 {
     return Guarded([&] {
         if (!result || options != 0)
             return ERROR_INVALID_PARAMETER;
-        *result = HKEY{};
-        RegistryCall call(key);
-        const auto names = SplitRegistryKeyPath(subKey);
-        if (!names)
-            return ERROR_INVALID_PARAMETER;
-        int64_t found = 0;
-        LSTATUS status = call.FindKey(0, *names, found);
-        if (status == ERROR_SUCCESS && !call.Grants(access))
-            status = ERROR_ACCESS_DENIED;
-        if (status == ERROR_SUCCESS)
-            *result = call.Add(found, access);
-        return status;
+        return OpenKey(key, subKey, access, result, false, nullptr);
     });
 }
 
@@ -184,27 +205,7 @@ LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, uint32_t options, REGSAM ac
     return Guarded([&] {
         if (!result || options != REG_OPTION_NON_VOLATILE)
             return ERROR_INVALID_PARAMETER;
-        *result = HKEY{};
-        RegistryCall call(key);
-        const auto names = SplitRegistryKeyPath(subKey);
-        if (!names)
-            return ERROR_INVALID_PARAMETER;
-        int64_t found = 0;
-        LSTATUS status = call.FindKey(0, *names, found);
-        if ((status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) && !call.Grants(access))
-            status = ERROR_ACCESS_DENIED;
-        bool created = false;
-        if (status == ERROR_FILE_NOT_FOUND) {
-            status = call.Check(KEY_CREATE_SUB_KEY);
-            if (status == ERROR_SUCCESS)
-                status = call.FindOrCreate(*names, found, created);
-        }
-        if (status != ERROR_SUCCESS)
-            return status;
-        *result = call.Add(found, access);
-        if (disposition)
-            *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-        return ERROR_SUCCESS;
+        return OpenKey(key, subKey, access, result, true, disposition);
     });
 }
 

@@ -132,6 +132,14 @@ TEST_F(ProfileTest, ShortBuffersCutAsWindowsDoes)
     std::fill(std::begin(list), std::end(list), 'X');
     EXPECT_EQ(GetPrivateProfileString("Section", nullptr, "", list, sizeof(list), file.c_str()), 8u);
     EXPECT_EQ(std::string(list, 10), std::string("KeyOne\0K\0\0", 10));
+    // "KeyOne\0" fills all but the two closing bytes of 9: the next name
+    // does not fit, so the list ends there.
+    char nine[9];
+    EXPECT_EQ(GetPrivateProfileString("Section", nullptr, "", nine, sizeof(nine), file.c_str()), 7u);
+    EXPECT_EQ(std::string(nine, 9), std::string("KeyOne\0\0\0", 9));
+    char eight[8];
+    EXPECT_EQ(GetPrivateProfileString("Section", nullptr, "", eight, sizeof(eight), file.c_str()), 6u);
+    EXPECT_EQ(std::string(eight, 8), std::string("KeyOne\0\0", 8));
     char exact[15];
     EXPECT_EQ(GetPrivateProfileString("Section", nullptr, "", exact, sizeof(exact), file.c_str()), 14u);
     EXPECT_EQ(std::string(exact, 15), std::string("KeyOne\0KeyTwo\0\0", 15));
