@@ -1,0 +1,44 @@
+#include "_Win32/Shared/CapabilitiesFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+bool WriteAll(int file, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = write(file, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+CapabilitiesFileHandle CreateCapabilitiesFile(const char* path)
+{
+    if (!path || !*path)
+        return kNoCapabilitiesFile;
+    const int file = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+    return file < 0 ? kNoCapabilitiesFile : file;
+}
+
+bool WriteLine(CapabilitiesFileHandle file, std::string_view text)
+{
+    return file >= 0 && WriteAll(file, text) && WriteAll(file, "\r\n");
+}
+
+bool CloseCapabilitiesFile(CapabilitiesFileHandle file)
+{
+    if (file < 0)
+        return false;
+    // A failed flush shows only here: the lines may not all have reached the disk.
+    const bool synced = fsync(file) == 0 || errno == EINVAL;
+    return close(file) == 0 && synced;
+}
