@@ -5,6 +5,11 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -64,6 +69,29 @@ sqlite3* OpenConnection(const std::string& uri, int flags)
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     return db;
 }
+
+// Two processes setting up one new store at once would each try to switch it
+// to WAL while the other holds it, and SQLite answers that with "busy"
+// without waiting: the set-up is done by one process at a time.
+class StoreSetupLock {
+public:
+    explicit StoreSetupLock(const std::string& storePath)
+        : fd_(open((storePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+    {
+        while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~StoreSetupLock()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    StoreSetupLock(const StoreSetupLock&) = delete;
+    StoreSetupLock& operator=(const StoreSetupLock&) = delete;
+
+private:
+    int fd_;
+};
 
 bool CanRead(sqlite3* db)
 {
@@ -151,6 +179,7 @@ LSTATUS RegistryDatabase::Open(const std::string& path, bool writable, bool isMa
 
     std::unique_ptr<RegistryDatabase> opened(new RegistryDatabase(db, writable));
     if (writable) {
+        const StoreSetupLock setup(path);
         if (const LSTATUS result = opened->Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
             result != ERROR_SUCCESS)
             return result;

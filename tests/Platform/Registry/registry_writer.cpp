@@ -18,8 +18,8 @@ constexpr const char* TestKey = "Software\\Tuvik\\ProcessTest";
 HKEY OpenTestKey()
 {
     HKEY key{};
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, TestKey, 0, KEY_READ | KEY_WRITE, &key, nullptr) != ERROR_SUCCESS) {
-        std::fprintf(stderr, "registry_writer: cannot open the key\n");
+    if (const auto r = RegCreateKeyEx(HKEY_CURRENT_USER, TestKey, 0, KEY_READ | KEY_WRITE, &key, nullptr); r != ERROR_SUCCESS) {
+        std::fprintf(stderr, "registry_writer: cannot open the key %d\n", int(r));
         std::exit(2);
     }
     return key;
