@@ -99,9 +99,13 @@ void DriveControl(int32_t index, const SampleEntry& entry, std::barrier<>& phase
     // Both play at once; the tracks move the picture.
     phase.arrive_and_wait();
     if (loaded) {
+        // Played in short runs: on a loaded machine one long run may span
+        // a whole loop of the animation and end where it began.
         const PixelImage first = rig.Frames(2);
-        const PixelImage later = rig.PlayFrames(25);
-        if (CountChangedPixels(first, later) <= entry.width * entry.height / 100)
+        bool moved = false;
+        for (int32_t run = 0; run < 10 && !moved; ++run)
+            moved = CountChangedPixels(first, rig.PlayFrames(5)) > entry.width * entry.height / 100;
+        if (!moved)
             problems.Add(index, "the animation did not move");
     }
     if (!rig.host.FatalErrors().empty())
