@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -106,6 +107,14 @@ PathString GetSystemDirectory()
 
 bool CreateClientDirectories()
 {
+    // The program files directory is the machine's, always there on a
+    // machine set up as it should be; it is made when missing and not
+    // recorded (the uninstaller must leave it).
+    NarrowString programFiles = GetMakerDirectory();
+    programFiles.TrimTrailingBackslash();
+    programFiles = programFiles.GetDirectoryPart();
+    std::error_code ignored;
+    std::filesystem::create_directories(programFiles.GetText(), ignored);
     return CreateDirectoryLogged(GetMakerDirectory().GetText()) && CreateDirectoryLogged(GetClientDirectory().GetText());
 }
 

@@ -1,6 +1,7 @@
 #include "_Win32/Shared/UpdateSource.h"
 
 #include "_Win32/Shared/ClientPaths.h"
+#include "_Win32/Shared/VersionFile.h"
 
 #include "Platform/Profile/ProfileFile.h"
 
@@ -43,7 +44,8 @@ VersionFileFetch FetchVersionFile(const UpdateSource& source, const char* localP
     options.maxBytes = kMaxVersionFileBytes;
     options.accept = [&](const std::string& temporaryPath) {
         const std::optional<std::string> bytes = ReadProfileFile(temporaryPath);
-        refused = !bytes || !source.trust.Verifies(*bytes, signature);
+        VersionFile file;
+        refused = !bytes || !source.trust.Verifies(*bytes, signature) || FAILED(file.Load(temporaryPath.c_str()));
         return !refused;
     };
     if (FAILED(DownloadUrlToFile(source.userAgent.GetText(), UrlOf(source, kVersionFileName).GetText(), localPath,

@@ -30,7 +30,8 @@ struct UpdateSource {
 enum class VersionFileFetch { Fetched, TransferFailed, Refused };
 
 // Downloads the version file and its signature; the file takes localPath's
-// place only when the signature is the trusted key's.
+// place only when the signature is the trusted key's and the file reads as
+// a version file (Refused otherwise).
 VersionFileFetch FetchVersionFile(const UpdateSource& source, const char* localPath,
                                   DownloadFailure* failure = nullptr);
 
