@@ -115,7 +115,19 @@ bool CreateClientDirectories()
     programFiles = programFiles.GetDirectoryPart();
     std::error_code ignored;
     std::filesystem::create_directories(programFiles.GetText(), ignored);
-    return CreateDirectoryLogged(GetMakerDirectory().GetText()) && CreateDirectoryLogged(GetClientDirectory().GetText());
+    const NarrowString maker = GetMakerDirectory();
+    struct stat status {};
+    const bool makerExisted = stat(maker.GetText(), &status) == 0;
+    if (!CreateDirectoryLogged(maker.GetText()) || !CreateDirectoryLogged(GetClientDirectory().GetText()))
+        return false;
+    // The records live in the client directory: the maker directory's
+    // record could not be written before it was there.
+    if (!makerExisted) {
+        NarrowString record = maker;
+        record.TrimTrailingBackslash();
+        UninstallLog().AddDirectory(record.GetText());
+    }
+    return true;
 }
 
 bool CreateDirectoryLogged(const char* directory)
