@@ -5,36 +5,13 @@
 #include "_Win32/Shared/UpdateList.h"
 #include "_Win32/Shared/VersionFile.h"
 
+#include "fuzz/VersionFileFuzzing.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unistd.h>
-
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-std::string g_path;
-
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    char root[] = "/tmp/tuvik-fuzz-XXXXXX";
-    if (!mkdtemp(root))
-        std::abort();
-    setenv("TUVIK_ROOT", root, 1);
-    g_path = std::string(root) + "/version.txt";
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -43,11 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string extra(input.substr(0, lineEnd == std::string_view::npos ? 0 : lineEnd));
     const std::string_view text = lineEnd == std::string_view::npos ? input : input.substr(lineEnd + 1);
 
-    FILE* file = std::fopen(g_path.c_str(), "wb");
-    if (!file)
+    if (!WriteFuzzVersionFile(text))
         return 0;
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
 
     UpdateList list;
     if (extra.find('\0') == std::string::npos) {
@@ -56,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(item.HasFlags(DirectoryItem) == (extra.empty() || extra.back() == '/' || extra.back() == '\\'));
     }
     VersionFile versionFile;
-    if (FAILED(versionFile.Load(g_path.c_str())))
+    if (FAILED(versionFile.Load(FuzzVersionFilePath().c_str())))
         return 0;
     const size_t before = list.GetItems().size();
     const int32_t workFound = list.Build(versionFile);

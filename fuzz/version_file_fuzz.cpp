@@ -6,45 +6,19 @@
 #include "_Win32/Shared/UpdateList.h"
 #include "_Win32/Shared/VersionFile.h"
 
+#include "fuzz/VersionFileFuzzing.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
-
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-std::string g_path;
-
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    char root[] = "/tmp/tuvik-fuzz-XXXXXX";
-    if (!mkdtemp(root))
-        std::abort();
-    setenv("TUVIK_ROOT", root, 1);
-    g_path = std::string(root) + "/version.txt";
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FILE* file = std::fopen(g_path.c_str(), "wb");
-    if (!file)
+    if (!WriteFuzzVersionFile(std::string_view(reinterpret_cast<const char*>(data), size)))
         return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
 
     VersionFile versionFile;
-    if (FAILED(versionFile.Load(g_path.c_str())))
+    if (FAILED(versionFile.Load(FuzzVersionFilePath().c_str())))
         return 0;
     const NarrowString prefix = GetInstallPrefix();
     const NarrowString client = GetClientDirectory();

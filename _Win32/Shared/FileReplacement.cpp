@@ -38,12 +38,10 @@ bool FileReplacement::Open()
     return true;
 }
 
-bool FileReplacement::Write(std::string_view bytes)
+bool WriteAllBytes(int file, std::string_view bytes)
 {
-    if (file_ < 0)
-        return false;
     while (!bytes.empty()) {
-        const ssize_t written = write(file_, bytes.data(), bytes.size());
+        const ssize_t written = write(file, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -51,6 +49,11 @@ bool FileReplacement::Write(std::string_view bytes)
         bytes.remove_prefix(static_cast<size_t>(written));
     }
     return true;
+}
+
+bool FileReplacement::Write(std::string_view bytes)
+{
+    return file_ >= 0 && WriteAllBytes(file_, bytes);
 }
 
 bool FileReplacement::Close()

@@ -33,5 +33,8 @@ private:
     int file_ = -1;
 };
 
+// Writes every byte to the open file; false when a write fails.
+bool WriteAllBytes(int file, std::string_view bytes);
+
 // Replaces the file's bytes whole; false (the file unchanged) on failure.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes);

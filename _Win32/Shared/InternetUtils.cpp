@@ -9,6 +9,7 @@
 #include "Common/Code/Utf8.h"
 #include "Common/Code/WideString.h"
 #include "Platform/Net/HttpPullStream.h"
+#include "Platform/Profile/ProfileText.h"
 
 #include <sodium.h>
 
@@ -32,16 +33,7 @@ constexpr size_t kPieceBytes = 16 * 1024;
 
 bool StartsWith(std::string_view text, std::string_view prefix)
 {
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
+    return text.size() >= prefix.size() && ProfileText::EqualNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 // Where the bytes of a transfer go, with the checks made on the way.

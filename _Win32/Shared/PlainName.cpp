@@ -1,20 +1,11 @@
 #include "_Win32/Shared/PlainName.h"
 
+#include "Common/Code/AsciiChar.h"
+
 namespace {
 
 constexpr size_t kMaxNameBytes = 255;
 constexpr int kMaxDecodings = 4;
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool IsPlainAsWritten(std::string_view name)
 {
@@ -30,13 +21,33 @@ bool IsPlainAsWritten(std::string_view name)
 
 } // namespace
 
+bool IsPlainAbsolutePath(std::string_view path)
+{
+    if (path.empty() || path.front() != '/' || path.find('\0') != std::string_view::npos)
+        return false;
+    std::string_view rest = path.substr(1);
+    if (!rest.empty() && rest.back() == '/')
+        rest.remove_suffix(1);
+    while (!rest.empty()) {
+        const size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (slash == std::string_view::npos)
+            break;
+        rest.remove_prefix(slash + 1);
+    }
+    return true;
+}
+
 std::string PercentDecoded(std::string_view text)
 {
     std::string decoded;
     decoded.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(HexValue(text[i + 1]) << 4 | HexValue(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0
+            && HexDigitValue(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(HexDigitValue(text[i + 1]) << 4 | HexDigitValue(text[i + 2]));
             i += 2;
         } else {
             decoded += text[i];

@@ -9,6 +9,10 @@
 // into (decoded again while they keep decoding).
 bool IsPlainName(std::string_view name);
 
+// Absolute, and every part a real name: no "", "." or ".." (one trailing
+// '/' allowed).
+bool IsPlainAbsolutePath(std::string_view path);
+
 // The name as one escaped URL path segment: unreserved characters stay,
 // every other byte becomes %XX.
 std::string EscapeUrlSegment(std::string_view name);

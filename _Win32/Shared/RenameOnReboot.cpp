@@ -2,6 +2,7 @@
 
 #include "_Win32/Shared/ClientPaths.h"
 #include "_Win32/Shared/FileReplacement.h"
+#include "_Win32/Shared/PlainName.h"
 
 #include "Platform/Profile/ProfileFile.h"
 #include "Platform/Profile/ProfileText.h"
@@ -24,19 +25,7 @@ bool IsInsidePrefix(std::string_view path)
     const NarrowString prefix = GetInstallPrefix();
     if (!path.starts_with(prefix.View()) || path.size() == prefix.View().size())
         return false;
-    if (path.find_first_of("=\r\n") != std::string_view::npos || path.find('\0') != std::string_view::npos)
-        return false;
-    std::string_view rest = path.substr(prefix.View().size());
-    while (!rest.empty()) {
-        const size_t slash = rest.find('/');
-        const std::string_view part = rest.substr(0, slash);
-        if (part.empty() || part == "." || part == "..")
-            return false;
-        if (slash == std::string_view::npos)
-            break;
-        rest.remove_prefix(slash + 1);
-    }
-    return true;
+    return path.find_first_of("=\r\n") == std::string_view::npos && IsPlainAbsolutePath(path);
 }
 
 struct TextLines {

@@ -1,6 +1,7 @@
 #include "_Win32/Shared/VersionFile.h"
 
 #include "_Win32/Shared/ClientPaths.h"
+#include "_Win32/Shared/HexText.h"
 #include "_Win32/Shared/PlainName.h"
 
 #include "Platform/Profile/Profile.h"
@@ -56,30 +57,6 @@ std::optional<NarrowString> ResolveDestination(const NarrowString& written)
     if (!IsPlainName(text.View()))
         return std::nullopt;
     return GetClientDirectory() + text + "/";
-}
-
-std::optional<Sha256Digest> ParseDigest(std::string_view hex)
-{
-    Sha256Digest digest{};
-    if (hex.size() != digest.size() * 2)
-        return std::nullopt;
-    const auto digit = [](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
-    for (size_t i = 0; i < digest.size(); ++i) {
-        const int high = digit(hex[2 * i]);
-        const int low = digit(hex[2 * i + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        digest[i] = static_cast<uint8_t>(high << 4 | low);
-    }
-    return digest;
 }
 
 // A download size: decimal digits that fit a signed 32-bit number.
@@ -222,7 +199,7 @@ bool VersionFile::ReadComponent(const NarrowString& name, const NarrowString& se
         } else if (upper.Compare("REQUIRED") == 0) {
             record.required = value.Compare("yes") == 0;
         } else if (upper.Compare("SHA256") == 0) {
-            record.sha256 = ParseDigest(value.View());
+            record.sha256 = ParseHexArray<std::tuple_size_v<Sha256Digest>>(value.View());
             if (!record.sha256)
                 return false;
         }
