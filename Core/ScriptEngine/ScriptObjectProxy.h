@@ -25,8 +25,8 @@ inline bool IsHookedClass(const JSClass* jsClass) noexcept { return jsClass && j
 
 // A new object of the hooked class whose target has the given prototype
 // (null for none), in the context's current realm; its slot is empty (no
-// native object) until SetPrivate or SetPrivateTag. Null with the engine's
-// exception pending on failure.
+// native object) until SetPrivate or SetPrivateTag. Null for a class that
+// is not hooked, or with the engine's exception pending when it fails.
 JSObject* New(JSContext* context, const JSClass* hookedClass, JS::HandleObject prototype);
 
 // Whether the object is the proxy of a hooked script class.
