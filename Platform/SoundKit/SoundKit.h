@@ -61,7 +61,7 @@ void SetFileCallbacks(const FileCallbacks& callbacks);
 void SetMasterVolume(int32_t volume);
 int32_t GetMasterVolume();
 
-struct Stream;
+class Stream;
 
 // Opens the stream by name through the file callbacks and starts decoding
 // it. Null when the file does not open or its data is no sound the kit
