@@ -75,7 +75,7 @@ bool SetStreamTime(Stream* stream, int32_t ms);
 int32_t GetStreamLengthMs(Stream* stream);
 // Called once when a stream that does not loop has played to its end (or
 // failed), on a kit thread or in AdvanceNullOutput, never after CloseStream
-// returned.
+// returned. It must not close the stream itself.
 using EndCallback = void (*)(Stream* stream, void* userData);
 bool SetEndCallback(Stream* stream, EndCallback callback, void* userData);
 // Why decoding failed; empty while it has not.

@@ -250,12 +250,17 @@ void Stream::Close(std::chrono::milliseconds wait)
     std::unique_lock guard(lock_);
     stop_ = true;
     workReady_.notify_all();
-    const bool ended = thread_.get_id() == std::this_thread::get_id() ||
-                       threadEnded_.wait_for(guard, wait, [&] { return !threadRunning_; });
-    guard.unlock();
     if (!thread_.joinable())
         return;
-    if (ended && thread_.get_id() != std::this_thread::get_id()) {
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        // Closed from its own decoding (a callback): it ends on its own.
+        guard.unlock();
+        thread_.detach();
+        return;
+    }
+    const bool ended = threadEnded_.wait_for(guard, wait, [&] { return !threadRunning_; });
+    guard.unlock();
+    if (ended) {
         thread_.join();
         return;
     }
