@@ -88,6 +88,22 @@ int32_t TellFile(SoundKit::FileHandle handle)
     return CallFile(handle, -1, [&](SoundChannel& channel) { return channel.FileTell(); });
 }
 
+// Runs the action on the owner's channel of the id, when it has one.
+template <typename Action>
+void WithOwnChannel(const SoundSystem* owner, int32_t id, Action action)
+{
+    if (auto channel = Table().FindOwned(id, owner))
+        action(*channel);
+}
+
+// Runs the action on each of the owner's channels, in ascending id order.
+template <typename Action>
+void WithEachOwnChannel(const SoundSystem* owner, Action action)
+{
+    for (const auto& channel : Table().Owned(owner))
+        action(*channel);
+}
+
 void StreamEnded(SoundKit::Stream*, void* userData)
 {
     if (auto channel = Table().Find(static_cast<int32_t>(reinterpret_cast<intptr_t>(userData))))
@@ -127,13 +143,7 @@ void SoundSystem::Init()
         ThrowQVException(kSource, 97, E_FAIL);
     SoundKit::SetOutput(SoundKit::Output::Automatic);
     SoundKit::Init(kMixRate, kVoices);
-    SoundKit::FileCallbacks callbacks;
-    callbacks.open = OpenFile;
-    callbacks.close = CloseFile;
-    callbacks.read = ReadFile;
-    callbacks.seek = SeekFile;
-    callbacks.tell = TellFile;
-    SoundKit::SetFileCallbacks(callbacks);
+    SoundKit::SetFileCallbacks({OpenFile, CloseFile, ReadFile, SeekFile, TellFile});
 }
 
 void SoundSystem::OpenStream(Stream* stream, int32_t id, bool loop, float startOffset, float volume, float pan)
@@ -162,68 +172,57 @@ void SoundSystem::CloseAll()
 
 void SoundSystem::Play(int32_t id)
 {
-    if (auto channel = Table().FindOwned(id, this))
-        channel->Play();
+    WithOwnChannel(this, id, [](SoundChannel& channel) { channel.Play(); });
 }
 
 void SoundSystem::PlayAll()
 {
-    for (const auto& channel : Table().Owned(this))
-        channel->Play();
+    WithEachOwnChannel(this, [](SoundChannel& channel) { channel.Play(); });
 }
 
 void SoundSystem::SetPaused(int32_t id, bool paused)
 {
-    if (auto channel = Table().FindOwned(id, this))
-        channel->SetPaused(paused);
+    WithOwnChannel(this, id, [&](SoundChannel& channel) { channel.SetPaused(paused); });
 }
 
 void SoundSystem::SetPausedAll(bool paused)
 {
-    for (const auto& channel : Table().Owned(this))
-        channel->SetPaused(paused);
+    WithEachOwnChannel(this, [&](SoundChannel& channel) { channel.SetPaused(paused); });
 }
 
 void SoundSystem::Stop(int32_t id)
 {
-    if (auto channel = Table().FindOwned(id, this))
-        channel->Stop();
+    WithOwnChannel(this, id, [](SoundChannel& channel) { channel.Stop(); });
 }
 
 void SoundSystem::StopAll()
 {
-    for (const auto& channel : Table().Owned(this))
-        channel->Stop();
+    WithEachOwnChannel(this, [](SoundChannel& channel) { channel.Stop(); });
 }
 
 void SoundSystem::Seek(int32_t id, float seconds)
 {
-    if (auto channel = Table().FindOwned(id, this))
-        channel->Seek(seconds);
+    WithOwnChannel(this, id, [&](SoundChannel& channel) { channel.Seek(seconds); });
 }
 
 void SoundSystem::SetVolume(int32_t id, float volume)
 {
-    if (auto channel = Table().FindOwned(id, this))
-        channel->SetVolume(volume);
+    WithOwnChannel(this, id, [&](SoundChannel& channel) { channel.SetVolume(volume); });
 }
 
 void SoundSystem::SetVolumeAll(float volume)
 {
-    for (const auto& channel : Table().Owned(this))
-        channel->SetVolume(volume);
+    WithEachOwnChannel(this, [&](SoundChannel& channel) { channel.SetVolume(volume); });
 }
 
 void SoundSystem::SetPan(int32_t id, float pan)
 {
-    if (auto channel = Table().FindOwned(id, this))
-        channel->SetPan(pan);
+    WithOwnChannel(this, id, [&](SoundChannel& channel) { channel.SetPan(pan); });
 }
 
 void SoundSystem::SetPanAll(float pan)
 {
-    for (const auto& channel : Table().Owned(this))
-        channel->SetPan(pan);
+    WithEachOwnChannel(this, [&](SoundChannel& channel) { channel.SetPan(pan); });
 }
 
 void SoundSystem::SetMasterVolume(float volume)

@@ -140,19 +140,20 @@ bool Mixer::IsPlaying(int32_t handle) const
 
 bool Mixer::SetVolume(int32_t handle, int32_t volume)
 {
-    std::lock_guard guard(lock_);
-    Voice* voice = Find(handle);
-    if (voice)
-        voice->volume = Clamp255(volume);
-    return voice != nullptr;
+    return SetLevel(handle, &Voice::volume, volume);
 }
 
 bool Mixer::SetPan(int32_t handle, int32_t pan)
 {
+    return SetLevel(handle, &Voice::pan, pan);
+}
+
+bool Mixer::SetLevel(int32_t handle, int32_t Voice::*level, int32_t value)
+{
     std::lock_guard guard(lock_);
     Voice* voice = Find(handle);
     if (voice)
-        voice->pan = Clamp255(pan);
+        voice->*level = Clamp255(value);
     return voice != nullptr;
 }
 

@@ -51,6 +51,8 @@ private:
         bool paused = false;
     };
     Voice* Find(int32_t handle);
+    // Sets a 0-255 level of the voice (volume or pan).
+    bool SetLevel(int32_t handle, int32_t Voice::*level, int32_t value);
     const Voice* Find(int32_t handle) const;
     void MixBlock(float* out, size_t frames, std::vector<std::shared_ptr<Stream>>& ended);
 

@@ -135,13 +135,7 @@ int32_t TellFile(SoundKit::FileHandle handle)
 
 void MemoryKitFiles::Install()
 {
-    SoundKit::FileCallbacks callbacks;
-    callbacks.open = OpenFile;
-    callbacks.close = CloseFile;
-    callbacks.read = ReadFile;
-    callbacks.seek = SeekFile;
-    callbacks.tell = TellFile;
-    SoundKit::SetFileCallbacks(callbacks);
+    SoundKit::SetFileCallbacks({OpenFile, CloseFile, ReadFile, SeekFile, TellFile});
 }
 
 const void* MemoryKitFiles::Add(std::vector<uint8_t> bytes, size_t failAfter)

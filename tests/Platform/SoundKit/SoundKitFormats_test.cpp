@@ -3,6 +3,7 @@
 #include "Platform/SoundKit/SoundKit.h"
 
 #include "tests/support/GeneratedAudio.h"
+#include "tests/support/NullOutputKitTest.h"
 #include "tests/support/NullOutputMix.h"
 
 #include <gtest/gtest.h>
@@ -24,35 +25,12 @@ struct Codec {
     std::function<std::vector<uint8_t>(const PcmSound&)> encode;
 };
 
-class ThreadedSoundKitFormatTest : public ::testing::TestWithParam<Codec> {
+class ThreadedSoundKitFormatTest : public NullOutputKitTest, public ::testing::WithParamInterface<Codec> {
 protected:
-    void SetUp() override
-    {
-        StartKitOnNullOutput();
-        MemoryKitFiles::Install();
-    }
-    void TearDown() override
-    {
-        for (SoundKit::Stream* stream : opened_)
-            SoundKit::CloseStream(stream);
-        SoundKit::Close();
-        MemoryKitFiles::Clear();
-    }
-
     SoundKit::Stream* Open(const PcmSound& sound, uint32_t mode = SoundKit::kLoopOff)
     {
-        std::string whyNot;
-        SoundKit::Stream* stream =
-            SoundKit::OpenStream(MemoryKitFiles::Add(GetParam().encode(sound)), mode, &whyNot);
-        EXPECT_NE(stream, nullptr) << whyNot;
-        if (stream)
-            opened_.push_back(stream);
-        return stream;
+        return OpenBytes(GetParam().encode(sound), mode);
     }
-
-    static void CountEnd(SoundKit::Stream*, void* count) { ++*static_cast<std::atomic<int>*>(count); }
-
-    std::vector<SoundKit::Stream*> opened_;
 };
 
 TEST_P(ThreadedSoundKitFormatTest, ASineIsHeardAtItsLevelForItsLengthThenEndsOnce)
@@ -129,7 +107,7 @@ TEST_P(ThreadedSoundKitFormatTest, ACutFileEndsWithoutCrashing)
     SoundKit::Stream* stream = SoundKit::OpenStream(MemoryKitFiles::Add(bytes), SoundKit::kLoopOff);
     if (!stream)
         return; // refused at open: as good as ending
-    opened_.push_back(stream);
+    Keep(stream);
     SoundKit::SetEndCallback(stream, CountEnd, &ends);
     SoundKit::PlayStream(stream, false);
     MixFrames(60000);

@@ -3,6 +3,7 @@
 #include "Platform/SoundKit/SoundKit.h"
 
 #include "tests/support/GeneratedAudio.h"
+#include "tests/support/NullOutputKitTest.h"
 #include "tests/support/NullOutputMix.h"
 
 #include <gtest/gtest.h>
@@ -16,29 +17,11 @@ namespace {
 constexpr float kHalf = 16384 / 32768.0f;
 constexpr float kQuarter = 8192 / 32768.0f;
 
-class ThreadedSoundKitTest : public ::testing::Test {
+class ThreadedSoundKitTest : public NullOutputKitTest {
 protected:
-    void SetUp() override
-    {
-        StartKitOnNullOutput();
-        MemoryKitFiles::Install();
-    }
-    void TearDown() override
-    {
-        for (SoundKit::Stream* stream : opened_)
-            SoundKit::CloseStream(stream);
-        SoundKit::Close();
-        MemoryKitFiles::Clear();
-    }
-
     SoundKit::Stream* Open(std::vector<uint8_t> bytes, uint32_t mode = SoundKit::kLoopOff)
     {
-        std::string whyNot;
-        SoundKit::Stream* stream = SoundKit::OpenStream(MemoryKitFiles::Add(std::move(bytes)), mode, &whyNot);
-        EXPECT_NE(stream, nullptr) << whyNot;
-        if (stream)
-            opened_.push_back(stream);
-        return stream;
+        return OpenBytes(std::move(bytes), mode);
     }
 
     int32_t Play(SoundKit::Stream* stream)
@@ -47,10 +30,6 @@ protected:
         EXPECT_NE(voice, SoundKit::kNoVoice);
         return voice;
     }
-
-    static void CountEnd(SoundKit::Stream*, void* count) { ++*static_cast<std::atomic<int>*>(count); }
-
-    std::vector<SoundKit::Stream*> opened_;
 };
 
 TEST_F(ThreadedSoundKitTest, AWaveSoundIsMixedSampleForSample)
@@ -230,7 +209,7 @@ TEST_F(ThreadedSoundKitTest, AReadFailureWhileDecodingEndsTheStreamWithAnError)
     SoundKit::Stream* stream = SoundKit::OpenStream(
         MemoryKitFiles::Add(std::move(bytes), WaveFileOffsets::kData + 2000), SoundKit::kLoopOff, &whyNot);
     ASSERT_NE(stream, nullptr) << whyNot;
-    opened_.push_back(stream);
+    Keep(stream);
     SoundKit::SetEndCallback(stream, CountEnd, &ends);
     Play(stream);
     const MixedFrames mixed = MixFrames(4000);
@@ -245,7 +224,7 @@ TEST_F(ThreadedSoundKitTest, NoEndIsToldAfterTheStreamClosed)
     SoundKit::Stream* stream = Open(WaveFile(ConstantSound(kTestMixRate, 1, 100, 1, 0)));
     SoundKit::SetEndCallback(stream, CountEnd, &ends);
     Play(stream);
-    opened_.clear();
+    ForgetAll();
     EXPECT_TRUE(SoundKit::CloseStream(stream));
     MixFrames(1000);
     EXPECT_EQ(ends, 0);
