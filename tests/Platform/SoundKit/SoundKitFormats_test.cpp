@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct Codec {
     const char* name;
     std::function<std::vector<uint8_t>(const PcmSound&)> encode;
 };
+
+void PrintTo(const Codec& codec, std::ostream* out)
+{
+    *out << codec.name;
+}
 
 class ThreadedSoundKitFormatTest : public NullOutputKitTest, public ::testing::WithParamInterface<Codec> {
 protected:

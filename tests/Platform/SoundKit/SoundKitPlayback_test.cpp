@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ struct GainCase {
     float left;
     float right;
 };
+
+void PrintTo(const GainCase& gains, std::ostream* out)
+{
+    *out << "volume " << gains.volume << ", pan " << gains.pan << ", master " << gains.master;
+}
 
 class ThreadedSoundKitGainTest : public ThreadedSoundKitTest, public ::testing::WithParamInterface<GainCase> {};
 

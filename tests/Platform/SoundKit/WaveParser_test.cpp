@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -68,6 +69,11 @@ struct MalformedCase {
     const char* name;
     std::function<void(std::vector<uint8_t>&)> spoil;
 };
+
+void PrintTo(const MalformedCase& malformed, std::ostream* out)
+{
+    *out << malformed.name;
+}
 
 class MalformedWaveTest : public ::testing::TestWithParam<MalformedCase> {};
 
