@@ -5,10 +5,16 @@
 #include "tests/support/GeneratedAudio.h"
 #include "tests/support/NullOutputKitTest.h"
 #include "tests/support/NullOutputMix.h"
+#include "tests/support/ScopedCapturingLog.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -254,3 +260,89 @@ TEST(ThreadedSoundKitOutputTest, TheEnvironmentForcesTheNullOutput)
 }
 
 } // namespace
+
+namespace {
+
+// A file whose reads past a point block until the test opens the gate, as
+// a network stream waiting for data does.
+struct GatedFile {
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+    size_t gateAt = 0;
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<bool> blocked{false};
+    std::atomic<bool> released{false};
+};
+
+GatedFile& Gated()
+{
+    static GatedFile file;
+    return file;
+}
+
+bool GatedOpen(const void*, SoundKit::FileHandle* handle)
+{
+    *handle = 1;
+    return true;
+}
+
+int32_t GatedRead(void* buffer, int32_t size, SoundKit::FileHandle)
+{
+    GatedFile& file = Gated();
+    std::unique_lock guard(file.lock);
+    if (file.position >= file.gateAt && !file.open) {
+        file.blocked = true;
+        file.opened.wait(guard, [&] { return file.open; });
+        file.released = true;
+        return 0;
+    }
+    const size_t count = std::min(static_cast<size_t>(size), file.bytes.size() - file.position);
+    std::memcpy(buffer, file.bytes.data() + file.position, count);
+    file.position += count;
+    return static_cast<int32_t>(count);
+}
+
+int32_t GatedSeek(SoundKit::FileHandle, int32_t position, int32_t mode)
+{
+    GatedFile& file = Gated();
+    std::lock_guard guard(file.lock);
+    const int64_t base = mode == 0 ? 0 : mode == 1 ? static_cast<int64_t>(file.position) : static_cast<int64_t>(file.bytes.size());
+    file.position = static_cast<size_t>(std::clamp<int64_t>(base + position, 0, static_cast<int64_t>(file.bytes.size())));
+    return 0;
+}
+
+int32_t GatedTell(SoundKit::FileHandle)
+{
+    std::lock_guard guard(Gated().lock);
+    return static_cast<int32_t>(Gated().position);
+}
+
+} // namespace
+
+TEST_F(ThreadedSoundKitTest, ClosingAStreamWhoseReadBlocksWaitsOnlySoLong)
+{
+    ScopedCapturingLog log;
+    GatedFile& file = Gated();
+    file.bytes = WaveFile(ConstantSound(kTestMixRate, 1, 40000, 16384, 0));
+    file.gateAt = WaveFileOffsets::kData + 1000;
+    SoundKit::SetFileCallbacks({GatedOpen, nullptr, GatedRead, GatedSeek, GatedTell});
+    static const int kName = 0;
+    SoundKit::Stream* stream = SoundKit::OpenStream(&kName, SoundKit::kLoopOff);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return file.blocked.load(); }));
+    // Returns although the decoder is still stuck in its read.
+    EXPECT_TRUE(SoundKit::CloseStream(stream));
+    EXPECT_FALSE(file.released);
+    bool logged = false;
+    for (const auto& entry : log.Entries())
+        logged = logged || entry.text.find("did not stop in time") != std::string::npos;
+    EXPECT_TRUE(logged);
+    {
+        std::lock_guard guard(file.lock);
+        file.open = true;
+    }
+    file.opened.notify_all();
+    EXPECT_TRUE(WaitUntil([&] { return file.released.load(); }));
+}
