@@ -5,6 +5,8 @@
 #include "Common/Code/QVLog.h"
 #include "IO/Stream.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace {
@@ -33,7 +35,7 @@ void SoundChannel::Setup(Stream* stream, int32_t id, bool loop, float startOffse
 {
     std::lock_guard control(controlLock_);
     {
-        std::lock_guard file(fileLock_);
+        std::lock_guard guard(streamLock_);
         stream_ = stream;
     }
     id_ = id;
@@ -144,13 +146,34 @@ void SoundChannel::SetPan(float pan)
 
 void SoundChannel::FileClose() {}
 
+int32_t SoundChannel::UseStream(int32_t released, const std::function<int32_t(Stream&)>& operation)
+{
+    std::lock_guard operationGuard(fileOperationLock_);
+    Stream* stream = nullptr;
+    {
+        std::lock_guard guard(streamLock_);
+        if (streamReleased_ || !stream_)
+            return released;
+        stream = stream_;
+        ++streamUsers_;
+    }
+    struct Done {
+        SoundChannel& channel;
+        ~Done()
+        {
+            std::lock_guard guard(channel.streamLock_);
+            --channel.streamUsers_;
+            channel.streamIdle_.notify_all();
+        }
+    } done{*this};
+    return operation(*stream);
+}
+
 int32_t SoundChannel::FileRead(void* buffer, int32_t size)
 {
-    std::lock_guard file(fileLock_);
-    if (streamReleased_ || !stream_ || size <= 0)
+    if (size <= 0)
         return 0;
-    const int32_t read = stream_->Read(buffer, size);
-    return read < 0 ? 0 : read;
+    return UseStream(0, [&](Stream& stream) { return std::max(stream.Read(buffer, size), 0); });
 }
 
 int32_t SoundChannel::FileSeek(int32_t position, int32_t mode)
@@ -169,18 +192,12 @@ int32_t SoundChannel::FileSeek(int32_t position, int32_t mode)
     default:
         return 1;
     }
-    std::lock_guard file(fileLock_);
-    if (streamReleased_ || !stream_)
-        return -1;
-    return stream_->Seek(origin, position);
+    return UseStream(-1, [&](Stream& stream) { return stream.Seek(origin, position); });
 }
 
 int32_t SoundChannel::FileTell()
 {
-    std::lock_guard file(fileLock_);
-    if (streamReleased_ || !stream_)
-        return -1;
-    return stream_->Tell();
+    return UseStream(-1, [](Stream& stream) { return stream.Tell(); });
 }
 
 void SoundChannel::OnEnd()
@@ -202,14 +219,13 @@ void SoundChannel::Shutdown()
         SoundKit::CloseStream(kitStream_);
         kitStream_ = nullptr;
     }
-    // From here the caller may delete the engine stream: reads that start
-    // later find it released, and one in progress is waited for (bounded).
+    // From here the caller may delete the engine stream: operations that
+    // start later find it released, and one in progress is waited for
+    // (bounded).
+    std::unique_lock guard(streamLock_);
     streamReleased_ = true;
-    if (fileLock_.try_lock_for(kFileReadWait)) {
-        stream_ = nullptr;
-        fileLock_.unlock();
-    } else {
+    stream_ = nullptr;
+    if (!streamIdle_.wait_for(guard, kFileReadWait, [&] { return streamUsers_ == 0; }))
         QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
                      u"\"COMPONENT: Sound stream %d is still being read after it was closed.\"", id_);
-    }
 }

@@ -7,8 +7,9 @@
 #include "Platform/SoundKit/SoundKit.h"
 
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 class Stream;
@@ -48,11 +49,20 @@ public:
     int32_t GetKitVoice() const;
 
 private:
+    // Runs a file operation on the engine stream unless it was released;
+    // answers `released` when it was.
+    int32_t UseStream(int32_t released, const std::function<int32_t(Stream&)>& operation);
+
     // Guards the control state (kit stream, voice, volume, pan).
     mutable std::recursive_mutex controlLock_;
-    // Guards the engine stream against the kit's decode thread; timed so a
-    // shutdown never waits without bound for a read that blocks.
-    std::timed_mutex fileLock_;
+    // One file operation at a time on the engine stream.
+    std::mutex fileOperationLock_;
+    // Guards the engine stream's pointer and the count of operations using
+    // it, which a shutdown waits for (bounded: a read may block).
+    std::mutex streamLock_;
+    std::condition_variable streamIdle_;
+    int32_t streamUsers_ = 0;
+    bool streamReleased_ = false;
     Stream* stream_ = nullptr;
     int32_t id_ = 0;
     int32_t startOffsetMs_ = 0;
@@ -62,6 +72,5 @@ private:
     int32_t pan_ = 0;
     int32_t volume_ = 0;
     std::atomic<bool> ended_{false};
-    std::atomic<bool> streamReleased_{false};
     bool shutDown_ = false;
 };
