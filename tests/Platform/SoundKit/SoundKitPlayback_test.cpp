@@ -274,6 +274,7 @@ struct GatedFile {
     bool open = false;
     std::atomic<bool> blocked{false};
     std::atomic<bool> released{false};
+    std::atomic<bool> closed{false};
 };
 
 GatedFile& Gated()
@@ -286,6 +287,12 @@ bool GatedOpen(const void*, SoundKit::FileHandle* handle)
 {
     *handle = 1;
     return true;
+}
+
+// The stream closes its file as it goes, on its decoding thread.
+void GatedClose(SoundKit::FileHandle)
+{
+    Gated().closed = true;
 }
 
 int32_t GatedRead(void* buffer, int32_t size, SoundKit::FileHandle)
@@ -327,7 +334,7 @@ TEST_F(ThreadedSoundKitTest, ClosingAStreamWhoseReadBlocksWaitsOnlySoLong)
     GatedFile& file = Gated();
     file.bytes = WaveFile(ConstantSound(kTestMixRate, 1, 40000, 16384, 0));
     file.gateAt = WaveFileOffsets::kData + 1000;
-    SoundKit::SetFileCallbacks({GatedOpen, nullptr, GatedRead, GatedSeek, GatedTell});
+    SoundKit::SetFileCallbacks({GatedOpen, GatedClose, GatedRead, GatedSeek, GatedTell});
     static const int kName = 0;
     SoundKit::Stream* stream = SoundKit::OpenStream(&kName, SoundKit::kLoopOff);
     ASSERT_NE(stream, nullptr);
@@ -344,5 +351,6 @@ TEST_F(ThreadedSoundKitTest, ClosingAStreamWhoseReadBlocksWaitsOnlySoLong)
         file.open = true;
     }
     file.opened.notify_all();
-    EXPECT_TRUE(WaitUntil([&] { return file.released.load(); }));
+    // The decoder ends on its own, and lets its file go.
+    EXPECT_TRUE(WaitUntil([&] { return file.released && file.closed; }));
 }
