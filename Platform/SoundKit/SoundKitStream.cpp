@@ -58,6 +58,7 @@ Stream::Stream(std::unique_ptr<KitFile> file, std::unique_ptr<AudioDecoder> deco
       lengthFrames_(decoder_->LengthFrames()),
       resampler_(sourceRate_, outputRate),
       chunkFrames_(ChunkFrames(sourceRate_, outputRate)),
+      room_(resampler_.MaxOutput(chunkFrames_)),
       ring_(kRingFrames)
 {
 }
@@ -110,9 +111,8 @@ void Stream::Fail(const std::string& why)
 
 bool Stream::WaitForWork(int64_t& seekTo, uint64_t& generation)
 {
-    const size_t room = resampler_.MaxOutput(chunkFrames_);
     std::unique_lock guard(lock_);
-    workReady_.wait(guard, [&] { return stop_ || seekPending_ || (!decodedToEnd_ && ring_.Free() >= room); });
+    workReady_.wait(guard, [&] { return stop_ || seekPending_ || (!decodedToEnd_ && ring_.Free() >= room_); });
     if (stop_)
         return false;
     seekTo = -1;
@@ -214,8 +214,11 @@ size_t Stream::ReadFrames(float* out, size_t count, bool wait)
             return ring_.Size() >= count || (decodedToEnd_ && !seekPending_) || !threadRunning_;
         });
     }
+    // The decoder waits for room for a whole chunk: woken only once there
+    // is, not on every read.
+    const bool decoderWaiting = ring_.Free() < room_;
     const size_t got = ring_.Pop(out, count);
-    if (got > 0)
+    if (decoderWaiting && ring_.Free() >= room_)
         workReady_.notify_all();
     return got;
 }

@@ -63,6 +63,8 @@ private:
     const int64_t lengthFrames_;
     StereoResampler resampler_;
     size_t chunkFrames_;
+    // Free frames the ring needs before another chunk is decoded.
+    size_t room_;
 
     mutable std::mutex lock_;
     std::condition_variable workReady_;

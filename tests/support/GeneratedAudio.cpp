@@ -66,6 +66,7 @@ std::vector<uint8_t> WaveFile(const PcmSound& sound)
     const auto dataBytes = static_cast<uint32_t>(sound.samples.size() * 2);
     const auto blockAlign = static_cast<uint32_t>(sound.channels * 2);
     std::vector<uint8_t> bytes;
+    bytes.reserve(WaveFileOffsets::kData + dataBytes);
     AppendText(bytes, "RIFF");
     AppendLe(bytes, 36 + dataBytes, 4);
     AppendText(bytes, "WAVE");
