@@ -9,6 +9,9 @@ namespace {
 constexpr int32_t kFromStart = 0;
 constexpr int32_t kFromCurrent = 1;
 constexpr int32_t kFromEnd = 2;
+// Requests to the callbacks stay small: some streams (a progressive media
+// download) refuse large reads.
+constexpr size_t kLargestRequest = 8000;
 
 bool FitsCallback(int64_t value)
 {
@@ -35,10 +38,10 @@ size_t KitFile::Read(void* buffer, size_t count)
         return 0;
     auto* bytes = static_cast<unsigned char*>(buffer);
     size_t done = 0;
-    // The callback takes 32-bit sizes and may answer short: ask until the
-    // request is met or the file gives nothing more.
+    // The callback may answer short: ask until the request is met or the
+    // file gives nothing more.
     while (done < count) {
-        const auto ask = static_cast<int32_t>(std::min<size_t>(count - done, 1 << 30));
+        const auto ask = static_cast<int32_t>(std::min(count - done, kLargestRequest));
         const int32_t got = callbacks_.read(bytes + done, ask, handle_);
         if (got <= 0)
             break;

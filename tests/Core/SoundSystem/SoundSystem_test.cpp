@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -326,6 +327,36 @@ TEST_F(ThreadedSoundSystemTest, ShortReadsOfTheEngineStreamStillGiveEverySample)
     for (int32_t frame = 0; frame < 3000; ++frame)
         ASSERT_NEAR(mixed.Left(static_cast<size_t>(frame)), Ramp(frame) * 254 / 255, 1e-6) << frame;
     system.CloseStream(1);
+}
+
+// Answers nothing to a request of more than 9,999 bytes, as the media
+// stream does.
+class SmallRequestStream : public DribblingStream {
+public:
+    using DribblingStream::DribblingStream;
+    int32_t Read(void* buffer, int32_t count) override
+    {
+        return count > 9999 ? 0 : DribblingStream::Read(buffer, count);
+    }
+};
+
+TEST_F(ThreadedSoundSystemTest, SoundsPlayFromStreamsThatTakeOnlySmallRequests)
+{
+    const PcmSound sine = SineSound(kTestMixRate, 2, 44100, 441, 0.5);
+    SmallRequestStream wave(WaveFile(sine));
+    SmallRequestStream vorbis(VorbisFile(sine));
+    SmallRequestStream mp3(Mp3File(sine));
+    SoundSystem system;
+    system.OpenStream(&wave, 1, false, 0, 100, 0);
+    system.OpenStream(&vorbis, 2, false, 0, 100, 0);
+    system.OpenStream(&mp3, 3, false, 0, 100, 0);
+    for (int32_t id = 1; id <= 3; ++id) {
+        EXPECT_NEAR(system.GetLengthMs(id), 1000, 2) << id;
+        system.Play(id);
+        const MixedFrames mixed = MixFrames(30000);
+        EXPECT_NEAR(mixed.Rms(0, 2000, 30000), 0.5 / std::sqrt(2.0) * 254 / 255, 0.02) << id;
+        system.Stop(id);
+    }
 }
 
 // Fails every read with the IO library's exception once armed.
