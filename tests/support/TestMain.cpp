@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -11,9 +10,6 @@ int main(int argc, char** argv)
     // catches number text that follows the process locale.
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
         std::setlocale(LC_ALL, "C.UTF-8");
-    // Players made by tests (and the programs tests start) play sound on the
-    // kit's null output: nothing depends on a sound device.
-    setenv("TUVIK_AUDIO", "null", 0);
     ::testing::InitGoogleTest(&argc, argv);
     // Every program starts the engine once before it loads anything.
     StartEngine();
