@@ -27,6 +27,8 @@ packages=(
   libsdl2-dev libvorbis-dev libmpg123-dev libmp3lame-dev
   # the registry store (Platform/Registry)
   libsqlite3-dev
+  # updates: signatures and digests; the tests' HTTPS server and certificate
+  libsodium-dev libssl-dev
   # a comma-decimal locale, so tests catch text that follows the process locale
   locales
 )

@@ -21,6 +21,9 @@ public:
         long lowSpeedSeconds = 60;
         long maxRedirects = 10;
         std::string userAgent = "X";
+        // A PEM file of the certificates that are trusted instead of the
+        // system's; empty for the system's.
+        std::string trustedCertificates;
         // Asked while the stream waits for the network, on the waiting
         // thread; true ends the transfer as a failure. Must not throw.
         std::function<bool()> shouldAbort;

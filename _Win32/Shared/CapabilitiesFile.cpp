@@ -1,25 +1,10 @@
 #include "_Win32/Shared/CapabilitiesFile.h"
 
+#include "_Win32/Shared/FileReplacement.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
-
-namespace {
-
-bool WriteAll(int file, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = write(file, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
-}  // namespace
 
 CapabilitiesFileHandle CreateCapabilitiesFile(const char* path)
 {
@@ -31,7 +16,7 @@ CapabilitiesFileHandle CreateCapabilitiesFile(const char* path)
 
 bool WriteLine(CapabilitiesFileHandle file, std::string_view text)
 {
-    return file >= 0 && WriteAll(file, text) && WriteAll(file, "\r\n");
+    return file >= 0 && WriteAllBytes(file, text) && WriteAllBytes(file, "\r\n");
 }
 
 bool CloseCapabilitiesFile(CapabilitiesFileHandle file)

@@ -1,8 +1,11 @@
 #pragma once
-// The client's folders: the maker directory under the machine's program
-// files directory, and the client directory in it. Paths use '/' and end
-// with one.
+// The client's folders, the update server's URLs and the replacement of
+// files at the next start. Paths use '/' and directories end with one.
 #include "Common/Code/PathString.h"
+
+// The update server's base URL, used unless a debug build is given the
+// preference DebugUpdateUrl.
+inline constexpr const char* kBuiltInUpdateBaseUrl = "https://update.tuvik.example/client/version2/windows-ie/en/";
 
 // The program files directory (the machine store's "ProgramFilesDir", or
 // the programs directory under the system's root when the store has none)
@@ -13,3 +16,38 @@ PathString GetMakerDirectory();
 // name, that directory joined with the name's last part (any directory part
 // of the name is dropped).
 PathString GetClientDirectory(const char* fileName = nullptr);
+
+// The installer's staging folder: the client directory joined with
+// "Install/".
+PathString GetInstallDirectory();
+
+// Everything the system installs lies under this prefix: the system's root
+// directory.
+PathString GetInstallPrefix();
+
+// Where components destined for the system directory go: "system/" under
+// the install prefix.
+PathString GetSystemDirectory();
+
+// Makes the maker directory, then the client directory.
+bool CreateClientDirectories();
+
+// Makes the directory (one trailing separator ignored) when it is missing
+// and records it in the uninstall records, made or not; true for an
+// existing directory, which is not recorded, and for a path of 0 or 1
+// characters.
+bool CreateDirectoryLogged(const char* directory);
+
+// Deletes the directory with everything below it (links are removed, never
+// followed) and then drops its uninstall record. Refused for the system
+// directory and what lies below it, and for the root.
+bool DeleteDirectoryTree(const char* directory);
+
+// The URL of the file on the update server: the base (a debug build's
+// DebugUpdateUrl when set, else builtInBase), a '/' when the base lacks
+// one, and the file name escaped as one path segment.
+NarrowString GetUpdateUrl(const char* builtInBase, const char* fileName);
+
+// "file://" with the running program's directory and the file name,
+// escaped.
+NarrowString GetLocalSourceUrl(const char* fileName);

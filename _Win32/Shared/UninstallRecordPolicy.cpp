@@ -3,6 +3,7 @@
 #include "Common/Code/NarrowString.h"
 #include "Platform/Registry/RegistryStorePaths.h"
 #include "_Win32/Shared/ClientPaths.h"
+#include "_Win32/Shared/PlainName.h"
 
 #include <filesystem>
 #include <system_error>
@@ -17,26 +18,6 @@ std::string WithoutTrailingSlash(std::string path)
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
-}
-
-// Absolute, and every part a real name: no "", "." or "..".
-bool IsPlainAbsolutePath(std::string_view path)
-{
-    if (path.empty() || path.front() != '/' || path.find('\0') != std::string_view::npos)
-        return false;
-    std::string_view rest = path.substr(1);
-    if (!rest.empty() && rest.back() == '/')
-        rest.remove_suffix(1);
-    while (!rest.empty()) {
-        const size_t slash = rest.find('/');
-        const std::string_view part = rest.substr(0, slash);
-        if (part.empty() || part == "." || part == "..")
-            return false;
-        if (slash == std::string_view::npos)
-            break;
-        rest.remove_prefix(slash + 1);
-    }
-    return true;
 }
 
 bool IsAtOrBelow(const std::string& path, const std::string& directory, bool allowEqual)

@@ -1,6 +1,7 @@
 #include "_Win32/Shared/VersionRecords.h"
 
 #include "_Win32/Shared/Preferences.h"
+#include "_Win32/Shared/VersionFile.h"
 
 #include "Platform/Registry/Registry.h"
 
@@ -74,4 +75,12 @@ int32_t StoreLatestVersions(const VersionNumber& installVersion, const std::vect
                          HKEY_LOCAL_MACHINE);
     }
     return 1;
+}
+
+int32_t StoreLatestVersions(const VersionFile& file)
+{
+    std::vector<OfferedComponent> components;
+    for (const auto& [name, record] : file.GetComponents())
+        components.push_back({NarrowString(name.c_str()), record.version});
+    return StoreLatestVersions(file.GetInstallVersion(), components);
 }

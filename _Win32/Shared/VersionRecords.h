@@ -34,3 +34,7 @@ struct OfferedComponent {
 // component's value only grows (a component without a name is skipped: its
 // value would be the default value). Returns 1.
 int32_t StoreLatestVersions(const VersionNumber& installVersion, const std::vector<OfferedComponent>& components);
+
+class VersionFile;
+// The same for the client version and the components a version file offers.
+int32_t StoreLatestVersions(const VersionFile& file);

@@ -1,9 +1,15 @@
 #include "tests/support/LoopbackHttpServer.h"
 
+#include "tests/support/TestCertificate.h"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -84,6 +90,22 @@ LoopbackHttpServer::Reply LoopbackHttpServer::Stalling(std::string body, size_t 
 
 LoopbackHttpServer::LoopbackHttpServer()
 {
+    Start();
+}
+
+LoopbackHttpServer::LoopbackHttpServer(const TestCertificate& certificate)
+{
+    tlsContext_ = SSL_CTX_new(TLS_server_method());
+    if (!tlsContext_ || SSL_CTX_use_certificate(tlsContext_, certificate.GetCertificate()) != 1
+        || SSL_CTX_use_PrivateKey(tlsContext_, certificate.GetKey()) != 1) {
+        SSL_CTX_free(tlsContext_);
+        throw std::runtime_error("TLS set-up failed");
+    }
+    Start();
+}
+
+void LoopbackHttpServer::Start()
+{
     // Requests to this server must never go through a proxy the environment names.
     ::setenv("no_proxy", "127.0.0.1,localhost", 1);
     ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
@@ -107,6 +129,7 @@ LoopbackHttpServer::~LoopbackHttpServer()
     // No new connection threads start once the accept loop has ended.
     for (auto& connection : connections_)
         connection.join();
+    SSL_CTX_free(tlsContext_);
 }
 
 void LoopbackHttpServer::Serve(const std::string& path, Reply reply)
@@ -117,7 +140,7 @@ void LoopbackHttpServer::Serve(const std::string& path, Reply reply)
 
 std::string LoopbackHttpServer::UrlFor(std::string_view path) const
 {
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+    return std::string(tlsContext_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
 std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::GetRequests() const
@@ -152,10 +175,75 @@ void LoopbackHttpServer::AcceptLoop()
     }
 }
 
+bool LoopbackHttpServer::IsStopping()
+{
+    std::lock_guard lock(mutex_);
+    return stopping_;
+}
+
+bool LoopbackHttpServer::Handshake(Link& link)
+{
+    // Reads and writes give up after a slice, so a stop is seen.
+    const timeval slice{0, kPollSliceMs * 1000};
+    ::setsockopt(link.socket, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice);
+    ::setsockopt(link.socket, SOL_SOCKET, SO_SNDTIMEO, &slice, sizeof slice);
+    link.tls = SSL_new(tlsContext_);
+    if (!link.tls || SSL_set_fd(link.tls, link.socket) != 1)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + kMaxRequestWait;
+    for (;;) {
+        const int result = SSL_accept(link.tls);
+        if (result == 1)
+            return true;
+        const int error = SSL_get_error(link.tls, result);
+        if ((error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) || IsStopping()
+            || std::chrono::steady_clock::now() > deadline)
+            return false;
+    }
+}
+
+int64_t LoopbackHttpServer::ReceiveSome(Link& link, char* buffer, size_t size)
+{
+    if (!link.tls || SSL_pending(link.tls) == 0) {
+        pollfd waiting{link.socket, POLLIN, 0};
+        if (::poll(&waiting, 1, kPollSliceMs) <= 0)
+            return 0;
+    }
+    if (!link.tls) {
+        const ssize_t count = ::recv(link.socket, buffer, size, 0);
+        return count <= 0 ? -1 : count;
+    }
+    const int count = SSL_read(link.tls, buffer, static_cast<int>(size));
+    if (count > 0)
+        return count;
+    const int error = SSL_get_error(link.tls, count);
+    return error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE ? 0 : -1;
+}
+
+int64_t LoopbackHttpServer::SendSome(Link& link, std::string_view bytes)
+{
+    if (!link.tls) {
+        pollfd waiting{link.socket, POLLOUT, 0};
+        if (::poll(&waiting, 1, kPollSliceMs) <= 0)
+            return 0;
+        const ssize_t sent = ::send(link.socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent < 0)
+            return errno == EINTR || errno == EAGAIN ? 0 : -1;
+        return sent;
+    }
+    const int sent = SSL_write(link.tls, bytes.data(), static_cast<int>(bytes.size()));
+    if (sent > 0)
+        return sent;
+    const int error = SSL_get_error(link.tls, sent);
+    return error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE ? 0 : -1;
+}
+
 void LoopbackHttpServer::HandleConnection(int connection)
 {
+    Link link;
+    link.socket = connection;
     Request request;
-    if (ReceiveRequest(connection, request)) {
+    if ((!tlsContext_ || Handshake(link)) && ReceiveRequest(link, request)) {
         Reply reply = ReplyFor(request.target);
         std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + ReasonFor(reply.status) + "\r\n";
         head += "Content-Length: " + std::to_string(reply.announcedLength.value_or(reply.body.size())) + "\r\n";
@@ -164,20 +252,23 @@ void LoopbackHttpServer::HandleConnection(int connection)
             head += name + ": " + value + "\r\n";
         head += "\r\n";
 
-        bool going = WaitUnlessStopping(reply.delayBeforeHeaders) && SendAll(connection, head)
+        bool going = WaitUnlessStopping(reply.delayBeforeHeaders) && SendAll(link, head)
             && WaitUnlessStopping(reply.delayBeforeBody);
         const size_t piece = reply.pieceSize > 0 ? reply.pieceSize : reply.body.size();
         for (size_t at = 0; going && at < reply.body.size(); at += piece) {
             if (at > 0)
                 going = WaitUnlessStopping(reply.pauseBetweenPieces);
-            going = going && SendAll(connection, std::string_view(reply.body).substr(at, piece));
+            going = going && SendAll(link, std::string_view(reply.body).substr(at, piece));
         }
+        if (link.tls)
+            SSL_shutdown(link.tls);
         ::shutdown(connection, SHUT_WR);
     }
+    SSL_free(link.tls);
     ::close(connection);
 }
 
-bool LoopbackHttpServer::ReceiveRequest(int connection, Request& request)
+bool LoopbackHttpServer::ReceiveRequest(Link& link, Request& request)
 {
     std::string received;
     const auto deadline = std::chrono::steady_clock::now() + kMaxRequestWait;
@@ -185,18 +276,14 @@ bool LoopbackHttpServer::ReceiveRequest(int connection, Request& request)
     while ((headEnd = received.find("\r\n\r\n")) == std::string::npos) {
         if (received.size() > kMaxRequestBytes || std::chrono::steady_clock::now() > deadline)
             return false;
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_)
-                return false;
-        }
-        pollfd waiting{connection, POLLIN, 0};
-        if (::poll(&waiting, 1, kPollSliceMs) <= 0)
-            continue;
-        char chunk[2048];
-        const ssize_t count = ::recv(connection, chunk, sizeof chunk, 0);
-        if (count <= 0)
+        if (IsStopping())
             return false;
+        char chunk[2048];
+        const int64_t count = ReceiveSome(link, chunk, sizeof chunk);
+        if (count < 0)
+            return false;
+        if (count == 0)
+            continue;
         received.append(chunk, static_cast<size_t>(count));
         // Anything but a request line (a TLS hello, say) is dropped at once.
         if (received[0] < 'A' || received[0] > 'Z')
@@ -216,26 +303,15 @@ bool LoopbackHttpServer::ReceiveRequest(int connection, Request& request)
     return true;
 }
 
-bool LoopbackHttpServer::SendAll(int connection, std::string_view bytes)
+bool LoopbackHttpServer::SendAll(Link& link, std::string_view bytes)
 {
     const auto deadline = std::chrono::steady_clock::now() + kMaxSendWait;
     while (!bytes.empty()) {
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_)
-                return false;
-        }
-        if (std::chrono::steady_clock::now() > deadline)
+        if (IsStopping() || std::chrono::steady_clock::now() > deadline)
             return false;
-        pollfd waiting{connection, POLLOUT, 0};
-        if (::poll(&waiting, 1, kPollSliceMs) <= 0)
-            continue;
-        const ssize_t sent = ::send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0) {
-            if (errno == EINTR || errno == EAGAIN)
-                continue;
+        const int64_t sent = SendSome(link, bytes);
+        if (sent < 0)
             return false;
-        }
         bytes.remove_prefix(static_cast<size_t>(sent));
     }
     return true;

@@ -3,7 +3,8 @@
 // serves configured paths and can misbehave on purpose: any status, a
 // redirect, a body cut short of its Content-Length, slow or stalled replies.
 // Every wait is bounded and ends early when the server stops; it stops by
-// itself when destroyed. One request per connection.
+// itself when destroyed. One request per connection. Given a certificate,
+// it speaks HTTPS instead.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -15,6 +16,10 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+class TestCertificate;
+typedef struct ssl_ctx_st SSL_CTX;
+typedef struct ssl_st SSL;
 
 class LoopbackHttpServer {
 public:
@@ -49,6 +54,8 @@ public:
     static Reply Stalling(std::string body, size_t sentBeforeStall);
 
     LoopbackHttpServer();
+    // HTTPS with the certificate, which must outlive the server.
+    explicit LoopbackHttpServer(const TestCertificate& certificate);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -56,7 +63,7 @@ public:
     // Paths not configured answer 404.
     void Serve(const std::string& path, Reply reply);
     uint16_t GetPort() const { return port_; }
-    // "http://127.0.0.1:PORT" followed by the path.
+    // "http://127.0.0.1:PORT" (https for HTTPS) followed by the path.
     std::string UrlFor(std::string_view path) const;
     std::vector<Request> GetRequests() const;
 
@@ -64,14 +71,28 @@ public:
     static uint16_t FindClosedPort();
 
 private:
+    // One connection: its socket, and its TLS session when there is one.
+    struct Link {
+        int socket = -1;
+        SSL* tls = nullptr;
+    };
+
+    void Start();
     void AcceptLoop();
     void HandleConnection(int connection);
-    bool ReceiveRequest(int connection, Request& request);
-    bool SendAll(int connection, std::string_view bytes);
+    bool Handshake(Link& link);
+    // Bytes received or sent; 0 when nothing could move yet, -1 when the
+    // connection ended or failed.
+    int64_t ReceiveSome(Link& link, char* buffer, size_t size);
+    int64_t SendSome(Link& link, std::string_view bytes);
+    bool ReceiveRequest(Link& link, Request& request);
+    bool SendAll(Link& link, std::string_view bytes);
+    bool IsStopping();
     // False when the server stopped during the wait.
     bool WaitUnlessStopping(Milliseconds duration);
     Reply ReplyFor(const std::string& target);
 
+    SSL_CTX* tlsContext_ = nullptr;
     int listener_ = -1;
     uint16_t port_ = 0;
     mutable std::mutex mutex_;
