@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -15,7 +16,13 @@ inline void Check(bool condition)
         __builtin_trap();
 }
 
-// Made once, on the first call.
+inline std::string& FuzzRoot()
+{
+    static std::string root;
+    return root;
+}
+
+// Made once, on the first call, and removed when the run ends.
 inline const std::string& FuzzVersionFilePath()
 {
     static const std::string path = [] {
@@ -23,6 +30,11 @@ inline const std::string& FuzzVersionFilePath()
         if (!mkdtemp(root))
             std::abort();
         setenv("TUVIK_ROOT", root, 1);
+        FuzzRoot() = root;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(FuzzRoot(), ignored);
+        });
         return std::string(root) + "/version.txt";
     }();
     return path;
