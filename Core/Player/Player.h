@@ -16,7 +16,10 @@
 #include "Core/Player/ISoundSystem.h"
 #include "Core/Player/PlayerErrors.h"
 #include "Core/Player/PlayerHostProxy.h"
+#include "Core/Player/PlayerScriptHosts.h"
+#include "Core/Player/PlayerScriptThread.h"
 #include "Core/Presentation/IViewportListener.h"
+#include "Core/Presentation/IScriptWorld.h"
 #include "Core/Presentation/PresentationEnvironment.h"
 #include "Core/Presentation/PresentationManager.h"
 #include "Core/Render2/OwnerThreadCalls.h"
@@ -124,10 +127,11 @@ public:
     // PresentationEnvironment
     void OnNotify(int32_t type, int32_t value) override;
     bool NextHostObject(bool* started, IScriptableObject** object) override;
-    IScriptHost* GetScriptHost() override { return nullptr; }
-    IScriptMouseHost* GetScriptMouseHost() override { return nullptr; }
-    IScriptWindowHost* GetScriptWindowHost() override { return nullptr; }
-    IScriptKeyHost* GetScriptKeyHost() override { return nullptr; }
+    IScriptHost* GetScriptHost() override { return &scriptHosts_; }
+    IScriptMouseHost* GetScriptMouseHost() override { return &scriptHosts_; }
+    IScriptWindowHost* GetScriptWindowHost() override { return &scriptHosts_; }
+    IScriptKeyHost* GetScriptKeyHost() override { return &scriptHosts_; }
+    std::unique_ptr<IScriptWorld> MakeScriptWorld() override;
 
     // ControlClient
     void OnCommand(int32_t code, RefCounted* object, void* param) override;
@@ -185,6 +189,9 @@ private:
     // Runs the work on the control thread and waits for it; here when this
     // is the control thread or none runs. False when it did not run.
     bool RunOnControlThread(std::function<void()> work);
+    bool ControlThreadServesCalls() const;
+    // Runs the call with the frame lock let go when this thread holds it.
+    void OutsideFrameLock(const std::function<void()>& call);
     void ApplyPlayState();
     void ApplyPendingActivation();
     void ApplyWindowRect(const Rect& rect);
@@ -220,6 +227,8 @@ private:
     std::atomic<bool> teardownOwed_{false};
     PlayerOptions options_;
     PlayerHostProxy hostProxy_;
+    PlayerScriptThread scriptThread_;
+    PlayerScriptHosts scriptHosts_;
     FrameStatistics statistics_;
     CPresentationManager manager_;
     ListenerList<IViewportListener> viewportListeners_;

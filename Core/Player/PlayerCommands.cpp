@@ -206,6 +206,27 @@ void Player::OpenRenderContext()
     }
 }
 
+bool Player::ControlThreadServesCalls() const
+{
+    const int32_t state = controller_ ? controller_->GetPlayState() : 0;
+    return state != 0 && state != CController::PlayState::kStopped && !controller_->IsAbandoned();
+}
+
+void Player::OutsideFrameLock(const std::function<void()>& call)
+{
+    CriticalSection* frames = controller_ && ControlLoop::RunningClient() == this ? controller_->GetFrameLock() : nullptr;
+    const int32_t depth = frames ? frames->LeaveAll() : 0;
+    try {
+        call();
+    } catch (...) {
+        if (frames)
+            frames->EnterTimes(depth);
+        throw;
+    }
+    if (frames)
+        frames->EnterTimes(depth);
+}
+
 bool Player::RunOnControlThread(std::function<void()> work)
 {
     if (ControlLoop::RunningClient() == this) {
