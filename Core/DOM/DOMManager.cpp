@@ -1,6 +1,7 @@
 #include "Core/DOM/DOMManager.h"
 
 #include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/QVLog.h"
 #include "Common/Code/Swallowing.h"
 #include "Core/Component/Asset.h"
 #include "Core/Component/Behavior.h"
@@ -52,6 +53,10 @@ DOMManager::~DOMManager()
         DOMManagerRegistry::Instance().Remove(this);
     if (countedWorld_)
         ScriptClassTables::WorldDestroyed();
+    if (engine_->IsInitialised() && !engine_->IsOwnerThread()) {
+        QVLogMessage(1, kModule, 58, QVLOG_SCRIPT, u"\"SCRIPT: A script world outlived its thread and is left.\"");
+        static_cast<void>(engine_.release());
+    }
 }
 
 void DOMManager::Raise(int32_t line)
@@ -103,10 +108,10 @@ void DOMManager::CreateHere(IScriptKeyHost*)
         ScriptClassTables::WorldCreated();
         countedWorld_ = true;
     }
-    engine_.SetExecutor(thread_);
-    engine_.Init(0x800000, 8192);
-    DefineWindowFunctions(engine_);
-    GlobalScriptObject* global = engine_.GetGlobalObject();
+    engine_->SetExecutor(thread_);
+    engine_->Init(0x800000, 8192);
+    DefineWindowFunctions(*engine_);
+    GlobalScriptObject* global = engine_->GetGlobalObject();
     global->SetErrorTable(ScriptErrorTable::Rows(), ScriptErrorTable::kRowCount);
     global->SetErrorSink(this);
     global->SetEnvironment(&environment_);
@@ -116,7 +121,7 @@ void DOMManager::CreateHere(IScriptKeyHost*)
 
 void DOMManager::InitClasses()
 {
-    MainScriptContext* context = engine_.GetMainContext();
+    MainScriptContext* context = engine_->GetMainContext();
     for (const ScriptClassEntry& entry : classes_)
         entry.initClass(context, nullptr);
 }
@@ -131,8 +136,8 @@ const ScriptClassEntry* DOMManager::FindClass(const char* scriptName) const
 
 void DOMManager::MakeFirstObjects()
 {
-    MainScriptContext& context = *engine_.GetMainContext();
-    GlobalScriptObject& global = *engine_.GetGlobalObject();
+    MainScriptContext& context = *engine_->GetMainContext();
+    GlobalScriptObject& global = *engine_->GetGlobalObject();
     // The named objects replace their class's prototype under the class name
     // and are published again in lower case.
     static constexpr const char* kNamed[][2] = {{"Window", "window"}, {"Mouse", "mouse"}, {"Key", "key"}};
@@ -172,7 +177,7 @@ void DOMManager::DestroyScriptWorld()
 void DOMManager::DestroyHere()
 {
     // A world whose thread is gone cannot be touched: it is left as it is.
-    if (!engine_.IsOwnerThread())
+    if (!engine_->IsOwnerThread())
         return;
     updateList_.clear();
     updateList_.shrink_to_fit();
@@ -189,9 +194,9 @@ void DOMManager::DestroyHere()
             object->RemoveRoot();
         object = nullptr;
     }
-    if (GlobalScriptObject* global = engine_.GetGlobalObject())
+    if (GlobalScriptObject* global = engine_->GetGlobalObject())
         global->ClearScope();
-    if (MainScriptContext* context = engine_.GetMainContext())
+    if (MainScriptContext* context = engine_->GetMainContext())
         context->CollectGarbage();
     if (countedWorld_) {
         ScriptClassTables::WorldDestroyed();
@@ -199,7 +204,7 @@ void DOMManager::DestroyHere()
     }
     for (const ScriptClassEntry& entry : classes_)
         entry.releaseStatics();
-    engine_.Shutdown();
+    engine_->Shutdown();
 }
 
 void DOMManager::AddHostObject(IScriptableObject* object)
@@ -227,7 +232,7 @@ bool DOMManager::EvaluateScriptlet(const WideString& text, bool* errorFlag, Wide
         const NarrowString source(text.GetText());
         bool error = false;
         NarrowString answer;
-        if (!OnWorldThread([&] { evaluated = engine_.EvaluateScriptlet("Scriptlet", source.GetText(), &error, &answer); }))
+        if (!OnWorldThread([&] { evaluated = engine_->EvaluateScriptlet("Scriptlet", source.GetText(), &error, &answer); }))
             return;
         if (errorFlag)
             *errorFlag = error;
@@ -278,7 +283,7 @@ void DOMManager::MakeScriptObject(uint32_t playerId, uint32_t typeCode, VAsset* 
         return;
     if (object->GetClassId() != static_cast<int32_t>(kSceneType))
         Raise(classLine);
-    GlobalScriptObject& global = *engine_.GetGlobalObject();
+    GlobalScriptObject& global = *engine_->GetGlobalObject();
     global.PublishAsProperty(*object, nullptr);
     defaultTarget_ = object;
     global.PublishAsProperty(*object, "Scene");
@@ -293,7 +298,7 @@ BaseScriptObject* DOMManager::FindScriptObject(VAsset* asset) const
 
 BaseScriptObject* DOMManager::NewScriptObject(int32_t classId, JSObject* existing)
 {
-    GlobalScriptObject* global = engine_.GetGlobalObject();
+    GlobalScriptObject* global = engine_->GetGlobalObject();
     BaseScriptObject* prototype = nullptr;
     if (!global || !global->FindClassPrototype(classId, &prototype) || !prototype)
         return nullptr;
@@ -307,7 +312,7 @@ BaseScriptObject* DOMManager::RegisterScriptObject(VAsset* asset, JSObject* exis
     const int32_t classId = static_cast<int32_t>(asset->GetTypeCode());
     BaseScriptObject* prototype = nullptr;
     // A type whose script class this build lacks has no script object.
-    if (!engine_.GetGlobalObject() || !engine_.GetGlobalObject()->FindClassPrototype(classId, &prototype))
+    if (!engine_->GetGlobalObject() || !engine_->GetGlobalObject()->FindClassPrototype(classId, &prototype))
         return nullptr;
     BaseScriptObject* object = NewScriptObject(classId, existing);
     if (!object)
@@ -413,15 +418,15 @@ void DOMManager::AttachBehaviorScript(VAsset* behavior)
         else
             text = component->GetScriptText();
         const NarrowString source(text.GetText());
-        engine_.RunScript(fileName.GetText(), source.GetText(), static_cast<size_t>(source.GetLength()),
+        engine_->RunScript(fileName.GetText(), source.GetText(), static_cast<size_t>(source.GetLength()),
                           FindScriptObject(behavior), scriptId);
         uint32_t count = 0;
-        if (!engine_.GetFunctionCount(scriptId, &count))
+        if (!engine_->GetFunctionCount(scriptId, &count))
             return;
         bool listed = false;
         for (uint32_t i = 0; i < count; ++i) {
             NarrowString name;
-            engine_.GetFunctionName(scriptId, i, &name);
+            engine_->GetFunctionName(scriptId, i, &name);
             const int32_t eventId = EventFactory::GetEventId(WideString(name.GetText()));
             component->SetHandlerFlag(eventId);
             if (eventId == kOnUpdate && !listed) {
@@ -443,7 +448,7 @@ void DOMManager::DetachBehaviorScript(VAsset* behavior)
     if (found != updateList_.end())
         updateList_.erase(found);
     if (component)
-        engine_.ReleaseScript(component->GetId());
+        engine_->ReleaseScript(component->GetId());
 }
 
 void DOMManager::ReportScriptError(int32_t errorNumber, int32_t reserved, const WideString& message,

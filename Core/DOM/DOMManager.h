@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class BaseScriptObject;
@@ -37,7 +38,7 @@ public:
     void DisableEvents() override { eventsEnabled_ = false; }
     void OnFrame(CEvent* updateEvent) override;
     bool EvaluateScriptlet(const WideString& text, bool* errorFlag, WideString* result) override;
-    ScriptEngine* GetScriptEngine() override { return &engine_; }
+    ScriptEngine* GetScriptEngine() override { return engine_.get(); }
     bool AreEventsEnabled() const override { return eventsEnabled_; }
     bool IsRegistered() const override { return registered_; }
     int32_t GetPlayerId() const override { return playerId_; }
@@ -66,7 +67,7 @@ public:
     void ReportScriptError(int32_t errorNumber, int32_t reserved, const WideString& message,
                            const WideString& fileName, int32_t reserved2, int32_t line) override;
 
-    bool IsCreated() const noexcept { return engine_.IsInitialised(); }
+    bool IsCreated() const noexcept { return engine_->IsInitialised(); }
     const ScriptEnvironment& GetEnvironment() const noexcept { return environment_; }
     BaseScriptObject* GetDefaultTarget() const noexcept { return defaultTarget_; }
     // The shared Event, MouseEvent and KeyEvent objects (0, 1, 2).
@@ -108,6 +109,7 @@ private:
     bool eventsEnabled_ = true;
     bool registered_ = false;
     bool countedWorld_ = false;
-    // Declared last: gone first, while the rest still stands.
-    ScriptEngine engine_;
+    // Declared last: gone first, while the rest still stands. A world whose
+    // thread ended before it could end there is let go, never touched.
+    std::unique_ptr<ScriptEngine> engine_ = std::make_unique<ScriptEngine>();
 };

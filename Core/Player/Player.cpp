@@ -187,14 +187,14 @@ void Player::Destroy()
     });
     Swallowing([&] { viewportListeners_.Remove(&manager_); });
     Swallowing([&] { BroadcastRegistry::Instance().Remove(this); });
-    // The script worlds live on the control thread: they end there, before
-    // it stops.
-    Swallowing([&] { RunOnControlThread([&] { manager_.DestroyScriptWorlds(); }); });
     Swallowing([&] { DoPause(); });
     Swallowing([&] {
         QVLogMessage(1, kSource, 1180, QVLOG_PLAYER, u"\"PLAYER: Destroying Render Context\"");
-        if (controller_)
-            controller_->PostCommand(kDestroyRenderContext, nullptr, nullptr);
+        if (!controller_)
+            return;
+        // The script worlds live on the control thread: they end there too.
+        controller_->PostCommand(kEndScriptWorlds, nullptr, nullptr);
+        controller_->PostCommand(kDestroyRenderContext, nullptr, nullptr);
     });
     Swallowing([&] {
         QVLogMessage(1, kSource, 1185, QVLOG_PLAYER, u"\"PLAYER: Stopping Controller\"");

@@ -74,6 +74,8 @@ public:
         kCreateRenderContext = 10,
         kDestroyRenderContext = 11,
         kLoadPresentation = 12,
+        // The script worlds end on the control thread before it stops.
+        kEndScriptWorlds = 13,
     };
     static constexpr int32_t kClientModeRender = 0x10;
     static constexpr int32_t kClientModeClient = 0x40;

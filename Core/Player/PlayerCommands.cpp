@@ -126,6 +126,9 @@ void Player::HandleCommand(int32_t code, RefCounted* object, void* param)
     case kDestroyRenderContext:
         DeleteRenderContext();
         break;
+    case kEndScriptWorlds:
+        manager_.DestroyScriptWorlds();
+        break;
     case kLoadPresentation:
         if (auto* record = static_cast<LoadRecord*>(object)) {
             manager_.SetActivePresentation(0);
