@@ -373,11 +373,9 @@ void DOMManager::OnChildAttached(uint32_t playerId, VAsset* parent, VAsset* chil
 {
     if (IsClientMode())
         return;
-    if (!parent)
-        Raise(713);
-    if (!child)
-        Raise(714);
-    if (!Concerns(playerId, parent))
+    // Library components are attached without virtual assets: they have no
+    // script objects.
+    if (!parent || !child || !Concerns(playerId, parent))
         return;
     if (!FindScriptObject(child))
         RegisterScriptObject(child, nullptr);
@@ -389,11 +387,7 @@ void DOMManager::OnChildDetached(uint32_t playerId, VAsset* parent, VAsset* chil
 {
     if (IsClientMode())
         return;
-    if (!parent)
-        Raise(773);
-    if (!child)
-        Raise(774);
-    if (!Concerns(playerId, parent))
+    if (!parent || !child || !Concerns(playerId, parent))
         return;
     if (child->GetTypeCode() == kBehaviorType)
         DetachBehaviorScript(child);
