@@ -6,6 +6,7 @@
 #include "Core/ScriptEngine/MainScriptContext.h"
 #include "Core/ScriptEngine/ScriptEngine.h"
 #include "Core/ScriptEngine/ScriptErrorGuard.h"
+#include "Core/ScriptEngine/ScriptObjectProxy.h"
 #include "Core/ScriptEngine/ScriptText.h"
 #include "Core/ScriptEngine/ScriptThreadRuntime.h"
 
@@ -30,6 +31,13 @@ bool NameToId(JSContext* context, const WideString& name, JS::MutableHandleId id
 {
     JS::RootedString atom(context, JS_AtomizeUCStringN(context, name.GetText(), static_cast<size_t>(name.GetLength())));
     return atom && JS_StringToId(context, atom, id);
+}
+
+// The text of a property key: a name, or an index as its number.
+WideString IdToName(JSContext* context, JS::HandleId id)
+{
+    JS::RootedValue key(context, js::IdToValue(id));
+    return ScriptText::ToWide(context, key);
 }
 
 }  // namespace
@@ -116,6 +124,51 @@ void BaseScriptObject::GetPropertyById(int32_t, JS::MutableHandleValue) {}
 void BaseScriptObject::GetPropertyByName(const WideString&, JS::MutableHandleValue) {}
 void BaseScriptObject::SetPropertyById(int32_t, JS::HandleValue) {}
 void BaseScriptObject::SetPropertyByName(const WideString&, JS::HandleValue) {}
+void BaseScriptObject::OnGetProperty(const WideString&, JS::MutableHandleValue) {}
+void BaseScriptObject::OnSetProperty(const WideString&, JS::HandleValue) {}
+
+const ScriptPropertyDescriptor* BaseScriptObject::FindPropertyDescriptor(int8_t) const
+{
+    return nullptr;
+}
+
+void BaseScriptObject::SetPropertyByTinyIdValue(const ScriptPropertyMap& descriptors, JSContext* context,
+                                                JS::HandleObject object, int8_t tinyId, JS::HandleValue value)
+{
+    JS::RootedValue assigned(context, value);
+    SetPropertyByTinyId(descriptors, context, object, tinyId, &assigned);
+}
+
+void BaseScriptObject::SetPropertyByTinyId(const ScriptPropertyMap& descriptors, JSContext* context,
+                                           JS::HandleObject object, int8_t tinyId, JS::MutableHandleValue value)
+{
+    const auto found = descriptors.find(tinyId);
+    if (found == descriptors.end() || !found->second || !object)
+        return;
+    JSAutoRealm realm(context, object);
+    JS::RootedId id(context);
+    if (NameToId(context, found->second->name, &id) && JS_SetPropertyById(context, object, id, value))
+        return;
+    // Only an exception is reported; a run the watchdog stopped stays stopped.
+    if (JS_IsExceptionPending(context))
+        ScriptContext::ReportPendingException(context);
+}
+
+bool BaseScriptObject::OnGetPropertyHook(JSContext* context, JS::HandleObject object, JS::HandleId id,
+                                         JS::MutableHandleValue value)
+{
+    if (BaseScriptObject* native = FromJSObject(object))
+        RunReportingErrors(context, [&] { native->OnGetProperty(IdToName(context, id), value); });
+    return true;
+}
+
+bool BaseScriptObject::OnSetPropertyHook(JSContext* context, JS::HandleObject object, JS::HandleId id,
+                                         JS::HandleValue value)
+{
+    if (BaseScriptObject* native = FromJSObject(object))
+        RunReportingErrors(context, [&] { native->OnSetProperty(IdToName(context, id), value); });
+    return true;
+}
 
 void BaseScriptObject::AddRoot()
 {
@@ -217,7 +270,9 @@ BaseScriptObject* BaseScriptObject::CreateScriptObject(JSObject* existing, const
     JSAutoRealm realm(context, object_ ? object_ : GetGlobal().GetJSObject());
     JS::RootedObject prototype(context, object_);
     JS::RootedObject object(context, existing);
-    if (!object)
+    if (!object && ScriptObjectProxy::IsHookedClass(GetJSClass()))
+        object = ScriptObjectProxy::New(context, GetJSClass(), prototype);
+    else if (!object)
         object = JS_NewObjectWithGivenProto(context, GetJSClass(), prototype);
     if (!object) {
         JS_ClearPendingException(context);
@@ -322,9 +377,14 @@ bool BaseScriptObject::IsScriptClass(const JSClass* jsClass) noexcept
            (jsClass && jsClass->cOps && jsClass->cOps->finalize == &BaseScriptObject::FinalizeHook);
 }
 
+bool BaseScriptObject::IsScriptObject(JSObject* object) noexcept
+{
+    return object && (IsScriptClass(JS::GetClass(object)) || ScriptObjectProxy::Is(object));
+}
+
 BaseScriptObject* BaseScriptObject::FromJSObject(JSObject* object) noexcept
 {
-    if (!object || !IsScriptClass(JS::GetClass(object)))
+    if (!IsScriptObject(object))
         return nullptr;
     const JS::Value& slot = JS::GetReservedSlot(object, kPrivateSlot);
     return slot.isDouble() ? static_cast<BaseScriptObject*>(slot.toPrivate()) : nullptr;
@@ -355,7 +415,7 @@ void BaseScriptObject::SetPrivateTag(JSObject* object, int32_t tag) noexcept
 
 uintptr_t BaseScriptObject::GetPrivateValue(JSObject* object) noexcept
 {
-    if (!object || !IsScriptClass(JS::GetClass(object)))
+    if (!IsScriptObject(object))
         return 0;
     const JS::Value& slot = JS::GetReservedSlot(object, kPrivateSlot);
     if (slot.isInt32())

@@ -5,7 +5,10 @@
 // native keeps the JSObject alive with a counted root while native code
 // holds it. When the collector frees an unrooted JSObject its native object
 // is queued and deleted at the next safe point, never inside the collector.
+// A hooked class (ScriptObjectProxy) is told of every ordinary property
+// read and write of its objects.
 #include "Common/Code/WideString.h"
+#include "Core/ScriptEngine/ScriptPropertyDescriptor.h"
 #include "Core/ScriptEngine/SpiderMonkey.h"
 
 #include <cstdint>
@@ -38,13 +41,26 @@ public:
     // Told before a native object whose JSObject was collected is deleted.
     virtual void OnFinalize() {}
     virtual void ReleaseClassStatics() = 0;
+    // Sets the property the tiny id names in the descriptor map on the
+    // JSObject (JS_SetProperty); an unknown tiny id does nothing. An
+    // exception the assignment raises is reported as a script error.
+    virtual void SetPropertyByTinyIdValue(const ScriptPropertyMap& descriptors, JSContext* context,
+                                          JS::HandleObject object, int8_t tinyId, JS::HandleValue value);
+    virtual void SetPropertyByTinyId(const ScriptPropertyMap& descriptors, JSContext* context,
+                                     JS::HandleObject object, int8_t tinyId, JS::MutableHandleValue value);
     // Dynamic properties (DefineDynamicProperty): by tiny id or by name.
     virtual void GetPropertyById(int32_t id, JS::MutableHandleValue value);
     virtual void GetPropertyByName(const WideString& name, JS::MutableHandleValue value);
     virtual void SetPropertyById(int32_t id, JS::HandleValue value);
     virtual void SetPropertyByName(const WideString& name, JS::HandleValue value);
+    // Told of every read of an ordinary property of a hooked class's object
+    // (the value may be changed), and of every write that took effect.
+    virtual void OnGetProperty(const WideString& name, JS::MutableHandleValue value);
+    virtual void OnSetProperty(const WideString& name, JS::HandleValue value);
     virtual void AddRoot();
     virtual void RemoveRoot();
+    // The class's descriptor of the tiny id, or null.
+    virtual const ScriptPropertyDescriptor* FindPropertyDescriptor(int8_t tinyId) const;
 
     JSObject* GetJSObject() const noexcept { return object_; }
     JSContext* GetJSContext() const;
@@ -80,6 +96,14 @@ public:
     static constexpr uintptr_t kBoundValue = 4;
     static uintptr_t GetPrivateValue(JSObject* object) noexcept;
     static bool IsScriptClass(const JSClass* jsClass) noexcept;
+    // A plain script class's JSObject or a hooked class's proxy.
+    static bool IsScriptObject(JSObject* object) noexcept;
+
+    // The proxy's hooks: tell the native object of the property's name and
+    // value; an exception becomes a script error report. Always true.
+    static bool OnGetPropertyHook(JSContext* context, JS::HandleObject object, JS::HandleId id,
+                                  JS::MutableHandleValue value);
+    static bool OnSetPropertyHook(JSContext* context, JS::HandleObject object, JS::HandleId id, JS::HandleValue value);
 
     // Deletes a native object whose JSObject the collector freed (the safe
     // point of the thread runtime).
@@ -93,6 +117,7 @@ protected:
     BaseScriptObject(MainScriptContext& mainContext, JSObject* object);
 
 private:
+    friend class ScriptObjectProxyHandler;
     static void FinalizeHook(JS::GCContext* gcx, JSObject* object);
     static size_t ObjectMovedHook(JSObject* object, JSObject* old);
     static bool DynamicGetter(JSContext* context, unsigned argc, JS::Value* vp);

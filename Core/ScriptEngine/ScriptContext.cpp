@@ -209,3 +209,15 @@ void ScriptContext::ReportMessage(JSContext* context, const WideString& message)
         running->ReportError(record);
     });
 }
+
+void ScriptContext::ReportPendingException(JSContext* context) noexcept
+{
+    Swallowing([&] {
+        ScriptContext* running = FromJSContext(context);
+        if (!running) {
+            JS_ClearPendingException(context);
+            return;
+        }
+        running->ReportFailure();
+    });
+}

@@ -63,6 +63,9 @@ public:
     static void ReportScriptError(JSContext* context, int32_t index) noexcept;
     // A message reported verbatim at the running script's file and line.
     static void ReportMessage(JSContext* context, const WideString& message) noexcept;
+    // Takes the pending exception and reports it through the running
+    // context (dropped outside any world).
+    static void ReportPendingException(JSContext* context) noexcept;
 
 protected:
     // After the engine refused a run: the pending exception, or why the

@@ -1,0 +1,103 @@
+#include "Core/ScriptEngine/ScriptObjectProxy.h"
+
+#include "Core/ScriptEngine/BaseScriptObject.h"
+
+#include <js/Wrapper.h>
+
+// Forwards everything to the target; a read or write whose receiver is the
+// proxy itself (not an object that inherits from it, which sees its own
+// access) tells the native object once the ordinary behaviour is done.
+class ScriptObjectProxyHandler final : public js::ForwardingProxyHandler {
+public:
+    static const ScriptObjectProxyHandler instance;
+
+    bool get(JSContext* context, JS::HandleObject proxy, JS::HandleValue receiver, JS::HandleId id,
+             JS::MutableHandleValue value) const override;
+    bool set(JSContext* context, JS::HandleObject proxy, JS::HandleId id, JS::HandleValue value,
+             JS::HandleValue receiver, JS::ObjectOpResult& result) const override;
+    // The native object is queued for deletion on the owner thread.
+    bool finalizeInBackground(const JS::Value&) const override { return false; }
+    void finalize(JS::GCContext* gcx, JSObject* proxy) const override { BaseScriptObject::FinalizeHook(gcx, proxy); }
+    size_t objectMoved(JSObject* proxy, JSObject* old) const override
+    {
+        return BaseScriptObject::ObjectMovedHook(proxy, old);
+    }
+
+private:
+    static const char family;
+    ScriptObjectProxyHandler() : js::ForwardingProxyHandler(&family) {}
+
+    static bool IsOwnAccess(JS::HandleObject proxy, JS::HandleValue receiver) noexcept
+    {
+        return receiver.isObject() && &receiver.toObject() == proxy.get();
+    }
+    // Whether the property is ordinary: a data property of the target or
+    // its prototypes, or none at all. Symbols have no name to tell.
+    static bool IsOrdinary(JSContext* context, JS::HandleObject proxy, JS::HandleId id, bool* ordinary);
+};
+
+const char ScriptObjectProxyHandler::family = 0;
+const ScriptObjectProxyHandler ScriptObjectProxyHandler::instance;
+
+bool ScriptObjectProxyHandler::IsOrdinary(JSContext* context, JS::HandleObject proxy, JS::HandleId id, bool* ordinary)
+{
+    *ordinary = false;
+    if (id.isSymbol())
+        return true;
+    JS::RootedObject target(context, js::GetProxyTargetObject(proxy));
+    JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(context);
+    JS::RootedObject holder(context);
+    if (!JS_GetPropertyDescriptorById(context, target, id, &descriptor, &holder))
+        return false;
+    *ordinary = descriptor.isNothing() || !descriptor->isAccessorDescriptor();
+    return true;
+}
+
+bool ScriptObjectProxyHandler::get(JSContext* context, JS::HandleObject proxy, JS::HandleValue receiver,
+                                   JS::HandleId id, JS::MutableHandleValue value) const
+{
+    if (!IsOwnAccess(proxy, receiver))
+        return ForwardingProxyHandler::get(context, proxy, receiver, id, value);
+    bool ordinary = false;
+    if (!IsOrdinary(context, proxy, id, &ordinary) || !ForwardingProxyHandler::get(context, proxy, receiver, id, value))
+        return false;
+    return !ordinary || BaseScriptObject::OnGetPropertyHook(context, proxy, id, value);
+}
+
+bool ScriptObjectProxyHandler::set(JSContext* context, JS::HandleObject proxy, JS::HandleId id, JS::HandleValue value,
+                                   JS::HandleValue receiver, JS::ObjectOpResult& result) const
+{
+    if (!IsOwnAccess(proxy, receiver))
+        return ForwardingProxyHandler::set(context, proxy, id, value, receiver, result);
+    bool ordinary = false;
+    if (!IsOrdinary(context, proxy, id, &ordinary) ||
+        !ForwardingProxyHandler::set(context, proxy, id, value, receiver, result))
+        return false;
+    // A refused write (a read-only property) is no write.
+    if (!ordinary || !result.ok())
+        return true;
+    return BaseScriptObject::OnSetPropertyHook(context, proxy, id, value);
+}
+
+namespace ScriptObjectProxy {
+
+JSObject* New(JSContext* context, const JSClass* hookedClass, JS::HandleObject prototype)
+{
+    if (!IsHookedClass(hookedClass))
+        return nullptr;
+    JS::RootedObject target(context, JS_NewObjectWithGivenProto(context, nullptr, prototype));
+    if (!target)
+        return nullptr;
+    JS::RootedValue targetValue(context, JS::ObjectValue(*target));
+    js::ProxyOptions options;
+    // The prototype is the target's, asked through the handler.
+    options.setClass(hookedClass).setLazyProto(true);
+    return js::NewProxyObject(context, &ScriptObjectProxyHandler::instance, targetValue, nullptr, options);
+}
+
+bool Is(const JSObject* object) noexcept
+{
+    return object && js::IsProxy(object) && js::GetProxyHandler(object) == &ScriptObjectProxyHandler::instance;
+}
+
+}  // namespace ScriptObjectProxy
