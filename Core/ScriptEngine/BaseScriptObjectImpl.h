@@ -14,6 +14,8 @@
 #include "Core/ScriptEngine/ScriptContext.h"
 #include "Core/ScriptEngine/ScriptErrorGuard.h"
 #include "Core/ScriptEngine/ScriptMethodDescriptor.h"
+#include "Core/ScriptEngine/ScriptObjectProxy.h"
+#include "Core/ScriptEngine/ScriptPropertyDescriptor.h"
 
 #include <cstdint>
 #include <mutex>
@@ -21,11 +23,18 @@
 template <typename Derived>
 class BaseScriptObjectImpl : public BaseScriptObject {
 public:
+    static constexpr bool kHooked = false;
+
     static const JSClass* Class() noexcept
     {
-        static const JSClass jsClass = {Derived::kScriptName, kClassFlags, ClassOps(), nullptr, ClassExtension(),
-                                        nullptr};
-        return &jsClass;
+        if constexpr (Derived::kHooked) {
+            static constexpr JSClass jsClass = ScriptObjectProxy::HookedClass(Derived::kScriptName);
+            return &jsClass;
+        } else {
+            static const JSClass jsClass = {Derived::kScriptName, kClassFlags, ClassOps(), nullptr, ClassExtension(),
+                                            nullptr};
+            return &jsClass;
+        }
     }
 
     // Publishes the class on the context's world: its prototype (bound to a
@@ -38,6 +47,8 @@ public:
         GlobalScriptObject& global = ScriptContext::GetGlobal(context);
         {
             std::lock_guard hold(ScriptClassTables::Lock());
+            if (Properties().empty())
+                Derived::RegisterProperties(Properties());
             if (Methods().empty())
                 Derived::RegisterMethods(Methods());
         }
@@ -45,18 +56,18 @@ public:
         JSContext* cx = context->GetJSContext();
         JS::RootedObject globalObject(cx, global.GetJSObject());
         JSAutoRealm realm(cx, globalObject);
-        JS::RootedObject parent(cx, parentPrototype ? parentPrototype->GetJSObject() : nullptr);
-        JS::RootedObject prototype(cx, JS_InitClass(cx, globalObject, parent, Class(),
-                                                    Derived::kConstructible ? &Constructor : nullptr, 0, nullptr,
-                                                    nullptr, nullptr, nullptr));
-        if (!prototype) {
-            JS_ClearPendingException(cx);
+        JS::RootedObject parent(cx, parentPrototype ? parentPrototype->GetJSObject() : JS::GetRealmObjectPrototype(cx));
+        JS::RootedObject prototype(cx, ScriptClassSupport::NewObjectOfClass(cx, Class(), parent));
+        if (!prototype ||
+            !ScriptClassSupport::PublishClass(cx, globalObject, Derived::kScriptName, prototype,
+                                              Derived::kConstructible ? &Constructor : nullptr))
             return nullptr;
-        }
         SetPrivateTag(prototype, 1);
         Bind(cx, prototype, JS::HandleValueArray::empty());
-        ScriptClassSupport::DefineMethods(cx, prototype, Methods());
         BaseScriptObject* native = FromJSObject(prototype);
+        if (native)
+            ScriptClassSupport::DefineProperties(*native, Properties());
+        ScriptClassSupport::DefineMethods(cx, prototype, Methods());
         if (native)
             global.RegisterClassPrototype(Derived::kClassId, native);
         return native;
@@ -67,15 +78,16 @@ public:
     static bool Constructor(JSContext* cx, unsigned argc, JS::Value* vp)
     {
         const JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+        // The result slot holds the callee until it is set.
+        JS::RootedObject callee(cx, &args.callee());
         args.rval().setUndefined();
         RunReportingErrors(cx, [&] {
             JS::RootedObject object(cx);
             if (args.isConstructing()) {
-                object = JS_NewObjectForConstructor(cx, Class(), args);
-                if (!object) {
-                    JS_ClearPendingException(cx);
+                JS::RootedObject prototype(cx, ScriptClassSupport::ConstructorPrototype(cx, callee));
+                object = ScriptClassSupport::NewObjectOfClass(cx, Class(), prototype);
+                if (!object)
                     return;
-                }
                 args.rval().setObject(*object);
             } else if (!args.computeThis(cx, &object)) {
                 JS_ClearPendingException(cx);
@@ -121,11 +133,9 @@ public:
             JS::RootedObject proto(cx, ScriptClassSupport::RegisteredPrototype(context, Derived::kClassId));
             if (!proto)
                 return;
-            JS::RootedObject object(cx, JS_NewObjectWithGivenProto(cx, Class(), proto));
-            if (!object) {
-                JS_ClearPendingException(cx);
+            JS::RootedObject object(cx, ScriptClassSupport::NewObjectOfClass(cx, Class(), proto));
+            if (!object)
                 return;
-            }
             SetPrivateTag(object, 3);
             Bind(cx, object, JS::HandleValueArray::empty());
             made = FromJSObject(object);
@@ -139,7 +149,15 @@ public:
         std::lock_guard hold(ScriptClassTables::Lock());
         if (ScriptClassTables::LiveWorlds() > 0)
             return;
+        Properties().clear();
         Methods().clear();
+    }
+
+    // The value type of the tiny id's descriptor; 0 when there is none.
+    static int32_t GetPropertyKind(int8_t tinyId)
+    {
+        const auto found = Properties().find(tinyId);
+        return found == Properties().end() ? 0 : static_cast<int32_t>(found->second->valueType);
     }
 
     const JSClass* GetJSClass() const override { return Class(); }
@@ -150,10 +168,29 @@ public:
         return FromJSObject(object);
     }
     void ReleaseClassStatics() override { ReleaseStatics(); }
+    const ScriptPropertyDescriptor* FindPropertyDescriptor(int8_t tinyId) const override
+    {
+        const auto found = Properties().find(tinyId);
+        return found == Properties().end() ? nullptr : found->second.get();
+    }
+    // The tiny-id properties: by the descriptor's getter and setter; nothing
+    // while the class's tables are empty.
+    void GetPropertyById(int32_t id, JS::MutableHandleValue value) override
+    {
+        if (const ScriptPropertyDescriptor* descriptor = FindPropertyDescriptor(static_cast<int8_t>(id)))
+            ScriptClassSupport::GetByDescriptor(*this, *descriptor, static_cast<int8_t>(id), value);
+    }
+    void SetPropertyById(int32_t id, JS::HandleValue value) override
+    {
+        if (const ScriptPropertyDescriptor* descriptor = FindPropertyDescriptor(static_cast<int8_t>(id)))
+            ScriptClassSupport::SetByDescriptor(*this, *descriptor, static_cast<int8_t>(id), value);
+    }
 
     static const ScriptMethodList& GetMethods() noexcept { return Methods(); }
+    static const ScriptPropertyMap& GetProperties() noexcept { return Properties(); }
 
     // What a class supplies when it has nothing of its own.
+    static void RegisterProperties(ScriptPropertyMap&) {}
     static void RegisterMethods(ScriptMethodList&) {}
     static void PrepareClass(ScriptContext&, GlobalScriptObject&) {}
 
@@ -161,6 +198,11 @@ protected:
     BaseScriptObjectImpl(JSContext* context, JSObject* object) : BaseScriptObject(context, object) {}
 
 private:
+    static ScriptPropertyMap& Properties() noexcept
+    {
+        static ScriptPropertyMap properties;
+        return properties;
+    }
     static ScriptMethodList& Methods() noexcept
     {
         static ScriptMethodList methods;

@@ -2,10 +2,10 @@
 #include "Core/ScriptEngine/GlobalScriptObject.h"
 #include "tests/support/RecordingScriptHost.h"
 #include "tests/support/ScriptTestWorld.h"
+#include "tests/support/ScriptWorldChecks.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,19 +18,8 @@ protected:
     void SetUp() override { world.CreateScriptWorld(1, nullptr, &host, nullptr, nullptr, nullptr); }
     void TearDown() override { world.DestroyScriptWorld(); }
 
-    // Runs the source as a behavior program, so errors reach the host.
-    void Run(const char* source)
-    {
-        world.GetScriptEngine()->RunScript("test.js", source, std::strlen(source), nullptr, 7);
-    }
-    // The scriptlet's value as text.
-    std::string Value(const char16_t* source)
-    {
-        bool error = false;
-        WideString result;
-        world.EvaluateScriptlet(source, &error, &result);
-        return (error ? "error: " : "") + Utf16ToUtf8Lossy(result.View());
-    }
+    void Run(const char* source) { RunProgram(world, source); }
+    std::string Value(const char16_t* source) { return ScriptletValue(world, source); }
 
     RecordingScriptHost host;
     DOMManager world;
@@ -116,7 +105,7 @@ TEST_F(WindowFunctionsTest, NavigateReachesTheHostOnlyForWebPages)
         SCOPED_TRACE(url);
         host.Clear();
         const std::string call = "navigate('" + url + "', 0, '_blank', 'post', 'Header: 1')";
-        EXPECT_EQ(Value(WideString(call.c_str()).GetText()), c.passes ? "true" : "false");
+        EXPECT_EQ(ScriptletValue(world, call), c.passes ? "true" : "false");
         EXPECT_EQ(host.Lines().size(), c.passes ? 1u : 0u);
     }
 }
