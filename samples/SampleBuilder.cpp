@@ -169,10 +169,16 @@ CModel& SampleBuilder::AddPrimitive(CAsset& parent, const WideString& name, Prim
 
 CBehavior& SampleBuilder::AddBehavior(CAsset& parent, const WideString& name, const WideString& script)
 {
+    CBehavior& behavior = NewBehavior(name, script);
+    parent.AddChild(&behavior);
+    return behavior;
+}
+
+CBehavior& SampleBuilder::NewBehavior(const WideString& name, const WideString& script)
+{
     auto& behavior = Make<CBehavior>(kTypeBehavior, name);
     behavior.SetScriptText(script.GetText());
     behavior.SetSharedBufferGuid(NextDataGuid());
-    parent.AddChild(&behavior);
     return behavior;
 }
 
