@@ -162,6 +162,8 @@ public:
     int32_t GetLoadedPresentationId() const { return presentationId_; }
     CPresentation* GetActivePresentation() const { return activePresentation_; }
     IRenderContext* GetRenderContext() const { return renderContext_; }
+    // Held by the control thread for the whole of each frame; null without one.
+    CriticalSection* GetFrameLock() const { return controller_ ? controller_->GetFrameLock() : nullptr; }
     ListenerList<IViewportListener>& ViewportListeners() { return viewportListeners_; }
 
 private:
