@@ -1,6 +1,7 @@
 #include "tests/support/RecordingPlayerHost.h"
 
 #include "Common/Code/Utf8.h"
+#include "tests/support/RecordingScriptHost.h"
 
 #include <algorithm>
 
@@ -121,8 +122,7 @@ void RecordingPlayerHost::ScriptError(int32_t number, int32_t, const char16_t* m
                                       int32_t line)
 {
     std::lock_guard hold(lock_);
-    scriptLines_.push_back("script error " + std::to_string(number) + ": " + Text(message) + " (" + Text(file) + ":" +
-                           std::to_string(line) + ")");
+    scriptLines_.push_back(ScriptErrorLine(number, Text(message), Text(file), line));
     scriptThread_ = std::this_thread::get_id();
 }
 

@@ -13,6 +13,11 @@ std::string Text(const WideString& text)
 
 }  // namespace
 
+std::string ScriptErrorLine(int32_t number, const std::string& message, const std::string& file, int32_t line)
+{
+    return "script error " + std::to_string(number) + ": " + message + " (" + file + ":" + std::to_string(line) + ")";
+}
+
 void RecordingScriptHost::Record(std::string line)
 {
     std::lock_guard hold(lock_);
@@ -68,8 +73,7 @@ void RecordingScriptHost::Prompt(const WideString& text, const WideString& defau
 void RecordingScriptHost::ReportScriptError(int32_t errorNumber, int32_t, const WideString& message,
                                             const WideString& fileName, int32_t, int32_t line)
 {
-    Record("script error " + std::to_string(errorNumber) + ": " + Text(message) + " (" + Text(fileName) + ":" +
-           std::to_string(line) + ")");
+    Record(ScriptErrorLine(errorNumber, Text(message), Text(fileName), line));
 }
 
 std::vector<std::string> RecordingScriptHost::Lines() const

@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+// "script error N: MESSAGE (FILE:LINE)", as hosts print a script error.
+std::string ScriptErrorLine(int32_t number, const std::string& message, const std::string& file, int32_t line);
+
 class RecordingScriptHost : public IScriptHost {
 public:
     void Alert(const WideString& text) override;

@@ -35,6 +35,12 @@ std::vector<CreatedScriptObject>& CreatedScriptObjects()
     return created;
 }
 
+int32_t& ScriptObjectsDeletedInCollection()
+{
+    static int32_t deleted = 0;
+    return deleted;
+}
+
 void TestColorClass::RegisterProperties(ScriptPropertyMap& properties)
 {
     using C = TestColorClass;

@@ -17,11 +17,19 @@ struct CreatedScriptObject {
 
 // Every Create of the test classes, in order.
 std::vector<CreatedScriptObject>& CreatedScriptObjects();
+// Natives of the test classes deleted while the collector ran (never, when
+// deletions wait for a safe point as they must).
+int32_t& ScriptObjectsDeletedInCollection();
 
 template <typename Self>
 class RecordedScriptClass : public BaseScriptObjectImpl<Self> {
 public:
     RecordedScriptClass(JSContext* context, JSObject* object) : BaseScriptObjectImpl<Self>(context, object) {}
+    ~RecordedScriptClass() override
+    {
+        if (JS::RuntimeHeapIsCollecting())
+            ++ScriptObjectsDeletedInCollection();
+    }
     static BaseScriptObject* Create(int32_t tag, JSContext* context, JS::HandleObject object,
                                     const JS::HandleValueArray& args)
     {

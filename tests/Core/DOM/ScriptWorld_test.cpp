@@ -196,7 +196,8 @@ TEST(ScriptWorldTest, WorldsMadeAndDestroyedAThousandTimesLeaveNoMemoryBehind)
     const auto cycle = [&] {
         DOMManager world(nullptr, TestScriptClasses());
         world.CreateScriptWorld(1, nullptr, &host, nullptr, nullptr, nullptr);
-        RunProgram(world, "var c = new Color(1, 2, 3); c.red = 4; output(c.red + c.sum());");
+        RunProgram(world, "var c = new Color(1, 2, 3); c.red = 4; output(c.red + c.sum());"
+                          "for (var i = 0; i < 20; ++i) new Color();");
         world.DestroyScriptWorld();
         // The test's own records must not grow with the worlds.
         outputs += host.Lines() == Lines{"output: 4"} ? 1 : 0;
@@ -211,6 +212,7 @@ TEST(ScriptWorldTest, WorldsMadeAndDestroyedAThousandTimesLeaveNoMemoryBehind)
         cycle();
     const size_t after = HeapInUse();
     EXPECT_EQ(outputs, 1050);
+    EXPECT_EQ(ScriptObjectsDeletedInCollection(), 0);
     // A leak of one small object a world would pass this bound 1,000 times over.
     const size_t growth = after > before ? after - before : 0;
     EXPECT_LT(growth, 256u * 1024u) << "before " << before << " after " << after;
