@@ -10,6 +10,7 @@
 #include "Core/Component/ValueFactory.h"
 #include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Player/PlayerCommandRecords.h"
+#include "Core/Player/KitSoundSystem.h"
 #include "Core/Player/PlayerErrors.h"
 #include "Core/Player/PlayerRegistry.h"
 #include "Core/RenderInterface/IRenderContext.h"
@@ -39,7 +40,7 @@ PlayerOptions WithDefaults(PlayerOptions options)
     if (!options.renderContextFactory)
         options.renderContextFactory = MakeDefaultRenderContext;
     if (!options.soundSystemFactory)
-        options.soundSystemFactory = [] { return std::make_unique<SilentSoundSystem>(); };
+        options.soundSystemFactory = [] { return std::make_unique<KitSoundSystem>(); };
     return options;
 }
 

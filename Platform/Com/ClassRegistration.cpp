@@ -3,6 +3,7 @@
 #include "Platform/Com/ComResults.h"
 #include "Platform/Com/GuidText.h"
 #include "Platform/Registry/Registry.h"
+#include "Platform/Registry/ScopedRegistryKey.h"
 
 #include <algorithm>
 #include <optional>
@@ -14,49 +15,20 @@ namespace {
 // The longest text read back from a registration.
 constexpr uint32_t kMaxTextBytes = 64 * 1024;
 
-class OpenKey {
-public:
-    OpenKey() = default;
-    ~OpenKey()
-    {
-        if (open_)
-            RegCloseKey(key_);
-    }
-    OpenKey(const OpenKey&) = delete;
-    OpenKey& operator=(const OpenKey&) = delete;
-
-    bool Open(const std::string& path, REGSAM access)
-    {
-        open_ = RegOpenKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, access, &key_) == ERROR_SUCCESS;
-        return open_;
-    }
-    bool Create(const std::string& path)
-    {
-        open_ = RegCreateKeyEx(HKEY_CLASSES_ROOT, path.c_str(), REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, &key_,
-                               nullptr) == ERROR_SUCCESS;
-        return open_;
-    }
-    HKEY Get() const { return key_; }
-
-private:
-    HKEY key_{};
-    bool open_ = false;
-};
-
 bool SetText(const std::string& keyPath, const char* valueName, const std::string& text)
 {
-    OpenKey key;
-    return key.Create(keyPath) &&
+    ScopedRegistryKey key;
+    return key.Create(HKEY_CLASSES_ROOT, keyPath.c_str()) &&
            RegSetValueEx(key.Get(), valueName, REG_SZ, reinterpret_cast<const uint8_t*>(text.c_str()),
                          static_cast<uint32_t>(text.size() + 1)) == ERROR_SUCCESS;
 }
 
 std::optional<std::string> GetText(const std::string& keyPath, const char* valueName)
 {
-    OpenKey key;
+    ScopedRegistryKey key;
     uint32_t type = REG_NONE;
     uint32_t size = 0;
-    if (!key.Open(keyPath, KEY_QUERY_VALUE) ||
+    if (!key.Open(HKEY_CLASSES_ROOT, keyPath.c_str(), KEY_QUERY_VALUE) ||
         RegQueryValueEx(key.Get(), valueName, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ ||
         size > kMaxTextBytes)
         return std::nullopt;

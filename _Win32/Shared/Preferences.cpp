@@ -1,39 +1,9 @@
 #include "_Win32/Shared/Preferences.h"
 
 #include "Platform/Registry/RegistryString.h"
+#include "Platform/Registry/ScopedRegistryKey.h"
 
 #include <cstring>
-
-namespace {
-
-// A key opened for one call and closed when it returns.
-class OpenedKey {
-public:
-    OpenedKey() = default;
-    ~OpenedKey()
-    {
-        if (key_ != HKEY{})
-            RegCloseKey(key_);
-    }
-    OpenedKey(const OpenedKey&) = delete;
-    OpenedKey& operator=(const OpenedKey&) = delete;
-
-    bool Open(HKEY root, const char* keyPath, REGSAM access)
-    {
-        return RegOpenKeyEx(root, keyPath, 0, access, &key_) == ERROR_SUCCESS;
-    }
-    bool Create(HKEY root, const char* keyPath)
-    {
-        return RegCreateKeyEx(root, keyPath, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, &key_, nullptr)
-            == ERROR_SUCCESS;
-    }
-    HKEY Get() const { return key_; }
-
-private:
-    HKEY key_{};
-};
-
-} // namespace
 
 bool RegGetString(const char* keyPath, const char* valueName, NarrowString& out, HKEY root)
 {
@@ -47,7 +17,7 @@ bool RegGetString(const char* keyPath, const char* valueName, NarrowString& out,
 
 bool RegSetString(const char* keyPath, const char* valueName, const char* text, HKEY root)
 {
-    OpenedKey key;
+    ScopedRegistryKey key;
     if (!key.Create(root, keyPath))
         return false;
     const char* value = text ? text : "";
@@ -62,7 +32,7 @@ bool RegSetString(const char* keyPath, const char* valueName, const char* text, 
 bool RegGetDword(const char* keyPath, const char* valueName, uint32_t& out, HKEY root)
 {
     out = 0;
-    OpenedKey key;
+    ScopedRegistryKey key;
     if (!key.Open(root, keyPath, KEY_QUERY_VALUE))
         return false;
     uint8_t bytes[4] = {};
@@ -77,7 +47,7 @@ bool RegGetDword(const char* keyPath, const char* valueName, uint32_t& out, HKEY
 
 bool RegSetDword(const char* keyPath, const char* valueName, uint32_t value, HKEY root)
 {
-    OpenedKey key;
+    ScopedRegistryKey key;
     if (!key.Create(root, keyPath))
         return false;
     const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
@@ -107,7 +77,7 @@ bool PrefSetDword(const char* valueName, uint32_t value)
 
 bool PrefDelete(const char* valueName)
 {
-    OpenedKey key;
+    ScopedRegistryKey key;
     return key.Open(HKEY_CURRENT_USER, kPreferencesKey, KEY_READ | KEY_WRITE)
         && RegDeleteValue(key.Get(), valueName) == ERROR_SUCCESS;
 }

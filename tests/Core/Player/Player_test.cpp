@@ -1,7 +1,9 @@
 #include "Core/Player/Player.h"
 
 #include "Common/Code/QVExceptionClass.h"
+#include "Core/Player/KitSoundSystem.h"
 #include "Core/Player/PlayerRegistry.h"
+#include "Core/SoundSystem/SoundSystem.h"
 #include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Utility/ClientMode.h"
 #include "tests/support/PlayerTestSupport.h"
@@ -289,3 +291,25 @@ TEST(ThreadedPlayerTest, BroadcastsNamingThePlayerReachTheHost)
     EXPECT_FALSE(BroadcastRegistry::Instance().Contains(inner));
 }
 } // namespace
+
+TEST(ThreadedPlayerSoundTest, EachPlayerHasASoundSystemOfItsOwnThatLivesAndDiesWithIt)
+{
+    RecordingPlayerHost host;
+    PlayerPtr first(CreatePlayer());
+    PlayerPtr second(CreatePlayer());
+    ASSERT_TRUE(first->OnCreate(nullptr, &host));
+    ASSERT_TRUE(second->OnCreate(nullptr, &host));
+    auto* firstSound = dynamic_cast<KitSoundSystem*>(PlayerRegistry::Instance().GetSoundSystem(first->GetPlayerId()));
+    auto* secondSound =
+        dynamic_cast<KitSoundSystem*>(PlayerRegistry::Instance().GetSoundSystem(second->GetPlayerId()));
+    ASSERT_NE(firstSound, nullptr);
+    ASSERT_NE(secondSound, nullptr);
+    EXPECT_NE(&firstSound->GetSoundSystem(), &secondSound->GetSoundSystem());
+    EXPECT_EQ(SoundSystem::GetInstanceCount(), 2);
+    first->Destroy();
+    EXPECT_EQ(PlayerRegistry::Instance().GetSoundSystem(first->GetPlayerId()), nullptr);
+    EXPECT_EQ(SoundSystem::GetInstanceCount(), 1);
+    EXPECT_EQ(PlayerRegistry::Instance().GetSoundSystem(second->GetPlayerId()), secondSound);
+    second->Destroy();
+    EXPECT_EQ(SoundSystem::GetInstanceCount(), 0);
+}

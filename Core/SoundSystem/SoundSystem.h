@@ -1,0 +1,47 @@
+#pragma once
+// The engine's only door to the sound kit. Every player has one; the sound
+// and music components drive their streams through it by 32-bit stream ids
+// (see SoundStreamIds for ids nobody else holds). All sound systems share
+// the process-wide channel table, and all kit file access goes to the
+// engine's own streams through the table. A sound system sees and acts on
+// only the channels it opened itself: another player's ids count as not
+// open, and its going away closes only its own channels.
+//
+// Volumes 0..100, pans -100..100, times in seconds. An operation on an id
+// that is not open does nothing and answers 0.
+#include <cstdint>
+
+class Stream;
+
+class SoundSystem {
+public:
+    // The first sound system of the process initialises the kit.
+    SoundSystem();
+    // Closes this system's channels; the last one closes the kit.
+    virtual ~SoundSystem();
+    SoundSystem(const SoundSystem&) = delete;
+    SoundSystem& operator=(const SoundSystem&) = delete;
+
+    virtual void Init();
+    // The stream stays the caller's: it deletes it after CloseStream.
+    virtual void OpenStream(Stream* stream, int32_t id, bool loop, float startOffset, float volume, float pan);
+    virtual void CloseStream(int32_t id);
+    virtual void CloseAll();
+    virtual void Play(int32_t id);
+    virtual void PlayAll();
+    virtual void SetPaused(int32_t id, bool paused);
+    virtual void SetPausedAll(bool paused);
+    virtual void Stop(int32_t id);
+    virtual void StopAll();
+    virtual void Seek(int32_t id, float seconds);
+    virtual void SetVolume(int32_t id, float volume);
+    virtual void SetVolumeAll(float volume);
+    virtual void SetPan(int32_t id, float pan);
+    virtual void SetPanAll(float pan);
+    virtual void SetMasterVolume(float volume);
+    virtual bool HasEnded(int32_t id);
+    virtual int32_t GetLengthMs(int32_t id);
+
+    // Live sound systems in the process.
+    static int32_t GetInstanceCount();
+};

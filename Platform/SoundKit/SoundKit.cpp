@@ -1,0 +1,326 @@
+#include "Platform/SoundKit/SoundKit.h"
+
+#include "Platform/SoundKit/Mixer.h"
+#include "Platform/SoundKit/SdlAudioOutput.h"
+#include "Platform/SoundKit/SoundKitStream.h"
+
+#include "Common/Code/QVLog.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace SoundKit {
+namespace {
+
+constexpr const char16_t* kSource = u"Platform\\SoundKit\\SoundKit.cpp";
+constexpr int32_t kDefaultMixRate = 44100;
+constexpr int32_t kLowestMixRate = 8000;
+constexpr int32_t kHighestMixRate = 192000;
+// How long closing a stream waits for its decoder to stop.
+constexpr auto kDecoderStopWait = std::chrono::milliseconds(5000);
+
+bool NullOutputForced()
+{
+    const char* audio = std::getenv("TUVIK_AUDIO");
+    return audio && std::strcmp(audio, "null") == 0;
+}
+
+// The kit's process-wide state. Its lock is never held while a stream
+// decodes, mixes or calls back.
+class KitRuntime {
+public:
+    static KitRuntime& Instance()
+    {
+        static KitRuntime runtime;
+        return runtime;
+    }
+
+    ~KitRuntime()
+    {
+        Close();
+        std::map<Stream*, std::shared_ptr<Stream>> left;
+        {
+            std::lock_guard guard(lock_);
+            left.swap(streams_);
+        }
+        for (auto& [raw, stream] : left)
+            stream->Close(kDecoderStopWait);
+    }
+
+    void SetOutput(Output output)
+    {
+        std::lock_guard guard(lock_);
+        requested_ = output;
+    }
+
+    bool Init(int32_t mixRate, int32_t maxVoices)
+    {
+        std::lock_guard guard(lock_);
+        if (initialised_ || mixRate < kLowestMixRate || mixRate > kHighestMixRate || maxVoices < 1)
+            return false;
+        Output output = NullOutputForced() ? Output::Null : requested_;
+        mixer_.Configure(std::min(maxVoices, kMaxVoices), output == Output::Null);
+        if (output != Output::Null && !sdl_.Open(mixRate, mixer_)) {
+            if (output == Output::Sdl)
+                return false;
+            QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
+                         u"\"COMPONENT: No audio device; sound plays on the null output.\"");
+            output = Output::Null;
+            mixer_.Configure(std::min(maxVoices, kMaxVoices), true);
+        }
+        inUse_ = output == Output::Null ? Output::Null : Output::Sdl;
+        mixRate_ = mixRate;
+        initialised_ = true;
+        return true;
+    }
+
+    void Close()
+    {
+        std::lock_guard guard(lock_);
+        sdl_.Close();
+        mixer_.StopAll();
+        initialised_ = false;
+        inUse_ = Output::Null;
+    }
+
+    bool IsInitialised()
+    {
+        std::lock_guard guard(lock_);
+        return initialised_;
+    }
+
+    Output GetOutputInUse()
+    {
+        std::lock_guard guard(lock_);
+        return inUse_;
+    }
+
+    int32_t GetMixRate()
+    {
+        std::lock_guard guard(lock_);
+        return mixRate_;
+    }
+
+    void SetFileCallbacks(const FileCallbacks& callbacks)
+    {
+        std::lock_guard guard(lock_);
+        callbacks_ = callbacks;
+    }
+
+    Stream* OpenStream(const void* name, uint32_t mode, std::string* whyNot)
+    {
+        FileCallbacks callbacks;
+        int32_t rate = 0;
+        {
+            std::lock_guard guard(lock_);
+            callbacks = callbacks_;
+            rate = mixRate_;
+        }
+        std::string why;
+        // Opening reads through the callbacks: outside the lock.
+        std::shared_ptr<Stream> stream = Stream::Open(callbacks, name, mode, rate, why);
+        if (!stream) {
+            if (whyNot)
+                *whyNot = why;
+            return nullptr;
+        }
+        std::lock_guard guard(lock_);
+        streams_[stream.get()] = stream;
+        return stream.get();
+    }
+
+    bool CloseStream(Stream* raw)
+    {
+        std::shared_ptr<Stream> stream;
+        {
+            std::lock_guard guard(lock_);
+            auto found = streams_.find(raw);
+            if (found == streams_.end())
+                return false;
+            stream = std::move(found->second);
+            streams_.erase(found);
+        }
+        mixer_.StopStream(raw);
+        stream->Close(kDecoderStopWait);
+        return true;
+    }
+
+    std::shared_ptr<Stream> Find(Stream* raw)
+    {
+        std::lock_guard guard(lock_);
+        auto found = streams_.find(raw);
+        return found == streams_.end() ? nullptr : found->second;
+    }
+
+    int32_t PlayStream(Stream* raw, bool paused)
+    {
+        std::shared_ptr<Stream> stream = Find(raw);
+        if (!stream || !IsInitialised())
+            return kNoVoice;
+        return mixer_.Play(stream, paused);
+    }
+
+    bool AdvanceNullOutput(float* frames, int32_t count)
+    {
+        if (count < 0 || GetOutputInUse() != Output::Null || !IsInitialised())
+            return false;
+        mixer_.Mix(frames, static_cast<size_t>(count));
+        return true;
+    }
+
+    Mixer& GetMixer() { return mixer_; }
+
+private:
+    KitRuntime() : mixer_(kMaxVoices) {}
+
+    std::mutex lock_;
+    Output requested_ = Output::Automatic;
+    Output inUse_ = Output::Null;
+    bool initialised_ = false;
+    int32_t mixRate_ = kDefaultMixRate;
+    FileCallbacks callbacks_;
+    Mixer mixer_;
+    SdlAudioOutput sdl_;
+    std::map<Stream*, std::shared_ptr<Stream>> streams_;
+};
+
+KitRuntime& Runtime()
+{
+    return KitRuntime::Instance();
+}
+
+} // namespace
+
+float GetVersion()
+{
+    return kVersion;
+}
+
+void SetOutput(Output output)
+{
+    Runtime().SetOutput(output);
+}
+
+bool Init(int32_t mixRate, int32_t maxVoices)
+{
+    return Runtime().Init(mixRate, maxVoices);
+}
+
+void Close()
+{
+    Runtime().Close();
+}
+
+bool IsInitialised()
+{
+    return Runtime().IsInitialised();
+}
+
+Output GetOutputInUse()
+{
+    return Runtime().GetOutputInUse();
+}
+
+int32_t GetMixRate()
+{
+    return Runtime().GetMixRate();
+}
+
+void SetFileCallbacks(const FileCallbacks& callbacks)
+{
+    Runtime().SetFileCallbacks(callbacks);
+}
+
+void SetMasterVolume(int32_t volume)
+{
+    Runtime().GetMixer().SetMasterVolume(volume);
+}
+
+int32_t GetMasterVolume()
+{
+    return Runtime().GetMixer().GetMasterVolume();
+}
+
+Stream* OpenStream(const void* name, uint32_t mode, std::string* whyNot)
+{
+    return Runtime().OpenStream(name, mode, whyNot);
+}
+
+bool CloseStream(Stream* stream)
+{
+    return Runtime().CloseStream(stream);
+}
+
+bool SetStreamTime(Stream* raw, int32_t ms)
+{
+    std::shared_ptr<Stream> stream = Runtime().Find(raw);
+    if (stream)
+        stream->SetTime(ms);
+    return stream != nullptr;
+}
+
+int32_t GetStreamLengthMs(Stream* raw)
+{
+    std::shared_ptr<Stream> stream = Runtime().Find(raw);
+    return stream ? stream->GetLengthMs() : 0;
+}
+
+bool SetEndCallback(Stream* raw, EndCallback callback, void* userData)
+{
+    std::shared_ptr<Stream> stream = Runtime().Find(raw);
+    if (stream)
+        stream->SetEndCallback(callback, userData);
+    return stream != nullptr;
+}
+
+std::string GetStreamError(Stream* raw)
+{
+    std::shared_ptr<Stream> stream = Runtime().Find(raw);
+    return stream ? stream->GetError() : std::string();
+}
+
+int32_t PlayStream(Stream* stream, bool paused)
+{
+    return Runtime().PlayStream(stream, paused);
+}
+
+bool StopVoice(int32_t voice)
+{
+    return Runtime().GetMixer().Stop(voice);
+}
+
+bool SetPaused(int32_t voice, bool paused)
+{
+    return Runtime().GetMixer().SetPaused(voice, paused);
+}
+
+bool GetPaused(int32_t voice)
+{
+    return Runtime().GetMixer().GetPaused(voice);
+}
+
+bool IsPlaying(int32_t voice)
+{
+    return Runtime().GetMixer().IsPlaying(voice);
+}
+
+bool SetVolume(int32_t voice, int32_t volume)
+{
+    return Runtime().GetMixer().SetVolume(voice, volume);
+}
+
+bool SetPan(int32_t voice, int32_t pan)
+{
+    return Runtime().GetMixer().SetPan(voice, pan);
+}
+
+bool AdvanceNullOutput(float* stereoFrames, int32_t frames)
+{
+    return Runtime().AdvanceNullOutput(stereoFrames, frames);
+}
+
+} // namespace SoundKit
