@@ -2,6 +2,7 @@
 // posts, the frame tick, the begin-frame sizing and the render context's
 // life. Everything here runs on the control thread, which owns GL.
 #include "Common/Code/QVLog.h"
+#include "Core/Component/Scene.h"
 #include "Core/Player/Player.h"
 #include "Core/Player/PlayerCommandRecords.h"
 #include "Core/Player/ViewportLayout.h"
@@ -217,17 +218,27 @@ bool Player::ControlThreadServesCalls() const
 
 void Player::OutsideFrameLock(const std::function<void()>& call)
 {
-    CriticalSection* frames = controller_ && ControlLoop::RunningClient() == this ? controller_->GetFrameLock() : nullptr;
-    const int32_t depth = frames ? frames->LeaveAll() : 0;
+    // A frame holds the controller's lock, then the root scene's: both go
+    // for the wait and come back in that order.
+    const bool control = controller_ && ControlLoop::RunningClient() == this;
+    CriticalSection* frames = control ? controller_->GetFrameLock() : nullptr;
+    CPresentation* presentation = control ? activePresentation_.load() : nullptr;
+    CScene* scene = presentation ? presentation->GetRootScene() : nullptr;
+    const int32_t sceneDepth = scene ? scene->UnlockAll() : 0;
+    const int32_t frameDepth = frames ? frames->LeaveAll() : 0;
+    const auto retake = [&] {
+        if (frames)
+            frames->EnterTimes(frameDepth);
+        if (scene)
+            scene->Relock(sceneDepth);
+    };
     try {
         call();
     } catch (...) {
-        if (frames)
-            frames->EnterTimes(depth);
+        retake();
         throw;
     }
-    if (frames)
-        frames->EnterTimes(depth);
+    retake();
 }
 
 bool Player::RunOnControlThread(std::function<void()> work)
