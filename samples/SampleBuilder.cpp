@@ -3,6 +3,7 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Component/AnimationKey.h"
 #include "Core/Component/AnimationTrack.h"
+#include "Core/Component/Behavior.h"
 #include "Core/Component/Camera.h"
 #include "Core/Component/ComponentFactory.h"
 #include "Core/Component/Group.h"
@@ -164,6 +165,21 @@ CModel& SampleBuilder::AddPrimitive(CAsset& parent, const WideString& name, Prim
     model->AddChild(&MakeMaterial(name + u" paint", colour));
     parent.AddChild(model);
     return *model;
+}
+
+CBehavior& SampleBuilder::AddBehavior(CAsset& parent, const WideString& name, const WideString& script)
+{
+    CBehavior& behavior = NewBehavior(name, script);
+    parent.AddChild(&behavior);
+    return behavior;
+}
+
+CBehavior& SampleBuilder::NewBehavior(const WideString& name, const WideString& script)
+{
+    auto& behavior = Make<CBehavior>(kTypeBehavior, name);
+    behavior.SetScriptText(script.GetText());
+    behavior.SetSharedBufferGuid(NextDataGuid());
+    return behavior;
 }
 
 CModel& SampleBuilder::AddMesh(CAsset& parent, const WideString& name, const MeshData& mesh, const Color& colour,

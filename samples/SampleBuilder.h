@@ -18,6 +18,7 @@
 
 class CAnimationTrack;
 class CAsset;
+class CBehavior;
 class CCamera;
 class CGroup;
 class CImage;
@@ -92,6 +93,10 @@ public:
     // "Position.x", ...) through the keys, one segment per pair of keys.
     CAnimationTrack& AddTrack(CAsset& parent, const WideString& name, const WideString& property,
                               const std::vector<TrackKey>& keys);
+
+    // A behavior running the script, under its parent or (New) a top of its own.
+    CBehavior& AddBehavior(CAsset& parent, const WideString& name, const WideString& script);
+    CBehavior& NewBehavior(const WideString& name, const WideString& script);
 
     // Hands the tree under `top` to the library and places an instance of
     // it under the root scene, on stage from the first frame.

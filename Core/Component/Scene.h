@@ -47,6 +47,10 @@ public:
     virtual void ClearLayers();
     virtual void Lock() { frameLock_.Enter(); }
     virtual void Unlock() { frameLock_.Leave(); }
+    // On the thread that holds the lock: lets go of it for a wait and takes
+    // it again (CriticalSection::LeaveAll, EnterTimes).
+    int32_t UnlockAll() { return frameLock_.LeaveAll(); }
+    void Relock(int32_t depth) { frameLock_.EnterTimes(depth); }
     void FillRenderRecord(SceneRecord& record);
 
 private:

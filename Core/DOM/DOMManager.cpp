@@ -1,15 +1,94 @@
 #include "Core/DOM/DOMManager.h"
 
+#include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/QVLog.h"
+#include "Common/Code/Swallowing.h"
+#include "Core/Component/Asset.h"
+#include "Core/Component/Behavior.h"
+#include "Core/DOM/IScriptHost.h"
+#include "Core/DOM/WindowFunctions.h"
+#include "Core/Event/EventFactory.h"
+#include "Core/Presentation/Presentation.h"
+#include "Core/ScriptEngine/GlobalScriptObject.h"
+#include "Core/ScriptEngine/MainScriptContext.h"
+#include "Core/ScriptEngine/ScriptClassTables.h"
+#include "Core/ScriptEngine/ScriptErrorTable.h"
 #include "Core/Utility/ClientMode.h"
+#include "Core/VirtualAssets/CVBehavior.h"
+#include "Core/VirtualAssets/VAsset.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+constexpr HRESULT kScriptWorldError = static_cast<HRESULT>(0x80043C8C);
+constexpr const char16_t* kModule = u"Core\\DOM\\DOMManager";
+constexpr uint32_t kSceneType = 0x1000001;
+constexpr uint32_t kBehaviorType = 0x1000400;
+constexpr int32_t kOnUpdate = 13;
+// The world's index in a virtual asset's user slots.
+constexpr int32_t kScriptObjectSlot = 0;
+
+CAsset* ComponentOf(VAsset* asset)
+{
+    return asset ? dynamic_cast<CAsset*>(asset->GetComponent()) : nullptr;
+}
+
+}  // namespace
+
+DOMManager::DOMManager(IScriptWorldThread* thread, const ScriptClassList& classes)
+    : thread_(thread), classes_(classes)
+{
+}
 
 DOMManager::~DOMManager()
 {
+    Swallowing([this] {
+        if (IsCreated() || registered_)
+            DestroyScriptWorld();
+    });
     if (registered_)
         DOMManagerRegistry::Instance().Remove(this);
+    if (countedWorld_)
+        ScriptClassTables::WorldDestroyed();
+    if (engine_->IsInitialised() && !engine_->IsOwnerThread()) {
+        QVLogMessage(1, kModule, 58, QVLOG_SCRIPT, u"\"SCRIPT: A script world outlived its thread and is left.\"");
+        static_cast<void>(engine_.release());
+    }
 }
 
-void DOMManager::CreateScriptWorld(int32_t playerId, CPresentation* presentation, IScriptHost*, IScriptMouseHost*,
-                                   IScriptWindowHost*, IScriptKeyHost*)
+void DOMManager::Raise(int32_t line)
+{
+    ThrowQVException(kModule, line, kScriptWorldError);
+}
+
+template <typename Work>
+bool DOMManager::OnWorldThread(Work&& work)
+{
+    if (!thread_ || thread_->IsWorldThread()) {
+        work();
+        return true;
+    }
+    bool ran = false;
+    std::exception_ptr failure;
+    thread_->RunOnOwnerThread([&] {
+        ran = true;
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+    return ran;
+}
+
+void DOMManager::CreateScriptWorld(int32_t playerId, CPresentation* presentation, IScriptHost* scriptHost,
+                                   IScriptMouseHost* mouseHost, IScriptWindowHost* windowHost,
+                                   IScriptKeyHost* keyHost)
 {
     if (IsClientMode())
         return;
@@ -18,6 +97,70 @@ void DOMManager::CreateScriptWorld(int32_t playerId, CPresentation* presentation
     EnableEvents();
     DOMManagerRegistry::Instance().Add(this);
     registered_ = true;
+    presentationId_ = presentation ? presentation->GetId() : 0;
+    environment_ = ScriptEnvironment{playerId, presentationId_, scriptHost, windowHost, mouseHost, presentation};
+    OnWorldThread([&] { CreateHere(keyHost); });
+}
+
+void DOMManager::CreateHere(IScriptKeyHost*)
+{
+    if (!countedWorld_) {
+        ScriptClassTables::WorldCreated();
+        countedWorld_ = true;
+    }
+    engine_->SetExecutor(thread_);
+    engine_->Init(0x800000, 8192);
+    DefineWindowFunctions(*engine_);
+    GlobalScriptObject* global = engine_->GetGlobalObject();
+    global->SetErrorTable(ScriptErrorTable::Rows(), ScriptErrorTable::kRowCount);
+    global->SetErrorSink(this);
+    global->SetEnvironment(&environment_);
+    InitClasses();
+    MakeFirstObjects();
+}
+
+void DOMManager::InitClasses()
+{
+    MainScriptContext* context = engine_->GetMainContext();
+    for (const ScriptClassEntry& entry : classes_)
+        entry.initClass(context, nullptr);
+}
+
+const ScriptClassEntry* DOMManager::FindClass(const char* scriptName) const
+{
+    const auto found = std::find_if(classes_.begin(), classes_.end(), [&](const ScriptClassEntry& entry) {
+        return std::strcmp(entry.scriptName, scriptName) == 0;
+    });
+    return found == classes_.end() ? nullptr : &*found;
+}
+
+void DOMManager::MakeFirstObjects()
+{
+    MainScriptContext& context = *engine_->GetMainContext();
+    GlobalScriptObject& global = *engine_->GetGlobalObject();
+    // The named objects replace their class's prototype under the class name
+    // and are published again in lower case.
+    static constexpr const char* kNamed[][2] = {{"Window", "window"}, {"Mouse", "mouse"}, {"Key", "key"}};
+    for (const auto& names : kNamed) {
+        const ScriptClassEntry* entry = FindClass(names[0]);
+        if (!entry)
+            continue;
+        if (BaseScriptObject* object = entry->defineObject(context, nullptr, names[0], nullptr))
+            global.PublishAsProperty(*object, names[1]);
+    }
+    static constexpr const char* kShared[] = {"Event", "MouseEvent", "KeyEvent"};
+    for (int32_t i = 0; i < 3; ++i) {
+        const ScriptClassEntry* entry = FindClass(kShared[i]);
+        BaseScriptObject* object = entry ? entry->newObject(context, nullptr) : nullptr;
+        if (object)
+            object->AddRoot();
+        eventObjects_[i] = object;
+    }
+}
+
+BaseScriptObject* DOMManager::GetEventObject(int32_t kind) const noexcept
+{
+    return kind >= 0 && kind < 3 ? eventObjects_[kind] : nullptr;
 }
 
 void DOMManager::DestroyScriptWorld()
@@ -26,15 +169,285 @@ void DOMManager::DestroyScriptWorld()
         return;
     DOMManagerRegistry::Instance().Remove(this);
     registered_ = false;
+    OnWorldThread([this] { DestroyHere(); });
     presentation_ = nullptr;
+    environment_.presentation = nullptr;
 }
 
-void DOMManager::AddHostObject(IScriptableObject*) {}
+void DOMManager::DestroyHere()
+{
+    // A world whose thread is gone cannot be touched: it is left as it is.
+    if (!engine_->IsOwnerThread())
+        return;
+    updateList_.clear();
+    updateList_.shrink_to_fit();
+    for (auto& [id, entry] : objectsById_) {
+        entry.object->RemoveRoot();
+        if (entry.asset && entry.asset->GetUserSlot(kScriptObjectSlot) == entry.object)
+            entry.asset->SetUserSlot(kScriptObjectSlot, nullptr);
+    }
+    objectsById_.clear();
+    // Nothing may use the world's objects once its runtime is gone.
+    defaultTarget_ = nullptr;
+    for (BaseScriptObject*& object : eventObjects_) {
+        if (object)
+            object->RemoveRoot();
+        object = nullptr;
+    }
+    if (GlobalScriptObject* global = engine_->GetGlobalObject())
+        global->ClearScope();
+    if (MainScriptContext* context = engine_->GetMainContext())
+        context->CollectGarbage();
+    if (countedWorld_) {
+        ScriptClassTables::WorldDestroyed();
+        countedWorld_ = false;
+    }
+    for (const ScriptClassEntry& entry : classes_)
+        entry.releaseStatics();
+    engine_->Shutdown();
+}
 
-void DOMManager::OnFrame(CEvent*) {}
+void DOMManager::AddHostObject(IScriptableObject* object)
+{
+    if (IsClientMode())
+        return;
+    if (playerId_ == 0)
+        Raise(439);
+    if (!object)
+        Raise(440);
+    // The host object's script class arrives with the dynamic objects.
+}
 
-void DOMManager::OnAssetCreated(uint32_t, uint32_t, VAsset*) {}
+void DOMManager::OnFrame(CEvent*)
+{
+    // Event delivery and the onUpdate handlers arrive with event delivery.
+}
 
-void DOMManager::OnAssetRemoved(uint32_t, uint32_t, VAsset*) {}
+bool DOMManager::EvaluateScriptlet(const WideString& text, bool* errorFlag, WideString* result)
+{
+    if (IsClientMode())
+        return true;
+    bool evaluated = false;
+    const bool finished = Swallowing([&] {
+        const NarrowString source(text.GetText());
+        bool error = false;
+        NarrowString answer;
+        if (!OnWorldThread([&] { evaluated = engine_->EvaluateScriptlet("Scriptlet", source.GetText(), &error, &answer); }))
+            return;
+        if (errorFlag)
+            *errorFlag = error;
+        if (result)
+            *result = WideString(answer.GetText());
+    });
+    return finished && evaluated;
+}
 
-void DOMManager::OnAssetUpdated(uint32_t, VAsset*) {}
+bool DOMManager::Concerns(uint32_t playerId, VAsset* asset) const
+{
+    if (!IsCreated() || playerId != static_cast<uint32_t>(playerId_))
+        return false;
+    const CAsset* component = ComponentOf(asset);
+    return component && component->GetPresentationId() == presentationId_;
+}
+
+void DOMManager::OnAssetCreated(uint32_t playerId, uint32_t typeCode, VAsset* asset)
+{
+    if (IsClientMode())
+        return;
+    if (!asset)
+        Raise(879);
+    CreateScriptObjectWith(playerId, typeCode, asset, nullptr);
+}
+
+void DOMManager::CreateScriptObject(uint32_t playerId, uint32_t typeCode, VAsset* asset)
+{
+    if (IsClientMode())
+        return;
+    MakeScriptObject(playerId, typeCode, asset, nullptr, 940, 963);
+}
+
+void DOMManager::CreateScriptObjectWith(uint32_t playerId, uint32_t typeCode, VAsset* asset, JSObject* existing)
+{
+    MakeScriptObject(playerId, typeCode, asset, existing, 890, 913);
+}
+
+void DOMManager::MakeScriptObject(uint32_t playerId, uint32_t typeCode, VAsset* asset, JSObject* existing,
+                                  int32_t nullLine, int32_t classLine)
+{
+    if (!asset)
+        Raise(nullLine);
+    if (!Concerns(playerId, asset) || FindScriptObject(asset))
+        return;
+    BaseScriptObject* object = RegisterScriptObject(asset, existing);
+    if (!object || typeCode != kSceneType)
+        return;
+    if (object->GetClassId() != static_cast<int32_t>(kSceneType))
+        Raise(classLine);
+    GlobalScriptObject& global = *engine_->GetGlobalObject();
+    global.PublishAsProperty(*object, nullptr);
+    defaultTarget_ = object;
+    global.PublishAsProperty(*object, "Scene");
+}
+
+BaseScriptObject* DOMManager::FindScriptObject(VAsset* asset) const
+{
+    if (!asset)
+        Raise(199);
+    return static_cast<BaseScriptObject*>(asset->GetUserSlot(kScriptObjectSlot));
+}
+
+BaseScriptObject* DOMManager::NewScriptObject(int32_t classId, JSObject* existing)
+{
+    GlobalScriptObject* global = engine_->GetGlobalObject();
+    BaseScriptObject* prototype = nullptr;
+    if (!global || !global->FindClassPrototype(classId, &prototype) || !prototype)
+        return nullptr;
+    return prototype->CreateScriptObject(existing, nullptr, 3);
+}
+
+BaseScriptObject* DOMManager::RegisterScriptObject(VAsset* asset, JSObject* existing)
+{
+    if (!asset)
+        Raise(166);
+    const int32_t classId = static_cast<int32_t>(asset->GetTypeCode());
+    BaseScriptObject* prototype = nullptr;
+    // A type whose script class this build lacks has no script object.
+    if (!engine_->GetGlobalObject() || !engine_->GetGlobalObject()->FindClassPrototype(classId, &prototype))
+        return nullptr;
+    BaseScriptObject* object = NewScriptObject(classId, existing);
+    if (!object)
+        Raise(173);
+    asset->SetUserSlot(kScriptObjectSlot, object);
+    object->AddRoot();
+    const CAsset* component = ComponentOf(asset);
+    objectsById_.emplace(component ? component->GetId() : 0, Registered{object, asset});
+    return object;
+}
+
+BaseScriptObject* DOMManager::UnregisterScriptObject(VAsset* asset)
+{
+    BaseScriptObject* object = FindScriptObject(asset);
+    if (!object)
+        return nullptr;
+    asset->SetUserSlot(kScriptObjectSlot, nullptr);
+    object->RemoveRoot();
+    if (const CAsset* component = ComponentOf(asset)) {
+        const auto found = objectsById_.find(component->GetId());
+        if (found != objectsById_.end() && found->second.object == object)
+            objectsById_.erase(found);
+    }
+    if (defaultTarget_ == object)
+        defaultTarget_ = nullptr;
+    return object;
+}
+
+void DOMManager::OnAssetRemoved(uint32_t playerId, uint32_t, VAsset* asset)
+{
+    if (IsClientMode())
+        return;
+    if (!asset)
+        Raise(990);
+    if (Concerns(playerId, asset))
+        UnregisterScriptObject(asset);
+}
+
+void DOMManager::OnAssetUpdated(uint32_t playerId, VAsset* asset)
+{
+    if (IsClientMode())
+        return;
+    if (!asset)
+        Raise(852);
+    // The parameter properties of component objects arrive with their classes.
+    (void)playerId;
+}
+
+void DOMManager::OnAssetChanged(uint32_t, VAsset* asset, int32_t, int32_t)
+{
+    if (IsClientMode())
+        return;
+    if (!asset)
+        Raise(823);
+}
+
+void DOMManager::OnChildAttached(uint32_t playerId, VAsset* parent, VAsset* child)
+{
+    if (IsClientMode())
+        return;
+    // Library components are attached without virtual assets: they have no
+    // script objects.
+    if (!parent || !child || !Concerns(playerId, parent))
+        return;
+    if (!FindScriptObject(child))
+        RegisterScriptObject(child, nullptr);
+    if (child->GetTypeCode() == kBehaviorType)
+        AttachBehaviorScript(child);
+}
+
+void DOMManager::OnChildDetached(uint32_t playerId, VAsset* parent, VAsset* child)
+{
+    if (IsClientMode())
+        return;
+    if (!parent || !child || !Concerns(playerId, parent))
+        return;
+    if (child->GetTypeCode() == kBehaviorType)
+        DetachBehaviorScript(child);
+}
+
+void DOMManager::AttachBehaviorScript(VAsset* behavior)
+{
+    if (IsClientMode())
+        return;
+    if (!behavior)
+        Raise(1053);
+    // A failed attach ends quietly: its errors already reached the host.
+    Swallowing([&] {
+        auto* component = dynamic_cast<CBehavior*>(behavior->GetComponent());
+        if (!component)
+            return;
+        const int32_t scriptId = component->GetId();
+        const NarrowString fileName(component->GetName().GetText());
+        WideString text;
+        if (auto* script = dynamic_cast<CVBehavior*>(behavior))
+            script->GetScriptText(text);
+        else
+            text = component->GetScriptText();
+        const NarrowString source(text.GetText());
+        engine_->RunScript(fileName.GetText(), source.GetText(), static_cast<size_t>(source.GetLength()),
+                          FindScriptObject(behavior), scriptId);
+        uint32_t count = 0;
+        if (!engine_->GetFunctionCount(scriptId, &count))
+            return;
+        bool listed = false;
+        for (uint32_t i = 0; i < count; ++i) {
+            NarrowString name;
+            engine_->GetFunctionName(scriptId, i, &name);
+            const int32_t eventId = EventFactory::GetEventId(WideString(name.GetText()));
+            component->SetHandlerFlag(eventId);
+            if (eventId == kOnUpdate && !listed) {
+                updateList_.push_back(behavior);
+                listed = true;
+            }
+        }
+    });
+}
+
+void DOMManager::DetachBehaviorScript(VAsset* behavior)
+{
+    if (IsClientMode())
+        return;
+    if (!behavior)
+        Raise(1120);
+    const CAsset* component = ComponentOf(behavior);
+    const auto found = std::find(updateList_.begin(), updateList_.end(), behavior);
+    if (found != updateList_.end())
+        updateList_.erase(found);
+    if (component)
+        engine_->ReleaseScript(component->GetId());
+}
+
+void DOMManager::ReportScriptError(int32_t errorNumber, int32_t reserved, const WideString& message,
+                                   const WideString& fileName, int32_t reserved2, int32_t line)
+{
+    if (environment_.scriptHost)
+        environment_.scriptHost->ReportScriptError(errorNumber, reserved, message, fileName, reserved2, line);
+}

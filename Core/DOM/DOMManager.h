@@ -1,54 +1,115 @@
 #pragma once
-// The script world of one presentation. The presentation creates it with
-// its player's script hosts, ticks it once a frame, and destroys and
-// recreates it on reset. The script engine behind it comes with the
-// scripting subsystem; until then the world keeps its registration and its
-// events flag and runs no scripts.
-#include "Core/VirtualAssets/DOMManagerRegistry.h"
+// The script world of one presentation: its script engine with the global
+// functions, the script classes and the first objects, one script object
+// per component of the presentation (as the registry's broadcasts announce
+// them), the behaviors' programs, and the path of its script errors to the
+// player's script host. Everything it does runs on its world thread (the
+// player's control thread); a call from another thread is handed over there.
+#include "Core/DOM/IScriptWorldThread.h"
+#include "Core/DOM/ScriptClassCatalog.h"
+#include "Core/DOM/ScriptEnvironment.h"
+#include "Core/Presentation/IScriptWorld.h"
+#include "Core/ScriptEngine/IScriptErrorSink.h"
+#include "Core/ScriptEngine/ScriptEngine.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
 
-class CEvent;
-class CPresentation;
-class IScriptHost;
-class IScriptKeyHost;
-class IScriptMouseHost;
-class IScriptWindowHost;
-class IScriptableObject;
-class ScriptEngine;
+class BaseScriptObject;
 
-class DOMManager : public IDOMManager {
+class DOMManager : public IScriptWorld, public IScriptErrorSink {
 public:
-    DOMManager() = default;
+    // Without a thread the world lives on the thread that creates it.
+    explicit DOMManager(IScriptWorldThread* thread = nullptr,
+                        const ScriptClassList& classes = ScriptClassCatalog::BuiltIn());
     DOMManager(const DOMManager&) = delete;
     DOMManager& operator=(const DOMManager&) = delete;
     ~DOMManager() override;
 
-    // Joins the process-wide registry; nothing in client mode.
-    virtual void CreateScriptWorld(int32_t playerId, CPresentation* presentation, IScriptHost* scriptHost,
-                                   IScriptMouseHost* mouseHost, IScriptWindowHost* windowHost,
-                                   IScriptKeyHost* keyHost);
-    // Leaves the registry; nothing in client mode.
-    virtual void DestroyScriptWorld();
-    virtual void AddHostObject(IScriptableObject* object);
-    virtual void EnableEvents() { eventsEnabled_ = true; }
-    virtual void DisableEvents() { eventsEnabled_ = false; }
-    // Queued script events, then the onUpdate handlers.
-    virtual void OnFrame(CEvent* updateEvent);
-    virtual ScriptEngine* GetScriptEngine() { return nullptr; }
+    // IScriptWorld
+    void CreateScriptWorld(int32_t playerId, CPresentation* presentation, IScriptHost* scriptHost,
+                           IScriptMouseHost* mouseHost, IScriptWindowHost* windowHost,
+                           IScriptKeyHost* keyHost) override;
+    void DestroyScriptWorld() override;
+    void AddHostObject(IScriptableObject* object) override;
+    void EnableEvents() override { eventsEnabled_ = true; }
+    void DisableEvents() override { eventsEnabled_ = false; }
+    void OnFrame(CEvent* updateEvent) override;
+    bool EvaluateScriptlet(const WideString& text, bool* errorFlag, WideString* result) override;
+    ScriptEngine* GetScriptEngine() override { return engine_.get(); }
+    bool AreEventsEnabled() const override { return eventsEnabled_; }
+    bool IsRegistered() const override { return registered_; }
+    int32_t GetPlayerId() const override { return playerId_; }
+    CPresentation* GetPresentation() const override { return presentation_; }
 
+    // The registry's notices.
     void OnAssetCreated(uint32_t playerId, uint32_t typeCode, VAsset* asset) override;
     void OnAssetRemoved(uint32_t playerId, uint32_t typeCode, VAsset* asset) override;
     void OnAssetUpdated(uint32_t playerId, VAsset* asset) override;
+    void OnChildAttached(uint32_t playerId, VAsset* parent, VAsset* child) override;
+    void OnChildDetached(uint32_t playerId, VAsset* parent, VAsset* child) override;
+    void OnAssetChanged(uint32_t playerId, VAsset* asset, int32_t, int32_t);
 
-    bool AreEventsEnabled() const { return eventsEnabled_; }
-    bool IsRegistered() const { return registered_; }
-    int32_t GetPlayerId() const { return playerId_; }
-    CPresentation* GetPresentation() const { return presentation_; }
+    // Runs the behavior's program and records its handlers; releases it.
+    void AttachBehaviorScript(VAsset* behavior);
+    void DetachBehaviorScript(VAsset* behavior);
+    void CreateScriptObject(uint32_t playerId, uint32_t typeCode, VAsset* asset);
+    void CreateScriptObjectWith(uint32_t playerId, uint32_t typeCode, VAsset* asset, JSObject* existing);
+    BaseScriptObject* FindScriptObject(VAsset* asset) const;
+    // Null when no script class of this build serves the asset's type.
+    BaseScriptObject* RegisterScriptObject(VAsset* asset, JSObject* existing);
+    BaseScriptObject* UnregisterScriptObject(VAsset* asset);
+    BaseScriptObject* NewScriptObject(int32_t classId, JSObject* existing);
+
+    // IScriptErrorSink: to the script host, unchanged.
+    void ReportScriptError(int32_t errorNumber, int32_t reserved, const WideString& message,
+                           const WideString& fileName, int32_t reserved2, int32_t line) override;
+
+    bool IsCreated() const noexcept { return engine_->IsInitialised(); }
+    const ScriptEnvironment& GetEnvironment() const noexcept { return environment_; }
+    BaseScriptObject* GetDefaultTarget() const noexcept { return defaultTarget_; }
+    // The shared Event, MouseEvent and KeyEvent objects (0, 1, 2).
+    BaseScriptObject* GetEventObject(int32_t kind) const noexcept;
+    const std::vector<VAsset*>& GetUpdateList() const noexcept { return updateList_; }
+    size_t GetScriptObjectCount() const noexcept { return objectsById_.size(); }
 
 private:
+    struct Registered {
+        BaseScriptObject* object;
+        VAsset* asset;
+    };
+
+    // Runs the work on the world thread, rethrowing what it raised; false
+    // when it could not be handed over.
+    template <typename Work>
+    bool OnWorldThread(Work&& work);
+    void CreateHere(IScriptKeyHost* keyHost);
+    void DestroyHere();
+    void InitClasses();
+    void MakeFirstObjects();
+    // Null when the world has no such class.
+    const ScriptClassEntry* FindClass(const char* scriptName) const;
+    bool Concerns(uint32_t playerId, VAsset* asset) const;
+    void MakeScriptObject(uint32_t playerId, uint32_t typeCode, VAsset* asset, JSObject* existing, int32_t nullLine,
+                          int32_t classLine);
+    [[noreturn]] static void Raise(int32_t line);
+
     int32_t playerId_ = 0;
+    int32_t presentationId_ = 0;
+    IScriptWorldThread* thread_;
+    const ScriptClassList& classes_;
+    std::vector<VAsset*> updateList_;
     CPresentation* presentation_ = nullptr;
+    ScriptEnvironment environment_;
+    std::map<int32_t, Registered> objectsById_;
+    BaseScriptObject* defaultTarget_ = nullptr;
+    BaseScriptObject* eventObjects_[3] = {nullptr, nullptr, nullptr};
     bool eventsEnabled_ = true;
     bool registered_ = false;
+    bool countedWorld_ = false;
+    // Declared last: gone first, while the rest still stands. A world whose
+    // thread ended before it could end there is let go, never touched.
+    std::unique_ptr<ScriptEngine> engine_ = std::make_unique<ScriptEngine>();
 };

@@ -1,5 +1,6 @@
 #include "Core/Player/Player.h"
 
+#include "Core/DOM/DOMManager.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
 #include "Common/Code/Swallowing.h"
@@ -91,7 +92,16 @@ std::shared_ptr<void> Player::KeepAliveWhileAbandoned()
 }
 
 Player::Player(PlayerOptions options)
-    : playerId_(g_playerCounter.fetch_add(1) + 1), options_(WithDefaults(std::move(options)))
+    : playerId_(g_playerCounter.fetch_add(1) + 1),
+      options_(WithDefaults(std::move(options))),
+      scriptThread_({[this] { return ControlLoop::RunningClient() == this; },
+                     [this] { return ControlThreadServesCalls(); },
+                     [this](std::function<void()> work, uint32_t waitMs) {
+                         return controlCalls_.Call(std::move(work), waitMs);
+                     }},
+                    kControlCallWaitMs),
+      scriptHosts_({&hostProxy_, [this] { return GetViewport(); }, [this] { return activePresentation_.load(); },
+                    [this](const std::function<void()>& call) { OutsideFrameLock(call); }})
 {
     // The control thread sets the C locale for itself; nothing here touches
     // the process's locale.
@@ -181,8 +191,11 @@ void Player::Destroy()
     Swallowing([&] { DoPause(); });
     Swallowing([&] {
         QVLogMessage(1, kSource, 1180, QVLOG_PLAYER, u"\"PLAYER: Destroying Render Context\"");
-        if (controller_)
-            controller_->PostCommand(kDestroyRenderContext, nullptr, nullptr);
+        if (!controller_)
+            return;
+        // The script worlds live on the control thread: they end there too.
+        controller_->PostCommand(kEndScriptWorlds, nullptr, nullptr);
+        controller_->PostCommand(kDestroyRenderContext, nullptr, nullptr);
     });
     Swallowing([&] {
         QVLogMessage(1, kSource, 1185, QVLOG_PLAYER, u"\"PLAYER: Stopping Controller\"");
@@ -607,6 +620,11 @@ void Player::OnNotify(int32_t type, int32_t value)
     } else if (type == kNotifyOlderVersion) {
         hostProxy_.Notify(4, value);
     }
+}
+
+std::unique_ptr<IScriptWorld> Player::MakeScriptWorld()
+{
+    return std::make_unique<DOMManager>(&scriptThread_);
 }
 
 bool Player::NextHostObject(bool*, IScriptableObject**)

@@ -16,7 +16,10 @@
 #include "Core/Player/ISoundSystem.h"
 #include "Core/Player/PlayerErrors.h"
 #include "Core/Player/PlayerHostProxy.h"
+#include "Core/Player/PlayerScriptHosts.h"
+#include "Core/Player/PlayerScriptThread.h"
 #include "Core/Presentation/IViewportListener.h"
+#include "Core/Presentation/IScriptWorld.h"
 #include "Core/Presentation/PresentationEnvironment.h"
 #include "Core/Presentation/PresentationManager.h"
 #include "Core/Render2/OwnerThreadCalls.h"
@@ -71,6 +74,8 @@ public:
         kCreateRenderContext = 10,
         kDestroyRenderContext = 11,
         kLoadPresentation = 12,
+        // The script worlds end on the control thread before it stops.
+        kEndScriptWorlds = 13,
     };
     static constexpr int32_t kClientModeRender = 0x10;
     static constexpr int32_t kClientModeClient = 0x40;
@@ -124,10 +129,11 @@ public:
     // PresentationEnvironment
     void OnNotify(int32_t type, int32_t value) override;
     bool NextHostObject(bool* started, IScriptableObject** object) override;
-    IScriptHost* GetScriptHost() override { return nullptr; }
-    IScriptMouseHost* GetScriptMouseHost() override { return nullptr; }
-    IScriptWindowHost* GetScriptWindowHost() override { return nullptr; }
-    IScriptKeyHost* GetScriptKeyHost() override { return nullptr; }
+    IScriptHost* GetScriptHost() override { return &scriptHosts_; }
+    IScriptMouseHost* GetScriptMouseHost() override { return &scriptHosts_; }
+    IScriptWindowHost* GetScriptWindowHost() override { return &scriptHosts_; }
+    IScriptKeyHost* GetScriptKeyHost() override { return &scriptHosts_; }
+    std::unique_ptr<IScriptWorld> MakeScriptWorld() override;
 
     // ControlClient
     void OnCommand(int32_t code, RefCounted* object, void* param) override;
@@ -156,6 +162,8 @@ public:
     int32_t GetLoadedPresentationId() const { return presentationId_; }
     CPresentation* GetActivePresentation() const { return activePresentation_; }
     IRenderContext* GetRenderContext() const { return renderContext_; }
+    // Held by the control thread for the whole of each frame; null without one.
+    CriticalSection* GetFrameLock() const { return controller_ ? controller_->GetFrameLock() : nullptr; }
     ListenerList<IViewportListener>& ViewportListeners() { return viewportListeners_; }
 
 private:
@@ -185,6 +193,9 @@ private:
     // Runs the work on the control thread and waits for it; here when this
     // is the control thread or none runs. False when it did not run.
     bool RunOnControlThread(std::function<void()> work);
+    bool ControlThreadServesCalls() const;
+    // Runs the call with the frame lock let go when this thread holds it.
+    void OutsideFrameLock(const std::function<void()>& call);
     void ApplyPlayState();
     void ApplyPendingActivation();
     void ApplyWindowRect(const Rect& rect);
@@ -220,6 +231,8 @@ private:
     std::atomic<bool> teardownOwed_{false};
     PlayerOptions options_;
     PlayerHostProxy hostProxy_;
+    PlayerScriptThread scriptThread_;
+    PlayerScriptHosts scriptHosts_;
     FrameStatistics statistics_;
     CPresentationManager manager_;
     ListenerList<IViewportListener> viewportListeners_;

@@ -2,6 +2,7 @@
 // posts, the frame tick, the begin-frame sizing and the render context's
 // life. Everything here runs on the control thread, which owns GL.
 #include "Common/Code/QVLog.h"
+#include "Core/Component/Scene.h"
 #include "Core/Player/Player.h"
 #include "Core/Player/PlayerCommandRecords.h"
 #include "Core/Player/ViewportLayout.h"
@@ -126,6 +127,9 @@ void Player::HandleCommand(int32_t code, RefCounted* object, void* param)
     case kDestroyRenderContext:
         DeleteRenderContext();
         break;
+    case kEndScriptWorlds:
+        manager_.DestroyScriptWorlds();
+        break;
     case kLoadPresentation:
         if (auto* record = static_cast<LoadRecord*>(object)) {
             manager_.SetActivePresentation(0);
@@ -204,6 +208,37 @@ void Player::OpenRenderContext()
         // An open that fails leaves the context closed; the host sees it as
         // nothing drawn.
     }
+}
+
+bool Player::ControlThreadServesCalls() const
+{
+    const int32_t state = controller_ ? controller_->GetPlayState() : 0;
+    return state != 0 && state != CController::PlayState::kStopped && !controller_->IsAbandoned();
+}
+
+void Player::OutsideFrameLock(const std::function<void()>& call)
+{
+    // A frame holds the controller's lock, then the root scene's: both go
+    // for the wait and come back in that order.
+    const bool control = controller_ && ControlLoop::RunningClient() == this;
+    CriticalSection* frames = control ? controller_->GetFrameLock() : nullptr;
+    CPresentation* presentation = control ? activePresentation_.load() : nullptr;
+    CScene* scene = presentation ? presentation->GetRootScene() : nullptr;
+    const int32_t sceneDepth = scene ? scene->UnlockAll() : 0;
+    const int32_t frameDepth = frames ? frames->LeaveAll() : 0;
+    const auto retake = [&] {
+        if (frames)
+            frames->EnterTimes(frameDepth);
+        if (scene)
+            scene->Relock(sceneDepth);
+    };
+    try {
+        call();
+    } catch (...) {
+        retake();
+        throw;
+    }
+    retake();
 }
 
 bool Player::RunOnControlThread(std::function<void()> work)

@@ -8,6 +8,7 @@
 #include "Core/Component/PickContext.h"
 #include "Core/Component/RootSceneId.h"
 #include "Core/Component/Scene.h"
+#include "Core/Presentation/InertScriptWorld.h"
 #include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/ComponentTypeCode.h"
@@ -44,7 +45,11 @@ void CPresentation::SetBudget(const PresentationBudget& budget)
 }
 
 CPresentation::CPresentation(FrameTimer::Clock clock)
-    : id_(NextPresentationId()), library_(this), timer_(true, std::move(clock)), mediator_(this)
+    : id_(NextPresentationId()),
+      library_(this),
+      scriptWorld_(std::make_unique<InertScriptWorld>()),
+      timer_(true, std::move(clock)),
+      mediator_(this)
 {
     CEvent* event = nullptr;
     EventFactory::CreateEvent(kOnUpdate, nullptr, nullptr, &event);
@@ -59,6 +64,12 @@ CPresentation::~CPresentation()
     library_.ClearAssets();
 }
 
+void CPresentation::SetScriptWorld(std::unique_ptr<IScriptWorld> world)
+{
+    if (world)
+        scriptWorld_ = std::move(world);
+}
+
 bool CPresentation::Init(int32_t playerId, IScriptHost* scriptHost, IScriptMouseHost* mouseHost,
                          IScriptWindowHost* windowHost, IScriptKeyHost* keyHost)
 {
@@ -68,7 +79,7 @@ bool CPresentation::Init(int32_t playerId, IScriptHost* scriptHost, IScriptMouse
     scriptMouseHost_ = mouseHost;
     scriptWindowHost_ = windowHost;
     scriptKeyHost_ = keyHost;
-    scriptWorld_.CreateScriptWorld(playerId, this, scriptHost, mouseHost, windowHost, keyHost);
+    scriptWorld_->CreateScriptWorld(playerId, this, scriptHost, mouseHost, windowHost, keyHost);
     CreateRootScene(215);
     BroadcastRegistry::Instance().Add(this);
     broadcastListener_ = true;
@@ -139,7 +150,7 @@ bool CPresentation::GetService(int32_t kind, void** out)
     if (kind == kServiceLibrary)
         *out = &library_;
     else if (kind == kServiceScriptEngine)
-        *out = scriptWorld_.GetScriptEngine();
+        *out = scriptWorld_->GetScriptEngine();
     return true;
 }
 
@@ -179,7 +190,7 @@ void CPresentation::UpdateFrame(CScene* scene, IRenderContext* renderContext, bo
     mediator_.SetCollectCallbacks(frameCallbacks_);
     mediator_.UpdateTime(RootGuid(), time);
     if (isTick)
-        scriptWorld_.OnFrame(updateEvent_.Get());
+        scriptWorld_->OnFrame(updateEvent_.Get());
     FillFrameContext(renderContext);
     scene->UpdateTree(frameContext_);
     if (isTick)

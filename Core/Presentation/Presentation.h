@@ -6,8 +6,8 @@
 // The root scene's lock is held for the whole of each frame.
 #include "Common/Code/WideString.h"
 #include "Core/Component/FrameContext.h"
-#include "Core/DOM/DOMManager.h"
 #include "Core/Library/Library.h"
+#include "Core/Presentation/IScriptWorld.h"
 #include "Core/Presentation/IViewportListener.h"
 #include "Core/TransM/IPresentationSettings.h"
 #include "Core/TransM/TimeContextMap.h"
@@ -21,6 +21,7 @@
 #include "Core/VirtualAssets/VAssetMediatorOwner.h"
 
 #include <cstdint>
+#include <memory>
 
 class CAsset;
 class CScene;
@@ -47,7 +48,10 @@ public:
 
     bool Init(int32_t playerId, IScriptHost* scriptHost, IScriptMouseHost* mouseHost,
               IScriptWindowHost* windowHost, IScriptKeyHost* keyHost);
-    void AddHostObject(IScriptableObject* object) { scriptWorld_.AddHostObject(object); }
+    // The world the owner made for this presentation; set before Init.
+    // Without one the presentation keeps a world that runs no scripts.
+    void SetScriptWorld(std::unique_ptr<IScriptWorld> world);
+    void AddHostObject(IScriptableObject* object) { scriptWorld_->AddHostObject(object); }
     void ActivateScene(bool active);
     // Called by the manager before deleting; never raises.
     void Teardown();
@@ -145,7 +149,7 @@ public:
     void ApplyFirstFrame();
     // Detaches every child of the whole tree; nothing is deleted.
     void ClearScene();
-    DOMManager* GetDOMManager() { return &scriptWorld_; }
+    IScriptWorld* GetDOMManager() { return scriptWorld_.get(); }
     VAssetMediator* GetAssetMediator() override { return &mediator_; }
     FrameContext& GetFrameContext() { return frameContext_; }
 
@@ -172,7 +176,7 @@ private:
     // Keeps the root scene alive while no instance holds it.
     RefHolder<IAssetComponent> rootHolder_;
     CLibrary library_;
-    DOMManager scriptWorld_;
+    std::unique_ptr<IScriptWorld> scriptWorld_;
     RefHolder<CEvent> updateEvent_;
     FrameTimer timer_;
     int32_t currentCursor_ = 0;

@@ -2,13 +2,17 @@
 // The player's side of its presentations: the script hosts every script
 // world receives, the host objects it publishes, and the notices of
 // activation and of older files.
+#include "Core/Presentation/IScriptWorld.h"
+
 #include <cstdint>
+#include <memory>
 
 class IScriptHost;
 class IScriptKeyHost;
 class IScriptMouseHost;
 class IScriptWindowHost;
 class IScriptableObject;
+
 
 class PresentationEnvironment {
 public:
@@ -24,4 +28,7 @@ public:
     virtual IScriptMouseHost* GetScriptMouseHost() = 0;
     virtual IScriptWindowHost* GetScriptWindowHost() = 0;
     virtual IScriptKeyHost* GetScriptKeyHost() = 0;
+    // A new script world for a presentation; null keeps the presentation's
+    // own world, which runs no scripts.
+    virtual std::unique_ptr<IScriptWorld> MakeScriptWorld() { return nullptr; }
 };

@@ -74,6 +74,8 @@ int32_t CPresentationManager::RegisterPresentation(CPresentation* presentation)
     IScriptMouseHost* mouseHost = environment_ ? environment_->GetScriptMouseHost() : nullptr;
     IScriptWindowHost* windowHost = environment_ ? environment_->GetScriptWindowHost() : nullptr;
     IScriptKeyHost* keyHost = environment_ ? environment_->GetScriptKeyHost() : nullptr;
+    if (environment_)
+        presentation->SetScriptWorld(environment_->MakeScriptWorld());
     presentation->Init(playerId_, scriptHost, mouseHost, windowHost, keyHost);
     if (environment_) {
         bool started = false;
@@ -82,6 +84,15 @@ int32_t CPresentationManager::RegisterPresentation(CPresentation* presentation)
             presentation->AddHostObject(object);
     }
     return 0;
+}
+
+void CPresentationManager::DestroyScriptWorlds()
+{
+    std::lock_guard hold(lock_);
+    for (const auto& [id, presentation] : presentations_) {
+        presentation->GetDOMManager()->DisableEvents();
+        presentation->GetDOMManager()->DestroyScriptWorld();
+    }
 }
 
 void CPresentationManager::SetBaseUrl(const WideString& url)

@@ -38,6 +38,9 @@ public:
     bool SetOwner(int32_t playerId, PresentationEnvironment* environment);
     // Reports every presentation still held, then destroys each.
     void DestroyAll();
+    // Ends the script world of every presentation held, on the thread that
+    // calls (the worlds' own); the presentations stay.
+    void DestroyScriptWorlds();
     // A new presentation, registered and initialised; its id.
     int32_t CreatePresentation();
     // The first half of a load: the presentation to load into, named after

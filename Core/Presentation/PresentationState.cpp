@@ -141,12 +141,12 @@ void CPresentation::Reset()
         throw;
     }
     oldScene->Unlock();
-    scriptWorld_.DisableEvents();
+    scriptWorld_->DisableEvents();
     mediator_.Clear();
     library_.WithdrawAll();
-    scriptWorld_.DestroyScriptWorld();
-    scriptWorld_.CreateScriptWorld(playerId_, this, scriptHost_, scriptMouseHost_, scriptWindowHost_, scriptKeyHost_);
-    scriptWorld_.EnableEvents();
+    scriptWorld_->DestroyScriptWorld();
+    scriptWorld_->CreateScriptWorld(playerId_, this, scriptHost_, scriptMouseHost_, scriptWindowHost_, scriptKeyHost_);
+    scriptWorld_->EnableEvents();
     CreateRootScene(342);
     CScene* newScene = rootScene_;
     newScene->Lock();
@@ -174,11 +174,11 @@ void CPresentation::Teardown()
                 keep = rootAsset->HeldComponent();
                 ClearActiveFlags(rootAsset);
             }
-            scriptWorld_.DisableEvents();
+            scriptWorld_->DisableEvents();
             ClearScene();
             mediator_.Clear();
             library_.ClearAssets();
-            scriptWorld_.DestroyScriptWorld();
+            scriptWorld_->DestroyScriptWorld();
         } catch (...) {
             // Teardown goes on whatever the tree does.
         }

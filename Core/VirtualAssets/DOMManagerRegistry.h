@@ -2,8 +2,10 @@
 // The process-wide registry of the presentations' script worlds (DOM
 // managers). Virtual assets tell it when a component appears, goes or
 // changes; each manager acts on the assets of its own player.
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class CEvent;
@@ -24,10 +26,15 @@ public:
     virtual void OnBehaviorEvent(uint32_t /*playerId*/, int32_t /*assetId*/, CEvent* /*event*/, bool /*immediate*/) {}
 };
 
+// Broadcasts call the managers without holding the registry's lock, so a
+// manager may wait (a script's dialog) while other threads add and remove
+// managers; a manager being called on another thread is removed only once
+// that call has returned.
 class DOMManagerRegistry {
 public:
     static DOMManagerRegistry& Instance();
 
+    // A manager already registered moves to the end.
     void Add(IDOMManager* manager);
     // Safe during a broadcast: a removed manager is not called again.
     void Remove(IDOMManager* manager);
@@ -44,9 +51,18 @@ private:
     template <typename Call>
     void Broadcast(Call call);
 
-    std::recursive_mutex lock_;
+    struct CallInProgress {
+        IDOMManager* manager;
+        std::thread::id thread;
+    };
+    // Under the lock.
+    bool IsCalledElsewhere(IDOMManager* manager) const;
+
+    std::mutex lock_;
+    std::condition_variable callEnded_;
     // Removed entries become null while a walk is under way and are dropped
     // when the last walk ends.
     std::vector<IDOMManager*> managers_;
+    std::vector<CallInProgress> calls_;
     int32_t walks_ = 0;
 };

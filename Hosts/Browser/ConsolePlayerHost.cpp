@@ -1,7 +1,11 @@
 #include "Hosts/Browser/ConsolePlayerHost.h"
 
+#include "Common/Code/Utf8.h"
+
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 constexpr int32_t kNoticeFrame = 2;
@@ -9,6 +13,11 @@ constexpr int32_t kNoticeActivated = 3;
 constexpr int32_t kNoticeOlderVersion = 4;
 constexpr int32_t kProgressComplete = 3;
 constexpr int32_t kProgressFailed = 4;
+
+std::string Text(const char16_t* text)
+{
+    return text ? Utf16ToUtf8Lossy(std::u16string_view(text)) : std::string();
+}
 } // namespace
 
 bool ConsolePlayerHost::GetHostInfo(IScriptableObject** info)
@@ -25,7 +34,62 @@ void ConsolePlayerHost::Print(const char* format, ...) const
     va_start(arguments, format);
     std::vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
-    out_ << "tuvik-host: " << line << std::endl;
+    PrintLine(std::string("tuvik-host: ") + line);
+}
+
+void ConsolePlayerHost::PrintLine(const std::string& line) const
+{
+    std::lock_guard hold(printLock_);
+    out_ << line << std::endl;
+}
+
+void ConsolePlayerHost::Alert(const char16_t* text)
+{
+    PrintLine("alert: " + Text(text));
+}
+
+void ConsolePlayerHost::DebugOutput(const char16_t* text)
+{
+    PrintLine("output: " + Text(text));
+}
+
+bool ConsolePlayerHost::OpenUrl(const char16_t* url, int32_t flags, const char16_t* target, const char16_t*,
+                                const char16_t*)
+{
+    PrintLine("navigate: " + Text(url) + " " + std::to_string(flags) + " " + Text(target));
+    // Printed, not performed.
+    return false;
+}
+
+void ConsolePlayerHost::ExternalCommand(const char16_t* command, const char16_t* parameter)
+{
+    PrintLine("externalCommand: " + Text(command) + " " + Text(parameter));
+}
+
+void ConsolePlayerHost::ScriptError(int32_t number, int32_t, const char16_t* message, const char16_t* file, int32_t,
+                                    int32_t line)
+{
+    PrintLine("script error " + std::to_string(number) + ": " + Text(message) + " (" + Text(file) + ":" +
+              std::to_string(line) + ")");
+}
+
+bool ConsolePlayerHost::Confirm(const char16_t* text)
+{
+    PrintLine("confirm: " + Text(text) + (answers_.confirm ? " -> yes" : " -> no"));
+    return answers_.confirm;
+}
+
+void ConsolePlayerHost::Prompt(const char16_t* text, const char16_t*, int32_t capacity, char16_t* buffer)
+{
+    PrintLine("prompt: " + Text(text));
+    if (!buffer || capacity <= 0)
+        return;
+    std::u16string answer;
+    if (!TryUtf8ToUtf16(answers_.prompt, answer))
+        answer.clear();
+    const size_t length = std::min(answer.size(), static_cast<size_t>(capacity) - 1);
+    std::copy_n(answer.begin(), length, buffer);
+    buffer[length] = 0;
 }
 
 bool ConsolePlayerHost::Notify(int32_t type, int32_t value)

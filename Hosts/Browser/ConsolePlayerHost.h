@@ -10,16 +10,35 @@
 #include <functional>
 #include <mutex>
 #include <ostream>
+#include <string>
+
+// What scripts are answered when they ask the user.
+struct ScriptAnswers {
+    bool confirm = false;
+    std::string prompt;
+};
 
 class ConsolePlayerHost : public PlayerHost {
 public:
-    explicit ConsolePlayerHost(std::ostream& out) : out_(out) {}
+    using Answers = ScriptAnswers;
+
+    explicit ConsolePlayerHost(std::ostream& out, Answers answers = {}) : out_(out), answers_(std::move(answers)) {}
 
     bool GetHostInfo(IScriptableObject** info) override;
     bool Notify(int32_t type, int32_t value) override;
     void LoadProgress(int32_t state, const char16_t* text, int32_t done, int32_t total) override;
     void SetFatalError(HRESULT code, int32_t messageId, const char16_t* text, const char16_t* file,
                        int32_t line) override;
+    // What scripts say: one line each, printed; navigation is printed only.
+    void Alert(const char16_t* text) override;
+    void DebugOutput(const char16_t* text) override;
+    bool OpenUrl(const char16_t* url, int32_t flags, const char16_t* target, const char16_t* postData,
+                 const char16_t* headers) override;
+    void ExternalCommand(const char16_t* command, const char16_t* parameter) override;
+    void ScriptError(int32_t number, int32_t, const char16_t* message, const char16_t* file, int32_t,
+                     int32_t line) override;
+    bool Confirm(const char16_t* text) override;
+    void Prompt(const char16_t* text, const char16_t* defaultText, int32_t capacity, char16_t* buffer) override;
 
     struct Status {
         int32_t activeId = 0;
@@ -35,8 +54,13 @@ public:
 
 private:
     void Print(const char* format, ...) const;
+    // One line as it stands, whatever its length.
+    void PrintLine(const std::string& line) const;
 
     std::ostream& out_;
+    const Answers answers_;
+    // Script lines may come from the control thread while the host prints.
+    mutable std::mutex printLock_;
     mutable std::mutex lock_;
     std::condition_variable changed_;
     Status status_;

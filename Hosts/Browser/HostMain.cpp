@@ -53,7 +53,8 @@ bool TakeSnapshot(IPlayer& player, const Rect& window, const std::string& path, 
 
 class PlayerSession {
 public:
-    PlayerSession(bool windowed, std::ostream& out) : host_(out)
+    PlayerSession(bool windowed, std::ostream& out, ConsolePlayerHost::Answers answers)
+        : host_(out, std::move(answers))
     {
         PlayerOptions options;
         if (!windowed) {
@@ -98,7 +99,7 @@ int Play(const HostOptions& options)
     if (!TryUtf8ToUtf16(options.url, url))
         return Fail("the URL is not valid UTF-8");
 
-    PlayerSession session(windowed, std::cout);
+    PlayerSession session(windowed, std::cout, {options.confirmAnswer, options.promptAnswer});
     IPlayer* player = session.Player();
     ConsolePlayerHost& host = session.Host();
     if (!player || !player->OnCreate(nullptr, &host))

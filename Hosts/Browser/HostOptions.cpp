@@ -5,13 +5,16 @@
 #include <string_view>
 
 const char* const kHostUsage =
-    "usage: tuvik-host [--headless] [--frames N] [--snapshot FILE.png] [--size WxH] [--load-limit S] URL|PATH\n"
+    "usage: tuvik-host [--headless] [--frames N] [--snapshot FILE.png] [--size WxH] [--load-limit S]\n"
+    "                 [--confirm yes|no] [--prompt TEXT] URL|PATH\n"
     "       tuvik-host --help\n"
     "  Plays a presentation in a window (or off-screen with --headless or without a display).\n"
     "  --frames N        play N frames, then stop (headless default: 30)\n"
     "  --snapshot FILE   write the last frame as a PNG file\n"
     "  --size WxH        window size (default 640x480)\n"
     "  --load-limit S    give up when the presentation has not loaded after S seconds (default 120)\n"
+    "  --confirm yes|no  what a script's confirm is answered (default no)\n"
+    "  --prompt TEXT     what a script's prompt is answered (default empty)\n"
     "  --help            print this and exit\n";
 
 namespace {
@@ -52,7 +55,8 @@ bool HasScheme(std::string_view text)
 
 bool TakesValue(std::string_view option)
 {
-    return option == "--frames" || option == "--snapshot" || option == "--size" || option == "--load-limit";
+    return option == "--frames" || option == "--snapshot" || option == "--size" || option == "--load-limit" ||
+           option == "--confirm" || option == "--prompt";
 }
 } // namespace
 
@@ -117,6 +121,15 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
                 error = "--load-limit needs seconds from 1 to 3600";
                 return false;
             }
+        } else if (argument == "--confirm") {
+            const std::string_view answer = argv[++i];
+            if (answer != "yes" && answer != "no") {
+                error = "--confirm needs yes or no";
+                return false;
+            }
+            options.confirmAnswer = answer == "yes";
+        } else if (argument == "--prompt") {
+            options.promptAnswer = argv[++i];
         } else if (argument.starts_with("--")) {
             error = "unknown option " + std::string(argument);
             return false;

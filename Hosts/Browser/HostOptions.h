@@ -19,6 +19,9 @@ struct HostOptions {
     // How long the presentation may take to load before the host gives up;
     // an HTTP load of a large presentation may take a while.
     int32_t loadLimitSeconds = 120;
+    // What the presentation's scripts are answered: confirm and prompt.
+    bool confirmAnswer = false;
+    std::string promptAnswer;
     // Only the usage is wanted; nothing else was read.
     bool help = false;
 };

@@ -1,5 +1,8 @@
 #include "tests/support/RecordingPlayerHost.h"
 
+#include "Common/Code/Utf8.h"
+#include "tests/support/RecordingScriptHost.h"
+
 #include <algorithm>
 
 bool RecordingPlayerHost::GetHostInfo(IScriptableObject** info)
@@ -88,4 +91,49 @@ int32_t RecordingPlayerHost::CountProgressTexts() const
 {
     std::lock_guard hold(lock_);
     return progressTexts_;
+}
+
+namespace {
+
+std::string Text(const char16_t* text)
+{
+    return text ? Utf16ToUtf8Lossy(std::u16string_view(text)) : std::string();
+}
+
+}  // namespace
+
+void RecordingPlayerHost::DebugOutput(const char16_t* text)
+{
+    std::lock_guard hold(lock_);
+    scriptLines_.push_back("output: " + Text(text));
+    scriptThread_ = std::this_thread::get_id();
+}
+
+void RecordingPlayerHost::Alert(const char16_t* text)
+{
+    if (onAlert)
+        onAlert();
+    std::lock_guard hold(lock_);
+    scriptLines_.push_back("alert: " + Text(text));
+    scriptThread_ = std::this_thread::get_id();
+}
+
+void RecordingPlayerHost::ScriptError(int32_t number, int32_t, const char16_t* message, const char16_t* file, int32_t,
+                                      int32_t line)
+{
+    std::lock_guard hold(lock_);
+    scriptLines_.push_back(ScriptErrorLine(number, Text(message), Text(file), line));
+    scriptThread_ = std::this_thread::get_id();
+}
+
+std::vector<std::string> RecordingPlayerHost::ScriptLines() const
+{
+    std::lock_guard hold(lock_);
+    return scriptLines_;
+}
+
+std::thread::id RecordingPlayerHost::ScriptThread() const
+{
+    std::lock_guard hold(lock_);
+    return scriptThread_;
 }

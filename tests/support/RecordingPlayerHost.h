@@ -2,7 +2,10 @@
 // A player host that keeps every call it receives, from any thread.
 #include "Core/Player/PlayerHost.h"
 
+#include <functional>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 class RecordingPlayerHost : public PlayerHost {
@@ -39,6 +42,17 @@ public:
     int32_t CountProgressTexts() const;
     void SetCursorPosition(int32_t x, int32_t y);
 
+    // What scripts said: "output: TEXT", "alert: TEXT", "script error N: TEXT".
+    void DebugOutput(const char16_t* text) override;
+    void Alert(const char16_t* text) override;
+    void ScriptError(int32_t number, int32_t, const char16_t* message, const char16_t* file, int32_t,
+                     int32_t line) override;
+    std::vector<std::string> ScriptLines() const;
+    // The thread of the last script line.
+    std::thread::id ScriptThread() const;
+    // Run inside Alert, on the caller's thread, before it returns.
+    std::function<void()> onAlert;
+
 private:
     mutable std::mutex lock_;
     std::vector<std::pair<int32_t, int32_t>> notices_;
@@ -46,6 +60,8 @@ private:
     std::vector<int32_t> cursors_;
     std::vector<Progress> progress_;
     int32_t progressTexts_ = 0;
+    std::vector<std::string> scriptLines_;
+    std::thread::id scriptThread_;
     int32_t cursorX_ = -1;
     int32_t cursorY_ = -1;
 };

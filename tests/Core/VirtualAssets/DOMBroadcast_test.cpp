@@ -4,8 +4,13 @@
 #include "Core/VirtualAssets/DOMManagerRegistry.h"
 #include "tests/support/FakePresentation.h"
 #include "tests/support/TestPrinters.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 // A script world that records what it is told; it registers itself for its
@@ -71,6 +76,66 @@ TEST(DOMBroadcastTest, ManagersMayComeAndGoDuringABroadcast)
     DOMManagerRegistry::Instance().Broadcast0(1, 2, nullptr);
     EXPECT_EQ(first->calls.size(), 2u);
     EXPECT_EQ(late->calls.size(), 2u);
+}
+
+TEST(DOMBroadcastTest, RegisteringAgainMovesAManagerToTheEndAndRemovingAStrangerDoesNothing)
+{
+    RecordingDOMManager first;
+    RecordingDOMManager second;
+    std::vector<const RecordingDOMManager*> order;
+    first.onCall = [&] { order.push_back(&first); };
+    second.onCall = [&] { order.push_back(&second); };
+    DOMManagerRegistry::Instance().Add(&first);
+    RecordingDOMManager stranger;
+    DOMManagerRegistry::Instance().Remove(&stranger);
+    DOMManagerRegistry::Instance().Remove(&stranger);
+    DOMManagerRegistry::Instance().Broadcast0(1, 2, nullptr);
+    EXPECT_EQ(order, (std::vector<const RecordingDOMManager*>{&second, &first}));
+    EXPECT_TRUE(stranger.calls.empty());
+}
+
+TEST(ThreadedDOMBroadcastTest, AManagerThatWaitsInsideABroadcastBlocksNoOtherThreadsRegistration)
+{
+    RecordingDOMManager waiting;
+    std::atomic<bool> otherRegistered{false};
+    std::thread other;
+    waiting.onCall = [&] {
+        // Another thread adds and removes a manager of its own meanwhile.
+        other = std::thread([&] {
+            RecordingDOMManager elsewhere;
+            otherRegistered = true;
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!otherRegistered && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    DOMManagerRegistry::Instance().Broadcast0(1, 2, nullptr);
+    EXPECT_TRUE(otherRegistered);
+    other.join();
+}
+
+TEST(ThreadedDOMBroadcastTest, AManagerIsRemovedOnlyOnceItsCallOnAnotherThreadHasReturned)
+{
+    auto manager = std::make_unique<RecordingDOMManager>();
+    std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> callEnded{false};
+    manager->onCall = [&] {
+        inside = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        callEnded = true;
+    };
+    std::thread broadcaster([] { DOMManagerRegistry::Instance().Broadcast0(1, 2, nullptr); });
+    ASSERT_TRUE(WaitUntil([&] { return inside.load(); }));
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        release = true;
+    });
+    manager.reset();
+    EXPECT_TRUE(callEnded);
+    broadcaster.join();
+    releaser.join();
 }
 
 TEST(CVBehaviorTest, PassesScriptAndMouseFlagThroughItsComponent)

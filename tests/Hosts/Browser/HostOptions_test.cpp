@@ -76,7 +76,7 @@ TEST(HostOptionsTest, HelpNeedsNothingElseAndAMissingValueIsNamed)
         EXPECT_TRUE(options.help);
         EXPECT_TRUE(options.url.empty());
     }
-    for (const char* option : {"--frames", "--snapshot", "--size", "--load-limit"}) {
+    for (const char* option : {"--frames", "--snapshot", "--size", "--load-limit", "--confirm", "--prompt"}) {
         HostOptions options;
         std::string error;
         EXPECT_FALSE(Parse({"a.qx", option}, options, error));
@@ -87,6 +87,34 @@ TEST(HostOptionsTest, HelpNeedsNothingElseAndAMissingValueIsNamed)
     ASSERT_TRUE(Parse({"--load-limit", "7", "a.qx"}, options, error)) << error;
     EXPECT_EQ(options.loadLimitSeconds, 7);
     EXPECT_FALSE(Parse({"--load-limit", "0", "a.qx"}, options, error));
+}
+
+TEST(HostOptionsTest, ScriptsAreAnsweredAsToldAndNoByDefault)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        bool confirm;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {{"a.qx"}, false, ""},
+        {{"--confirm", "yes", "a.qx"}, true, ""},
+        {{"--confirm", "no", "--prompt", "Ada Lovelace", "a.qx"}, false, "Ada Lovelace"},
+        {{"--prompt", "", "a.qx"}, false, ""},
+    };
+    for (const Case& c : cases) {
+        HostOptions options;
+        std::string error;
+        ASSERT_TRUE(Parse(c.arguments, options, error)) << error;
+        EXPECT_EQ(options.confirmAnswer, c.confirm);
+        EXPECT_EQ(options.promptAnswer, c.prompt);
+    }
+    for (const char* answer : {"YES", "maybe", ""}) {
+        HostOptions options;
+        std::string error;
+        EXPECT_FALSE(Parse({"--confirm", answer, "a.qx"}, options, error)) << answer;
+        EXPECT_EQ(error, "--confirm needs yes or no");
+    }
 }
 
 TEST(HostOptionsTest, LocalPathsBecomeEncodedFileUrls)

@@ -1,0 +1,38 @@
+#include "Core/DOM/ScriptClassCatalog.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ScriptClassCatalog {
+
+const char* const kOrder[] = {
+    "Window", "Mouse", "Color", "Vector", "ReadOnlyVector", "Matrix", "Rotation", "presentation",
+    "context", "Event", "MouseEvent", "KeyEvent", "collection", "yyz", "Key", "scene",
+    "Behavior", "AnimationTrack", "Group", "Image", "Material", "Model", "Music", "Sound",
+    "Video", "Camera", "Light", "Layer", "2112", "Asset",
+};
+const size_t kOrderCount = sizeof(kOrder) / sizeof(kOrder[0]);
+
+size_t OrderOf(const char* scriptName)
+{
+    for (size_t i = 0; i < kOrderCount; ++i) {
+        if (std::strcmp(kOrder[i], scriptName) == 0)
+            return i;
+    }
+    return kOrderCount;
+}
+
+const ScriptClassList& BuiltIn()
+{
+    // Each script class adds its entry here as it arrives.
+    static const ScriptClassList classes = [] {
+        ScriptClassList list;
+        std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
+            return OrderOf(a.scriptName) < OrderOf(b.scriptName);
+        });
+        return list;
+    }();
+    return classes;
+}
+
+}  // namespace ScriptClassCatalog

@@ -1,0 +1,96 @@
+#include "Core/DOM/WindowFunctions.h"
+
+#include "Common/Code/QVLog.h"
+#include "Core/DOM/IScriptHost.h"
+#include "Core/DOM/NavigationPolicy.h"
+#include "Core/DOM/ScriptEnvironment.h"
+#include "Core/ScriptEngine/GlobalScriptObject.h"
+#include "Core/ScriptEngine/ScriptEngine.h"
+#include "Core/ScriptEngine/ScriptNative.h"
+
+#include <array>
+
+namespace {
+
+constexpr const char16_t* kSource = u"Core\\DOM\\WindowFunctions.cpp";
+// The prompt's answer buffer, in characters with the terminating zero.
+constexpr int32_t kPromptCapacity = 512;
+
+// The world's script host, when `self` is the global object itself: a
+// function copied onto another object reaches no host.
+IScriptHost* HostOf(BaseScriptObject& self)
+{
+    if (self.GetClassId() != GlobalScriptObject::kClassId)
+        return nullptr;
+    const ScriptEnvironment* environment = self.GetGlobal().GetEnvironment();
+    return environment ? environment->scriptHost : nullptr;
+}
+
+void Alert(BaseScriptObject& self, const WideString& text)
+{
+    if (IScriptHost* host = HostOf(self))
+        host->Alert(text);
+}
+
+void Output(BaseScriptObject& self, const WideString& text)
+{
+    if (IScriptHost* host = HostOf(self))
+        host->Output(text);
+}
+
+bool Confirm(BaseScriptObject& self, const WideString& text)
+{
+    IScriptHost* host = HostOf(self);
+    return host && host->Confirm(text);
+}
+
+WideString Prompt(BaseScriptObject& self, const WideString& text, const WideString& defaultText)
+{
+    IScriptHost* host = HostOf(self);
+    if (!host)
+        return WideString();
+    std::array<char16_t, kPromptCapacity> answer{};
+    host->Prompt(text, defaultText, kPromptCapacity, answer.data());
+    // A host that ignores the capacity still ends here.
+    answer[kPromptCapacity - 1] = 0;
+    return WideString(answer.data());
+}
+
+void Beep(BaseScriptObject& self)
+{
+    if (IScriptHost* host = HostOf(self))
+        host->Beep();
+}
+
+void ExternalCommand(BaseScriptObject& self, const WideString& command, const WideString& parameter)
+{
+    if (IScriptHost* host = HostOf(self))
+        host->ExternalCommand(command, parameter);
+}
+
+bool Navigate(BaseScriptObject& self, const WideString& url, int32_t flags, const WideString& target,
+              const WideString& postData, const WideString& headers)
+{
+    IScriptHost* host = HostOf(self);
+    if (!host)
+        return false;
+    if (!IsNavigableUrl(url)) {
+        QVLogMessage(1, kSource, 95, QVLOG_SCRIPT, u"\"SCRIPT: navigate refused a URL of another scheme: %s\"", url);
+        return false;
+    }
+    return host->Navigate(url, flags, target, postData, headers);
+}
+
+}  // namespace
+
+void DefineWindowFunctions(ScriptEngine& engine)
+{
+    engine.DefineFunction("alert", &ScriptNative::Function<&Alert>, 1);
+    engine.DefineFunction("output", &ScriptNative::Function<&Output>, 1);
+    engine.DefineFunction("confirm", &ScriptNative::Function<&Confirm>, 1);
+    engine.DefineFunction("prompt", &ScriptNative::Function<&Prompt>, 1);
+    engine.DefineFunction("beep", &ScriptNative::Function<&Beep>, 0);
+    engine.DefineFunction("externalCommand", &ScriptNative::Function<&ExternalCommand>, 1);
+    engine.DefineFunction("navigate", &ScriptNative::Function<&Navigate>, 1);
+    engine.DefineFunction("reportError", &ScriptNative::ReportError, 1);
+}
