@@ -41,6 +41,9 @@ echo "=== asan: configure and build (tests and fuzz targets)"
 cmake --preset asan --fresh >/dev/null
 cmake --build --preset asan -j "$jobs"
 echo "=== asan: tests"
+# The asan preset runs with intercept_tls_get_addr=0: the leak checker of
+# clang 14 misreads glibc 2.36's dynamic TLS vector once many libraries with
+# TLS are loaded (SpiderMonkey, Mesa, SDL) and crashes at exit.
 ctest --preset asan -j "$jobs" | tee -a "$summary"
 
 echo "=== tsan: configure, build and the threaded tests"
