@@ -1,9 +1,6 @@
 #include "Core/Startup/EngineStartup.h"
 
 #include "Core/Component/AssetCoder.h"
-#include "Core/Component/SoundOutput.h"
-#include "Core/Player/ISoundSystem.h"
-#include "Core/Player/PlayerRegistry.h"
 #include "Core/Startup/BuiltInInterpreters.h"
 #include "Core/UCXLib/BuiltInInterpreterRegistry.h"
 #include "Core/UCXLib/CoordinatorAssetCoder.h"
@@ -23,11 +20,5 @@ void StartEngine()
         // of a MIME type or extension wins).
         UCXCoordinator::Instance().RegisterInterpreters(&BuiltInInterpreterRegistry::Instance());
         AssetCoder::Install(&CoordinatorAssetCoder::Instance());
-        // Sounds and music play through the sound system in their player's
-        // registry entry.
-        SoundOutputs::Install([](int32_t playerId) -> ISoundOutput* {
-            ISoundSystem* system = PlayerRegistry::Instance().GetSoundSystem(playerId);
-            return system ? system->GetSoundOutput() : nullptr;
-        });
     });
 }
