@@ -2,7 +2,10 @@
 
 #include "Core/Event/EventFactory.h"
 
+#include "IO/Seekable.h"
+
 #include <algorithm>
+#include <climits>
 
 namespace {
 constexpr int32_t kOnConnect = 19;
@@ -18,6 +21,60 @@ CMusicStreamBuffer::~CMusicStreamBuffer()
 {
     // No notice may reach this buffer half-destroyed.
     Close();
+}
+
+int32_t CMusicStreamBuffer::CompleteLength()
+{
+    if (!IsComplete())
+        return -1;
+    const int32_t here = MediaStream::Tell();
+    if (MediaStream::Seek(kSeekFromEnd, 0) != 0)
+        return 0;
+    const int32_t length = MediaStream::Tell() + 1;
+    MediaStream::Seek(kSeekFromStart, here);
+    return length;
+}
+
+int32_t CMusicStreamBuffer::Seek(int32_t origin, int32_t offset)
+{
+    int64_t target = offset;
+    if (origin == kSeekFromCurrent) {
+        target += Tell();
+    } else if (origin != kSeekFromStart) {
+        const int32_t end = CompleteLength();
+        if (end < 0)
+            return -1;
+        target += end;
+    }
+    if (const int32_t length = CompleteLength(); length >= 0 && target == length) {
+        atEnd_ = true;
+        return 0;
+    }
+    if (target < 0 || target > INT32_MAX || MediaStream::Seek(kSeekFromStart, static_cast<int32_t>(target)) != 0)
+        return -1;
+    atEnd_ = false;
+    return 0;
+}
+
+int32_t CMusicStreamBuffer::Tell()
+{
+    if (atEnd_) {
+        const int32_t length = CompleteLength();
+        if (length >= 0)
+            return length;
+    }
+    return MediaStream::Tell();
+}
+
+int32_t CMusicStreamBuffer::Read(void* buffer, int32_t count)
+{
+    return atEnd_ ? 0 : MediaStream::Read(buffer, count);
+}
+
+void CMusicStreamBuffer::Close()
+{
+    atEnd_ = false;
+    MediaStream::Close();
 }
 
 void CMusicStreamBuffer::AddMusic(CMusic* music)

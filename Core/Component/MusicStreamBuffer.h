@@ -9,6 +9,7 @@
 #include "Core/Component/MediaStream.h"
 #include "Core/Component/SharedBuffer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -23,6 +24,15 @@ public:
 
     explicit CMusicStreamBuffer(const MediaStreamLimits& limits = {});
     ~CMusicStreamBuffer() override;
+
+    // Seeks from the end honour their offset and may reach the very end
+    // (decoders find a file's size and trailing tags so); the download alone
+    // would answer any of them with its last byte. Before the download has
+    // completed the end is unknown and such a seek is refused. One reader.
+    int32_t Seek(int32_t origin, int32_t offset) override;
+    int32_t Tell() override;
+    int32_t Read(void* buffer, int32_t count) override;
+    void Close() override;
 
     // Appends the music to the list (once).
     void AddMusic(CMusic* music);
@@ -41,6 +51,12 @@ protected:
     void OnConnect() override;
 
 private:
+    // The download's length once complete; -1 before.
+    int32_t CompleteLength();
+
+    // The reader stands just past the last byte.
+    std::atomic<bool> atEnd_{false};
+
     mutable std::mutex musicLock_;
     std::vector<CMusic*> musics_;
     std::map<const CMusic*, std::vector<int32_t>> queued_;
