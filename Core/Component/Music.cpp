@@ -213,9 +213,10 @@ void CMusic::OnParentActiveChanged(bool parentActive)
 void CMusic::OnActivationChanged(bool activated)
 {
     if (activated && !output_ && !IsClientMode()) {
+        // Without a sound output (a player made without sound, a tool
+        // that only loads) the music stays silent; the rest of the tree
+        // activates as it would.
         output_ = SoundOutputs::Find(static_cast<int32_t>(GetPlayerId()));
-        if (!output_)
-            Raise(kSource, __LINE__);
         playState_ = MusicData().GetRun() ? kPlaying : kStopped;
     } else if (!activated && output_) {
         CloseChannel();

@@ -194,15 +194,13 @@ void CSound::OnParentActiveChanged(bool parentActive)
 void CSound::OnActivationChanged(bool activated)
 {
     if (activated && !output_ && !IsClientMode()) {
+        // Without a sound output (a player made without sound, a tool
+        // that only loads) the sound stays silent; the rest of the tree
+        // activates as it would.
         output_ = SoundOutputs::Find(static_cast<int32_t>(GetPlayerId()));
-        if (!output_)
-            Raise(kSource, __LINE__);
-        if (SoundData().GetRun()) {
-            playState_ = kPlaying;
+        playState_ = SoundData().GetRun() ? kPlaying : kStopped;
+        if (output_ && playState_ == kPlaying)
             StartInstance();
-        } else {
-            playState_ = kStopped;
-        }
     } else if (!activated && output_) {
         CloseAllInstances();
         output_ = nullptr;
