@@ -270,19 +270,13 @@ void CMusic::MeasureDuration(const WideString& url)
     ISoundOutput* output = SoundOutputs::Find(static_cast<int32_t>(GetPlayerId()));
     if (!output)
         Raise(kSource, __LINE__);
-    const int32_t probe = SoundStreamIds::Instance().Acquire();
     float seconds = 0.0f;
     try {
-        output->OpenStream(&buffer, probe, false, 0.0f, 0.0f, 0.0f);
-        seconds = static_cast<float>(output->GetLengthMs(probe)) * 0.001f;
+        seconds = SoundOutputs::ProbeLengthSeconds(*output, buffer);
     } catch (...) {
-        output->CloseStream(probe);
-        SoundStreamIds::Instance().Release(probe);
         buffer.Close();
         throw;
     }
-    output->CloseStream(probe);
-    SoundStreamIds::Instance().Release(probe);
     buffer.Close();
     data.SetDuration(seconds);
 }

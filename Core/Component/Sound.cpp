@@ -231,18 +231,7 @@ void CSound::ComputeDuration()
     if (!output)
         return;
     data.SetDuration(0.0f);
-    const int32_t probe = SoundStreamIds::Instance().Acquire();
     std::unique_ptr<BufferedMemoryReader> stream = GetBuffer()->CreateStream();
-    float seconds = 0.0f;
-    try {
-        output->OpenStream(stream.get(), probe, false, 0.0f, 0.0f, 0.0f);
-        seconds = static_cast<float>(output->GetLengthMs(probe)) * 0.001f;
-    } catch (...) {
-        output->CloseStream(probe);
-        SoundStreamIds::Instance().Release(probe);
-        throw;
-    }
-    output->CloseStream(probe);
-    SoundStreamIds::Instance().Release(probe);
+    const float seconds = SoundOutputs::ProbeLengthSeconds(*output, *stream);
     data.SetDuration(seconds);
 }

@@ -31,4 +31,7 @@ using Finder = ISoundOutput* (*)(int32_t playerId);
 Finder Install(Finder finder);
 // The player's sound output; null without a finder or an output.
 ISoundOutput* Find(int32_t playerId);
+// The stream's length in seconds as the output reads it, from a channel
+// opened under an id of its own and closed again at once, unplayed.
+float ProbeLengthSeconds(ISoundOutput& output, Stream& stream);
 } // namespace SoundOutputs

@@ -61,10 +61,7 @@ HRESULT QVSInterpreter::Read(InputStream* input, const char16_t*, const char16_t
         if (!input)
             ThrowQVException(kSource, __LINE__, QVSError::kNullArgument);
         ReadHeader(*input);
-        ChunkHeader header;
-        decoder_.ReadChunkHeader(*input, header);
-        if (header.tag != kTagEncoding)
-            ThrowQVException(kSource, __LINE__, QVSError::kRecord);
+        ReadRecordHeader(*input, kTagEncoding, QVSError::kRecord, __LINE__);
         switch (ReadU32(*input)) {
         case kEncodingCompressedPcm: ReadCompressedPcm(*input, *sound); break;
         case kEncodingDropped: ReadDropped(*input); break;
@@ -110,18 +107,13 @@ void QVSInterpreter::ReadCompressedPcm(InputStream& input, CSoundAdapter& adapte
     PcmFormat format;
     uint32_t* const values[] = {nullptr, &format.channels, &format.samplesPerSecond, &format.bitsPerSample, nullptr};
     const uint16_t tags[] = {kTagPcmUnused, kTagPcmChannels, kTagPcmRate, kTagPcmBits, kTagPcmUnusedToo};
-    ChunkHeader header;
     for (size_t i = 0; i < std::size(tags); ++i) {
-        decoder_.ReadChunkHeader(input, header);
-        if (header.tag != tags[i])
-            ThrowQVException(kSource, __LINE__, QVSError::kRecord);
+        ReadRecordHeader(input, tags[i], QVSError::kRecord, __LINE__);
         const uint32_t value = ReadU32(input);
         if (values[i])
             *values[i] = value;
     }
-    decoder_.ReadChunkHeader(input, header);
-    if (header.tag != kTagPcmData)
-        ThrowQVException(kSource, __LINE__, QVSError::kRecord);
+    ReadRecordHeader(input, kTagPcmData, QVSError::kRecord, __LINE__);
     const uint32_t pcmBytes = ReadU32(input);
     const uint32_t compressedBytes = ReadU32(input);
     // Both counts come from the file: the compressed bytes must be there,
@@ -145,16 +137,20 @@ void QVSInterpreter::ReadCompressedPcm(InputStream& input, CSoundAdapter& adapte
     adapter.SetSoundData(image.data(), static_cast<int32_t>(image.size()));
 }
 
-void QVSInterpreter::ReadDropped(InputStream& input)
+ChunkHeader QVSInterpreter::ReadRecordHeader(InputStream& input, uint16_t tag, HRESULT code, int32_t line)
 {
     ChunkHeader header;
     decoder_.ReadChunkHeader(input, header);
-    if (header.tag != kTagDroppedWord)
-        ThrowQVException(kSource, __LINE__, QVSError::kRecord);
+    if (header.tag != tag)
+        ThrowQVException(kSource, line, code);
+    return header;
+}
+
+void QVSInterpreter::ReadDropped(InputStream& input)
+{
+    ReadRecordHeader(input, kTagDroppedWord, QVSError::kRecord, __LINE__);
     ReadU32(input);
-    decoder_.ReadChunkHeader(input, header);
-    if (header.tag != kTagDroppedBytes)
-        ThrowQVException(kSource, __LINE__, QVSError::kRecord);
+    const ChunkHeader header = ReadRecordHeader(input, kTagDroppedBytes, QVSError::kRecord, __LINE__);
     // Read in pieces and dropped: nothing is allocated for the length.
     if (!FitsInStream(input, header.length, UINT32_MAX))
         ThrowQVException(kSource, __LINE__, QVSError::kDroppedShort);
@@ -163,14 +159,9 @@ void QVSInterpreter::ReadDropped(InputStream& input)
 
 void QVSInterpreter::ReadSoundBytes(InputStream& input, CSoundAdapter& adapter)
 {
-    ChunkHeader header;
-    decoder_.ReadChunkHeader(input, header);
-    if (header.tag != kTagSoundWord)
-        ThrowQVException(kSource, __LINE__, QVSError::kHeader);
+    ReadRecordHeader(input, kTagSoundWord, QVSError::kHeader, __LINE__);
     ReadU32(input);
-    decoder_.ReadChunkHeader(input, header);
-    if (header.tag != kTagSoundBytes)
-        ThrowQVException(kSource, __LINE__, QVSError::kHeader);
+    ReadRecordHeader(input, kTagSoundBytes, QVSError::kHeader, __LINE__);
     const uint32_t count = ReadU32(input);
     if (!FitsInStream(input, count, kChunkCapData))
         ThrowQVException(kSource, __LINE__, QVSError::kRecord);

@@ -23,6 +23,8 @@ public:
 
 private:
     void ReadHeader(InputStream& input);
+    // The next record's header; another tag raises the code.
+    ChunkHeader ReadRecordHeader(InputStream& input, uint16_t tag, HRESULT code, int32_t line);
     void ReadCompressedPcm(InputStream& input, CSoundAdapter& adapter);
     void ReadDropped(InputStream& input);
     void ReadSoundBytes(InputStream& input, CSoundAdapter& adapter);

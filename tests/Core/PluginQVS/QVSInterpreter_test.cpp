@@ -59,6 +59,20 @@ std::vector<uint8_t> CompressedPcmFile(uint32_t channels, uint32_t rate, uint32_
     return bytes;
 }
 
+// Encoding 2: a length that may claim more than the bytes that follow.
+std::vector<uint8_t> DroppedFile(uint32_t claimed, const std::vector<uint8_t>& payload)
+{
+    std::vector<uint8_t> bytes;
+    AppendChunkHeader(bytes, 32, 2, 1);
+    AppendRecord(bytes, 8000, 4);
+    AppendU32(bytes, 2);
+    AppendRecord(bytes, 14200, 4);
+    AppendU32(bytes, 0);
+    AppendRecord(bytes, 14201, claimed);
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return bytes;
+}
+
 uint32_t U32At(const uint8_t* bytes, size_t offset)
 {
     uint32_t value = 0;
@@ -133,15 +147,7 @@ TEST_F(QVSInterpreterTest, CompressedPcmBecomesAWaveImage)
 
 TEST_F(QVSInterpreterTest, EncodingTwoIsReadAndDropped)
 {
-    std::vector<uint8_t> file;
-    AppendChunkHeader(file, 32, 2, 1);
-    AppendRecord(file, 8000, 4);
-    AppendU32(file, 2);
-    AppendRecord(file, 14200, 4);
-    AppendU32(file, 0);
-    AppendRecord(file, 14201, 5);
-    file.insert(file.end(), {1, 2, 3, 4, 5});
-    EXPECT_EQ(Read(file), S_OK);
+    EXPECT_EQ(Read(DroppedFile(5, {1, 2, 3, 4, 5})), S_OK);
     EXPECT_TRUE(Held().empty());
 }
 
@@ -176,14 +182,7 @@ TEST_F(QVSInterpreterTest, BrokenAndHostileFilesFailWithTheReadCode)
     std::vector<uint8_t> pcm(1000, 9);
     cases.emplace_back("PCM claimed a thousand times past its inflate", CompressedPcmFile(1, 8000, 8, pcm, 0x7FFFFFF0));
     cases.emplace_back("PCM shorter than claimed", CompressedPcmFile(1, 8000, 8, pcm, 10));
-    std::vector<uint8_t> droppedLong;
-    AppendChunkHeader(droppedLong, 32, 2, 1);
-    AppendRecord(droppedLong, 8000, 4);
-    AppendU32(droppedLong, 2);
-    AppendRecord(droppedLong, 14200, 4);
-    AppendU32(droppedLong, 0);
-    AppendRecord(droppedLong, 14201, 0xFFFFFFF0);
-    cases.emplace_back("dropped bytes beyond the file", droppedLong);
+    cases.emplace_back("dropped bytes beyond the file", DroppedFile(0xFFFFFFF0, {1, 2}));
     for (const auto& [name, file] : cases)
         EXPECT_TRUE(RaisesQVException([&] { Read(file); }, QVSError::kRead, kSource)) << name;
 }
