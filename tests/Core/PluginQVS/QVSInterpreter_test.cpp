@@ -183,8 +183,8 @@ TEST_F(QVSInterpreterTest, BrokenAndHostileFilesFailWithTheReadCode)
     cases.emplace_back("PCM claimed a thousand times past its inflate", CompressedPcmFile(1, 8000, 8, pcm, 0x7FFFFFF0));
     cases.emplace_back("PCM shorter than claimed", CompressedPcmFile(1, 8000, 8, pcm, 10));
     cases.emplace_back("dropped bytes beyond the file", DroppedFile(0xFFFFFFF0, {1, 2}));
-    for (const auto& [name, file] : cases)
-        EXPECT_TRUE(RaisesQVException([&] { Read(file); }, QVSError::kRead, kSource)) << name;
+    for (const auto& entry : cases)
+        EXPECT_TRUE(RaisesQVException([&] { Read(entry.second); }, QVSError::kRead, kSource)) << entry.first;
 }
 
 TEST_F(QVSInterpreterTest, NullArgumentsRaiseTheFirstCode)
