@@ -28,6 +28,11 @@ CMusic::CMusic() : CAsset(u"Sound", kTypeMusic)
 
 CMusic::~CMusic()
 {
+    // The last holder stops the download first: a decoder waiting in the
+    // stream for bytes that never come is released, so closing the channel
+    // does not wait on it.
+    if (GetBufferHandle().GetCount() == 1)
+        GetBuffer()->Close();
     CloseChannel();
     GetBuffer()->RemoveMusic(this);
 }
