@@ -62,6 +62,13 @@ public:
         }
     }
     void ShowPropertyPages() {}
+    // Told under the lock: the backend may go as soon as the loader wakes.
+    void OpenGate()
+    {
+        std::lock_guard guard(gateLock);
+        gateOpen = true;
+        gateOpened.notify_all();
+    }
     bool Update(int32_t time) { return time >= 1000; }
 
     bool wasRunning = true;
@@ -154,11 +161,7 @@ TEST(ThreadedMediaImpl, WaitUntilIdleWaitsForTheRunningCommandAndDestructionDrop
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(idle);
-    {
-        std::lock_guard guard(backend.gateLock);
-        backend.gateOpen = true;
-    }
-    backend.gateOpened.notify_all();
+    backend.OpenGate();
     waiter.join();
     EXPECT_TRUE(idle);
 
@@ -169,11 +172,7 @@ TEST(ThreadedMediaImpl, WaitUntilIdleWaitsForTheRunningCommandAndDestructionDrop
     media->Stop();
     std::thread opener([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        {
-            std::lock_guard guard(backend.gateLock);
-            backend.gateOpen = true;
-        }
-        backend.gateOpened.notify_all();
+        backend.OpenGate();
     });
     media.reset();
     opener.join();
