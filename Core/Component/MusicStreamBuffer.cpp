@@ -7,11 +7,6 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-constexpr int32_t kOnConnect = 19;
-constexpr int32_t kOnMediaComplete = 20;
-} // namespace
-
 CMusicStreamBuffer::CMusicStreamBuffer(const MediaStreamLimits& limits)
     : CSharedBuffer(kMusicStream), MediaStream(limits)
 {
@@ -128,7 +123,7 @@ void CMusicStreamBuffer::OnBuffered()
 void CMusicStreamBuffer::OnComplete()
 {
     MediaStream::OnComplete();
-    QueueEventForMusics(kOnMediaComplete);
+    QueueEventForMusics(EventFactory::kOnMediaComplete);
 }
 
 void CMusicStreamBuffer::OnError()
@@ -140,5 +135,5 @@ void CMusicStreamBuffer::OnError()
 void CMusicStreamBuffer::OnConnect()
 {
     MediaStream::OnConnect();
-    QueueEventForMusics(kOnConnect);
+    QueueEventForMusics(EventFactory::kOnConnect);
 }

@@ -4,6 +4,7 @@
 // stop when the player goes; the music's download events reach the
 // presentation.
 #include "Core/Event/CEvent.h"
+#include "Core/Event/EventFactory.h"
 #include "Core/SoundSystem/SoundSystem.h"
 #include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Utility/IBroadcastListener.h"
@@ -27,9 +28,9 @@
 
 namespace {
 
-constexpr int32_t kOnConnect = 19;
-constexpr int32_t kOnMediaComplete = 20;
-constexpr int32_t kOnMediaError = 21;
+using EventFactory::kOnConnect;
+using EventFactory::kOnMediaComplete;
+using EventFactory::kOnMediaError;
 // The tone is a quarter of full scale; the music adds half.
 constexpr double kToneOnly = 0.3;
 constexpr double kToneAndMusic = 0.5;

@@ -6,6 +6,7 @@
 #include "Common/Code/Utf8.h"
 #include "Core/Component/FrameContext.h"
 #include "Core/Event/CEvent.h"
+#include "Core/Event/EventFactory.h"
 #include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/IBroadcastListener.h"
@@ -25,10 +26,10 @@
 
 namespace {
 
-constexpr int32_t kOnBuffered = 18;
-constexpr int32_t kOnConnect = 19;
-constexpr int32_t kOnMediaComplete = 20;
-constexpr int32_t kOnMediaError = 21;
+using EventFactory::kOnBuffered;
+using EventFactory::kOnConnect;
+using EventFactory::kOnMediaComplete;
+using EventFactory::kOnMediaError;
 
 // The events sent to the test presentation, with the music they name.
 class EventRecorder : public IBroadcastListener {
