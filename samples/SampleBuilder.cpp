@@ -13,7 +13,9 @@
 #include "Core/Component/Light.h"
 #include "Core/Component/Material.h"
 #include "Core/Component/Model.h"
+#include "Core/Component/Music.h"
 #include "Core/Component/Scene.h"
+#include "Core/Component/Sound.h"
 #include "Core/Library/Library.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Utility/ComponentTypeCode.h"
@@ -245,6 +247,25 @@ CAnimationTrack& SampleBuilder::AddTrack(CAsset& parent, const WideString& name,
     track.SetPropertyName(property);
     parent.AddChild(&track);
     return track;
+}
+
+CSound& SampleBuilder::AddSound(CAsset& parent, const WideString& name, const std::vector<uint8_t>& soundFile)
+{
+    auto& sound = Make<CSound>(kTypeSound, name);
+    sound.SetSoundData(soundFile.data(), static_cast<int32_t>(soundFile.size()));
+    sound.SetLoop(true);
+    sound.SetSharedBufferGuid(NextDataGuid());
+    parent.AddChild(&sound);
+    return sound;
+}
+
+CMusic& SampleBuilder::AddMusic(CAsset& parent, const WideString& name, const WideString& remoteSrc, bool loop)
+{
+    auto& music = Make<CMusic>(kTypeMusic, name);
+    music.SetRemoteSrcText(remoteSrc);
+    music.SetLoop(loop);
+    parent.AddChild(&music);
+    return music;
 }
 
 VAsset* SampleBuilder::Stage(CAsset& top)

@@ -26,6 +26,8 @@ class CLayer;
 class CLight;
 class CMaterial;
 class CModel;
+class CMusic;
+class CSound;
 class CPresentation;
 class VAsset;
 
@@ -98,6 +100,10 @@ public:
     CBehavior& AddBehavior(CAsset& parent, const WideString& name, const WideString& script);
     CBehavior& NewBehavior(const WideString& name, const WideString& script);
 
+    // An embedded sound of the sound file's bytes, running and looping.
+    CSound& AddSound(CAsset& parent, const WideString& name, const std::vector<uint8_t>& soundFile);
+    // Music streamed from the URL (relative to the presentation's), running.
+    CMusic& AddMusic(CAsset& parent, const WideString& name, const WideString& remoteSrc, bool loop);
     // Hands the tree under `top` to the library and places an instance of
     // it under the root scene, on stage from the first frame.
     VAsset* Stage(CAsset& top);

@@ -22,6 +22,9 @@ const std::vector<SampleEntry>& SampleCatalog()
          {{0.69f, 0.25f}, {0.88f, 0.25f}, {0.12f, 0.5f}, {0.31f, 0.5f}, {0.69f, 0.5f}, {0.88f, 0.5f}, {0.12f, 0.72f},
           {0.5f, 0.72f}, {0.69f, 0.72f}, {0.88f, 0.75f}},
          false},
+        {"sound-and-music.qx",
+         "A box with an embedded looping tone, and looping music streamed from music.mp3 beside the file.",
+         BuildSoundAndMusic, 320, 240, Color(0.25f, 0.10f, 0.25f, 1.0f), {{0.5f, 0.5f}}, false},
     };
     return catalog;
 }

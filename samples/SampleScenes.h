@@ -16,3 +16,6 @@ void BuildAnimatedTracks(SampleBuilder& builder);
 // specular highlights, depth writes, tiling, texture transform, generated
 // texture coordinates, blend modes and combine modes.
 void BuildDrawingStates(SampleBuilder& builder);
+// A box with an embedded looping tone and looping music streamed from
+// "music.mp3" next to the presentation.
+void BuildSoundAndMusic(SampleBuilder& builder);

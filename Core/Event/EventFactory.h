@@ -21,6 +21,8 @@ constexpr int32_t kOnCommand = 15;
 constexpr int32_t kOnAttach = 16;
 constexpr int32_t kOnDetach = 17;
 constexpr int32_t kOnBuffered = 18;
+constexpr int32_t kOnConnect = 19;
+constexpr int32_t kOnMediaComplete = 20;
 constexpr int32_t kOnMediaError = 21;
 
 // The row of the id, or null.

@@ -7,6 +7,7 @@
 class KitSoundSystem : public ISoundSystem {
 public:
     SoundSystem& GetSoundSystem() { return soundSystem_; }
+    ISoundOutput* GetSoundOutput() override { return &soundSystem_; }
 
 private:
     SoundSystem soundSystem_;

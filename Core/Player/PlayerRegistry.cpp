@@ -1,10 +1,26 @@
 #include "Core/Player/PlayerRegistry.h"
 
+#include "Core/Component/SoundOutput.h"
+#include "Core/Player/ISoundSystem.h"
+
+namespace {
+ISoundOutput* FindPlayersSoundOutput(int32_t playerId)
+{
+    ISoundSystem* system = PlayerRegistry::Instance().GetSoundSystem(playerId);
+    return system ? system->GetSoundOutput() : nullptr;
+}
+} // namespace
+
 PlayerRegistry& PlayerRegistry::Instance()
 {
     // Never destroyed: a control thread left running may still use it
     // while the process exits.
-    static PlayerRegistry* const registry = new PlayerRegistry;
+    static PlayerRegistry* const registry = [] {
+        // Sounds and music play through the sound system in their player's
+        // entry.
+        SoundOutputs::Install(FindPlayersSoundOutput);
+        return new PlayerRegistry;
+    }();
     return *registry;
 }
 

@@ -1,6 +1,6 @@
 #include "Core/PluginMP3/MP3Interpreter.h"
 
-#include "Common/Code/QVLog.h"
+#include "Core/Component/MusicAdapter.h"
 #include "Core/Utility/ComponentTypeCode.h"
 
 namespace {
@@ -13,10 +13,10 @@ MP3Interpreter::MP3Interpreter()
 {
 }
 
-// The music adapter comes with the music component; until then the source
-// cannot be handed over.
-void MP3Interpreter::HandOverSource(const char16_t*, CComponentAdapter&)
+void MP3Interpreter::HandOverSource(const char16_t* sourceUrl, CComponentAdapter& adapter)
 {
-    QVLogMessage(1, GetSource(), __LINE__, QVLOG_UCXLIB, u"\"UCXLIB: No music adapter is built yet.\"");
-    Raise(__LINE__);
+    auto* music = dynamic_cast<CMusicAdapter*>(&adapter);
+    if (!music)
+        Raise(__LINE__);
+    music->SetRemoteSrcText(sourceUrl);
 }

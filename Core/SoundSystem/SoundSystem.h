@@ -9,38 +9,40 @@
 //
 // Volumes 0..100, pans -100..100, times in seconds. An operation on an id
 // that is not open does nothing and answers 0.
+#include "Core/Component/SoundOutput.h"
+
 #include <cstdint>
 
 class Stream;
 
-class SoundSystem {
+class SoundSystem : public ISoundOutput {
 public:
     // The first sound system of the process initialises the kit.
     SoundSystem();
     // Closes this system's channels; the last one closes the kit.
-    virtual ~SoundSystem();
+    ~SoundSystem() override;
     SoundSystem(const SoundSystem&) = delete;
     SoundSystem& operator=(const SoundSystem&) = delete;
 
     virtual void Init();
     // The stream stays the caller's: it deletes it after CloseStream.
-    virtual void OpenStream(Stream* stream, int32_t id, bool loop, float startOffset, float volume, float pan);
-    virtual void CloseStream(int32_t id);
+    void OpenStream(Stream* stream, int32_t id, bool loop, float startOffset, float volume, float pan) override;
+    void CloseStream(int32_t id) override;
     virtual void CloseAll();
-    virtual void Play(int32_t id);
+    void Play(int32_t id) override;
     virtual void PlayAll();
-    virtual void SetPaused(int32_t id, bool paused);
+    void SetPaused(int32_t id, bool paused) override;
     virtual void SetPausedAll(bool paused);
-    virtual void Stop(int32_t id);
+    void Stop(int32_t id) override;
     virtual void StopAll();
-    virtual void Seek(int32_t id, float seconds);
-    virtual void SetVolume(int32_t id, float volume);
+    void Seek(int32_t id, float seconds) override;
+    void SetVolume(int32_t id, float volume) override;
     virtual void SetVolumeAll(float volume);
-    virtual void SetPan(int32_t id, float pan);
+    void SetPan(int32_t id, float pan) override;
     virtual void SetPanAll(float pan);
     virtual void SetMasterVolume(float volume);
-    virtual bool HasEnded(int32_t id);
-    virtual int32_t GetLengthMs(int32_t id);
+    bool HasEnded(int32_t id) override;
+    int32_t GetLengthMs(int32_t id) override;
 
     // Live sound systems in the process.
     static int32_t GetInstanceCount();

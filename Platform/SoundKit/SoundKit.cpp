@@ -1,6 +1,7 @@
 #include "Platform/SoundKit/SoundKit.h"
 
 #include "Platform/SoundKit/Mixer.h"
+#include "Platform/SoundKit/NullClockOutput.h"
 #include "Platform/SoundKit/SdlAudioOutput.h"
 #include "Platform/SoundKit/SoundKitStream.h"
 
@@ -63,15 +64,18 @@ public:
         if (initialised_ || mixRate < kLowestMixRate || mixRate > kHighestMixRate || maxVoices < 1)
             return false;
         Output output = NullOutputForced() ? Output::Null : requested_;
-        mixer_.Configure(std::min(maxVoices, kMaxVoices), output == Output::Null);
+        const int32_t voices = std::min(maxVoices, kMaxVoices);
+        mixer_.Configure(voices, output == Output::Null && nullManual_);
         if (output != Output::Null && !sdl_.Open(mixRate, mixer_)) {
             if (output == Output::Sdl)
                 return false;
             QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
                          u"\"COMPONENT: No audio device; sound plays on the null output.\"");
             output = Output::Null;
-            mixer_.Configure(std::min(maxVoices, kMaxVoices), true);
+            mixer_.Configure(voices, nullManual_);
         }
+        if (output == Output::Null && !nullManual_)
+            nullClock_.Open(mixRate, mixer_);
         inUse_ = output == Output::Null ? Output::Null : Output::Sdl;
         mixRate_ = mixRate;
         initialised_ = true;
@@ -82,6 +86,7 @@ public:
     {
         std::lock_guard guard(lock_);
         sdl_.Close();
+        nullClock_.Close();
         mixer_.StopAll();
         initialised_ = false;
         inUse_ = Output::Null;
@@ -103,6 +108,12 @@ public:
     {
         std::lock_guard guard(lock_);
         return mixRate_;
+    }
+
+    void SetNullOutputManual(bool manual)
+    {
+        std::lock_guard guard(lock_);
+        nullManual_ = manual;
     }
 
     void SetFileCallbacks(const FileCallbacks& callbacks)
@@ -166,8 +177,11 @@ public:
 
     bool AdvanceNullOutput(float* frames, int32_t count)
     {
-        if (count < 0 || GetOutputInUse() != Output::Null || !IsInitialised())
-            return false;
+        {
+            std::lock_guard guard(lock_);
+            if (count < 0 || inUse_ != Output::Null || !initialised_ || nullClock_.IsRunning())
+                return false;
+        }
         mixer_.Mix(frames, static_cast<size_t>(count));
         return true;
     }
@@ -185,6 +199,8 @@ private:
     FileCallbacks callbacks_;
     Mixer mixer_;
     SdlAudioOutput sdl_;
+    NullClockOutput nullClock_;
+    bool nullManual_ = false;
     std::map<Stream*, std::shared_ptr<Stream>> streams_;
 };
 
@@ -316,6 +332,11 @@ bool SetVolume(int32_t voice, int32_t volume)
 bool SetPan(int32_t voice, int32_t pan)
 {
     return Runtime().GetMixer().SetPan(voice, pan);
+}
+
+void SetNullOutputManual(bool manual)
+{
+    Runtime().SetNullOutputManual(manual);
 }
 
 bool AdvanceNullOutput(float* stereoFrames, int32_t frames)

@@ -3,8 +3,9 @@
 // the callbacks understand, their format found from their data (RIFF/WAVE
 // PCM, Ogg Vorbis, MPEG audio), each decoded on a thread of its own, mixed
 // into up to 128 voices with volume and pan 0-255 and a master volume, and
-// played through SDL audio or through a null output whose clock the caller
-// advances. Every call may come from any thread.
+// played through SDL audio or through a null output that keeps real time on
+// a clock of its own, or, switched to manual stepping, only moves when the
+// caller advances it. Every call may come from any thread.
 #include <cstdint>
 #include <string>
 
@@ -31,7 +32,8 @@ enum class Output {
     // forces null.
     Automatic,
     Sdl,
-    // No device: the mixer runs only when AdvanceNullOutput asks it to.
+    // No device: the mixer runs on the null output's real-time clock, or
+    // only when AdvanceNullOutput asks it to (SetNullOutputManual).
     Null,
 };
 
@@ -94,9 +96,14 @@ bool SetVolume(int32_t voice, int32_t volume);
 // 0 left, 128 centre, 255 right.
 bool SetPan(int32_t voice, int32_t pan);
 
-// With the null output: mixes the next frames (interleaved stereo floats,
+// Whether the null output moves only when AdvanceNullOutput is called
+// (tests) rather than on its real-time clock (the default). Takes effect
+// at the next Init.
+void SetNullOutputManual(bool manual);
+
+// With the null output stepped by hand: mixes the next frames (interleaved stereo floats,
 // -1..1) as that much time passing, waiting for the decoders to keep up.
-// False when the null output is not the one in use.
+// False when the null output is not in use or runs on its clock.
 bool AdvanceNullOutput(float* stereoFrames, int32_t frames);
 
 } // namespace SoundKit

@@ -127,6 +127,19 @@ TEST_P(SampleDrawing, TheWrittenFileDrawsLikeTheSampleBuiltInMemory)
     EXPECT_EQ(CountChangedPixels(built, loaded), 0);
 }
 
+TEST_P(SampleDrawing, TheWrittenFileLoadsAndExportsToTheSameBytes)
+{
+    // Tracks write the values of the time they were loaded at.
+    if (GetParam().animated)
+        GTEST_SKIP() << "animated";
+    const std::vector<uint8_t> written = FileBytes(std::filesystem::path(TUVIK_SAMPLES_DIR) / GetParam().fileName);
+    CPresentation& loaded = Load();
+    ASSERT_TRUE(loaded.IsReady());
+    const std::vector<uint8_t> again = WrittenBytes(
+        [&](OutputStream& output) { manager_.ExportPresentation(loaded.GetId(), &output, true, 1, nullptr); });
+    EXPECT_TRUE(again == written) << again.size() << " bytes against " << written.size();
+}
+
 INSTANTIATE_TEST_SUITE_P(Catalog, SampleDrawing, ::testing::ValuesIn(SampleCatalog()), SampleTestName);
 
 TEST(SampleCatalogTest, EveryEntryHasItsOwnFileNameAndWhatATestNeeds)

@@ -12,10 +12,13 @@
 #include "Core/Component/Light.h"
 #include "Core/Component/Material.h"
 #include "Core/Component/Model.h"
+#include "Core/Component/Music.h"
+#include "Core/Component/Sound.h"
 #include "Core/Library/Library.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/VAsset.h"
+#include "tests/support/GeneratedAudio.h"
 #include "tests/support/ImagePixels.h"
 #include "tests/support/MakeComponent.h"
 
@@ -69,6 +72,13 @@ void ExportablePresentation::Build(CPresentation& presentation, int32_t shadeTyp
         track->GetKeyCurve()->InsertKey(key);
     }
     track->SetSharedBufferGuid(Guid(0x40, 4, 4, 4));
+    auto* sound = Made<CSound>(kTypeSound, u"Chime");
+    const std::vector<uint8_t> chime = WaveFile(ConstantSound(8000, 1, 400, 1000, 1000));
+    sound->SetSoundData(chime.data(), static_cast<int32_t>(chime.size()));
+    sound->SetSharedBufferGuid(Guid(0x50, 5, 5, 5));
+    auto* music = Made<CMusic>(kTypeMusic, u"Tune");
+    music->SetRemoteSrcText(u"tune.mp3");
+    music->SetLoop(true);
 
     material->AddChild(image);
     model->AddChild(material);
@@ -78,6 +88,8 @@ void ExportablePresentation::Build(CPresentation& presentation, int32_t shadeTyp
     layer->AddChild(group);
     layer->AddChild(behavior);
     layer->AddChild(track);
+    layer->AddChild(sound);
+    layer->AddChild(music);
 
     CLibrary& library = *presentation.GetLibrary();
     VAsset* layerAsset = library.RegisterComponent(layer);

@@ -1,9 +1,10 @@
 #pragma once
 // A presentation built in code with a component of every type that has its
 // own class: under the root scene a layer holding a camera, a light, a group
-// with a model (its material textured by an image), a behavior and an
-// animation track, plus a second instance of the behavior; the model, image,
-// behavior and track carry real encoded data.
+// with a model (its material textured by an image), a behavior, an
+// animation track, a sound and a music streamed from "tune.mp3", plus a
+// second instance of the behavior; the model, image, behavior, track and
+// sound carry real encoded data.
 #include "Core/Utility/Guid.h"
 
 #include <cstdint>

@@ -52,6 +52,7 @@ void StartKitOnNullOutput()
     setenv("TUVIK_AUDIO", "null", 1);
     SoundKit::Close();
     SoundKit::SetOutput(SoundKit::Output::Null);
+    SoundKit::SetNullOutputManual(true);
     if (!SoundKit::Init(kTestMixRate, SoundKit::kMaxVoices))
         throw std::runtime_error("the sound kit did not start");
     SoundKit::SetMasterVolume(255);

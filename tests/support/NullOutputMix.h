@@ -28,8 +28,8 @@ struct MixedFrames {
 // Advances the null output by that many frames.
 MixedFrames MixFrames(size_t frames);
 
-// Restarts the kit on the null output (TUVIK_AUDIO=null as well) at the
-// test rate, with full master volume.
+// Restarts the kit on the null output (TUVIK_AUDIO=null as well), stepped
+// by hand, at the test rate, with full master volume.
 void StartKitOnNullOutput();
 
 // In-memory files the kit opens by name through its file callbacks.

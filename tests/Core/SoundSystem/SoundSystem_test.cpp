@@ -49,6 +49,7 @@ protected:
     void SetUp() override
     {
         setenv("TUVIK_AUDIO", "null", 1);
+        SoundKit::SetNullOutputManual(true);
         SoundKit::SetMasterVolume(255);
     }
 

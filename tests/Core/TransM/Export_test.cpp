@@ -9,6 +9,7 @@
 #include "Core/Component/ImageBuffer.h"
 #include "Core/Component/KeyCurve.h"
 #include "Core/Component/Model.h"
+#include "Core/Component/Sound.h"
 #include "Core/Library/Library.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Presentation/PresentationEnvironment.h"
@@ -152,6 +153,11 @@ protected:
                 EXPECT_TRUE(image->GetImageBuffer()->HasSource() || image->GetImageBuffer()->HasCompressed());
             } else if (auto* behavior = dynamic_cast<CBehavior*>(component)) {
                 EXPECT_NE(behavior->GetScriptText().Find(u"spin();"), -1);
+            } else if (auto* sound = dynamic_cast<CSound*>(component)) {
+                const uint8_t* bytes = nullptr;
+                int32_t count = 0;
+                sound->GetSoundData(&bytes, &count);
+                EXPECT_GT(count, 44);
             } else if (auto* track = dynamic_cast<CAnimationTrack*>(component)) {
                 float value = 0.0f;
                 ASSERT_TRUE(track->GetKeyCurve()->Evaluate(400, value));
@@ -159,7 +165,7 @@ protected:
             }
         }
         for (uint32_t typeCode : {kTypeLayer, kTypeCamera, kTypeLight, kTypeGroup, kTypeModel, kTypeMaterial,
-                                  kTypeImage, kTypeBehavior, kTypeAnimationTrack})
+                                  kTypeImage, kTypeBehavior, kTypeAnimationTrack, kTypeSound, kTypeMusic})
             EXPECT_EQ(seen[typeCode], 1) << std::hex << typeCode;
     }
 
@@ -190,7 +196,7 @@ TEST_P(ExportTest, ExportsLoadBackAndExportToTheSameBytes)
     ASSERT_NE(rootAfter, nullptr);
     std::map<VAsset*, VAsset*> pairs;
     ExpectSameTree(*rootBefore, *rootAfter, pairs);
-    EXPECT_EQ(pairs.size(), 11u);
+    EXPECT_EQ(pairs.size(), 13u);
     ExpectDecodedItems(after);
 
     const std::vector<uint8_t> second = Export(loaded, GetParam().isPresentation);
@@ -241,10 +247,11 @@ TEST_F(ExportFixture, TheFormHoldsOneComponentPerAssetAndOneStatePerInstance)
     // Two instances of the behavior, one component object.
     EXPECT_EQ(CountWhere(components, [](CFBase& node) { return IsOfType(node, kObject, kTypeBehavior); }), 1);
     EXPECT_EQ(CountWhere(contexts, [](CFBase& node) { return IsOfType(node, kObject, kTypeBehavior); }), 2);
-    EXPECT_EQ(CountWhere(contexts, [](CFBase& node) { return node.GetType() == kObjectLink; }), 10);
-    // One library item per buffer, referred to by its component object.
-    EXPECT_EQ(CountWhere(library, [](CFBase& node) { return node.GetType() == kLibraryItem; }), 4);
-    EXPECT_EQ(CountWhere(components, [](CFBase& node) { return node.HasAttribute(kAttrDataId); }), 4);
+    EXPECT_EQ(CountWhere(contexts, [](CFBase& node) { return node.GetType() == kObjectLink; }), 12);
+    // One library item per buffer, referred to by its component object; the
+    // streamed music has none.
+    EXPECT_EQ(CountWhere(library, [](CFBase& node) { return node.GetType() == kLibraryItem; }), 5);
+    EXPECT_EQ(CountWhere(components, [](CFBase& node) { return node.HasAttribute(kAttrDataId); }), 5);
     // The components nest as their assets do: one layer at the top.
     int32_t top = 0;
     components.GetChild(0)->GetChild(0)->GetChildCount(&top);
@@ -301,9 +308,9 @@ TEST_F(ExportFixture, ASubtreeNamesItsRootAndTheRootsTimeParent)
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetAttribute(kAttrDocumentId).AsGuid(), layerId);
     EXPECT_EQ(root->GetAttribute(kAttrDocumentParentId).AsGuid(), CPresentation::RootGuid());
-    // The layer and its eight descendants; neither the root scene nor the
+    // The layer and its ten descendants; neither the root scene nor the
     // behavior placed beside the layer.
-    EXPECT_EQ(CountWhere(*root->GetChild(1), [](CFBase& node) { return node.GetType() == kObjectLink; }), 9);
+    EXPECT_EQ(CountWhere(*root->GetChild(1), [](CFBase& node) { return node.GetType() == kObjectLink; }), 11);
     EXPECT_EQ(CountWhere(*root->GetChild(1), [](CFBase& node) { return IsOfType(node, kObject, kTypeScene); }), 0);
 }
 

@@ -249,6 +249,7 @@ TEST(ThreadedSoundKitOutputTest, TheEnvironmentForcesTheNullOutput)
     setenv("TUVIK_AUDIO", "null", 1);
     SoundKit::Close();
     SoundKit::SetOutput(SoundKit::Output::Sdl);
+    SoundKit::SetNullOutputManual(true);
     ASSERT_TRUE(SoundKit::Init(kTestMixRate, 32));
     EXPECT_EQ(SoundKit::GetOutputInUse(), SoundKit::Output::Null);
     float frames[8];

@@ -1,0 +1,102 @@
+#pragma once
+// How a component drives a media backend without blocking the control
+// thread: commands that may take time are queued and run one after another
+// on the caller's worker thread, and each names an event that the listeners
+// registered under that name hear once it has run (on the worker thread).
+// Destruction stops the worker first, dropping the commands that never ran,
+// and only then lets the listeners and the backend go.
+//
+// The backend offers Play, Pause, Stop, PauseOnce, ClearPausedOnce,
+// WasRunningWhenPausedOnce, Initialize, Uninitialize, Seek, SetStartOffset,
+// ShowFrame, Load, ShowPropertyPages, Update (true when the media has played
+// to its end) and its volume, balance, run and loop settings, IsLoaded and
+// HasFailed.
+#include "Common/Code/WideString.h"
+#include "Core/Component/AsyncCaller.h"
+#include "Core/Component/Messaging.h"
+
+#include <utility>
+
+template <typename Backend, typename Caller = CAsyncCaller, typename Messaging = CMessaging>
+class CMediaImpl : public Caller, public Messaging {
+public:
+    template <typename... BackendArguments>
+    explicit CMediaImpl(BackendArguments&&... arguments) : backend_(std::forward<BackendArguments>(arguments)...)
+    {
+    }
+    ~CMediaImpl() override { Caller::StopWorker(); }
+
+    void Play() { Command(&CMediaImpl::DoPlay, u"Play"); }
+    void Pause() { Command(&CMediaImpl::DoPause, u"Pause"); }
+    void Stop() { Command(&CMediaImpl::DoStop, u"Stop"); }
+    void PauseOnce()
+    {
+        Caller::Queue([this] { backend_.PauseOnce(); });
+    }
+    void ResumeIfRunning()
+    {
+        Caller::Queue([this] {
+            const bool wasRunning = backend_.WasRunningWhenPausedOnce();
+            backend_.ClearPausedOnce();
+            if (wasRunning)
+                backend_.Play();
+        });
+    }
+    void Initialize() { Command(&CMediaImpl::DoInitialize, u"Initialize"); }
+    void Uninitialize()
+    {
+        Caller::Queue([this] { DoUninitialize(); });
+    }
+    void Seek(float seconds)
+    {
+        Caller::Queue([this, seconds] {
+            backend_.Seek(seconds);
+            Messaging::FireEvent(u"Seek");
+        });
+    }
+    void SetStartOffset(float seconds) { backend_.SetStartOffset(seconds); }
+    void ShowFrame(float seconds)
+    {
+        Caller::Queue([this, seconds] {
+            backend_.ShowFrame(seconds);
+            Messaging::FireEvent(u"ShowFrame");
+        });
+    }
+    void Load(const WideString& url)
+    {
+        Caller::Queue([this, url] {
+            backend_.Load(url);
+            Messaging::FireEvent(u"Load");
+        });
+    }
+    void ShowPropertyPages() { backend_.ShowPropertyPages(); }
+    // On the caller's thread.
+    void Update(int32_t time)
+    {
+        if (backend_.Update(time))
+            Messaging::FireEvent(u"NotifyComplete");
+    }
+    void QueueUpdate(int32_t time)
+    {
+        Caller::Queue([this, time] { Update(time); });
+    }
+
+    void DoPlay() { backend_.Play(); }
+    void DoPause() { backend_.Pause(); }
+    void DoStop() { backend_.Stop(); }
+    void DoInitialize() { backend_.Initialize(); }
+    void DoUninitialize() { backend_.Uninitialize(); }
+
+    Backend& GetBackend() noexcept { return backend_; }
+
+private:
+    void Command(void (CMediaImpl::*body)(), const char16_t* eventName)
+    {
+        Caller::Queue([this, body, eventName] {
+            (this->*body)();
+            Messaging::FireEvent(eventName);
+        });
+    }
+
+    Backend backend_;
+};

@@ -1,0 +1,207 @@
+// Streamed music: downloaded from a loopback server while the music plays
+// through its player's sound output (the kit's null output stepped by hand),
+// its download's notices sent as events to its presentation.
+#include "Core/Component/Music.h"
+
+#include "Common/Code/Utf8.h"
+#include "Core/Component/FrameContext.h"
+#include "Core/Event/CEvent.h"
+#include "Core/Event/EventFactory.h"
+#include "Core/Utility/BroadcastRegistry.h"
+#include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/IBroadcastListener.h"
+#include "Core/VirtualAssets/MusicPublishable.h"
+#include "Platform/SoundKit/SoundStreamIds.h"
+#include "tests/support/GeneratedAudio.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/MakeComponent.h"
+#include "tests/support/NullOutputMix.h"
+#include "tests/support/TestSoundOutput.h"
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+using EventFactory::kOnBuffered;
+using EventFactory::kOnConnect;
+using EventFactory::kOnMediaComplete;
+using EventFactory::kOnMediaError;
+
+// The events sent to the test presentation, with the music they name.
+class EventRecorder : public IBroadcastListener {
+public:
+    EventRecorder() { BroadcastRegistry::Instance().Add(this); }
+    ~EventRecorder() override { BroadcastRegistry::Instance().Remove(this); }
+    void OnBroadcast(const int32_t*, void*) override {}
+    void OnBroadcastSecondary(const int32_t* message, void* value) override
+    {
+        if (!message || message[0] != kTestPresentationId)
+            return;
+        auto* event = static_cast<CEvent*>(value);
+        std::lock_guard guard(lock_);
+        events_.emplace_back(event->GetId(), event->GetTarget());
+    }
+    int Count(int32_t id, const void* target) const
+    {
+        std::lock_guard guard(lock_);
+        return static_cast<int>(std::count(events_.begin(), events_.end(), std::make_pair(id, target)));
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::vector<std::pair<int32_t, const void*>> events_;
+};
+
+WideString Wide(const std::string& text)
+{
+    std::u16string wide;
+    TryUtf8ToUtf16(text, wide);
+    return WideString(wide);
+}
+
+std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+class ThreadedMusicComponentTest : public ::testing::Test {
+protected:
+    ThreadedMusicComponentTest()
+    {
+        server_.Serve("/tune.mp3",
+                      LoopbackHttpServer::Body(Bytes(Mp3File(SineSound(kTestMixRate, 1, kTestMixRate / 2, 440, 0.5)))));
+    }
+
+    std::unique_ptr<CMusic> NewMusic(const std::string& remote, bool loop = false)
+    {
+        auto music = MakeComponent<CMusic>(kTypeMusic);
+        music->SetSourceUrl(Wide(server_.UrlFor("/show.qx")));
+        music->SetRemoteSrcText(Wide(remote));
+        music->SetLoop(loop);
+        return music;
+    }
+    void Frame(CMusic& music)
+    {
+        FrameContext frame;
+        music.UpdateTree(frame);
+    }
+    // Frames until the condition holds.
+    bool FramesUntil(CMusic& music, const std::function<bool()>& condition)
+    {
+        return WaitUntil([&] {
+            Frame(music);
+            return condition();
+        });
+    }
+
+    ScopedTestSoundOutput output_;
+    LoopbackHttpServer server_;
+    EventRecorder events_;
+};
+
+TEST_F(ThreadedMusicComponentTest, AMusicPlaysOnceBufferedAndSendsItsDownloadsEvents)
+{
+    auto music = NewMusic("tune.mp3");
+    music->SetActivated(true);
+    music->StartStream();
+    ASSERT_TRUE(FramesUntil(*music, [&] { return music->GetStreamId() != CMusic::kNoStream; }));
+    EXPECT_TRUE(SoundStreamIds::Instance().IsHeld(music->GetStreamId()));
+    const MixedFrames mixed = MixFrames(2000);
+    EXPECT_GT(mixed.Peak(0, 0, 2000), 0.2);
+    Frame(*music);
+    EXPECT_EQ(events_.Count(kOnConnect, music.get()), 1);
+    EXPECT_GE(events_.Count(kOnBuffered, music.get()) + events_.Count(kOnMediaComplete, music.get()), 1);
+    EXPECT_EQ(events_.Count(kOnMediaComplete, music.get()), 1);
+    EXPECT_EQ(events_.Count(kOnMediaError, music.get()), 0);
+}
+
+TEST_F(ThreadedMusicComponentTest, StopKeepsTheChannelAndPlayRestartsIt)
+{
+    auto music = NewMusic("tune.mp3");
+    music->SetActivated(true);
+    music->StartStream();
+    ASSERT_TRUE(FramesUntil(*music, [&] { return music->GetStreamId() != CMusic::kNoStream; }));
+    const int32_t id = music->GetStreamId();
+    music->Stop();
+    Frame(*music);
+    EXPECT_EQ(MixFrames(1000).Peak(0, 0, 1000), 0.0);
+    EXPECT_EQ(music->GetStreamId(), id);
+    music->Play();
+    Frame(*music);
+    EXPECT_GT(MixFrames(1000).Peak(0, 0, 1000), 0.2);
+    music->PauseTree();
+    Frame(*music);
+    EXPECT_EQ(MixFrames(1000).Peak(0, 0, 1000), 0.0);
+    music->ResumeTree();
+    Frame(*music);
+    EXPECT_GT(MixFrames(1000).Peak(0, 0, 1000), 0.2);
+}
+
+TEST_F(ThreadedMusicComponentTest, ALoopingMusicGoesOnPastItsEnd)
+{
+    auto music = NewMusic("tune.mp3", true);
+    music->SetActivated(true);
+    music->StartStream();
+    ASSERT_TRUE(FramesUntil(*music, [&] { return music->GetStreamId() != CMusic::kNoStream; }));
+    const MixedFrames mixed = MixFrames(kTestMixRate);
+    EXPECT_GT(mixed.Peak(0, kTestMixRate - 2000, kTestMixRate), 0.2);
+}
+
+TEST_F(ThreadedMusicComponentTest, TwoMusicsSharingAStreamBothHearIt)
+{
+    auto first = NewMusic("tune.mp3");
+    auto second = MakeComponent<CMusic>(kTypeMusic);
+    second->CopyFrom(first.get());
+    ASSERT_EQ(second->GetBuffer(), first->GetBuffer());
+    first->StartStream();
+    ASSERT_TRUE(WaitUntil([&] { return first->IsComplete(); }));
+    Frame(*first);
+    Frame(*second);
+    for (CMusic* music : {first.get(), second.get()}) {
+        EXPECT_EQ(events_.Count(kOnConnect, music), 1);
+        EXPECT_EQ(events_.Count(kOnMediaComplete, music), 1);
+    }
+}
+
+TEST_F(ThreadedMusicComponentTest, ANetworkPresentationReachesOnlyHttpMusic)
+{
+    auto music = NewMusic("file:///etc/hostname");
+    music->SetActivated(true);
+    music->StartStream();
+    Frame(*music);
+    EXPECT_EQ(events_.Count(kOnMediaError, music.get()), 1);
+    EXPECT_FALSE(music->IsConnected());
+    EXPECT_EQ(music->GetStreamId(), CMusic::kNoStream);
+}
+
+TEST_F(ThreadedMusicComponentTest, AMissingFileIsAMediaError)
+{
+    auto music = NewMusic("missing.mp3");
+    music->SetActivated(true);
+    music->StartStream();
+    ASSERT_TRUE(FramesUntil(*music, [&] { return events_.Count(kOnMediaError, music.get()) == 1; }));
+    EXPECT_EQ(music->GetStreamId(), CMusic::kNoStream);
+}
+
+TEST_F(ThreadedMusicComponentTest, MeasuringADurationReadsTheWholeFileAndEndsOnAnError)
+{
+    auto music = NewMusic("");
+    auto* data = dynamic_cast<MusicPublishable*>(music->GetPublishable());
+    music->MeasureDuration(Wide(server_.UrlFor("/tune.mp3")));
+    // The encoder's padding makes it a little longer.
+    EXPECT_NEAR(data->GetDuration(), 0.5f, 0.1f);
+    music->MeasureDuration(Wide(server_.UrlFor("/missing.mp3")));
+    EXPECT_FLOAT_EQ(data->GetDuration(), 0.0f);
+}
+
+TEST(MusicComponent, TheTypeNameIsSoundAndVolumeIsStoredAsGiven)
+{
+    auto music = MakeComponent<CMusic>(kTypeMusic);
+    EXPECT_EQ(music->GetTypeName(), WideString(u"Sound"));
+    music->SetVolume(150.0f);
+    EXPECT_FLOAT_EQ(music->GetVolume(), 150.0f);
+    EXPECT_EQ(music->GetPlayState(), CMusic::kStopped);
+}
+
+} // namespace
