@@ -36,8 +36,9 @@ void BuildLitPrimitives(SampleBuilder& builder)
                                     CheckerImage(64, 64, 8, Color(0.9f, 0.9f, 0.9f, 1.0f),
                                                  Color(0.15f, 0.35f, 0.85f, 1.0f)));
     }
+    // A behavior's lines end in CR LF, as a behavior file gives them back.
     builder.AddBehavior(layer, u"Greeting",
-                        u"var shapes = [\"box\", \"cone\", \"sphere\", \"cylinder\", \"plane\"];\n"
-                        u"output(\"Lit primitives: \" + shapes.length + \" shapes under one sun\");\n");
+                        u"var shapes = [\"box\", \"cone\", \"sphere\", \"cylinder\", \"plane\"];\r\n"
+                        u"output(\"Lit primitives: \" + shapes.length + \" shapes under one sun\");\r\n");
     builder.Stage(layer);
 }
