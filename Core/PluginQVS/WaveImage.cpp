@@ -11,7 +11,8 @@ void Put(std::vector<uint8_t>& out, uint32_t value, int bytes)
 
 void PutText(std::vector<uint8_t>& out, const char (&text)[5])
 {
-    out.insert(out.end(), text, text + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(text[i]));
 }
 } // namespace
 
@@ -22,7 +23,7 @@ std::vector<uint8_t> MakeWaveImage(const PcmFormat& format, const uint8_t* pcm, 
     const uint32_t bytesPerSecond = format.bitsPerSample * format.samplesPerSecond * format.channels / 8;
     const uint32_t blockAlign = format.bitsPerSample * format.channels / 8;
     std::vector<uint8_t> out;
-    out.reserve(kHeaderBytes + count);
+    out.reserve(size_t{kHeaderBytes} + count);
     PutText(out, "RIFF");
     Put(out, count + 36, 4);
     PutText(out, "WAVE");

@@ -140,7 +140,12 @@ void ProfileDocument::SetValue(std::string_view section, std::string_view key, s
     if (!range) {
         if (!lines_.empty() && lines_.back().ending.empty())
             lines_.back().ending = newLine;
-        lines_.push_back(ParseLine("[" + std::string(ProfileText::Trim(section)) + "]", newLine));
+        // Appended piece by piece: gcc 12 at -O3 misreads "[" + name + "]"
+        // as an overlapping copy.
+        std::string header = "[";
+        header.append(ProfileText::Trim(section));
+        header += ']';
+        lines_.push_back(ParseLine(std::move(header), newLine));
         range = Range{lines_.size() - 1, lines_.size()};
     }
     if (const auto index = FindKey(*range, key)) {
