@@ -181,6 +181,7 @@ void DOMManager::DestroyHere()
         return;
     updateList_.clear();
     updateList_.shrink_to_fit();
+    updateWalkNext_ = kNoWalk;
     for (auto& [id, entry] : objectsById_) {
         entry.object->RemoveRoot();
         if (entry.asset && entry.asset->GetUserSlot(kScriptObjectSlot) == entry.object)
@@ -216,11 +217,6 @@ void DOMManager::AddHostObject(IScriptableObject* object)
     if (!object)
         Raise(440);
     // The host object's script class arrives with the dynamic objects.
-}
-
-void DOMManager::OnFrame(CEvent*)
-{
-    // Event delivery and the onUpdate handlers arrive with event delivery.
 }
 
 bool DOMManager::EvaluateScriptlet(const WideString& text, bool* errorFlag, WideString* result)
@@ -439,8 +435,10 @@ void DOMManager::DetachBehaviorScript(VAsset* behavior)
         Raise(1120);
     const CAsset* component = ComponentOf(behavior);
     const auto found = std::find(updateList_.begin(), updateList_.end(), behavior);
-    if (found != updateList_.end())
+    if (found != updateList_.end()) {
+        OnUpdateEntryRemoved(static_cast<size_t>(found - updateList_.begin()));
         updateList_.erase(found);
+    }
     if (component)
         engine_->ReleaseScript(component->GetId());
 }
