@@ -1,18 +1,19 @@
 #include "Core/Component/Behavior.h"
 #include "Core/DOM/DOMManager.h"
-#include "Core/DOM/EventScriptObject.h"
-#include "Core/DOM/KeyEventScriptObject.h"
-#include "Core/DOM/MouseEventScriptObject.h"
 #include "Core/Event/EventFactory.h"
 #include "Core/ScriptEngine/ScriptEngine.h"
-#include "Core/Utility/ClientMode.h"
 #include "Core/Component/ComponentFactory.h"
+#include "Core/DOM/IEventScriptObject.h"
+#include "Core/DOM/ScriptClassCatalog.h"
+#include "Core/Utility/ClientMode.h"
+#include "tests/support/RaisesQVException.h"
 #include "tests/support/ScopedCapturingLog.h"
 #include "tests/support/ScriptedPresentation.h"
 #include "tests/support/TestScriptClasses.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,19 +22,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// The test classes with the real event classes in place of the stand-ins.
-const ScriptClassList& ClassesWithEvents()
-{
-    static const ScriptClassList classes = {
-        ScriptClassEntryOf<TestWindowClass>(),    ScriptClassEntryOf<TestMouseClass>(),
-        ScriptClassEntryOf<TestColorClass>(),     ScriptClassEntryOf<EventScriptObject>(),
-        ScriptClassEntryOf<MouseEventScriptObject>(), ScriptClassEntryOf<KeyEventScriptObject>(),
-        ScriptClassEntryOf<TestKeyClass>(),       ScriptClassEntryOf<TestSceneClass>(),
-        ScriptClassEntryOf<TestBehaviorClass>(),  ScriptClassEntryOf<TestLayerClass>(),
-    };
-    return classes;
-}
 
 // A layer of the presentation that no virtual asset drives.
 std::unique_ptr<CAsset> MakeLoneLayer(int32_t presentationId)
@@ -124,7 +112,7 @@ std::u16string EveryHandlerScript()
 
 class EventDeliveryTest : public ::testing::Test {
 protected:
-    EventDeliveryTest() : scripted(1, ClassesWithEvents(), &host) {}
+    EventDeliveryTest() : scripted(1, TestScriptClassesWithEvents(), &host) {}
 
     // A behavior with the script under the root scene; its parent is the
     // target of the test's events.
@@ -328,6 +316,42 @@ TEST_F(EventDeliveryTest, ABehaviorDetachedInItsOwnOnUpdateFinishesAndTheOthersS
     host.Clear();
     Frame();
     EXPECT_EQ(host.Lines(), (Lines{"output: second", "output: third"}));
+}
+
+TEST_F(EventDeliveryTest, AnEventObjectRefusesNoEventAndEventsOfAnotherKind)
+{
+    Stage(u"var a = 1;");
+    const HRESULT kScriptWorldError = MakeHResult(0x80043C8Cu);
+    auto* event = dynamic_cast<IEventScriptObject*>(scripted.World().GetEventObject(0));
+    auto* mouse = dynamic_cast<IEventScriptObject*>(scripted.World().GetEventObject(1));
+    auto* key = dynamic_cast<IEventScriptObject*>(scripted.World().GetEventObject(2));
+    ASSERT_TRUE(event && mouse && key);
+    EXPECT_TRUE(RaisesQVException([&] { mouse->SetEvent(nullptr); }, kScriptWorldError,
+                                  u"Core\\DOM\\EventScriptObject"));
+    RefHolder<CEvent> keyDown = MakeEvent(6, target);
+    EXPECT_TRUE(RaisesQVException([&] { mouse->SetEvent(keyDown.Get()); }, kScriptWorldError,
+                                  u"Core\\DOM\\MouseEventScriptObject"));
+    // Kept all the same.
+    EXPECT_EQ(mouse->GetEvent(), keyDown.Get());
+    RefHolder<CEvent> click = MakeEvent(1, target);
+    EXPECT_TRUE(RaisesQVException([&] { key->SetEvent(click.Get()); }, kScriptWorldError,
+                                  u"Core\\DOM\\KeyEventScriptObject"));
+    event->SetEvent(click.Get());
+    event->SetEvent(keyDown.Get());
+    mouse->Restore(nullptr, nullptr);
+    key->Restore(nullptr, nullptr);
+    event->Restore(nullptr, nullptr);
+}
+
+TEST(EventScriptClassesTest, TheWorldsOwnClassesStandInTheirPlaceOfTheOrder)
+{
+    const ScriptClassList& classes = ScriptClassCatalog::BuiltIn();
+    std::vector<std::pair<std::string, int32_t>> events;
+    for (const ScriptClassEntry& entry : classes)
+        events.emplace_back(entry.scriptName, entry.classId);
+    const std::vector<std::pair<std::string, int32_t>> expected = {{"Event", 0xA}, {"MouseEvent", 0xB}, {"KeyEvent", 0xC}};
+    const auto found = std::search(events.begin(), events.end(), expected.begin(), expected.end());
+    EXPECT_NE(found, events.end());
 }
 
 }  // namespace
