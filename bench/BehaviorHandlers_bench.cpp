@@ -7,6 +7,7 @@
 // its own on the same thread's context with the bare engine API: a loop of
 // JS_CallFunctionName with one plain object as the argument, the realm
 // entered once. `vs_bare_handlers` is the ratio of the times per frame.
+#include "Core/Component/Behavior.h"
 #include "Core/DOM/DOMManager.h"
 #include "Core/Event/EventFactory.h"
 #include "Core/Presentation/Presentation.h"
@@ -14,10 +15,11 @@
 #include "samples/SampleBuilder.h"
 #include "tests/support/TestScriptClasses.h"
 
+#include "bench/SecondsPerRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,10 +28,7 @@ namespace {
 
 constexpr int kBehaviors = 1000;
 // Each call counts itself in a global of its world.
-#define TUVIK_HANDLER "var frames = 0;\nfunction onUpdate(e) { frames++; calls = (calls | 0) + 1; }"
-const char16_t kHandler[] = u"" TUVIK_HANDLER;
-const char kBareHandler[] = TUVIK_HANDLER;
-#undef TUVIK_HANDLER
+const char16_t kHandler[] = u"var frames = 0;\nfunction onUpdate(e) { frames++; globalThis.calls = (globalThis.calls | 0) + 1; }";
 
 const JSClass kBareGlobalClass = {"bare", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
@@ -50,10 +49,10 @@ public:
             JS::RootedObject scope(context, JS_NewPlainObject(context));
             JS::RootedObjectVector environment(context);
             JS::CompileOptions options(context);
-            JS::SourceText<mozilla::Utf8Unit> source;
+            JS::SourceText<char16_t> source;
             JS::RootedValue result(context);
             if (!scope || !environment.append(scope) || !scopes_.append(scope) ||
-                !source.init(context, kBareHandler, std::strlen(kBareHandler), JS::SourceOwnership::Borrowed) ||
+                !source.init(context, kHandler, std::char_traits<char16_t>::length(kHandler), JS::SourceOwnership::Borrowed) ||
                 !JS::Evaluate(context, environment, options, source, &result))
                 std::abort();
         }
@@ -114,26 +113,17 @@ private:
     RefHolder<CEvent> updateEvent_;
 };
 
-template <typename Frame>
-double SecondsPerFrame(Frame&& frame, int count)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i)
-        frame();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / count;
-}
-
 void BM_OnUpdateHandlers(benchmark::State& state)
 {
     HandlerPresentation handlers;
     double bare = 0.0;
     {
         BareHandlers reference(handlers.World().GetScriptEngine()->GetJSContext());
-        SecondsPerFrame([&] { reference.Frame(); }, 50);
-        bare = SecondsPerFrame([&] { reference.Frame(); }, 500);
+        SecondsPerRun([&] { reference.Frame(); }, 50);
+        bare = SecondsPerRun([&] { reference.Frame(); }, 500);
     }
     constexpr int kWarmFrames = 50;
-    SecondsPerFrame([&] { handlers.Frame(); }, kWarmFrames);
+    SecondsPerRun([&] { handlers.Frame(); }, kWarmFrames);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         handlers.Frame();

@@ -210,6 +210,27 @@ TEST_F(EventDeliveryTest, AQueuedEventIsHeldByTheQueueAndDeliveredAtTheNextFrame
     EXPECT_EQ(host.Lines(), (Lines{"output: timer"}));
 }
 
+TEST_F(EventDeliveryTest, ACommandBubblingUpReachesEveryBehaviorOnItsWayWithItsTexts)
+{
+    Stage(u"function onCommand(command, parameter) { output('first ' + command + ' ' + parameter); }");
+    Stage(u"function onCommand(command, parameter) { output('second ' + command + ' ' + parameter); }");
+    RefHolder<CEvent> event = MakeEvent(EventFactory::kOnCommand, target);
+    event->SetParam1(u"spin");
+    event->SetParam2(u"fast");
+    target->BubbleEvent(event.Get());
+    EXPECT_TRUE(host.Lines().empty());
+    Frame();
+    EXPECT_EQ(host.Lines(), (Lines{"output: first spin fast", "output: second spin fast"}));
+}
+
+TEST_F(EventDeliveryTest, OnAttachRunsAtTheFrameAfterTheBehaviorIsPlaced)
+{
+    Stage(u"function onAttach(e) { output('attached ' + e.type + ' ' + (e.object === scene)); }");
+    EXPECT_TRUE(host.Lines().empty());
+    Frame();
+    EXPECT_EQ(host.Lines(), (Lines{"output: attached 16 true"}));
+}
+
 TEST_F(EventDeliveryTest, OnUpdateRunsEveryFrameWithTheParentAsItsObject)
 {
     Stage(u"var frames = 0;\n"
