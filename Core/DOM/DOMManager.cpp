@@ -5,6 +5,7 @@
 #include "Common/Code/Swallowing.h"
 #include "Core/Component/Asset.h"
 #include "Core/Component/Behavior.h"
+#include "Core/DOM/IEventScriptObject.h"
 #include "Core/DOM/IScriptHost.h"
 #include "Core/DOM/WindowFunctions.h"
 #include "Core/Event/EventFactory.h"
@@ -155,6 +156,7 @@ void DOMManager::MakeFirstObjects()
         if (object)
             object->AddRoot();
         eventObjects_[i] = object;
+        eventDescribers_[i] = dynamic_cast<IEventScriptObject*>(object);
     }
 }
 
@@ -195,6 +197,8 @@ void DOMManager::DestroyHere()
             object->RemoveRoot();
         object = nullptr;
     }
+    for (IEventScriptObject*& describer : eventDescribers_)
+        describer = nullptr;
     if (GlobalScriptObject* global = engine_->GetGlobalObject())
         global->ClearScope();
     if (MainScriptContext* context = engine_->GetMainContext())

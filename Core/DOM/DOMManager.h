@@ -110,9 +110,8 @@ private:
     void MakeScriptObject(uint32_t playerId, uint32_t typeCode, VAsset* asset, JSObject* existing, int32_t nullLine,
                           int32_t classLine);
     [[noreturn]] static void Raise(int32_t line);
-    // The shared object that describes events of the kind; null when the
-    // world has none.
-    BaseScriptObject* EventObjectFor(uint32_t kind) const noexcept;
+    // Which shared object describes events of the kind (0 to 2).
+    static int32_t EventObjectIndexOf(uint32_t kind) noexcept;
     BaseScriptObject* TargetObjectOf(const CEvent& event) const;
     // Keeps an update walk on its entry when the list shrinks under it.
     void OnUpdateEntryRemoved(size_t index) noexcept;
@@ -136,6 +135,8 @@ private:
     std::map<int32_t, Registered> objectsById_;
     BaseScriptObject* defaultTarget_ = nullptr;
     BaseScriptObject* eventObjects_[3] = {nullptr, nullptr, nullptr};
+    // The same objects as event objects; null for a class that is none.
+    IEventScriptObject* eventDescribers_[3] = {nullptr, nullptr, nullptr};
     bool eventsEnabled_ = true;
     bool registered_ = false;
     bool countedWorld_ = false;

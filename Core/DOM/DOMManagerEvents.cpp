@@ -124,15 +124,15 @@ void DOMManager::DispatchEvent(int32_t scriptId, CEvent* event)
         CallEventHandler(scriptId, event);
 }
 
-BaseScriptObject* DOMManager::EventObjectFor(uint32_t kind) const noexcept
+int32_t DOMManager::EventObjectIndexOf(uint32_t kind) noexcept
 {
     switch (KindGroupOf(kind)) {
     case EventKindGroup::kKey:
-        return eventObjects_[kKeyEventObject];
+        return kKeyEventObject;
     case EventKindGroup::kMouse:
-        return eventObjects_[kMouseEventObject];
+        return kMouseEventObject;
     default:
-        return eventObjects_[kEventObject];
+        return kEventObject;
     }
 }
 
@@ -146,11 +146,12 @@ BaseScriptObject* DOMManager::TargetObjectOf(const CEvent& event) const
 
 void DOMManager::CallEventHandler(int32_t scriptId, CEvent* event)
 {
-    BaseScriptObject* shared = EventObjectFor(event->GetKind());
+    const int32_t index = EventObjectIndexOf(event->GetKind());
+    BaseScriptObject* shared = eventObjects_[index];
     BaseScriptObject* target = TargetObjectOf(*event);
     NarrowString converted;
     const char* name = HandlerName(*event, converted);
-    auto* describing = dynamic_cast<IEventScriptObject*>(shared);
+    IEventScriptObject* describing = eventDescribers_[index];
     if (!describing || !engine_->IsInitialised()) {
         engine_->CallFunction1(scriptId, name, shared);
         return;
