@@ -7,6 +7,8 @@
 // times per call is `vs_bare_call`.
 #include "Core/ScriptEngine/ScriptEngine.h"
 
+#include "bench/SecondsPerRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -55,15 +57,6 @@ private:
     JSAutoRealm realm_;
 };
 
-template <typename Call>
-double SecondsPerCall(Call&& call, int count)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i)
-        call();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / count;
-}
-
 void BM_HandlerCall(benchmark::State& state)
 {
     ScriptEngine engine;
@@ -73,14 +66,14 @@ void BM_HandlerCall(benchmark::State& state)
     double bare = 0.0;
     {
         BareCall reference(engine.GetJSContext());
-        SecondsPerCall([&] { reference.Call(); }, 20000);
-        bare = SecondsPerCall([&] { reference.Call(); }, 200000);
+        SecondsPerRun([&] { reference.Call(); }, 20000);
+        bare = SecondsPerRun([&] { reference.Call(); }, 200000);
     }
     auto engineCall = [&] {
         if (!engine.CallFunction2(1, "onCommand", "command", "parameter"))
             std::abort();
     };
-    SecondsPerCall(engineCall, 20000);
+    SecondsPerRun(engineCall, 20000);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         engineCall();

@@ -5,6 +5,7 @@
 #include "Common/Code/Swallowing.h"
 #include "Core/Component/Asset.h"
 #include "Core/Component/Behavior.h"
+#include "Core/DOM/IEventScriptObject.h"
 #include "Core/DOM/IScriptHost.h"
 #include "Core/DOM/WindowFunctions.h"
 #include "Core/Event/EventFactory.h"
@@ -155,6 +156,7 @@ void DOMManager::MakeFirstObjects()
         if (object)
             object->AddRoot();
         eventObjects_[i] = object;
+        eventDescribers_[i] = dynamic_cast<IEventScriptObject*>(object);
     }
 }
 
@@ -181,6 +183,7 @@ void DOMManager::DestroyHere()
         return;
     updateList_.clear();
     updateList_.shrink_to_fit();
+    updateWalkNext_ = kNoWalk;
     for (auto& [id, entry] : objectsById_) {
         entry.object->RemoveRoot();
         if (entry.asset && entry.asset->GetUserSlot(kScriptObjectSlot) == entry.object)
@@ -194,6 +197,8 @@ void DOMManager::DestroyHere()
             object->RemoveRoot();
         object = nullptr;
     }
+    for (IEventScriptObject*& describer : eventDescribers_)
+        describer = nullptr;
     if (GlobalScriptObject* global = engine_->GetGlobalObject())
         global->ClearScope();
     if (MainScriptContext* context = engine_->GetMainContext())
@@ -216,11 +221,6 @@ void DOMManager::AddHostObject(IScriptableObject* object)
     if (!object)
         Raise(440);
     // The host object's script class arrives with the dynamic objects.
-}
-
-void DOMManager::OnFrame(CEvent*)
-{
-    // Event delivery and the onUpdate handlers arrive with event delivery.
 }
 
 bool DOMManager::EvaluateScriptlet(const WideString& text, bool* errorFlag, WideString* result)
@@ -439,8 +439,10 @@ void DOMManager::DetachBehaviorScript(VAsset* behavior)
         Raise(1120);
     const CAsset* component = ComponentOf(behavior);
     const auto found = std::find(updateList_.begin(), updateList_.end(), behavior);
-    if (found != updateList_.end())
+    if (found != updateList_.end()) {
+        OnUpdateEntryRemoved(static_cast<size_t>(found - updateList_.begin()));
         updateList_.erase(found);
+    }
     if (component)
         engine_->ReleaseScript(component->GetId());
 }

@@ -8,16 +8,19 @@
 #include "Core/DOM/IScriptWorldThread.h"
 #include "Core/DOM/ScriptClassCatalog.h"
 #include "Core/DOM/ScriptEnvironment.h"
+#include "Core/Event/CEvent.h"
 #include "Core/Presentation/IScriptWorld.h"
 #include "Core/ScriptEngine/IScriptErrorSink.h"
 #include "Core/ScriptEngine/ScriptEngine.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
 
 class BaseScriptObject;
+class IEventScriptObject;
 
 class DOMManager : public IScriptWorld, public IScriptErrorSink {
 public:
@@ -51,6 +54,18 @@ public:
     void OnChildAttached(uint32_t playerId, VAsset* parent, VAsset* child) override;
     void OnChildDetached(uint32_t playerId, VAsset* parent, VAsset* child) override;
     void OnAssetChanged(uint32_t playerId, VAsset* asset, int32_t, int32_t);
+    // Delivers the event to the behavior's script now, or queues it for the
+    // next frame.
+    void OnBehaviorEvent(uint32_t playerId, int32_t scriptId, CEvent* event, bool immediate) override;
+
+    // Event delivery: the queued events, then every active behavior's
+    // onUpdate; one event to one script by its kind.
+    void DispatchQueuedEvents();
+    void RunUpdateHandlers(CEvent* updateEvent);
+    void DispatchEvent(int32_t scriptId, CEvent* event);
+    void CallEventHandler(int32_t scriptId, CEvent* event);
+    void CallCommandHandler(int32_t scriptId, CEvent* event);
+    size_t GetQueuedEventCount() const noexcept { return eventQueue_.size(); }
 
     // Runs the behavior's program and records its handlers; releases it.
     void AttachBehaviorScript(VAsset* behavior);
@@ -95,17 +110,33 @@ private:
     void MakeScriptObject(uint32_t playerId, uint32_t typeCode, VAsset* asset, JSObject* existing, int32_t nullLine,
                           int32_t classLine);
     [[noreturn]] static void Raise(int32_t line);
+    // Which shared object describes events of the kind (0 to 2).
+    static int32_t EventObjectIndexOf(uint32_t kind) noexcept;
+    BaseScriptObject* TargetObjectOf(const CEvent& event) const;
+    // Keeps an update walk on its entry when the list shrinks under it.
+    void OnUpdateEntryRemoved(size_t index) noexcept;
+
+    struct QueuedEvent {
+        int32_t scriptId;
+        RefHolder<CEvent> event;
+    };
 
     int32_t playerId_ = 0;
     int32_t presentationId_ = 0;
     IScriptWorldThread* thread_;
     const ScriptClassList& classes_;
     std::vector<VAsset*> updateList_;
+    std::deque<QueuedEvent> eventQueue_;
+    // The next entry of the update walk under way; none when not walking.
+    static constexpr size_t kNoWalk = static_cast<size_t>(-1);
+    size_t updateWalkNext_ = kNoWalk;
     CPresentation* presentation_ = nullptr;
     ScriptEnvironment environment_;
     std::map<int32_t, Registered> objectsById_;
     BaseScriptObject* defaultTarget_ = nullptr;
     BaseScriptObject* eventObjects_[3] = {nullptr, nullptr, nullptr};
+    // The same objects as event objects; null for a class that is none.
+    IEventScriptObject* eventDescribers_[3] = {nullptr, nullptr, nullptr};
     bool eventsEnabled_ = true;
     bool registered_ = false;
     bool countedWorld_ = false;

@@ -1,5 +1,9 @@
 #include "Core/DOM/ScriptClassCatalog.h"
 
+#include "Core/DOM/EventScriptObject.h"
+#include "Core/DOM/KeyEventScriptObject.h"
+#include "Core/DOM/MouseEventScriptObject.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -26,7 +30,11 @@ const ScriptClassList& BuiltIn()
 {
     // Each script class adds its entry here as it arrives.
     static const ScriptClassList classes = [] {
-        ScriptClassList list;
+        ScriptClassList list = {
+            ScriptClassEntryOf<EventScriptObject>(),
+            ScriptClassEntryOf<MouseEventScriptObject>(),
+            ScriptClassEntryOf<KeyEventScriptObject>(),
+        };
         std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
             return OrderOf(a.scriptName) < OrderOf(b.scriptName);
         });

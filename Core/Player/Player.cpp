@@ -300,23 +300,10 @@ bool Player::internalCommand(const char16_t* command, const char16_t* parameter)
         return false;
     QVLogMessage(1, kSource, 1290, QVLOG_PLAYER, u"\"PLAYER: internalCommand: ( command := %s, param := %s )\"",
                  command ? command : u"", parameter ? parameter : u"");
-    // The event borrows its texts; the copies live as long as it does.
-    struct CommandEvent : CEvent {
-        WideString command;
-        WideString parameter;
-    };
-    auto* event = new CommandEvent;
-    event->command = command ? command : u"";
-    event->parameter = parameter ? parameter : u"";
-    RefHolder<CEvent> made;
-    EventFactory::CreateEvent(EventFactory::kOnCommand, nullptr, nullptr, made);
-    event->SetId(made->GetId());
-    event->SetKind(made->GetKind());
-    event->SetName(made->GetName());
-    event->SetParam1(event->command.GetText());
-    event->SetParam2(event->parameter.GetText());
-    RefHolder<CEvent> holder(event);
-    controller_->PostCommand(kEvent, event, nullptr);
+    // The event keeps copies of the texts for as long as it lives.
+    RefHolder<CEvent> event;
+    EventFactory::CreateEvent(EventFactory::kOnCommand, command ? command : u"", parameter ? parameter : u"", event);
+    controller_->PostCommand(kEvent, event.Get(), nullptr);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -113,7 +114,8 @@ private:
     JS::PersistentRootedObject globalRoot_;
     AutoPtr<MainScriptContext> mainContext_;
     AutoPtr<GlobalScriptObject> globalObject_;
-    std::map<int32_t, std::unique_ptr<ScriptContext>> contexts_;
+    // Looked up at every handler call.
+    std::unordered_map<int32_t, std::unique_ptr<ScriptContext>> contexts_;
     int32_t callDepth_ = 0;
     std::vector<int32_t> deferredReleases_;
     ScriptContext* runningContext_ = nullptr;

@@ -1,6 +1,9 @@
 #include "tests/support/TestScriptClasses.h"
 
 #include "Common/Code/Utf8.h"
+#include "Core/DOM/EventScriptObject.h"
+#include "Core/DOM/KeyEventScriptObject.h"
+#include "Core/DOM/MouseEventScriptObject.h"
 #include "Core/ScriptEngine/ScriptValue.h"
 
 namespace {
@@ -83,6 +86,18 @@ const ScriptClassList& TestScriptClasses()
         ScriptClassEntryOf<TestKeyClass>(),       ScriptClassEntryOf<TestSceneClass>(),
         ScriptClassEntryOf<TestBehaviorClass>(),  ScriptClassEntryOf<TestLayerClass>(),
         ScriptClassEntryOf<TestHookedClass>(),
+    };
+    return classes;
+}
+
+const ScriptClassList& TestScriptClassesWithEvents()
+{
+    static const ScriptClassList classes = {
+        ScriptClassEntryOf<TestWindowClass>(),        ScriptClassEntryOf<TestMouseClass>(),
+        ScriptClassEntryOf<TestColorClass>(),         ScriptClassEntryOf<EventScriptObject>(),
+        ScriptClassEntryOf<MouseEventScriptObject>(), ScriptClassEntryOf<KeyEventScriptObject>(),
+        ScriptClassEntryOf<TestKeyClass>(),           ScriptClassEntryOf<TestSceneClass>(),
+        ScriptClassEntryOf<TestBehaviorClass>(),      ScriptClassEntryOf<TestLayerClass>(),
     };
     return classes;
 }

@@ -109,3 +109,6 @@ public:
 
 // Every test class above, in the world's order.
 const ScriptClassList& TestScriptClasses();
+// The same with the world's own Event, MouseEvent and KeyEvent classes in
+// place of their stand-ins, and without the hooked class.
+const ScriptClassList& TestScriptClassesWithEvents();

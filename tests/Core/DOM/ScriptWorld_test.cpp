@@ -8,6 +8,7 @@
 #include "samples/SampleBuilder.h"
 #include "tests/support/RecordingScriptHost.h"
 #include "tests/support/ScriptWorldChecks.h"
+#include "tests/support/ScriptedPresentation.h"
 #include "tests/support/TestScriptClasses.h"
 
 #include <gtest/gtest.h>
@@ -34,51 +35,22 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// A presentation whose script world runs scripts, with a layer and the
-// behaviors a test gives it.
-class ScriptedPresentation {
+// A scripted presentation with the test classes.
+class TestScriptedPresentation : public ScriptedPresentation {
 public:
-    explicit ScriptedPresentation(int32_t playerId, const ScriptClassList& classes = TestScriptClasses())
-    {
-        presentation.SetScriptWorld(std::make_unique<DOMManager>(nullptr, classes));
-        presentation.Init(playerId, &host, nullptr, nullptr, nullptr);
-        builder.SetUpPresentation(u"Scripted", 320, 240, Color(0.0f, 0.0f, 0.0f, 1.0f));
-    }
-
-    // One behavior per script placed under the root scene, each as an
-    // instance of its own; the behaviors' instances.
-    std::vector<CBehavior*> StageBehaviors(const std::vector<const char16_t*>& scripts)
-    {
-        std::vector<CBehavior*> made;
-        for (const char16_t* script : scripts) {
-            const std::string name = "Behavior" + std::to_string(++count_);
-            CBehavior& behavior = builder.NewBehavior(WideString(name.c_str()), script);
-            made.push_back(dynamic_cast<CBehavior*>(builder.Stage(behavior)->GetComponent()));
-        }
-        return made;
-    }
-
-    DOMManager& World() { return *static_cast<DOMManager*>(presentation.GetDOMManager()); }
-    std::string Value(const char16_t* source) { return ScriptletValue(World(), source); }
-
-    RecordingScriptHost host;
-    CPresentation presentation;
-    SampleBuilder builder{presentation};
-
-private:
-    int32_t count_ = 0;
+    explicit TestScriptedPresentation(int32_t playerId) : ScriptedPresentation(playerId, TestScriptClasses()) {}
 };
 
 TEST(ScriptWorldTest, ABehaviorsProgramRunsWhenItsPresentationPlacesIt)
 {
-    ScriptedPresentation scripted(1);
+    TestScriptedPresentation scripted(1);
     scripted.StageBehaviors({u"output('hello from ' + (1 + 1));", u"alert('second');"});
     EXPECT_EQ(scripted.host.Lines(), (Lines{"output: hello from 2", "alert: second"}));
 }
 
 TEST(ScriptWorldTest, AProgramWithASyntaxErrorIsReportedOnceUnderItsBehaviorsName)
 {
-    ScriptedPresentation scripted(1);
+    TestScriptedPresentation scripted(1);
     const auto behaviors = scripted.StageBehaviors({u"\nfunction onUpdate( {"});
     const Lines lines = scripted.host.Lines();
     ASSERT_EQ(lines.size(), 1u);
@@ -89,7 +61,7 @@ TEST(ScriptWorldTest, AProgramWithASyntaxErrorIsReportedOnceUnderItsBehaviorsNam
 
 TEST(ScriptWorldTest, HandlersAreRecordedOnTheBehaviorAndOnUpdateListsItOnce)
 {
-    ScriptedPresentation scripted(1);
+    TestScriptedPresentation scripted(1);
     const auto behaviors = scripted.StageBehaviors({
         u"function onMouseDown(e) {}\nfunction onUpdate() {}\nfunction onUpdate() {}\nfunction helper() {}",
         u"function onupdate() {}",
@@ -104,7 +76,7 @@ TEST(ScriptWorldTest, HandlersAreRecordedOnTheBehaviorAndOnUpdateListsItOnce)
 
 TEST(ScriptWorldTest, TheRootSceneIsPublishedTwiceAndIsTheDefaultTarget)
 {
-    ScriptedPresentation scripted(1);
+    TestScriptedPresentation scripted(1);
     EXPECT_EQ(scripted.Value(u"scene === Scene && typeof scene === 'object'"), "true");
     BaseScriptObject* target = scripted.World().GetDefaultTarget();
     ASSERT_NE(target, nullptr);
@@ -113,7 +85,7 @@ TEST(ScriptWorldTest, TheRootSceneIsPublishedTwiceAndIsTheDefaultTarget)
 
 TEST(ScriptWorldTest, ComponentsOfTheTreeGetOneScriptObjectEach)
 {
-    ScriptedPresentation scripted(1);
+    TestScriptedPresentation scripted(1);
     const size_t before = scripted.World().GetScriptObjectCount();
     scripted.StageBehaviors({u"var a = 1;", u"var b = 2;"});
     // Each behavior's library item and its instance.
@@ -122,7 +94,7 @@ TEST(ScriptWorldTest, ComponentsOfTheTreeGetOneScriptObjectEach)
 
 TEST(ScriptWorldTest, NothingOfADestroyedWorldIsLeftToUse)
 {
-    ScriptedPresentation scripted(1);
+    TestScriptedPresentation scripted(1);
     scripted.StageBehaviors({u"function onUpdate() {}"});
     ASSERT_NE(scripted.World().GetDefaultTarget(), nullptr);
     scripted.World().DestroyScriptWorld();
@@ -136,7 +108,7 @@ TEST(ScriptWorldTest, NothingOfADestroyedWorldIsLeftToUse)
 
 TEST(ScriptWorldTest, AResetMakesAFreshWorldWithTheSameHosts)
 {
-    ScriptedPresentation scripted(1);
+    TestScriptedPresentation scripted(1);
     scripted.StageBehaviors({u"output('placed');"});
     EXPECT_EQ(scripted.Value(u"var leftover = 1; leftover"), "1");
     scripted.presentation.Reset();
@@ -148,8 +120,8 @@ TEST(ScriptWorldTest, AResetMakesAFreshWorldWithTheSameHosts)
 
 TEST(ScriptWorldTest, WorldsOfTwoPlayersAreApartAndOutliveEachOther)
 {
-    auto first = std::make_unique<ScriptedPresentation>(11);
-    ScriptedPresentation second(12);
+    auto first = std::make_unique<TestScriptedPresentation>(11);
+    TestScriptedPresentation second(12);
     first->StageBehaviors({u"var secret = 'first'; output('first placed');"});
     second.StageBehaviors({u"output('second placed');"});
     EXPECT_EQ(first->host.Lines(), (Lines{"output: first placed"}));
@@ -167,7 +139,7 @@ TEST(ScriptWorldTest, InClientModeNoWorldIsMadeAndScriptletsLeaveTheirBuffer)
 {
     SetClientModeFlag(true);
     {
-        ScriptedPresentation scripted(1);
+        TestScriptedPresentation scripted(1);
         scripted.StageBehaviors({u"output('never');"});
         EXPECT_FALSE(scripted.World().IsCreated());
         bool error = false;

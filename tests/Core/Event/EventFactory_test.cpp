@@ -39,16 +39,23 @@ TEST(EventTypeTableTest, RowsAreInIdOrderWithTheirGroups)
 
 TEST(EventFactoryTest, CommandEventCarriesItsTwoTexts)
 {
-    const char16_t command[] = u"go";
-    const char16_t parameter[] = u"there";
+    char16_t command[] = u"go";
+    char16_t parameter[] = u"there";
     RefHolder<CEvent> event;
     ASSERT_TRUE(EventFactory::CreateEvent(15, command, parameter, event));
     EXPECT_EQ(event->GetName(), WideString(u"onCommand"));
     EXPECT_EQ(event->GetKind(), 0x01000004u);
     EXPECT_EQ(event->GetRefCount(), 1);
-    EXPECT_EQ(event->GetParam1(), command);
-    EXPECT_EQ(event->GetParam2(), parameter);
+    // The event keeps copies of its own: the caller's buffers may go.
+    command[0] = u'X';
+    parameter[0] = u'X';
+    EXPECT_EQ(WideString(event->GetParam1()), WideString(u"go"));
+    EXPECT_EQ(WideString(event->GetParam2()), WideString(u"there"));
     EXPECT_EQ(event->GetTarget(), nullptr);
+    RefHolder<CEvent> bare;
+    EventFactory::CreateEvent(15, nullptr, nullptr, bare);
+    EXPECT_EQ(bare->GetParam1(), nullptr);
+    EXPECT_EQ(bare->GetParam2(), nullptr);
 }
 
 TEST(EventFactoryTest, MouseEventTakesItsPosition)
@@ -103,7 +110,7 @@ struct CountedEvent : CEvent {
     ~CountedEvent() override { ++g_deleted; }
 };
 
-TEST(EventTest, LastReleaseDeletesTheEventButNotItsTexts)
+TEST(EventTest, LastReleaseDeletesTheEventAndLeavesTheCallersText)
 {
     char16_t command[] = u"keep";
     auto* event = new CountedEvent;

@@ -1,0 +1,170 @@
+// The script world's event delivery: forwarded behavior events, the queue
+// drained at every frame, and the onUpdate calls.
+#include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/QVLog.h"
+#include "Core/Component/Asset.h"
+#include "Core/DOM/DOMManager.h"
+#include "Core/DOM/EventObjectBinding.h"
+#include "Core/DOM/IEventScriptObject.h"
+#include "Core/Event/EventFactory.h"
+#include "Core/Event/EventTypeTable.h"
+#include "Core/Utility/ClientMode.h"
+#include "Core/VirtualAssets/VAsset.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+constexpr const char16_t* kModule = u"Core\\DOM\\DOMManager";
+constexpr uint32_t kCommandKind = 0x1000004;
+enum SharedEventObject { kEventObject = 0, kMouseEventObject = 1, kKeyEventObject = 2 };
+
+// The handler names in narrow characters, by event id, made once.
+const std::array<std::string, kEventTypeCount + 1>& NarrowHandlerNames()
+{
+    static const auto names = [] {
+        std::array<std::string, kEventTypeCount + 1> made;
+        for (const EventTypeRow& row : EventTypeTable)
+            made[static_cast<size_t>(row.id)] = NarrowString(row.name).GetText();
+        return made;
+    }();
+    return names;
+}
+
+// The handler's name: the table's for an event named as its row, else the
+// event's own name converted.
+const char* HandlerName(const CEvent& event, NarrowString& converted)
+{
+    const EventTypeRow* row = EventFactory::GetEventRow(event.GetId());
+    if (row && event.HasName(row->name))
+        return NarrowHandlerNames()[static_cast<size_t>(row->id)].c_str();
+    converted = NarrowString(event.GetName().GetText());
+    return converted.GetText();
+}
+
+const CAsset* AssetOf(IAssetComponent* component)
+{
+    return dynamic_cast<const CAsset*>(component);
+}
+
+}  // namespace
+
+void DOMManager::OnBehaviorEvent(uint32_t playerId, int32_t scriptId, CEvent* event, bool immediate)
+{
+    if (IsClientMode() || !eventsEnabled_ || playerId != static_cast<uint32_t>(playerId_))
+        return;
+    const CAsset* target = event ? AssetOf(event->GetTarget()) : nullptr;
+    if (!target || target->GetPresentationId() != presentationId_)
+        return;
+    if (immediate)
+        DispatchEvent(scriptId, event);
+    else
+        eventQueue_.push_back(QueuedEvent{scriptId, RefHolder<CEvent>(event)});
+}
+
+void DOMManager::OnFrame(CEvent* updateEvent)
+{
+    if (IsClientMode())
+        return;
+    DispatchQueuedEvents();
+    if (updateEvent)
+        RunUpdateHandlers(updateEvent);
+}
+
+void DOMManager::DispatchQueuedEvents()
+{
+    // Events queued by the handlers are delivered by the same loop. An entry
+    // leaves the queue before its delivery, so one that fails is dropped,
+    // never met again at the head.
+    while (!eventQueue_.empty()) {
+        QueuedEvent entry = std::move(eventQueue_.front());
+        eventQueue_.pop_front();
+        try {
+            DispatchEvent(entry.scriptId, entry.event.Get());
+        } catch (...) {
+            QVLogMessage(1, kModule, __LINE__, QVLOG_SCRIPT,
+                         u"\"SCRIPT: An event for script %d could not be delivered and is dropped.\"",
+                         entry.scriptId);
+        }
+    }
+}
+
+void DOMManager::RunUpdateHandlers(CEvent* updateEvent)
+{
+    // By index, so behaviors added by a handler are reached this frame; a
+    // detach moves the walk back with the list (OnUpdateEntryRemoved).
+    for (updateWalkNext_ = 0; updateWalkNext_ < updateList_.size();) {
+        VAsset* entry = updateList_[updateWalkNext_++];
+        // An entry whose component is gone cannot become a behavior again
+        // by itself: it is passed over, the others still run.
+        const CAsset* behavior = entry ? AssetOf(entry->GetComponent()) : nullptr;
+        if (!behavior || !behavior->IsActivated() || !behavior->HasParent())
+            continue;
+        updateEvent->SetTarget(behavior->GetParent());
+        DispatchEvent(behavior->GetId(), updateEvent);
+    }
+    updateWalkNext_ = kNoWalk;
+}
+
+void DOMManager::OnUpdateEntryRemoved(size_t index) noexcept
+{
+    if (updateWalkNext_ != kNoWalk && index < updateWalkNext_)
+        --updateWalkNext_;
+}
+
+void DOMManager::DispatchEvent(int32_t scriptId, CEvent* event)
+{
+    if (IsClientMode() || !event)
+        return;
+    RefHolder<CEvent> hold(event);
+    if (event->GetKind() == kCommandKind)
+        CallCommandHandler(scriptId, event);
+    else
+        CallEventHandler(scriptId, event);
+}
+
+int32_t DOMManager::EventObjectIndexOf(uint32_t kind) noexcept
+{
+    switch (KindGroupOf(kind)) {
+    case EventKindGroup::kKey:
+        return kKeyEventObject;
+    case EventKindGroup::kMouse:
+        return kMouseEventObject;
+    default:
+        return kEventObject;
+    }
+}
+
+BaseScriptObject* DOMManager::TargetObjectOf(const CEvent& event) const
+{
+    BaseScriptObject* target = nullptr;
+    if (const CAsset* component = AssetOf(event.GetTarget()))
+        target = FindScriptObject(component->GetVirtualAsset());
+    return target ? target : defaultTarget_;
+}
+
+void DOMManager::CallEventHandler(int32_t scriptId, CEvent* event)
+{
+    const int32_t index = EventObjectIndexOf(event->GetKind());
+    BaseScriptObject* shared = eventObjects_[index];
+    BaseScriptObject* target = TargetObjectOf(*event);
+    NarrowString converted;
+    const char* name = HandlerName(*event, converted);
+    IEventScriptObject* describing = eventDescribers_[index];
+    if (!describing || !engine_->IsInitialised()) {
+        engine_->CallFunction1(scriptId, name, shared);
+        return;
+    }
+    // A delivery inside a handler's call puts the outer event back after it.
+    EventObjectBinding binding(engine_->GetJSContext(), *describing, event, target);
+    engine_->CallFunction1(scriptId, name, shared);
+}
+
+void DOMManager::CallCommandHandler(int32_t scriptId, CEvent* event)
+{
+    const NarrowString command(event->GetParam1() ? event->GetParam1() : u"");
+    const NarrowString parameter(event->GetParam2() ? event->GetParam2() : u"");
+    NarrowString converted;
+    engine_->CallFunction2(scriptId, HandlerName(*event, converted), command.GetText(), parameter.GetText());
+}
