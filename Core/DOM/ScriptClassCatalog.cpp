@@ -1,5 +1,8 @@
 #include "Core/DOM/ScriptClassCatalog.h"
 
+#include "Core/DOM/MouseScriptObject.h"
+#include "Core/DOM/WindowScriptObject.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -27,6 +30,8 @@ const ScriptClassList& BuiltIn()
     // Each script class adds its entry here as it arrives.
     static const ScriptClassList classes = [] {
         ScriptClassList list;
+        list.push_back(ScriptClassEntryOf<WindowScriptObject>());
+        list.push_back(ScriptClassEntryOf<MouseScriptObject>());
         std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
             return OrderOf(a.scriptName) < OrderOf(b.scriptName);
         });
