@@ -1,5 +1,7 @@
 #include "Core/DOM/ScriptClassCatalog.h"
 
+#include "Core/DOM/KeyBoardScriptObject.h"
+#include "Core/DOM/KeyEntryScriptObject.h"
 #include "Core/DOM/MouseScriptObject.h"
 #include "Core/DOM/WindowScriptObject.h"
 
@@ -32,6 +34,8 @@ const ScriptClassList& BuiltIn()
         ScriptClassList list;
         list.push_back(ScriptClassEntryOf<WindowScriptObject>());
         list.push_back(ScriptClassEntryOf<MouseScriptObject>());
+        list.push_back(ScriptClassEntryOf<KeyEntryScriptObject>());
+        list.push_back(ScriptClassEntryOf<KeyBoardScriptObject>());
         std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
             return OrderOf(a.scriptName) < OrderOf(b.scriptName);
         });
