@@ -16,13 +16,7 @@ constexpr int32_t kButtonLines[] = {133, 139, 145};
 BaseScriptObject* MouseScriptObject::Create(int32_t tag, JSContext* context, JS::HandleObject object,
                                             const JS::HandleValueArray&)
 {
-    if (!object)
-        return nullptr;
-    auto* made = new MouseScriptObject(context, object);
-    if (tag == ScriptHostAccess::kNamedObjectTag)
-        if (const ScriptEnvironment* environment = ScriptHostAccess::EnvironmentOf(context))
-            made->SetHost(environment->mouseHost);
-    return made;
+    return ScriptHostAccess::CreateWithWorldHost<MouseScriptObject>(tag, context, object, &ScriptEnvironment::mouseHost);
 }
 
 void MouseScriptObject::RegisterProperties(ScriptPropertyMap& properties)

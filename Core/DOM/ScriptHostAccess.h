@@ -20,6 +20,20 @@ template <typename Host>
 Host& Require(Host* host, const char16_t* module, int32_t line);
 [[noreturn]] void RaiseNoHost(const char16_t* module, int32_t line);
 
+// The native of a new object of the class; the world's named object takes
+// the world's host of the kind given.
+template <typename Object, typename Host>
+Object* CreateWithWorldHost(int32_t tag, JSContext* context, JSObject* object, Host* ScriptEnvironment::*host)
+{
+    if (!object)
+        return nullptr;
+    auto* made = new Object(context, object);
+    if (tag == kNamedObjectTag)
+        if (const ScriptEnvironment* environment = EnvironmentOf(context))
+            made->SetHost(environment->*host);
+    return made;
+}
+
 template <typename Host>
 Host& Require(Host* host, const char16_t* module, int32_t line)
 {

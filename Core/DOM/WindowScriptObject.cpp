@@ -12,13 +12,7 @@ using Descriptor = ScriptPropertyDescriptor;
 BaseScriptObject* WindowScriptObject::Create(int32_t tag, JSContext* context, JS::HandleObject object,
                                              const JS::HandleValueArray&)
 {
-    if (!object)
-        return nullptr;
-    auto* made = new WindowScriptObject(context, object);
-    if (tag == ScriptHostAccess::kNamedObjectTag)
-        if (const ScriptEnvironment* environment = ScriptHostAccess::EnvironmentOf(context))
-            made->SetHost(environment->windowHost);
-    return made;
+    return ScriptHostAccess::CreateWithWorldHost<WindowScriptObject>(tag, context, object, &ScriptEnvironment::windowHost);
 }
 
 void WindowScriptObject::RegisterProperties(ScriptPropertyMap& properties)

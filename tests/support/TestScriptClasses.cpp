@@ -1,6 +1,7 @@
 #include "tests/support/TestScriptClasses.h"
 
 #include "Common/Code/Utf8.h"
+#include "Core/DOM/ScriptPropertyMaking.h"
 #include "Core/ScriptEngine/ScriptValue.h"
 
 namespace {
@@ -15,17 +16,7 @@ bool Sum(JSContext*, unsigned argc, JS::Value* vp)
     return true;
 }
 
-std::unique_ptr<Descriptor> Make(const char16_t* name, ScriptValueType type, uint32_t attributes,
-                                 Descriptor::Getter getter, Descriptor::Setter setter)
-{
-    auto descriptor = std::make_unique<Descriptor>();
-    descriptor->name = name;
-    descriptor->valueType = type;
-    descriptor->attributes = attributes;
-    descriptor->getter = getter;
-    descriptor->setter = setter;
-    return descriptor;
-}
+using ScriptPropertyMaking::Make;
 
 }  // namespace
 
