@@ -144,8 +144,6 @@ void PlayerMessageFilter::DeliverMouseEvent(CEvent* event)
     }
     event->SetTarget(target.Get());
     site_.DispatchNow(event);
-    // The event may outlive the delivery; the target need not.
-    event->SetTarget(nullptr);
 }
 
 void PlayerMessageFilter::UpdateHover(bool inWindow, const int32_t* point)
@@ -183,14 +181,12 @@ void PlayerMessageFilter::UpdateHover(bool inWindow, const int32_t* point)
         outEvent->SetParam1(overEvent->GetParam1());
         outEvent->SetParam2(overEvent->GetParam2());
         site_.DispatchNow(outEvent);
-        outEvent->SetTarget(nullptr);
     }
     if (entered && overEvent) {
         overEvent->SetTarget(entering.Get());
         overEvent->x = point ? point[0] : 0;
         overEvent->y = point ? point[1] : 0;
         site_.DispatchNow(overEvent);
-        overEvent->SetTarget(nullptr);
     }
 }
 
