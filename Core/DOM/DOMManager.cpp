@@ -7,6 +7,7 @@
 #include "Core/Component/Behavior.h"
 #include "Core/DOM/IEventScriptObject.h"
 #include "Core/DOM/IScriptHost.h"
+#include "Core/DOM/KeyBoardScriptObject.h"
 #include "Core/DOM/WindowFunctions.h"
 #include "Core/Event/EventFactory.h"
 #include "Core/Presentation/Presentation.h"
@@ -103,7 +104,7 @@ void DOMManager::CreateScriptWorld(int32_t playerId, CPresentation* presentation
     OnWorldThread([&] { CreateHere(keyHost); });
 }
 
-void DOMManager::CreateHere(IScriptKeyHost*)
+void DOMManager::CreateHere(IScriptKeyHost* keyHost)
 {
     if (!countedWorld_) {
         ScriptClassTables::WorldCreated();
@@ -117,7 +118,7 @@ void DOMManager::CreateHere(IScriptKeyHost*)
     global->SetErrorSink(this);
     global->SetEnvironment(&environment_);
     InitClasses();
-    MakeFirstObjects();
+    MakeFirstObjects(keyHost);
 }
 
 void DOMManager::InitClasses()
@@ -135,7 +136,7 @@ const ScriptClassEntry* DOMManager::FindClass(const char* scriptName) const
     return found == classes_.end() ? nullptr : &*found;
 }
 
-void DOMManager::MakeFirstObjects()
+void DOMManager::MakeFirstObjects(IScriptKeyHost* keyHost)
 {
     MainScriptContext& context = *engine_->GetMainContext();
     GlobalScriptObject& global = *engine_->GetGlobalObject();
@@ -146,8 +147,12 @@ void DOMManager::MakeFirstObjects()
         const ScriptClassEntry* entry = FindClass(names[0]);
         if (!entry)
             continue;
-        if (BaseScriptObject* object = entry->defineObject(context, nullptr, names[0], nullptr))
-            global.PublishAsProperty(*object, names[1]);
+        BaseScriptObject* object = entry->defineObject(context, nullptr, names[0], nullptr);
+        if (!object)
+            continue;
+        global.PublishAsProperty(*object, names[1]);
+        if (auto* keyboard = dynamic_cast<KeyBoardScriptObject*>(object))
+            keyboard->SetKeyHost(keyHost);
     }
     static constexpr const char* kShared[] = {"Event", "MouseEvent", "KeyEvent"};
     for (int32_t i = 0; i < 3; ++i) {

@@ -103,7 +103,7 @@ private:
     void CreateHere(IScriptKeyHost* keyHost);
     void DestroyHere();
     void InitClasses();
-    void MakeFirstObjects();
+    void MakeFirstObjects(IScriptKeyHost* keyHost);
     // Null when the world has no such class.
     const ScriptClassEntry* FindClass(const char* scriptName) const;
     bool Concerns(uint32_t playerId, VAsset* asset) const;

@@ -1,8 +1,12 @@
 #include "Core/DOM/ScriptClassCatalog.h"
 
 #include "Core/DOM/EventScriptObject.h"
+#include "Core/DOM/KeyBoardScriptObject.h"
+#include "Core/DOM/KeyEntryScriptObject.h"
 #include "Core/DOM/KeyEventScriptObject.h"
 #include "Core/DOM/MouseEventScriptObject.h"
+#include "Core/DOM/MouseScriptObject.h"
+#include "Core/DOM/WindowScriptObject.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +38,10 @@ const ScriptClassList& BuiltIn()
             ScriptClassEntryOf<EventScriptObject>(),
             ScriptClassEntryOf<MouseEventScriptObject>(),
             ScriptClassEntryOf<KeyEventScriptObject>(),
+            ScriptClassEntryOf<WindowScriptObject>(),
+            ScriptClassEntryOf<MouseScriptObject>(),
+            ScriptClassEntryOf<KeyEntryScriptObject>(),
+            ScriptClassEntryOf<KeyBoardScriptObject>(),
         };
         std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
             return OrderOf(a.scriptName) < OrderOf(b.scriptName);

@@ -10,6 +10,7 @@ class CComponentFactory;
 class CPresentationManager;
 class CValueFactory;
 class IInterpreterRegistry;
+class InputRecord;
 class InputStream;
 class PlayerHost;
 
@@ -29,6 +30,8 @@ public:
     // Always false; the new window rectangle applies from the next frame.
     virtual bool SetViewportRect(const Rect* rect) = 0;
     virtual bool internalCommand(const char16_t* command, const char16_t* parameter) = 0;
+    // Hands one input record to the message filter; true when it raised.
+    virtual bool ProcessInput(const InputRecord* record) = 0;
     virtual int32_t GetState() = 0;
     // Load flag: load on the calling thread instead of the control thread.
     static constexpr int32_t kLoadSynchronous = 1;
@@ -59,6 +62,10 @@ public:
     virtual void SetScaleMode(int32_t mode) = 0;
     virtual void SetPresentationSize(const Rect* size) = 0;
     virtual void SetBorderColor(uint32_t packedColor) = 0;
+    // Evaluates the text in the active presentation's script world and
+    // writes the result into the buffer of `capacity` characters, ended by
+    // a 0. Always true.
+    virtual bool ExecuteScript(const char16_t* script, int32_t capacity, char16_t* buffer) = 0;
     virtual bool RegisterControllerListener(int32_t type, void (*callback)(int32_t, class RefCounted*, int32_t, void*),
                                             void* user, int32_t* id) = 0;
     virtual void UnregisterControllerListener(int32_t id) = 0;

@@ -4,6 +4,7 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
 #include "Common/Code/Swallowing.h"
+#include "Core/Component/Scene.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Event/EventFactory.h"
 #include "Core/Component/ComponentFactory.h"
@@ -21,6 +22,7 @@
 #include "Core/Utility/Conditional.h"
 #include "_Win32/Render/WGLRenderContext.h"
 
+#include <algorithm>
 #include <new>
 
 using namespace PlayerErrors;
@@ -166,6 +168,8 @@ bool Player::OnCreate(void*, PlayerHost* host)
         PlayerRegistry::Instance().SetSoundSystem(playerId_, soundSystem_.get());
         QVLogMessage(1, kSource, 1124, QVLOG_PLAYER, u"\"PLAYER: Created SoundSystem - CreateSoundSystem().\"");
 
+        messageFilter_.Init();
+
         if (!StartClient())
             ThrowQVException(kSource, 1137, kPlayerFailure);
         Pause();
@@ -187,6 +191,7 @@ void Player::Destroy()
         SetRenderMode(false);
     });
     Swallowing([&] { viewportListeners_.Remove(&manager_); });
+    messageFilter_.Release();
     Swallowing([&] { BroadcastRegistry::Instance().Remove(this); });
     Swallowing([&] { DoPause(); });
     Swallowing([&] {
@@ -217,6 +222,8 @@ void Player::Destroy()
 
 void Player::DestroyOwnedObjects() noexcept
 {
+    // Components the filter still holds go before their presentations.
+    messageFilter_.Release();
     Swallowing([&] {
         QVLogMessage(1, kSource, 1195, QVLOG_PLAYER, u"\"PLAYER: Deactivating Presentation\"");
         manager_.SetActivePresentation(0);
@@ -304,6 +311,52 @@ bool Player::internalCommand(const char16_t* command, const char16_t* parameter)
     RefHolder<CEvent> event;
     EventFactory::CreateEvent(EventFactory::kOnCommand, command ? command : u"", parameter ? parameter : u"", event);
     controller_->PostCommand(kEvent, event.Get(), nullptr);
+    return true;
+}
+
+bool Player::ProcessInput(const InputRecord* record)
+{
+    return Reporting(1363, true, [&] { return messageFilter_.Dispatch(record); });
+}
+
+bool Player::PostInputEvent(int32_t command, CEvent* event)
+{
+    return controller_ && controller_->PostCommand(command, event, nullptr);
+}
+
+IAssetComponent* Player::GetPickedComponent()
+{
+    CPresentation* presentation = activePresentation_;
+    if (!presentation)
+        return nullptr;
+    // Over empty space the pick walk answers the root scene: no component.
+    CAsset* picked = presentation->GetPickResult(CPresentation::kPickModel);
+    return picked == static_cast<CAsset*>(presentation->GetRootScene()) ? nullptr : picked;
+}
+
+void Player::DispatchNow(CEvent* event)
+{
+    if (CPresentation* presentation = activePresentation_)
+        presentation->DispatchEvent(event);
+}
+
+bool Player::ExecuteScript(const char16_t* script, int32_t capacity, char16_t* buffer)
+{
+    if (IsClientMode() || !script)
+        return true;
+    WideString result;
+    RunOnControlThread([&] {
+        CPresentation* presentation = activePresentation_;
+        if (!presentation || !presentation->GetDOMManager())
+            return;
+        bool failed = false;
+        presentation->GetDOMManager()->EvaluateScriptlet(script, &failed, &result);
+    });
+    if (buffer && capacity > 0) {
+        const int64_t length = std::min<int64_t>(result.GetLength(), int64_t{capacity} - 1);
+        std::copy_n(result.GetText(), length, buffer);
+        buffer[length] = 0;
+    }
     return true;
 }
 
@@ -597,6 +650,7 @@ void Player::OnNotify(int32_t type, int32_t value)
 {
     if (type == kNotifyPresentationActivated) {
         QVLogMessage(1, kSource, 1500, QVLOG_PLAYER, u"\"PLAYER: NOTIFYTYPE_PRESENTATIONACTIVATED\"");
+        messageFilter_.Reset();
         const Rect window = GetWindowRect();
         viewportListeners_.ForEach([&](IViewportListener* listener) { listener->OnViewportChanged(window); });
         CPresentation* presentation = manager_.FindPresentation(value);

@@ -15,7 +15,9 @@
 #include "Core/Player/IPlayer.h"
 #include "Core/Player/ISoundSystem.h"
 #include "Core/Player/PlayerErrors.h"
+#include "Core/Player/MessageFilterSite.h"
 #include "Core/Player/PlayerHostProxy.h"
+#include "Core/Player/PlayerMessageFilter.h"
 #include "Core/Player/PlayerScriptHosts.h"
 #include "Core/Player/PlayerScriptThread.h"
 #include "Core/Presentation/IViewportListener.h"
@@ -58,7 +60,8 @@ bool WaitUntilNoControlThreadRuns(uint32_t milliseconds);
 class Player : public IPlayer,
                public PresentationEnvironment,
                public ControlClient,
-               public IBroadcastListener {
+               public IBroadcastListener,
+               private MessageFilterSite {
 public:
     // Command codes posted to the control thread.
     enum Command : int32_t {
@@ -76,6 +79,8 @@ public:
         kLoadPresentation = 12,
         // The script worlds end on the control thread before it stops.
         kEndScriptWorlds = 13,
+        // A mouse button event the message filter targets when handled.
+        kMouseEvent = PlayerMessageFilter::kMouseEventCommand,
     };
     static constexpr int32_t kClientModeRender = 0x10;
     static constexpr int32_t kClientModeClient = 0x40;
@@ -94,6 +99,7 @@ public:
     bool Redraw(bool wait) override;
     bool SetViewportRect(const Rect* rect) override;
     bool internalCommand(const char16_t* command, const char16_t* parameter) override;
+    bool ProcessInput(const InputRecord* record) override;
     int32_t GetState() override;
     int32_t LoadStream(InputStream* stream, const char16_t* url, int32_t flags) override;
     int32_t Load(const char16_t* url, int32_t flags) override;
@@ -115,6 +121,7 @@ public:
     void SetScaleMode(int32_t mode) override;
     void SetPresentationSize(const Rect* size) override;
     void SetBorderColor(uint32_t packedColor) override;
+    bool ExecuteScript(const char16_t* script, int32_t capacity, char16_t* buffer) override;
     bool RegisterControllerListener(int32_t type, void (*callback)(int32_t, RefCounted*, int32_t, void*), void* user,
                                     int32_t* id) override;
     void UnregisterControllerListener(int32_t id) override;
@@ -165,9 +172,21 @@ public:
     // Held by the control thread for the whole of each frame; null without one.
     CriticalSection* GetFrameLock() const { return controller_ ? controller_->GetFrameLock() : nullptr; }
     ListenerList<IViewportListener>& ViewportListeners() { return viewportListeners_; }
+    const PlayerMessageFilter& GetMessageFilter() const { return messageFilter_; }
 
 private:
     friend void DestroyPlayer(IPlayer* player);
+    // MessageFilterSite
+    bool HasActivePresentation() override { return activePresentation_ != nullptr; }
+    void GetMousePosition(int32_t* x, int32_t* y) override { scriptHosts_.GetPosition(x, y); }
+    Rect GetViewportRect() override { return GetViewport(); }
+    void GetHostCursorPos(int32_t* x, int32_t* y) override { hostProxy_.GetCursorPos(x, y); }
+    bool PostInputEvent(int32_t command, CEvent* event) override;
+    IAssetComponent* GetPickedComponent() override;
+    void DispatchNow(CEvent* event) override;
+    int32_t GetCurrentCursor() override { return scriptHosts_.GetCursor(); }
+    void SetHostCursor(int32_t cursor) override { hostProxy_.SetCursor(cursor); }
+
     // The host's hold and, while a control thread left running still uses
     // the player, that thread's: the last to let go deletes it.
     void ReleaseOwner() noexcept;
@@ -233,6 +252,7 @@ private:
     PlayerHostProxy hostProxy_;
     PlayerScriptThread scriptThread_;
     PlayerScriptHosts scriptHosts_;
+    PlayerMessageFilter messageFilter_{*this};
     FrameStatistics statistics_;
     CPresentationManager manager_;
     ListenerList<IViewportListener> viewportListeners_;

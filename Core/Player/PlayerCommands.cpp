@@ -103,7 +103,11 @@ void Player::HandleCommand(int32_t code, RefCounted* object, void* param)
         if (object)
             ApplyWindowRect(static_cast<ResizeRecord*>(object)->rect);
         break;
+    case kMouseEvent:
+        messageFilter_.DeliverMouseEvent(static_cast<CEvent*>(object));
+        break;
     case kReset:
+        messageFilter_.Reset();
         if (CPresentation* presentation = activePresentation_)
             presentation->Reset();
         if (!IsPlaying())
@@ -390,10 +394,12 @@ void Player::TickFrame()
     int32_t point[2] = {0, 0};
     hostProxy_.GetCursorPos(&point[0], &point[1]);
     const bool inWindow = GetWindowRect().Contains(point[0], point[1]);
+    messageFilter_.UpdateHover(inWindow, point);
     DrawFrame(*renderContext, [&] {
         presentation->Tick(renderContext, inWindow, point);
         if (!activePresentation_)
             ThrowQVException(kSource, 2562, E_FAIL);
         renderContext->Render();
     });
+    messageFilter_.UpdateCursor();
 }

@@ -211,9 +211,11 @@ void CPresentation::Tick(IRenderContext* renderContext, bool doHitTest, const in
     bool held = false;
     try {
         if (doHitTest) {
-            pickModel_ = nullptr;
-            pickMaterial_ = nullptr;
-            HitTest(point, &pickModel_, &pickMaterial_);
+            CAsset* model = nullptr;
+            CAsset* material = nullptr;
+            HitTest(point, &model, &material);
+            pickModel_ = model;
+            pickMaterial_ = material;
         }
         locked = rootScene_;
         locked->Lock();
@@ -335,9 +337,9 @@ int32_t CPresentation::GetTarget(int32_t kind) const
 CAsset* CPresentation::GetPickResult(int32_t kind) const
 {
     if (kind == kPickModel)
-        return pickModel_;
+        return pickModel_.Get();
     if (kind == kPickMaterial)
-        return pickMaterial_;
+        return pickMaterial_.Get();
     return nullptr;
 }
 
@@ -494,8 +496,8 @@ void CPresentation::ClearScene()
     } catch (...) {
         return;
     }
-    pickModel_ = nullptr;
-    pickMaterial_ = nullptr;
+    pickModel_.Release();
+    pickMaterial_.Release();
 }
 
 VAsset* CPresentation::CreatePrimitiveModel(int32_t kind, int32_t, int32_t parameter)

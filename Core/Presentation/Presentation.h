@@ -182,8 +182,10 @@ private:
     int32_t currentCursor_ = 0;
     int32_t cursorOverride_ = 0;
     int32_t scriptCursor_ = 0;
-    CAsset* pickModel_ = nullptr;
-    CAsset* pickMaterial_ = nullptr;
+    // Counted: a script may destroy what the last hit test found before
+    // anyone reads it.
+    RefHolder<CAsset> pickModel_;
+    RefHolder<CAsset> pickMaterial_;
     Rect presentationSize_;
     Rect renderRect_;
     Rect viewport_;

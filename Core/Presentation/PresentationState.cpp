@@ -167,6 +167,8 @@ void CPresentation::Reset()
 
 void CPresentation::Teardown()
 {
+    pickModel_.Release();
+    pickMaterial_.Release();
     if (rootScene_) {
         try {
             RefHolder<IAssetComponent> keep;

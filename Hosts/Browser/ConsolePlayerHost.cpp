@@ -145,3 +145,9 @@ bool ConsolePlayerHost::WaitFor(const std::function<bool(const Status&)>& condit
     std::unique_lock hold(lock_);
     return changed_.wait_for(hold, limit, [&] { return condition(status_); });
 }
+
+bool ConsolePlayerHost::GetCursorPos(int32_t* x, int32_t* y)
+{
+    input_.GetPointer(x, y);
+    return true;
+}

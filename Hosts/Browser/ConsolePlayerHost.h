@@ -3,6 +3,7 @@
 // and lets the host's thread wait for a presentation to come up, for a
 // number of frames, or for a failure.
 #include "Core/Player/PlayerHost.h"
+#include "Hosts/Browser/HostInputState.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -38,6 +39,10 @@ public:
     void ScriptError(int32_t number, int32_t, const char16_t* message, const char16_t* file, int32_t,
                      int32_t line) override;
     bool Confirm(const char16_t* text) override;
+    // The pointer and the keys as the window last told them.
+    bool GetCursorPos(int32_t* x, int32_t* y) override;
+    bool GetKeyState(int32_t key) override { return input_.IsKeyDown(key); }
+    HostInputState& Input() { return input_; }
     void Prompt(const char16_t* text, const char16_t* defaultText, int32_t capacity, char16_t* buffer) override;
 
     struct Status {
@@ -64,4 +69,5 @@ private:
     mutable std::mutex lock_;
     std::condition_variable changed_;
     Status status_;
+    HostInputState input_;
 };

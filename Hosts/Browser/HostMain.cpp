@@ -6,6 +6,7 @@
 #include "Hosts/Browser/ConsolePlayerHost.h"
 #include "Hosts/Browser/HeadlessRenderContext.h"
 #include "Hosts/Browser/HostOptions.h"
+#include "Hosts/Browser/HostInputFeed.h"
 #include "Hosts/Browser/HostWindow.h"
 #include "Hosts/Browser/PngSnapshot.h"
 
@@ -148,6 +149,9 @@ int Play(const HostOptions& options)
             break;
         case HostWindow::Event::Closed:
             return 0;
+        case HostWindow::Event::Input:
+            FeedInput(*player, host.Input(), window.Keyboard(), window.Message());
+            break;
         case HostWindow::Event::Idle:
             break;
         }

@@ -28,7 +28,9 @@ bool HostWindow::Open(int32_t width, int32_t height, const char* title)
     width_ = width;
     height_ = height;
     XStoreName(display_, window_, title);
-    XSelectInput(display_, window_, StructureNotifyMask | ExposureMask | KeyPressMask);
+    XSelectInput(display_, window_,
+                 StructureNotifyMask | ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                     ButtonReleaseMask | PointerMotionMask | LeaveWindowMask);
     deleteMessage_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
     Atom protocols[] = {static_cast<Atom>(deleteMessage_)};
     XSetWMProtocols(display_, window_, protocols, 1);
@@ -44,10 +46,20 @@ void* HostWindow::Handle() const
     return reinterpret_cast<void*>(static_cast<uintptr_t>(window_));
 }
 
+namespace {
+// Two presses of the left button this close in time make a double-click.
+constexpr unsigned long kDoubleClickMs = 400;
+} // namespace
+
 HostWindow::Event HostWindow::Next(int32_t timeoutMs)
 {
     if (!display_)
         return Event::Idle;
+    if (!pending_.empty()) {
+        message_ = pending_.front();
+        pending_.pop_front();
+        return Event::Input;
+    }
     if (XPending(display_) == 0) {
         pollfd connection{ConnectionNumber(display_), POLLIN, 0};
         if (poll(&connection, 1, timeoutMs) <= 0 || XPending(display_) == 0)
@@ -55,6 +67,36 @@ HostWindow::Event HostWindow::Next(int32_t timeoutMs)
     }
     XEvent event;
     XNextEvent(display_, &event);
+    const Event translated = Translate(event);
+    if (translated == Event::Idle && !pending_.empty())
+        return Next(0);
+    return translated;
+}
+
+void HostWindow::Queue(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    pending_.push_back({message, wParam, lParam});
+}
+
+HostWindow::Event HostWindow::QueueKey(unsigned long keySymbol, unsigned int modifiers, char16_t character,
+                                       bool pressed)
+{
+    // The host keeps two keys for itself.
+    if (keySymbol == XK_Escape)
+        return pressed ? Event::Closed : Event::Idle;
+    if (keySymbol == XK_Pause)
+        return pressed ? Event::TogglePause : Event::Idle;
+    keyboard_.SetEventState(modifiers, character);
+    const uint32_t virtualKey = X11Keyboard::VirtualKeyOfSymbol(keySymbol);
+    if (virtualKey != 0)
+        Queue(pressed ? WindowMessage::kKeyDown : WindowMessage::kKeyUp, virtualKey, 0);
+    if (pressed && character != 0)
+        Queue(WindowMessage::kChar, character, 0);
+    return Event::Idle;
+}
+
+HostWindow::Event HostWindow::Translate(XEvent& event)
+{
     switch (event.type) {
     case ConfigureNotify:
         if (event.xconfigure.width == width_ && event.xconfigure.height == height_)
@@ -66,14 +108,32 @@ HostWindow::Event HostWindow::Next(int32_t timeoutMs)
         return event.xexpose.count == 0 ? Event::Exposed : Event::Idle;
     case ClientMessage:
         return static_cast<unsigned long>(event.xclient.data.l[0]) == deleteMessage_ ? Event::Closed : Event::Idle;
-    case KeyPress: {
-        const KeySym key = XLookupKeysym(&event.xkey, 0);
-        if (key == XK_Escape || key == XK_q)
-            return Event::Closed;
-        if (key == XK_space)
-            return Event::TogglePause;
-        return Event::Idle;
+    case KeyPress:
+    case KeyRelease: {
+        char text[8] = {};
+        const int length = XLookupString(&event.xkey, text, sizeof(text), nullptr, nullptr);
+        const char16_t character = length == 1 ? static_cast<char16_t>(static_cast<unsigned char>(text[0])) : 0;
+        return QueueKey(XLookupKeysym(&event.xkey, 0), event.xkey.state, character, event.type == KeyPress);
     }
+    case ButtonPress:
+        if (event.xbutton.button == Button1) {
+            const bool doubleClick = pressedBefore_ && event.xbutton.time - lastPressTime_ <= kDoubleClickMs;
+            pressedBefore_ = !doubleClick;
+            lastPressTime_ = event.xbutton.time;
+            Queue(doubleClick ? WindowMessage::kLeftButtonDoubleClick : WindowMessage::kLeftButtonDown, 0,
+                  WindowMessage::PackPoint(event.xbutton.x, event.xbutton.y));
+        }
+        return Event::Idle;
+    case ButtonRelease:
+        if (event.xbutton.button == Button1)
+            Queue(WindowMessage::kLeftButtonUp, 0, WindowMessage::PackPoint(event.xbutton.x, event.xbutton.y));
+        return Event::Idle;
+    case MotionNotify:
+        Queue(WindowMessage::kMouseMove, 0, WindowMessage::PackPoint(event.xmotion.x, event.xmotion.y));
+        return Event::Idle;
+    case LeaveNotify:
+        Queue(WindowMessage::kMouseLeave, 0, WindowMessage::PackPoint(event.xcrossing.x, event.xcrossing.y));
+        return Event::Idle;
     default:
         return Event::Idle;
     }

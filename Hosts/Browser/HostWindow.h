@@ -1,15 +1,19 @@
 #pragma once
 // The interim host's top-level X window: the player draws into it, and its
-// events (resize, expose, close, keys) come back to the host's loop.
+// events (resize, expose, close) come back to the host's loop, and its
+// keyboard and mouse input as window messages for the player.
 #include "Core/Utility/Rect.h"
+#include "Hosts/Browser/WindowMessage.h"
+#include "Hosts/Browser/X11Keyboard.h"
 
 #include <cstdint>
+#include <deque>
 
 struct _XDisplay;
 
 class HostWindow {
 public:
-    enum class Event { Idle, Resized, Exposed, TogglePause, Closed };
+    enum class Event { Idle, Resized, Exposed, TogglePause, Closed, Input };
 
     HostWindow() = default;
     ~HostWindow();
@@ -23,11 +27,25 @@ public:
     Rect ClientRect() const { return Rect{0, 0, width_, height_}; }
     // The next event, waiting at most timeoutMs for one.
     Event Next(int32_t timeoutMs);
+    // After Event::Input: the message, and the keyboard's state as it was.
+    const WindowMessage& Message() const { return message_; }
+    KeyboardState& Keyboard() { return keyboard_; }
 
 private:
+    Event Translate(union _XEvent& event);
+    // A key's messages: down (with its character) or up.
+    Event QueueKey(unsigned long keySymbol, unsigned int modifiers, char16_t character, bool pressed);
+    void Queue(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
     _XDisplay* display_ = nullptr;
     unsigned long window_ = 0;
     unsigned long deleteMessage_ = 0;
     int32_t width_ = 0;
     int32_t height_ = 0;
+    std::deque<WindowMessage> pending_;
+    WindowMessage message_;
+    X11Keyboard keyboard_;
+    // The last press of the left button, to tell a double-click.
+    unsigned long lastPressTime_ = 0;
+    bool pressedBefore_ = false;
 };

@@ -4,6 +4,7 @@
 #include "Core/DOM/EventScriptObject.h"
 #include "Core/DOM/KeyEventScriptObject.h"
 #include "Core/DOM/MouseEventScriptObject.h"
+#include "Core/DOM/ScriptPropertyMaking.h"
 #include "Core/ScriptEngine/ScriptValue.h"
 
 namespace {
@@ -18,17 +19,7 @@ bool Sum(JSContext*, unsigned argc, JS::Value* vp)
     return true;
 }
 
-std::unique_ptr<Descriptor> Make(const char16_t* name, ScriptValueType type, uint32_t attributes,
-                                 Descriptor::Getter getter, Descriptor::Setter setter)
-{
-    auto descriptor = std::make_unique<Descriptor>();
-    descriptor->name = name;
-    descriptor->valueType = type;
-    descriptor->attributes = attributes;
-    descriptor->getter = getter;
-    descriptor->setter = setter;
-    return descriptor;
-}
+using ScriptPropertyMaking::Make;
 
 }  // namespace
 

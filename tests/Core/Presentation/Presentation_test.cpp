@@ -218,6 +218,10 @@ TEST_F(PresentationTest, HitTestReportsTheHitModelAndMaterial)
     auto layer = MakeTestNode(kTypeLayer);
     auto model = MakeTestNode(kTypeModel);
     auto material = MakeTestAsset(kTypeMaterial);
+    // The pick result holds counted references: a reference stands in for
+    // the virtual asset's, while the test keeps the deletion.
+    model->AddRef();
+    material->AddRef();
     AttachToRoot(layer.get());
     const int32_t point[2] = {10, 20};
 
