@@ -86,6 +86,11 @@ struct ReachCase {
     bool opens;
 };
 
+void PrintTo(const ReachCase& reach, std::ostream* out)
+{
+    *out << reach.name;
+}
+
 class MediaInputReach : public testing::TestWithParam<ReachCase> {};
 
 TEST_P(MediaInputReach, OpensOnlyWhatTheOriginAllows)
@@ -103,7 +108,7 @@ std::vector<ReachCase> ReachCases()
 {
     const std::string path = ClipPath();
     const std::string concatScript = MediaTestClips::Get().Directory().WriteFile(
-        "list.ffconcat", "ffconcat version 1.0\nfile '" + path + "'\n").string();
+        "list.ffconcat", "ffconcat version 1.0\nfile '" + MediaTestClips::Get().Clip().filename().string() + "'\n").string();
     const std::string data = "data:video/mp4;base64," + Base64(MediaTestClips::Get().ClipBytes());
     const std::string subfile = "subfile,,start,0,end,0,,:" + path;
     const std::string concat = "concat:" + path + "|" + path;
@@ -130,6 +135,11 @@ struct HostileCase {
     const char* name;
     std::string (*bytes)();
 };
+
+void PrintTo(const HostileCase& hostile, std::ostream* out)
+{
+    *out << hostile.name;
+}
 
 class MediaInputHostile : public testing::TestWithParam<HostileCase> {};
 

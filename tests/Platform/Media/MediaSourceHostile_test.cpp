@@ -20,6 +20,11 @@ struct DamagedCase {
     std::string (*damage)(std::string clip);
 };
 
+void PrintTo(const DamagedCase& damaged, std::ostream* out)
+{
+    *out << damaged.name;
+}
+
 class ThreadedMediaSourceDamaged : public testing::TestWithParam<DamagedCase> {};
 
 } // namespace
