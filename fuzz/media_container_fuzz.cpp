@@ -14,6 +14,7 @@
 
 extern "C" {
 #include <libavcodec/packet.h>
+#include <libavformat/avformat.h>
 }
 
 namespace {
