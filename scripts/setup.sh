@@ -25,6 +25,9 @@ packages=(
   # the sound kit (Platform/SoundKit): audio output, Vorbis and MPEG audio
   # decoding; the tests encode their own Vorbis and MP3 data
   libsdl2-dev libvorbis-dev libmpg123-dev libmp3lame-dev
+  # video (Platform/Media): demuxing, decoding, scaling, resampling, capture;
+  # the tests encode their own clips
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavdevice-dev
   # the registry store (Platform/Registry)
   libsqlite3-dev
   # updates: signatures and digests; the tests' HTTPS server and certificate

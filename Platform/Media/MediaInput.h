@@ -1,0 +1,76 @@
+#pragma once
+// A demuxer over one media source, opened under a protocol and a demuxer
+// whitelist: a source from the network reaches only http and https, a local
+// one also its files; no demuxer that opens further files (playlists, concat
+// scripts) and no side channel (concat:, subfile:, data:) is reachable.
+// Blocking reads end once the stop flag is set. Raises MediaError.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct AVFormatContext;
+struct AVIOContext;
+struct AVStream;
+struct AVPacket;
+
+namespace Media {
+
+enum class MediaOrigin {
+    // Only http and https.
+    Network,
+    // Also files of the machine.
+    Local,
+};
+
+class MediaInput {
+public:
+    // The flag must outlive the input.
+    explicit MediaInput(const std::atomic<bool>& stop);
+    ~MediaInput();
+    MediaInput(const MediaInput&) = delete;
+    MediaInput& operator=(const MediaInput&) = delete;
+
+    // Opens and probes a URL or a path.
+    void OpenUrl(const std::string& url, MediaOrigin origin);
+    // Opens and probes bytes in memory, which must outlive the input.
+    void OpenBytes(const uint8_t* bytes, size_t size);
+
+    // The chosen streams, or null.
+    AVStream* GetVideoStream() const { return video_; }
+    AVStream* GetAudioStream() const { return audio_; }
+    int32_t GetWidth() const;
+    int32_t GetHeight() const;
+    // 0 when unknown.
+    double GetDurationSeconds() const;
+    // Where the media's time starts, in seconds (stream times are shown
+    // relative to it).
+    double GetStartSeconds() const { return startSeconds_; }
+
+    // The next packet; false at the end. Raises on a read error (also when
+    // the read was abandoned for a stop).
+    bool ReadPacket(AVPacket* packet);
+    // To the last key frame at or before the time (seconds from the start).
+    void SeekBefore(double seconds);
+
+    // The demuxers a source may use.
+    static const char* AllowedFormats();
+    static const char* AllowedProtocols(MediaOrigin origin);
+
+private:
+    static int IsStopping(void* stop);
+    AVFormatContext* NewContext();
+    void Probe();
+    void CheckVideoSize(const AVStream* stream) const;
+
+    const std::atomic<bool>& stop_;
+    AVFormatContext* context_ = nullptr;
+    AVIOContext* memoryIo_ = nullptr;
+    struct MemoryReader;
+    MemoryReader* memory_ = nullptr;
+    AVStream* video_ = nullptr;
+    AVStream* audio_ = nullptr;
+    double startSeconds_ = 0.0;
+};
+
+} // namespace Media

@@ -1,0 +1,23 @@
+#pragma once
+// Caps on what a media source may make us allocate or hold.
+#include <cstddef>
+#include <cstdint>
+
+namespace Media {
+
+// A video wider or higher than this is refused before its frames are
+// allocated.
+constexpr int32_t kMaxVideoSide = 4096;
+// Decoded frames waiting for the reader.
+constexpr size_t kFrameQueueCapacity = 8;
+// Decoded audio the source keeps while its sink is full (seconds).
+constexpr double kMaxPendingAudioSeconds = 10.0;
+// Packets in a row that fail to decode before the source gives up.
+constexpr int32_t kMaxConsecutiveDecodeErrors = 64;
+// Channel and rate limits of the audio we resample.
+constexpr int32_t kMaxAudioChannels = 16;
+constexpr int32_t kMaxAudioRate = 384000;
+// How long a stop waits for the worker before leaving it to end alone.
+constexpr int32_t kStopWaitMs = 2000;
+
+} // namespace Media

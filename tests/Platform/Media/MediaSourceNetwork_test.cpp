@@ -1,0 +1,86 @@
+#include "Platform/Media/MediaSource.h"
+
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/MediaTestClips.h"
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+using Media::MediaOrigin;
+using Media::MediaSource;
+using Media::MediaSourceOptions;
+using Media::VideoFrame;
+
+namespace {
+
+bool OpenFromNetwork(MediaSource& source, const std::string& url)
+{
+    MediaSourceOptions options;
+    options.origin = MediaOrigin::Network;
+    return source.Open(url, options);
+}
+
+// Only turns a hang into a failure; no healthy run comes near it.
+constexpr auto kHangLimit = std::chrono::seconds(30);
+
+} // namespace
+
+TEST(ThreadedMediaSourceNetwork, PlaysAClipServedOverHttp)
+{
+    LoopbackHttpServer server;
+    server.Serve("/clip.mp4", LoopbackHttpServer::Body(MediaTestClips::Get().ClipBytes()));
+    MediaSource source;
+    ASSERT_TRUE(OpenFromNetwork(source, server.UrlFor("/clip.mp4"))) << source.GetError();
+    EXPECT_EQ(source.GetWidth(), 160);
+    source.Play();
+    VideoFrame frame;
+    ASSERT_TRUE(WaitUntil([&] { return source.TakeFrame(100.0, frame) && frame.seconds > 1.9; })) << source.GetError();
+    EXPECT_TRUE(source.Stop());
+}
+
+TEST(ThreadedMediaSourceNetwork, APlaylistServedOverHttpCannotReachLocalFiles)
+{
+    LoopbackHttpServer server;
+    const std::string path = MediaTestClips::Get().Clip().string();
+    server.Serve("/list.m3u8",
+        LoopbackHttpServer::Body("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\nfile:" + path + "\n#EXT-X-ENDLIST\n"));
+    MediaSource source;
+    EXPECT_FALSE(OpenFromNetwork(source, server.UrlFor("/list.m3u8")));
+    EXPECT_NE(source.GetError(), "");
+}
+
+TEST(ThreadedMediaSourceNetwork, StopAbandonsAnOpenWhoseReadStalls)
+{
+    LoopbackHttpServer server;
+    server.Serve("/clip.mp4", LoopbackHttpServer::Stalling(MediaTestClips::Get().ClipBytes(), 100));
+    MediaSource source;
+    auto opened = std::async(std::launch::async, [&] { return OpenFromNetwork(source, server.UrlFor("/clip.mp4")); });
+    ASSERT_TRUE(WaitUntil([&] { return !server.GetRequests().empty(); }));
+    EXPECT_TRUE(source.Stop());
+    ASSERT_EQ(opened.wait_for(kHangLimit), std::future_status::ready);
+    EXPECT_FALSE(opened.get());
+    EXPECT_NE(source.GetError(), "");
+}
+
+TEST(ThreadedMediaSourceNetwork, StopEndsAWorkerWhoseReadStalls)
+{
+    const std::string bytes = MediaTestClips::Get().ClipBytes();
+    LoopbackHttpServer server;
+    server.Serve("/clip.mp4", LoopbackHttpServer::Stalling(bytes, bytes.size() / 2));
+    MediaSource source;
+    ASSERT_TRUE(OpenFromNetwork(source, server.UrlFor("/clip.mp4"))) << source.GetError();
+    source.Play();
+    // Take frames until the worker reaches the stall and none come.
+    VideoFrame frame;
+    ASSERT_TRUE(WaitUntil([&] { return source.TakeFrame(100.0, frame); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    while (source.TakeFrame(100.0, frame)) {
+    }
+    EXPECT_LT(frame.seconds, 1.9);
+    // The worker ended (it did not have to be left behind).
+    EXPECT_TRUE(source.Stop());
+    EXPECT_FALSE(source.HasFailed()) << source.GetError();
+}
