@@ -14,6 +14,7 @@
 #include "Core/ScriptEngine/GlobalScriptObject.h"
 #include "Core/ScriptEngine/MainScriptContext.h"
 #include "Core/ScriptEngine/ScriptClassTables.h"
+#include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptErrorTable.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/VirtualAssets/CVBehavior.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr HRESULT kScriptWorldError = static_cast<HRESULT>(0x80043C8C);
 constexpr const char16_t* kModule = u"Core\\DOM\\DOMManager";
 constexpr uint32_t kSceneType = 0x1000001;
 constexpr uint32_t kBehaviorType = 0x1000400;
@@ -63,7 +63,7 @@ DOMManager::~DOMManager()
 
 void DOMManager::Raise(int32_t line)
 {
-    ThrowQVException(kModule, line, kScriptWorldError);
+    ThrowQVException(kModule, line, kScriptObjectError);
 }
 
 template <typename Work>

@@ -1,5 +1,7 @@
 #include "Core/DOM/EventScriptObjectImpl.h"
 
+#include "Core/ScriptEngine/ScriptErrorCodes.h"
+
 namespace EventScriptProperties {
 
 std::unique_ptr<ScriptPropertyDescriptor> ReadOnly(const char16_t* name, ScriptValueType type,
@@ -15,7 +17,7 @@ std::unique_ptr<ScriptPropertyDescriptor> ReadOnly(const char16_t* name, ScriptV
 
 void Raise(const char16_t* module, int32_t line)
 {
-    ThrowQVException(module, line, static_cast<HRESULT>(0x80043C8C));
+    ThrowQVException(module, line, kScriptObjectError);
 }
 
 }  // namespace EventScriptProperties

@@ -5,6 +5,7 @@
 #include "Core/ScriptEngine/GlobalScriptObject.h"
 #include "Core/ScriptEngine/MainScriptContext.h"
 #include "Core/ScriptEngine/ScriptEngine.h"
+#include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptErrorGuard.h"
 #include "Core/ScriptEngine/ScriptObjectProxy.h"
 #include "Core/ScriptEngine/ScriptText.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr HRESULT kScriptObjectError = static_cast<HRESULT>(0x80043C8C);
 constexpr const char16_t* kModule = u"Core\\ScriptEngine\\BaseScriptObject";
 
 // Reserved slots of the accessor functions of dynamic properties: the

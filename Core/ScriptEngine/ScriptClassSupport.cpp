@@ -4,6 +4,7 @@
 #include "Core/ScriptEngine/BaseScriptObject.h"
 #include "Core/ScriptEngine/GlobalScriptObject.h"
 #include "Core/ScriptEngine/ScriptContext.h"
+#include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptObjectProxy.h"
 #include "Core/ScriptEngine/ScriptValue.h"
 
@@ -14,7 +15,7 @@ namespace ScriptClassSupport {
 
 void Raise(int32_t line)
 {
-    ThrowQVException(u".\\Core\\ScriptEngine\\BaseScriptObjectImpl", line, static_cast<HRESULT>(0x80043C8C));
+    ThrowQVException(u".\\Core\\ScriptEngine\\BaseScriptObjectImpl", line, kScriptObjectError);
 }
 
 int32_t ConstructionTag(JSObject* object)

@@ -5,14 +5,13 @@
 #include "Core/ScriptEngine/GlobalScriptObject.h"
 #include "Core/ScriptEngine/MainScriptContext.h"
 #include "Core/ScriptEngine/ScriptEngine.h"
+#include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptErrorTable.h"
 #include "Core/ScriptEngine/ScriptFailure.h"
 #include "Core/ScriptEngine/ScriptText.h"
 
 namespace {
 
-constexpr HRESULT kScriptEngineError = static_cast<HRESULT>(0x80043C8D);
-constexpr HRESULT kScriptObjectError = static_cast<HRESULT>(0x80043C8C);
 constexpr const char16_t* kModule = u"Core\\ScriptEngine\\ScriptContext";
 
 }  // namespace

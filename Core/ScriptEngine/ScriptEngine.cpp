@@ -5,6 +5,7 @@
 #include "Core/ScriptEngine/GlobalScriptObject.h"
 #include "Core/ScriptEngine/IScriptThreadExecutor.h"
 #include "Core/ScriptEngine/MainScriptContext.h"
+#include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptThreadRuntime.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr HRESULT kScriptEngineError = static_cast<HRESULT>(0x80043C8D);
 constexpr const char16_t* kModule = u"Core\\ScriptEngine\\ScriptEngine";
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Common/Code/Swallowing.h"
 #include "Core/ScriptEngine/BaseScriptObject.h"
 #include "Core/ScriptEngine/ScriptEngine.h"
+#include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptFailure.h"
 #include "Core/ScriptEngine/ScriptWatchdog.h"
 #include "Core/ScriptEngine/SpiderMonkey.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr HRESULT kScriptEngineError = static_cast<HRESULT>(0x80043C8D);
 constexpr const char16_t* kModule = u"Core\\ScriptEngine\\ScriptThreadRuntime";
 
 // What the engine itself keeps on the heap of a thread's context (its

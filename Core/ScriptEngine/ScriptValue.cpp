@@ -3,6 +3,7 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/ScriptEngine/CScriptErrorException.h"
 #include "Core/ScriptEngine/ScriptContext.h"
+#include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptNumber.h"
 #include "Core/ScriptEngine/ScriptText.h"
 
@@ -11,7 +12,6 @@
 namespace ScriptValue {
 namespace {
 
-constexpr HRESULT kScriptEngineError = static_cast<HRESULT>(0x80043C8D);
 constexpr const char16_t* kModule = u"Core\\ScriptEngine\\ScriptValue";
 
 }  // namespace
