@@ -32,6 +32,8 @@ packages=(
   libsqlite3-dev
   # updates: signatures and digests; the tests' HTTPS server and certificate
   libsodium-dev libssl-dev
+  # install cabinets (Platform/Cabinet); the tests make theirs with gcab
+  libmspack-dev gcab
   # a comma-decimal locale, so tests catch text that follows the process locale
   locales
 )
