@@ -16,6 +16,8 @@ packages=(
   libglu1-mesa-dev
   # behavior XML, and the QV chunk files: compressed blocks
   libexpat1-dev zlib1g-dev
+  # windows, dialogs and message boxes (Platform/Gui)
+  libgtk-3-dev
   # window tests run on a virtual X server
   xvfb xauth
   # image coding: PNG, JPEG and zlib
