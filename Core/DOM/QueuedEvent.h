@@ -7,12 +7,11 @@
 #include "Core/VirtualAssets/IAssetComponent.h"
 
 #include <cstdint>
-#include <utility>
 
 class QueuedEvent {
 public:
     QueuedEvent(int32_t scriptId, CEvent* event) : scriptId_(scriptId), event_(event), target_(event->GetTarget()) {}
-    QueuedEvent(QueuedEvent&& other) noexcept = default;
+    QueuedEvent(QueuedEvent&&) noexcept = default;
     QueuedEvent& operator=(QueuedEvent&&) = delete;
     QueuedEvent(const QueuedEvent&) = delete;
     QueuedEvent& operator=(const QueuedEvent&) = delete;

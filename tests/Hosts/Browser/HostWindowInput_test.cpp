@@ -205,6 +205,23 @@ TEST(X11CursorShapesTest, EachCursorNumberHasItsShape)
         EXPECT_EQ(X11CursorShapes::ShapeOf(c.cursor), c.shape) << c.cursor;
 }
 
+TEST(HostWindowCursorTest, TheWindowShowsEveryCursorNumberAndIgnoresOthers)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no DISPLAY: the X window tests need an X server (CI runs them under xvfb-run)";
+    HostWindow window;
+    ASSERT_TRUE(window.Open(kWidth, kHeight, "cursor test", false));
+    // An X request the server refuses ends the program here.
+    for (int32_t cursor = 0; cursor < X11CursorShapes::kCursorCount; ++cursor) {
+        window.SetCursor(cursor);
+        EXPECT_EQ(window.GetCursor(), cursor);
+    }
+    window.SetCursor(1);
+    window.SetCursor(X11CursorShapes::kCursorCount);
+    window.SetCursor(-1);
+    EXPECT_EQ(window.GetCursor(), 1);
+}
+
 TEST(ConsolePlayerHostCursorTest, KeepsTheLastCursorNumberAndIgnoresOthers)
 {
     std::ostringstream console;
