@@ -6,6 +6,7 @@
 // player's script host. Everything it does runs on its world thread (the
 // player's control thread); a call from another thread is handed over there.
 #include "Core/DOM/IScriptWorldThread.h"
+#include "Core/DOM/QueuedEvent.h"
 #include "Core/DOM/ScriptClassCatalog.h"
 #include "Core/DOM/ScriptEnvironment.h"
 #include "Core/Event/CEvent.h"
@@ -116,10 +117,9 @@ private:
     // Keeps an update walk on its entry when the list shrinks under it.
     void OnUpdateEntryRemoved(size_t index) noexcept;
 
-    struct QueuedEvent {
-        int32_t scriptId;
-        RefHolder<CEvent> event;
-    };
+    // An entry whose target was destroyed, or whose delivery fails, is
+    // dropped after a log line.
+    void DeliverQueuedEvent(const QueuedEvent& entry);
 
     int32_t playerId_ = 0;
     int32_t presentationId_ = 0;

@@ -60,7 +60,7 @@ void DOMManager::OnBehaviorEvent(uint32_t playerId, int32_t scriptId, CEvent* ev
     if (immediate)
         DispatchEvent(scriptId, event);
     else
-        eventQueue_.push_back(QueuedEvent{scriptId, RefHolder<CEvent>(event)});
+        eventQueue_.emplace_back(scriptId, event);
 }
 
 void DOMManager::OnFrame(CEvent* updateEvent)
@@ -80,14 +80,25 @@ void DOMManager::DispatchQueuedEvents()
     while (!eventQueue_.empty()) {
         QueuedEvent entry = std::move(eventQueue_.front());
         eventQueue_.pop_front();
+        DeliverQueuedEvent(entry);
+    }
+}
+
+void DOMManager::DeliverQueuedEvent(const QueuedEvent& entry)
+{
+    bool delivered = entry.IsTargetAlive();
+    if (delivered) {
         try {
-            DispatchEvent(entry.scriptId, entry.event.Get());
+            entry.RestoreTarget();
+            DispatchEvent(entry.GetScriptId(), entry.GetEvent());
         } catch (...) {
-            QVLogMessage(1, kModule, __LINE__, QVLOG_SCRIPT,
-                         u"\"SCRIPT: An event for script %d could not be delivered and is dropped.\"",
-                         entry.scriptId);
+            delivered = false;
         }
     }
+    if (!delivered)
+        QVLogMessage(1, kModule, __LINE__, QVLOG_SCRIPT,
+                     u"\"SCRIPT: An event for script %d could not be delivered and is dropped.\"",
+                     entry.GetScriptId());
 }
 
 void DOMManager::RunUpdateHandlers(CEvent* updateEvent)

@@ -1,6 +1,7 @@
 #include "Hosts/Browser/ConsolePlayerHost.h"
 
 #include "Common/Code/Utf8.h"
+#include "Hosts/Browser/X11CursorShapes.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -71,6 +72,13 @@ void ConsolePlayerHost::ScriptError(int32_t number, int32_t, const char16_t* mes
 {
     PrintLine("script error " + std::to_string(number) + ": " + Text(message) + " (" + Text(file) + ":" +
               std::to_string(line) + ")");
+}
+
+bool ConsolePlayerHost::SetCursor(int32_t cursor)
+{
+    if (X11CursorShapes::ShapeOf(cursor) != X11CursorShapes::kNone)
+        cursor_ = cursor;
+    return true;
 }
 
 bool ConsolePlayerHost::Confirm(const char16_t* text)

@@ -5,6 +5,7 @@
 #include "Core/Player/PlayerHost.h"
 #include "Hosts/Browser/HostInputState.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -43,6 +44,10 @@ public:
     bool GetCursorPos(int32_t* x, int32_t* y) override;
     bool GetKeyState(int32_t key) override { return input_.IsKeyDown(key); }
     HostInputState& Input() { return input_; }
+    // The player's cursor number (0 to 14; any other changes nothing), for
+    // the window's thread to show.
+    bool SetCursor(int32_t cursor) override;
+    int32_t GetCursor() const { return cursor_; }
     void Prompt(const char16_t* text, const char16_t* defaultText, int32_t capacity, char16_t* buffer) override;
 
     struct Status {
@@ -70,4 +75,5 @@ private:
     std::condition_variable changed_;
     Status status_;
     HostInputState input_;
+    std::atomic<int32_t> cursor_{0};
 };

@@ -6,14 +6,15 @@
 #include "Hosts/Browser/ConsolePlayerHost.h"
 #include "Hosts/Browser/HeadlessRenderContext.h"
 #include "Hosts/Browser/HostOptions.h"
-#include "Hosts/Browser/HostInputFeed.h"
 #include "Hosts/Browser/HostWindow.h"
+#include "Hosts/Browser/HostWindowPump.h"
 #include "Hosts/Browser/PngSnapshot.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,7 +120,10 @@ int Play(const HostOptions& options)
                       std::chrono::seconds(options.loadLimitSeconds)))
         return Fail("the presentation did not load in time");
 
-    bool playing = true;
+    std::optional<HostWindowPump> pump;
+    if (windowed)
+        pump.emplace(window, *player, host);
+
     for (;;) {
         const Status status = host.GetStatus();
         if (status.Failed())
@@ -132,29 +136,9 @@ int Play(const HostOptions& options)
                 return Fail("no frames are drawn");
             continue;
         }
-        switch (window.Next(30)) {
-        case HostWindow::Event::Resized:
-            client = window.ClientRect();
-            player->SetViewportRect(&client);
-            break;
-        case HostWindow::Event::Exposed:
-            player->Redraw(false);
-            break;
-        case HostWindow::Event::TogglePause:
-            playing = !playing;
-            if (playing)
-                player->Play();
-            else
-                player->Pause();
-            break;
-        case HostWindow::Event::Closed:
+        if (!pump->Step(30))
             return 0;
-        case HostWindow::Event::Input:
-            FeedInput(*player, host.Input(), window.Keyboard(), window.Message());
-            break;
-        case HostWindow::Event::Idle:
-            break;
-        }
+        client = pump->GetClientRect();
     }
     if (!options.snapshot.empty()) {
         std::string error;

@@ -11,10 +11,13 @@ HostWindow::~HostWindow()
         return;
     if (window_)
         XDestroyWindow(display_, window_);
+    for (const unsigned long cursor : cursors_)
+        if (cursor)
+            XFreeCursor(display_, cursor);
     XCloseDisplay(display_);
 }
 
-bool HostWindow::Open(int32_t width, int32_t height, const char* title)
+bool HostWindow::Open(int32_t width, int32_t height, const char* title, bool map)
 {
     display_ = XOpenDisplay(nullptr);
     if (!display_)
@@ -34,7 +37,8 @@ bool HostWindow::Open(int32_t width, int32_t height, const char* title)
     deleteMessage_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
     Atom protocols[] = {static_cast<Atom>(deleteMessage_)};
     XSetWMProtocols(display_, window_, protocols, 1);
-    XMapWindow(display_, window_);
+    if (map)
+        XMapWindow(display_, window_);
     // The GL layer draws into the window from its own connection: it must
     // exist on the server first.
     XSync(display_, False);
@@ -44,6 +48,34 @@ bool HostWindow::Open(int32_t width, int32_t height, const char* title)
 void* HostWindow::Handle() const
 {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(window_));
+}
+
+void HostWindow::SetCursor(int32_t cursor)
+{
+    if (!display_ || X11CursorShapes::ShapeOf(cursor) == X11CursorShapes::kNone)
+        return;
+    cursor_ = cursor;
+    XDefineCursor(display_, window_, CursorOf(cursor));
+    XFlush(display_);
+}
+
+unsigned long HostWindow::CursorOf(int32_t cursor)
+{
+    unsigned long& made = cursors_[static_cast<size_t>(cursor)];
+    if (made)
+        return made;
+    const int32_t shape = X11CursorShapes::ShapeOf(cursor);
+    if (shape != X11CursorShapes::kHidden) {
+        made = XCreateFontCursor(display_, static_cast<unsigned int>(shape));
+        return made;
+    }
+    // No cursor: one of a single transparent pixel.
+    static const char kEmpty[1] = {0};
+    const Pixmap blank = XCreateBitmapFromData(display_, window_, kEmpty, 1, 1);
+    XColor black{};
+    made = XCreatePixmapCursor(display_, blank, blank, &black, &black, 0, 0);
+    XFreePixmap(display_, blank);
+    return made;
 }
 
 namespace {

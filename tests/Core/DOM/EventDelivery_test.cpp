@@ -1,4 +1,6 @@
 #include "Core/Component/Behavior.h"
+#include "Core/Component/Layer.h"
+#include "Core/Library/Library.h"
 #include "Core/DOM/DOMManager.h"
 #include "Core/Event/EventFactory.h"
 #include "Core/ScriptEngine/ScriptEngine.h"
@@ -6,6 +8,8 @@
 #include "Core/DOM/IEventScriptObject.h"
 #include "Core/DOM/ScriptClassCatalog.h"
 #include "Core/Utility/ClientMode.h"
+#include "Core/Utility/ComponentTypeCode.h"
+#include "Core/VirtualAssets/VAsset.h"
 #include "tests/support/RaisesQVException.h"
 #include "tests/support/ScopedCapturingLog.h"
 #include "tests/support/ScriptedPresentation.h"
@@ -23,12 +27,21 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// A layer of the presentation that no virtual asset drives.
-std::unique_ptr<CAsset> MakeLoneLayer(int32_t presentationId)
+// A layer of the presentation that no virtual asset drives, held as the
+// library would hold it.
+RefHolder<CAsset> MakeLoneLayer(int32_t presentationId)
 {
     CAsset* made = nullptr;
     CComponentFactory::Instance().Create(1, presentationId, 0x3000002, &made);
-    return std::unique_ptr<CAsset>(made);
+    return RefHolder<CAsset>(made);
+}
+
+bool Logged(const ScopedCapturingLog& log, const std::string& text)
+{
+    for (const auto& entry : log.Entries())
+        if (entry.text.find(text) != std::string::npos)
+            return true;
+    return false;
 }
 
 // A recording host that also hands each output to the test.
@@ -124,6 +137,33 @@ protected:
         return behavior;
     }
     void Frame() { scripted.World().OnFrame(updateEvent.Get()); }
+    // An instance of the tree under `top` placed under the parent's
+    // instance, the root scene's by default, in place at once.
+    VAsset* Place(CAsset& top, VAsset* parent = nullptr)
+    {
+        CLibrary& library = *scripted.presentation.GetLibrary();
+        VAsset* instance = library.Instantiate(library.RegisterComponent(&top),
+                                               scripted.presentation.GetAssetMediator(), true);
+        instance->AttachToParent(parent ? parent : Root(), true);
+        instance->GetTimeAspect().SetStart(0);
+        host.Clear();
+        return instance;
+    }
+    // A layer placed under the root scene, with a behavior of the script
+    // placed under it when one is given; the layer's instance.
+    VAsset* StageLayer(const char16_t* script = nullptr)
+    {
+        VAsset* layer = Place(scripted.builder.NewLayer(u"Layer", LayerPlacement{}));
+        if (script)
+            Place(scripted.builder.NewBehavior(u"OnLayer", script), layer);
+        return layer;
+    }
+    static CAsset* ComponentOf(VAsset* instance) { return dynamic_cast<CAsset*>(instance->GetComponent()); }
+    static CBehavior* BehaviorUnder(VAsset* instance)
+    {
+        return dynamic_cast<CBehavior*>(ComponentOf(instance)->GetChildAt(CAsset::ChildKey(kTypeBehavior), 0));
+    }
+    VAsset* Root() { return scripted.presentation.FindInstance(CPresentation::RootGuid()); }
 
     OutputHookHost host;
     ScriptedPresentation scripted;
@@ -260,8 +300,8 @@ TEST_F(EventDeliveryTest, AQueuedEventThatCannotBeDeliveredIsDroppedAndTheQueueM
 {
     CBehavior* behavior = Stage(u"function onTimer(e) { output('timer'); }");
     // A target of this presentation without a virtual asset: its delivery fails.
-    std::unique_ptr<CAsset> orphanLayer = MakeLoneLayer(scripted.presentation.GetId());
-    CAsset* orphan = orphanLayer.get();
+    RefHolder<CAsset> orphanLayer = MakeLoneLayer(scripted.presentation.GetId());
+    CAsset* orphan = orphanLayer.Get();
     ASSERT_NE(orphan, nullptr);
     ASSERT_EQ(orphan->GetVirtualAsset(), nullptr);
     ScopedCapturingLog log;
@@ -272,10 +312,95 @@ TEST_F(EventDeliveryTest, AQueuedEventThatCannotBeDeliveredIsDroppedAndTheQueueM
     EXPECT_EQ(host.Lines(), (Lines{"output: timer"}));
     EXPECT_EQ(scripted.World().GetQueuedEventCount(), 0u);
     EXPECT_EQ(g_deletedEvents, 2);
-    bool logged = false;
-    for (const auto& entry : log.Entries())
-        logged = logged || entry.text.find("could not be delivered") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(Logged(log, "could not be delivered"));
+    host.Clear();
+    Frame();
+    EXPECT_TRUE(host.Lines().empty());
+}
+
+TEST_F(EventDeliveryTest, AQueuedEventWhoseTargetIsDestroyedBeforeTheFrameIsDropped)
+{
+    CBehavior* behavior = Stage(u"function onTimer(e) { output('timer ' + (e.object === scene)); }");
+    VAsset* doomed = StageLayer();
+    ScopedCapturingLog log;
+    g_deletedEvents = 0;
+    scripted.World().OnBehaviorEvent(1, behavior->GetId(), MakeEvent(14, ComponentOf(doomed)).Get(), false);
+    behavior->OnBehaviorEvent(MakeEvent(14, target).Get(), 0);
+    // The layer goes before the frame, its event still queued.
+    Root()->DestroyChild(doomed);
+    Frame();
+    EXPECT_EQ(host.Lines(), (Lines{"output: timer true"}));
+    EXPECT_EQ(scripted.World().GetQueuedEventCount(), 0u);
+    EXPECT_EQ(g_deletedEvents, 2);
+    EXPECT_TRUE(Logged(log, "could not be delivered"));
+}
+
+TEST_F(EventDeliveryTest, AQueuedEventReachesTheTargetItWasQueuedFor)
+{
+    CBehavior* behavior = Stage(u"function onMouseOut(e) { output('out ' + (e.object === scene)); }");
+    VAsset* layer = StageLayer();
+    RefHolder<CEvent> reused = MakeEvent(EventFactory::kOnMouseOut, target);
+    behavior->OnBehaviorEvent(reused.Get(), 0);
+    // Pointed elsewhere before the frame, as a reused event is.
+    reused->SetTarget(ComponentOf(layer));
+    Frame();
+    EXPECT_EQ(host.Lines(), (Lines{"output: out true"}));
+}
+
+TEST_F(EventDeliveryTest, OnDetachRunsWithItsFieldsWhenTheBehaviorIsDetached)
+{
+    static const char16_t kScript[] =
+        u"var parent = null;\n"
+        u"function onAttach(e) { parent = e.object; }\n"
+        u"function onDetach(e) { output(e.name + ' ' + e.type + ' ' + (e.object === parent) + ' ' +"
+        u"                              (e.object !== scene)); }\n"
+        u"function onUpdate(e) { output('update'); }";
+    struct Way {
+        const char* name;
+        void (*detach)(VAsset* layer, CBehavior* behavior);
+    };
+    static const Way kWays[] = {
+        {"the parent component lets go of it",
+         [](VAsset* layer, CBehavior* behavior) { ComponentOf(layer)->RemoveChild(behavior); }},
+        {"its instance leaves the parent's",
+         [](VAsset*, CBehavior* behavior) { behavior->GetVirtualAsset()->DetachFromParent(); }},
+    };
+    for (const Way& way : kWays) {
+        VAsset* layer = StageLayer(kScript);
+        CBehavior* behavior = BehaviorUnder(layer);
+        ASSERT_NE(behavior, nullptr) << way.name;
+        Frame();
+        ASSERT_EQ(host.Lines(), (Lines{"output: update"})) << way.name;
+        host.Clear();
+        way.detach(layer, behavior);
+        EXPECT_EQ(host.Lines(), (Lines{"output: onDetach 17 true true"})) << way.name;
+        host.Clear();
+        Frame();
+        EXPECT_TRUE(host.Lines().empty()) << way.name;
+        Root()->DestroyChild(layer);
+    }
+}
+
+TEST_F(EventDeliveryTest, ABehaviorDetachedDuringADeliveryFinishesItAndGetsNoUpdate)
+{
+    VAsset* layer = StageLayer(u"function onTimer(e) { output('timer ' + e.name); output('detach');"
+                               u"                         output('still ' + e.name + ' ' + e.type); }\n"
+                               u"function onDetach(e) { output('detached ' + e.name + ' ' + e.type); }\n"
+                               u"function onUpdate(e) { output('update'); }");
+    CBehavior* behavior = BehaviorUnder(layer);
+    ASSERT_NE(behavior, nullptr);
+    CAsset* parent = ComponentOf(layer);
+    host.onOutput = [&](const WideString& text) {
+        if (text.EqualsText(u"detach"))
+            parent->RemoveChild(behavior);
+    };
+    behavior->OnBehaviorEvent(MakeEvent(14, parent).Get(), 0);
+    Frame();
+    // The detach delivers onDetach inside the timer's handler, which then
+    // still describes its own event; the behavior gets no update after it.
+    EXPECT_EQ(host.Lines(), (Lines{"output: timer onTimer", "output: detach", "output: detached onDetach 17",
+                                   "output: still onTimer 14"}));
+    EXPECT_EQ(scripted.World().GetQueuedEventCount(), 0u);
     host.Clear();
     Frame();
     EXPECT_TRUE(host.Lines().empty());
@@ -309,8 +434,8 @@ TEST_F(EventDeliveryTest, EventsThatMustNotBeDeliveredAreDropped)
     // Without a target, for another player, for another presentation.
     world.OnBehaviorEvent(1, behavior->GetId(), MakeEvent(14, nullptr).Get(), true);
     world.OnBehaviorEvent(2, behavior->GetId(), MakeEvent(14, target).Get(), true);
-    std::unique_ptr<CAsset> elsewhere = MakeLoneLayer(scripted.presentation.GetId() + 1);
-    world.OnBehaviorEvent(1, behavior->GetId(), MakeEvent(14, elsewhere.get()).Get(), true);
+    RefHolder<CAsset> elsewhere = MakeLoneLayer(scripted.presentation.GetId() + 1);
+    world.OnBehaviorEvent(1, behavior->GetId(), MakeEvent(14, elsewhere.Get()).Get(), true);
     Frame();
     EXPECT_TRUE(host.Lines().empty());
 
