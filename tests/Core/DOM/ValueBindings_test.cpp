@@ -44,13 +44,12 @@ protected:
     std::vector<BaseScriptObject*> kept_;
 };
 
-ReadOnlyVectorScriptObject::View* CornerView(ValueOwner* owner)
+RefHolder<ReadOnlyVectorScriptObject::View> CornerView(ValueOwner* owner)
 {
     return ReadOnlyVectorScriptObject::View::Make([held = RefHolder<ValueOwner>(owner)](Vector3& out) {
-               out = held->corner;
-               return true;
-           })
-        .Detach();
+        out = held->corner;
+        return true;
+    });
 }
 
 TEST_F(ValueBindingsTest, BoundObjectsShareTheHoldersValue)
