@@ -1,5 +1,8 @@
 #include "Core/DOM/ScriptClassCatalog.h"
 
+#include "Core/DOM/AssetClassScriptObject.h"
+#include "Core/DOM/AssetCollectionScriptObject.h"
+#include "Core/DOM/ContextScriptObject.h"
 #include "Core/DOM/EventScriptObject.h"
 #include "Core/DOM/KeyBoardScriptObject.h"
 #include "Core/DOM/KeyEntryScriptObject.h"
@@ -42,6 +45,9 @@ const ScriptClassList& BuiltIn()
             ScriptClassEntryOf<MouseScriptObject>(),
             ScriptClassEntryOf<KeyEntryScriptObject>(),
             ScriptClassEntryOf<KeyBoardScriptObject>(),
+            ScriptClassEntryOf<ContextScriptObject>(),
+            ScriptClassEntryOf<AssetCollectionScriptObject>(),
+            ScriptClassEntryOf<AssetClassScriptObject>(),
         };
         std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
             return OrderOf(a.scriptName) < OrderOf(b.scriptName);
