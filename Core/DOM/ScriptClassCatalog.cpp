@@ -3,12 +3,17 @@
 #include "Core/DOM/AssetClassScriptObject.h"
 #include "Core/DOM/AssetCollectionScriptObject.h"
 #include "Core/DOM/ContextScriptObject.h"
+#include "Core/DOM/ColorScriptObject.h"
 #include "Core/DOM/EventScriptObject.h"
 #include "Core/DOM/KeyBoardScriptObject.h"
 #include "Core/DOM/KeyEntryScriptObject.h"
 #include "Core/DOM/KeyEventScriptObject.h"
+#include "Core/DOM/MatrixScriptObject.h"
 #include "Core/DOM/MouseEventScriptObject.h"
 #include "Core/DOM/MouseScriptObject.h"
+#include "Core/DOM/ReadOnlyVectorScriptObject.h"
+#include "Core/DOM/RotationScriptObject.h"
+#include "Core/DOM/VectorScriptObject.h"
 #include "Core/DOM/WindowScriptObject.h"
 
 #include <algorithm>
@@ -48,6 +53,11 @@ const ScriptClassList& BuiltIn()
             ScriptClassEntryOf<ContextScriptObject>(),
             ScriptClassEntryOf<AssetCollectionScriptObject>(),
             ScriptClassEntryOf<AssetClassScriptObject>(),
+            ScriptClassEntryOf<ColorScriptObject>(),
+            ScriptClassEntryOf<VectorScriptObject>(),
+            ScriptClassEntryOf<ReadOnlyVectorScriptObject>(),
+            ScriptClassEntryOf<MatrixScriptObject>(),
+            ScriptClassEntryOf<RotationScriptObject>(),
         };
         std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
             return OrderOf(a.scriptName) < OrderOf(b.scriptName);

@@ -1,0 +1,70 @@
+#include "Core/DOM/ReadOnlyVectorScriptObject.h"
+
+#include "Common/Code/QVExceptionClass.h"
+#include "Core/DOM/ScriptPropertyMaking.h"
+#include "Core/DOM/ValueScriptMethod.h"
+#include "Core/DOM/VectorScriptObject.h"
+#include "Core/ScriptEngine/ScriptErrorCodes.h"
+
+#include <utility>
+
+namespace {
+
+constexpr const char16_t* kModule = u"Core\\DOM\\ReadOnlyVectorScriptObject";
+
+WideString ToString(ReadOnlyVectorScriptObject& self) { return self.Read().ToString(); }
+
+// A writable Vector of its own.
+JSObject* Copy(ReadOnlyVectorScriptObject& self, AnyArguments)
+{
+    VectorScriptObject* made = VectorScriptObject::NewCopy(self.GetScriptContext(), self.Read());
+    return made ? made->GetJSObject() : nullptr;
+}
+
+}  // namespace
+
+ReadOnlyVectorScriptObject* ReadOnlyVectorScriptObject::NewViewing(ScriptContext& context, RefHolder<View> view)
+{
+    auto* made = dynamic_cast<ReadOnlyVectorScriptObject*>(NewObject(context, nullptr));
+    if (made)
+        made->SetView(std::move(view));
+    return made;
+}
+
+ReadOnlyVectorScriptObject* ReadOnlyVectorScriptObject::NewCopy(ScriptContext& context, const Vector3& value)
+{
+    return NewViewing(context, View::Copy(value));
+}
+
+BaseScriptObject* ReadOnlyVectorScriptObject::Create(int32_t, JSContext* context, JS::HandleObject object,
+                                                     const JS::HandleValueArray&)
+{
+    return object ? new ReadOnlyVectorScriptObject(context, object) : nullptr;
+}
+
+void ReadOnlyVectorScriptObject::RegisterProperties(ScriptPropertyMap& properties)
+{
+    using namespace ScriptPropertyMaking;
+    const auto getter = static_cast<ScriptPropertyDescriptor::NumberGetter>(&ReadOnlyVectorScriptObject::GetComponent);
+    const char16_t* const names[] = {u"x", u"y", u"z"};
+    for (int8_t id = 1; id <= 3; ++id)
+        properties[id] = Make(names[id - 1], ScriptValueType::Number, kHiddenReadOnly, getter);
+}
+
+void ReadOnlyVectorScriptObject::RegisterMethods(ScriptMethodList& methods)
+{
+    methods.push_back({"toString", &ValueScriptMethod<&ToString>, 0});
+    methods.push_back({"copy", &ValueScriptMethod<&Copy>, 0});
+}
+
+void ReadOnlyVectorScriptObject::SetView(RefHolder<View> view) { view_ = std::move(view); }
+
+Vector3 ReadOnlyVectorScriptObject::Read() const
+{
+    Vector3 value;
+    if (!view_ || !view_->Read(value))
+        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+    return value;
+}
+
+float ReadOnlyVectorScriptObject::GetComponent(int8_t tinyId) { return Read().Component(tinyId - 1); }

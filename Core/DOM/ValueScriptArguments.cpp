@@ -1,0 +1,144 @@
+#include "Core/DOM/ValueScriptArguments.h"
+
+#include "Core/DOM/ColorScriptObject.h"
+#include "Core/DOM/MatrixScriptObject.h"
+#include "Core/DOM/RotationScriptObject.h"
+#include "Core/DOM/VectorScriptObject.h"
+#include "Core/ScriptEngine/CScriptErrorException.h"
+#include "Core/ScriptEngine/ScriptNumber.h"
+#include "Core/ScriptEngine/ScriptValue.h"
+
+#include <cmath>
+
+namespace ValueScriptArguments {
+
+namespace {
+
+[[noreturn]] void Invalid()
+{
+    throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
+}
+
+double ToNumberChecked(JSContext* context, JS::HandleValue value)
+{
+    double number = 0.0;
+    if (!JS::ToNumber(context, value, &number)) {
+        JS_ClearPendingException(context);
+        Invalid();
+    }
+    return number;
+}
+
+// The object behind an object argument; null for null. A primitive, or an
+// object of none of the classes, is the wrong type.
+template <typename... Classes>
+BaseScriptObject* ObjectOf(JS::HandleValue value)
+{
+    if (value.isNull())
+        return nullptr;
+    if (!value.isObject())
+        throw CScriptErrorException(CScriptErrorException::kTypeAssignment);
+    BaseScriptObject* native = BaseScriptObject::FromJSObject(&value.toObject());
+    if (!native || ((native->GetClassId() != Classes::kClassId) && ...))
+        throw CScriptErrorException(CScriptErrorException::kTypeAssignment);
+    return native;
+}
+
+// An object of an accepted class that holds no value (a class's prototype)
+// is no argument at all.
+template <typename Class>
+Class& Holding(BaseScriptObject* native)
+{
+    auto& typed = static_cast<Class&>(*native);
+    if (!typed.HasValue())
+        throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
+    return typed;
+}
+
+}  // namespace
+
+float ToFiniteFloat(JSContext* context, JS::HandleValue value)
+{
+    const float number = static_cast<float>(ToNumberChecked(context, value));
+    if (!std::isfinite(number))
+        Invalid();
+    return number;
+}
+
+int32_t ToCheckedInt(JSContext* context, JS::HandleValue value)
+{
+    int32_t number = 0;
+    if (!ScriptNumber::ToInt32Rounded(ToNumberChecked(context, value), &number))
+        Invalid();
+    return number;
+}
+
+bool SetsComponent(const JS::Value& value) noexcept
+{
+    return value.isString() || value.isNumber() || value.isBoolean();
+}
+
+JS::Value CheckedPropertyValue(JSContext* context, ScriptValueType type, JS::HandleValue value)
+{
+    switch (type) {
+    case ScriptValueType::Integer:
+        return JS::Int32Value(ToCheckedInt(context, value));
+    case ScriptValueType::Number:
+        return JS::DoubleValue(ToFiniteFloat(context, value));
+    default:
+        return value;
+    }
+}
+
+bool Take(JSContext* context, JS::HandleValue value, float& out)
+{
+    out = ToFiniteFloat(context, value);
+    return true;
+}
+
+bool Take(JSContext* context, JS::HandleValue value, WideString& out)
+{
+    out = ScriptValue::ToString(context, value);
+    return true;
+}
+
+bool Take(JSContext*, JS::HandleValue value, VectorArgument& out)
+{
+    BaseScriptObject* native = ObjectOf<VectorScriptObject, RotationScriptObject>(value);
+    if (!native)
+        return false;
+    if (native->GetClassId() == VectorScriptObject::kClassId)
+        out.value = Holding<VectorScriptObject>(native).Value();
+    else
+        out.value = Holding<RotationScriptObject>(native).Value();
+    return true;
+}
+
+bool Take(JSContext*, JS::HandleValue value, DirectionArgument& out)
+{
+    BaseScriptObject* native = ObjectOf<VectorScriptObject>(value);
+    if (!native)
+        return false;
+    out.value = Holding<VectorScriptObject>(native).Value();
+    return true;
+}
+
+bool Take(JSContext*, JS::HandleValue value, ColorArgument& out)
+{
+    BaseScriptObject* native = ObjectOf<ColorScriptObject>(value);
+    if (!native)
+        return false;
+    out.value = Holding<ColorScriptObject>(native).Value();
+    return true;
+}
+
+bool Take(JSContext*, JS::HandleValue value, MatrixArgument& out)
+{
+    BaseScriptObject* native = ObjectOf<MatrixScriptObject>(value);
+    if (!native)
+        return false;
+    out.value = Holding<MatrixScriptObject>(native).Read();
+    return true;
+}
+
+}  // namespace ValueScriptArguments

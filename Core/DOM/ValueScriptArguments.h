@@ -1,0 +1,58 @@
+#pragma once
+// The argument patterns of the value classes' methods and the checks every
+// number from a script passes before it reaches a value: NaN, the
+// infinities, numbers beyond a float's range and values whose conversion
+// fails are script error 3 ("Invalid Argument"). An object argument must be
+// an object of a class the method takes (script error 2 otherwise); null
+// makes the call do nothing.
+#include "Common/Code/WideString.h"
+#include "Core/ScriptEngine/ScriptPropertyDescriptor.h"
+#include "Core/ScriptEngine/SpiderMonkey.h"
+#include "Core/Utility/Color.h"
+#include "Core/Utility/Matrix4x4.h"
+#include "Core/Utility/Vector3.h"
+
+#include <cstdint>
+
+// A Vector or a Rotation (its radians).
+struct VectorArgument {
+    Vector3 value;
+};
+// A Vector only.
+struct DirectionArgument {
+    Vector3 value;
+};
+struct ColorArgument {
+    Color value;
+};
+struct MatrixArgument {
+    Matrix4x4 value;
+};
+// Any number of arguments, all ignored.
+struct AnyArguments {};
+
+namespace ValueScriptArguments {
+
+// The number as a finite float.
+float ToFiniteFloat(JSContext* context, JS::HandleValue value);
+// The number rounded to a 32-bit integer (halves upward); a number without
+// one (NaN, the infinities, beyond 32 bits) is invalid too.
+int32_t ToCheckedInt(JSContext* context, JS::HandleValue value);
+// Whether a constructor argument sets its component: a string, number or
+// boolean; objects and undefined keep the start value.
+bool SetsComponent(const JS::Value& value) noexcept;
+// A property assignment's value, checked and converted for the property's
+// type: an integer as its rounded integer, a number as a finite number.
+JS::Value CheckedPropertyValue(JSContext* context, ScriptValueType type, JS::HandleValue value);
+
+// Each takes one argument into its out value; false for null (the call then
+// does nothing).
+bool Take(JSContext* context, JS::HandleValue value, float& out);
+bool Take(JSContext* context, JS::HandleValue value, WideString& out);
+bool Take(JSContext* context, JS::HandleValue value, VectorArgument& out);
+bool Take(JSContext* context, JS::HandleValue value, DirectionArgument& out);
+bool Take(JSContext* context, JS::HandleValue value, ColorArgument& out);
+bool Take(JSContext* context, JS::HandleValue value, MatrixArgument& out);
+inline bool Take(JSContext*, JS::HandleValue, AnyArguments&) { return true; }
+
+}  // namespace ValueScriptArguments

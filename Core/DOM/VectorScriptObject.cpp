@@ -1,0 +1,52 @@
+#include "Core/DOM/VectorScriptObject.h"
+
+#include "Core/DOM/ScriptPropertyMaking.h"
+#include "Core/DOM/VectorScriptMethods.h"
+
+#include <algorithm>
+
+namespace {
+
+void Set(VectorScriptObject& self, float x, float y, float z) { self.Value().Set(x, y, z); }
+
+}  // namespace
+
+Vector3 VectorScriptObject::FromArguments(JSContext* context, const JS::HandleValueArray& args)
+{
+    float components[3] = {0.0f, 0.0f, 0.0f};
+    for (size_t i = 0; i < std::min<size_t>(args.length(), 3); ++i) {
+        if (ValueScriptArguments::SetsComponent(args[i]))
+            components[i] = ValueScriptArguments::ToFiniteFloat(context, args[i]);
+    }
+    return Vector3(components[0], components[1], components[2]);
+}
+
+void VectorScriptObject::RegisterProperties(ScriptPropertyMap& properties)
+{
+    using namespace ScriptPropertyMaking;
+    const auto getter = static_cast<ScriptPropertyDescriptor::NumberGetter>(&VectorScriptObject::GetComponent);
+    const auto setter = static_cast<ScriptPropertyDescriptor::NumberSetter>(&VectorScriptObject::SetComponent);
+    const char16_t* const names[] = {u"x", u"y", u"z"};
+    for (int8_t id = 1; id <= 3; ++id)
+        properties[id] = Make(names[id - 1], ScriptValueType::Number, kHidden, getter, setter);
+}
+
+void VectorScriptObject::RegisterMethods(ScriptMethodList& methods)
+{
+    VectorScriptMethods<VectorScriptObject>::Register(methods);
+    // Declared with four, takes exactly three.
+    methods.push_back({"set", &ValueScriptMethod<&Set>, 4});
+}
+
+float VectorScriptObject::GetComponent(int8_t tinyId) { return Value().Component(tinyId - 1); }
+
+void VectorScriptObject::SetComponent(float value, int8_t tinyId)
+{
+    Vector3& vector = Value();
+    if (tinyId == 1)
+        vector.SetX(value);
+    else if (tinyId == 2)
+        vector.SetY(value);
+    else
+        vector.SetZ(value);
+}
