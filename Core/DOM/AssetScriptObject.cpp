@@ -10,6 +10,7 @@
 #include "Core/DOM/ScriptArguments.h"
 #include "Core/DOM/ScriptEnvironment.h"
 #include "Core/DOM/ScriptHostAccess.h"
+#include "Core/DOM/ValueScriptArguments.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/ScriptEngine/CScriptErrorException.h"
 #include "Core/ScriptEngine/GlobalScriptObject.h"
@@ -345,13 +346,13 @@ void AssetScriptObject::SetPropertyByName(const WideString& name, JS::HandleValu
         break;
     }
     case CBVSParam::kFloat:
-        held.SetFloat(ScriptArguments::ToFloat(context, value));
+        held.SetFloat(ValueScriptArguments::ToFiniteFloat(context, value));
         break;
     case CBVSParam::kBoolean:
         held.SetBool(ScriptValue::ToBool(context, value));
         break;
     case CBVSParam::kLong:
-        held.SetLong(ScriptArguments::ToInt32(context, value));
+        held.SetLong(ValueScriptArguments::ToCheckedInt(context, value));
         break;
     default:
         break;

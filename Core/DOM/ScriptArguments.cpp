@@ -1,9 +1,8 @@
 #include "Core/DOM/ScriptArguments.h"
 
+#include "Core/DOM/ValueScriptArguments.h"
 #include "Core/ScriptEngine/CScriptErrorException.h"
-#include "Core/ScriptEngine/ScriptNumber.h"
 
-#include <cfloat>
 #include <cmath>
 
 namespace ScriptArguments {
@@ -14,17 +13,6 @@ namespace {
     throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
 }
 
-double ToFiniteNumber(JSContext* context, JS::HandleValue value)
-{
-    double number = 0.0;
-    if (!JS::ToNumber(context, value, &number)) {
-        JS_ClearPendingException(context);
-        Refuse();
-    }
-    RequireFinite(number);
-    return number;
-}
-
 }  // namespace
 
 void RequireFinite(double value)
@@ -33,27 +21,9 @@ void RequireFinite(double value)
         Refuse();
 }
 
-float ToFloat(JSContext* context, JS::HandleValue value)
-{
-    const double number = ToFiniteNumber(context, value);
-    if (std::fabs(number) > FLT_MAX)
-        Refuse();
-    return static_cast<float>(number);
-}
-
-int32_t ToInt32(JSContext* context, JS::HandleValue value)
-{
-    if (value.isInt32())
-        return value.toInt32();
-    int32_t integer = 0;
-    if (!ScriptNumber::ToInt32Rounded(ToFiniteNumber(context, value), &integer))
-        Refuse();
-    return integer;
-}
-
 int32_t ToIndex(JSContext* context, JS::HandleValue value, int32_t first, int32_t count)
 {
-    const int32_t index = ToInt32(context, value);
+    const int32_t index = ValueScriptArguments::ToCheckedInt(context, value);
     if (index < first || index >= count)
         Refuse();
     return index;

@@ -2,8 +2,8 @@
 
 #include "Core/DOM/AssetClassScriptObject.h"
 #include "Core/DOM/AssetCollectionScriptObject.h"
-#include "Core/DOM/ContextScriptObject.h"
 #include "Core/DOM/ColorScriptObject.h"
+#include "Core/DOM/ContextScriptObject.h"
 #include "Core/DOM/EventScriptObject.h"
 #include "Core/DOM/KeyBoardScriptObject.h"
 #include "Core/DOM/KeyEntryScriptObject.h"

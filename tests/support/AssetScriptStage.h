@@ -1,0 +1,43 @@
+#pragma once
+// A scripted presentation with the test component classes and a staged
+// tree, one frame played so that every component has joined its parent:
+// layer "Stage" > group "Wheels" > behavior "Spin", whose parameters are
+// one of each type: speed (float 1.5), label (string "hello"), count (long
+// 3), on (boolean true), mode (list a,b,c with b selected), tint (colour
+// red), offset (vector 1 2 3) and turn (rotation 0 0 0).
+#include "Core/Utility/BVSParam.h"
+#include "tests/support/RecordingRenderContext.h"
+#include "tests/support/ScriptedPresentation.h"
+
+#include <string>
+#include <vector>
+
+class CAsset;
+class VAsset;
+
+class AssetScriptStage {
+public:
+    AssetScriptStage();
+
+    // The scriptlet's value as text, or "error: MESSAGE".
+    std::string Value(const char16_t* source) { return scripted.Value(source); }
+    // Runs a program of its own; its script errors reach the host, whose
+    // lines are then taken.
+    std::vector<std::string> Run(const char* program);
+    void Frame();
+    // A full collection; what it frees is deleted at the next script run.
+    void CollectGarbage();
+
+    VAsset* StageAsset() const { return stage_; }
+    VAsset* WheelsAsset() const;
+    VAsset* SpinAsset() const;
+    static CAsset& ComponentOf(VAsset* asset);
+    // A parameter of the Spin component as the component holds it now.
+    const CBVSParam& SpinParameter(const char16_t* name) const;
+
+    ScriptedPresentation scripted;
+    RecordingRenderContext renderContext;
+
+private:
+    VAsset* stage_ = nullptr;
+};
