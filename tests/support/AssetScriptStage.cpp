@@ -10,6 +10,8 @@
 #include "tests/support/ScriptWorldChecks.h"
 #include "tests/support/TestAssetScriptClasses.h"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 namespace {
@@ -93,4 +95,28 @@ const CBVSParam& AssetScriptStage::SpinParameter(const char16_t* name) const
     if (!parameter)
         throw std::runtime_error("no such parameter");
     return *parameter;
+}
+
+std::string ScriptTableErrorLine(const char* message)
+{
+    return std::string("script error 0: ") + message + " (test.js:0)";
+}
+
+const std::string kGeneral = ScriptTableErrorLine("General Script Error");
+const std::string kCount = ScriptTableErrorLine("Incorrect Number of Arguments");
+const std::string kType = ScriptTableErrorLine("Invalid Type Assignment");
+const std::string kInvalid = ScriptTableErrorLine("Invalid Argument");
+
+void RunProgramCases(const std::vector<ProgramCase>& cases, const std::function<void(AssetScriptStage&)>& setUp)
+{
+    for (const ProgramCase& test : cases) {
+        SCOPED_TRACE(test.program);
+        AssetScriptStage stage;
+        if (setUp)
+            setUp(stage);
+        EXPECT_EQ(stage.Run(test.program), test.lines);
+        if (test.check) {
+            EXPECT_TRUE(test.check(stage));
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #include "tests/support/RecordingRenderContext.h"
 #include "tests/support/ScriptedPresentation.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,3 +42,24 @@ public:
 private:
     VAsset* stage_ = nullptr;
 };
+
+using Lines = std::vector<std::string>;
+
+// How the host sees a script error of the table (the engine's own error
+// number is 0 for all of them).
+std::string ScriptTableErrorLine(const char* message);
+extern const std::string kGeneral;
+extern const std::string kCount;
+extern const std::string kType;
+extern const std::string kInvalid;
+
+// One program against a freshly staged tree: the host's lines (outputs and
+// script errors) and what the components hold afterwards.
+struct ProgramCase {
+    const char* program;
+    Lines lines;
+    std::function<bool(AssetScriptStage&)> check;
+};
+// Each case on a stage of its own, prepared by `setUp` when given.
+void RunProgramCases(const std::vector<ProgramCase>& cases,
+                     const std::function<void(AssetScriptStage&)>& setUp = nullptr);

@@ -14,44 +14,9 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-using Check = std::function<bool(AssetScriptStage&)>;
-
 std::string Text(const WideString& text)
 {
     return Utf16ToUtf8Lossy(text.View());
-}
-
-// How the host sees a script error of the table (the engine's own error
-// number is 0 for all of them).
-std::string ErrorLine(const char* message)
-{
-    return std::string("script error 0: ") + message + " (test.js:0)";
-}
-
-const std::string kGeneral = ErrorLine("General Script Error");
-const std::string kCount = ErrorLine("Incorrect Number of Arguments");
-const std::string kType = ErrorLine("Invalid Type Assignment");
-const std::string kInvalid = ErrorLine("Invalid Argument");
-
-// One program against a freshly staged tree: the host's lines (outputs and
-// script errors) and what the components hold afterwards.
-struct ProgramCase {
-    const char* program;
-    Lines lines;
-    Check check;
-};
-
-void RunCases(const std::vector<ProgramCase>& cases)
-{
-    for (const ProgramCase& test : cases) {
-        SCOPED_TRACE(test.program);
-        AssetScriptStage stage;
-        EXPECT_EQ(stage.Run(test.program), test.lines);
-        if (test.check) {
-            EXPECT_TRUE(test.check(stage));
-        }
-    }
 }
 
 CAsset& Wheels(AssetScriptStage& stage)
@@ -96,7 +61,7 @@ TEST(AssetScriptObjectTest, CommonPropertyWritesReachTheComponentAndReadOnlyOnes
     const auto active = [](bool expected) {
         return [expected](AssetScriptStage& stage) { return Wheels(stage).GetPublishable()->GetActive() == expected; };
     };
-    RunCases({
+    RunProgramCases({
         {"var w = scene.Stage.Wheels; w.name = 'Axle'; output(w.name);", {"output: Axle"}, name("Axle")},
         {"var w = scene.Stage.Wheels; w.name = 42; output(typeof w.name + ' ' + w.name);", {"output: string 42"},
          name("42")},
@@ -141,7 +106,7 @@ TEST(AssetScriptObjectTest, BehaviorParametersReadTheirValues)
 
 // The parameter's value as its component holds it.
 template <int32_t Kind, typename T>
-Check Parameter(const char16_t* name, T expected)
+std::function<bool(AssetScriptStage&)> Parameter(const char16_t* name, T expected)
 {
     return [name, expected](AssetScriptStage& stage) {
         const auto* value = stage.SpinParameter(name).GetValue().TryGet<Kind>();
@@ -149,7 +114,7 @@ Check Parameter(const char16_t* name, T expected)
     };
 }
 
-Check Selected(int32_t expected)
+std::function<bool(AssetScriptStage&)> Selected(int32_t expected)
 {
     return [expected](AssetScriptStage& stage) {
         const auto* list = stage.SpinParameter(u"mode").GetValue().TryGet<kDataKindList>();
@@ -157,7 +122,7 @@ Check Selected(int32_t expected)
     };
 }
 
-Check Tint(float red, float green)
+std::function<bool(AssetScriptStage&)> Tint(float red, float green)
 {
     return [red, green](AssetScriptStage& stage) {
         const auto* tint = stage.SpinParameter(u"tint").GetValue().TryGet<kDataKindSharedColor>();
@@ -167,7 +132,7 @@ Check Tint(float red, float green)
 
 TEST(AssetScriptObjectTest, BehaviorParameterWritesChangeTheComponentInPlace)
 {
-    RunCases({
+    RunProgramCases({
         {"var s = scene.Stage.Wheels.Spin; s.speed = 2; output(s.speed);", {"output: 2"},
          Parameter<kDataKindFloat>(u"speed", 2.0f)},
         {"var s = scene.Stage.Wheels.Spin; s.speed = '0.25'; output(s.speed);", {"output: 0.25"},
@@ -195,7 +160,7 @@ TEST(AssetScriptObjectTest, BehaviorParameterWritesChangeTheComponentInPlace)
 
 TEST(AssetScriptObjectTest, WrongParameterValuesAreScriptErrorsAndChangeNothing)
 {
-    RunCases({
+    RunProgramCases({
         {"var s = scene.Stage.Wheels.Spin; s.speed = 'fast'; output(s.speed);", {kInvalid, "output: 1.5"},
          Parameter<kDataKindFloat>(u"speed", 1.5f)},
         {"var s = scene.Stage.Wheels.Spin; s.speed = Infinity; output(s.speed);", {kInvalid, "output: 1.5"},
@@ -223,7 +188,7 @@ TEST(AssetScriptObjectTest, AttachAndDetachCheckTheirArguments)
     const auto stageChildren = [](int32_t expected) {
         return [expected](AssetScriptStage& stage) { return stage.StageAsset()->GetAssetChildCount() == expected; };
     };
-    RunCases({
+    RunProgramCases({
         {"scene.Stage.attach();", {kCount}, stageChildren(1)},
         {"scene.Stage.attach(scene.Stage.Wheels, scene);", {kCount}, stageChildren(1)},
         {"scene.Stage.attach(1);", {kType}, stageChildren(1)},
