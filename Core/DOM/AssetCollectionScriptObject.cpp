@@ -100,7 +100,8 @@ void AssetCollectionScriptObject::Remove(AssetScriptObject* element)
         elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(position));
         DeleteProperty(PositionName(elements_.size()));
     }
-    const auto named = std::find_if(names_.begin(), names_.end(), [&](const auto& entry) { return entry.second == element; });
+    const auto named =
+        std::find_if(names_.begin(), names_.end(), [&](const auto& entry) { return entry.second == element; });
     if (named != names_.end()) {
         DeleteProperty(named->first);
         names_.erase(named);

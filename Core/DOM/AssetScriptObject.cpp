@@ -25,7 +25,6 @@
 namespace {
 
 constexpr const char16_t* kModule = u"Core\\DOM\\AssetScriptObject";
-constexpr int32_t kActiveId = 22;
 constexpr int32_t kNameId = 23;
 constexpr int32_t kCollectionClassId = 0xE;
 constexpr std::u16string_view kLibraryPrefix = u"library://";
@@ -186,61 +185,34 @@ AssetScriptObject* AssetScriptObject::ObjectOf(VAsset* asset)
     return dynamic_cast<AssetScriptObject*>(AssetScriptObjectStore().Get(asset));
 }
 
-bool AssetScriptObject::GetBool(int8_t attributeId)
+template <typename T>
+T AssetScriptObject::ReadAttribute(int8_t attributeId)
 {
     EnsureValid(true);
-    bool value = false;
-    table_->GetBool(AttributeIdOf(attributeId), data_, value);
+    T value{};
+    table_->GetTyped(AttributeIdOf(attributeId), data_, value);
     return value;
 }
 
-void AssetScriptObject::SetBool(bool value, int8_t attributeId)
+template <typename T>
+void AssetScriptObject::WriteAttribute(const T& value, int8_t attributeId)
 {
     EnsureValid(true);
-    table_->SetBool(AttributeIdOf(attributeId), data_, value);
+    table_->SetTyped(AttributeIdOf(attributeId), data_, value);
 }
 
-WideString AssetScriptObject::GetString(int8_t attributeId)
-{
-    EnsureValid(true);
-    WideString value;
-    table_->GetString(AttributeIdOf(attributeId), data_, value);
-    return value;
-}
-
-void AssetScriptObject::SetString(const WideString& value, int8_t attributeId)
-{
-    EnsureValid(true);
-    table_->SetString(AttributeIdOf(attributeId), data_, value);
-}
-
-float AssetScriptObject::GetFloat(int8_t attributeId)
-{
-    EnsureValid(true);
-    float value = 0.0f;
-    table_->GetFloat(AttributeIdOf(attributeId), data_, value);
-    return value;
-}
+bool AssetScriptObject::GetBool(int8_t attributeId) { return ReadAttribute<bool>(attributeId); }
+void AssetScriptObject::SetBool(bool value, int8_t attributeId) { WriteAttribute(value, attributeId); }
+WideString AssetScriptObject::GetString(int8_t attributeId) { return ReadAttribute<WideString>(attributeId); }
+void AssetScriptObject::SetString(const WideString& value, int8_t attributeId) { WriteAttribute(value, attributeId); }
+float AssetScriptObject::GetFloat(int8_t attributeId) { return ReadAttribute<float>(attributeId); }
+int32_t AssetScriptObject::GetLong(int8_t attributeId) { return ReadAttribute<int32_t>(attributeId); }
+void AssetScriptObject::SetLong(int32_t value, int8_t attributeId) { WriteAttribute(value, attributeId); }
 
 void AssetScriptObject::SetFloat(float value, int8_t attributeId)
 {
-    EnsureValid(true);
     ScriptArguments::RequireFinite(value);
-    table_->SetFloat(AttributeIdOf(attributeId), data_, value);
-}
-
-int32_t AssetScriptObject::GetLong(int8_t attributeId)
-{
-    EnsureValid(true);
-    int32_t value = 0;
-    table_->GetLong(AttributeIdOf(attributeId), data_, value);
-    return value;
-}
-
-void AssetScriptObject::SetLong(int32_t value, int8_t attributeId)
-{
-    EnsureValid(true);
-    table_->SetLong(AttributeIdOf(attributeId), data_, value);
+    WriteAttribute(value, attributeId);
 }
 
 int32_t AssetScriptObject::GetId(int8_t)
@@ -520,7 +492,8 @@ AssetScriptObject* AssetScriptObject::CreateFromLibrary(WideString& name, JSCont
     VAsset* asset = environment.presentation->InstantiateByName(name);
     if (!asset)
         throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
-    AssetScriptObject* made = BindNewObject(PrototypeFor(context, *asset, __LINE__), object, *asset, environment, __LINE__);
+    BaseScriptObject& prototype = PrototypeFor(context, *asset, __LINE__);
+    AssetScriptObject* made = BindNewObject(prototype, object, *asset, environment, __LINE__);
     asset->AttachComponentSubtree();
     return made;
 }
@@ -532,7 +505,8 @@ AssetScriptObject* AssetScriptObject::CreateAsset(uint32_t typeCode, WideString&
         return fromLibrary;
     const ScriptEnvironment& environment = EnvironmentFor(context, __LINE__);
     VAsset* asset = environment.presentation->CreateComponentInstance(typeCode);
-    AssetScriptObject* made = BindNewObject(PrototypeFor(context, *asset, __LINE__), object, *asset, environment, __LINE__);
+    BaseScriptObject& prototype = PrototypeFor(context, *asset, __LINE__);
+    AssetScriptObject* made = BindNewObject(prototype, object, *asset, environment, __LINE__);
     asset->SetName(name);
     asset->BindComponent();
     // The object stays in the slot: the world then finds this object when

@@ -105,6 +105,10 @@ public:
     void SetContextType(int32_t mode, int8_t tinyId);
 
 private:
+    template <typename T>
+    T ReadAttribute(int8_t attributeId);
+    template <typename T>
+    void WriteAttribute(const T& value, int8_t attributeId);
     CAsset& Component() const;
     VTimeAspect& TimeBaseOwner() const;
     // The object the world keeps for a virtual asset; null when it has none.

@@ -1,5 +1,6 @@
 #include "tests/support/AssetScriptStage.h"
 
+#include "Common/Code/Utf8.h"
 #include "Core/Component/Asset.h"
 #include "Core/Component/Behavior.h"
 #include "Core/Component/Group.h"
@@ -118,5 +119,13 @@ void RunProgramCases(const std::vector<ProgramCase>& cases, const std::function<
         if (test.check) {
             EXPECT_TRUE(test.check(stage));
         }
+    }
+}
+
+void ExpectScriptletValues(AssetScriptStage& stage, const ScriptletCases& cases)
+{
+    for (const auto& [source, expected] : cases) {
+        SCOPED_TRACE(Utf16ToUtf8Lossy(source));
+        EXPECT_EQ(stage.Value(source), expected);
     }
 }

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CAsset;
@@ -63,3 +64,7 @@ struct ProgramCase {
 // Each case on a stage of its own, prepared by `setUp` when given.
 void RunProgramCases(const std::vector<ProgramCase>& cases,
                      const std::function<void(AssetScriptStage&)>& setUp = nullptr);
+
+// Each scriptlet's value on the one stage, in order.
+using ScriptletCases = std::vector<std::pair<const char16_t*, std::string>>;
+void ExpectScriptletValues(AssetScriptStage& stage, const ScriptletCases& cases);

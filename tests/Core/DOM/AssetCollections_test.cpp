@@ -51,16 +51,13 @@ TEST(AssetCollectionsTest, RemovingAMemberClosesTheGapAndDropsTheLastPosition)
     ASSERT_EQ(Order(stage), "A,B,C,Spin");
     second->DetachFromParent();
     EXPECT_EQ(Order(stage), "A,C,Spin");
-    const std::pair<const char16_t*, const char*> cases[] = {
+    const ScriptletCases cases = {
         {u"scene.Stage.Wheels.behaviors.length", "3"},
         {u"typeof scene.Stage.Wheels.behaviors[3]", "undefined"},
         {u"typeof scene.Stage.Wheels.behaviors.B", "undefined"},
         {u"scene.Stage.Wheels.behaviors[2] === scene.Stage.Wheels.Spin", "true"},
     };
-    for (const auto& [source, expected] : cases) {
-        SCOPED_TRACE(Utf16ToUtf8Lossy(source));
-        EXPECT_EQ(stage.Value(source), expected);
-    }
+    ExpectScriptletValues(stage, cases);
 }
 
 TEST(AssetCollectionsTest, ANameGivesItsFirstMemberAndGoesWithIt)
@@ -80,7 +77,7 @@ TEST(AssetCollectionsTest, PositionsReadAlikeAsTextAndNumberAndNothingChangesThe
 {
     AssetScriptStage stage;
     AddBehavior(stage, stage.WheelsAsset(), u"A", 9);
-    const std::pair<const char16_t*, const char*> cases[] = {
+    const ScriptletCases cases = {
         {u"var b = scene.Stage.Wheels.behaviors; b[1] === b['1']", "true"},
         {u"b[1] === scene.Stage.Wheels.Spin", "true"},
         {u"b.Spin === b[1]", "true"},
@@ -93,10 +90,7 @@ TEST(AssetCollectionsTest, PositionsReadAlikeAsTextAndNumberAndNothingChangesThe
         {u"Object.keys(scene.Stage).indexOf('sounds') >= 0", "true"},
         {u"collection.length", "0"},
     };
-    for (const auto& [source, expected] : cases) {
-        SCOPED_TRACE(Utf16ToUtf8Lossy(source));
-        EXPECT_EQ(stage.Value(source), expected);
-    }
+    ExpectScriptletValues(stage, cases);
 }
 
 TEST(AssetCollectionsTest, AMemberStaysAliveWhileItsCollectionListsIt)

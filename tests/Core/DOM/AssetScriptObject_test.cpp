@@ -27,7 +27,7 @@ CAsset& Wheels(AssetScriptStage& stage)
 TEST(AssetScriptObjectTest, CommonPropertiesReadTheComponentAndItsTree)
 {
     AssetScriptStage stage;
-    const std::pair<const char16_t*, std::string> cases[] = {
+    const ScriptletCases cases = {
         {u"scene.Stage.Wheels.name", "Wheels"},
         {u"scene.Stage.Wheels.id", std::to_string(Wheels(stage).GetId())},
         {u"scene.Stage.Wheels.type", Text(Wheels(stage).GetTypeName())},
@@ -46,10 +46,7 @@ TEST(AssetScriptObjectTest, CommonPropertiesReadTheComponentAndItsTree)
         {u"Object.keys(scene.Stage.Wheels).indexOf('name')", "-1"},
         {u"delete scene.Stage.Wheels.name; scene.Stage.Wheels.name", "Wheels"},
     };
-    for (const auto& [source, expected] : cases) {
-        SCOPED_TRACE(Utf16ToUtf8Lossy(source));
-        EXPECT_EQ(stage.Value(source), expected);
-    }
+    ExpectScriptletValues(stage, cases);
     EXPECT_EQ(Wheels(stage).GetTypeName().IsEmpty(), false);
 }
 
@@ -86,7 +83,7 @@ TEST(AssetScriptObjectTest, CommonPropertyWritesReachTheComponentAndReadOnlyOnes
 TEST(AssetScriptObjectTest, BehaviorParametersReadTheirValues)
 {
     AssetScriptStage stage;
-    const std::pair<const char16_t*, const char*> cases[] = {
+    const ScriptletCases cases = {
         {u"scene.Stage.Wheels.Spin.speed", "1.5"},
         {u"scene.Stage.Wheels.Spin.label", "hello"},
         {u"scene.Stage.Wheels.Spin.count", "3"},
@@ -98,10 +95,7 @@ TEST(AssetScriptObjectTest, BehaviorParametersReadTheirValues)
         {u"typeof scene.Stage.Wheels.Spin.turn.x", "number"},
         {u"Object.keys(scene.Stage.Wheels.Spin).indexOf('speed') >= 0", "true"},
     };
-    for (const auto& [source, expected] : cases) {
-        SCOPED_TRACE(Utf16ToUtf8Lossy(source));
-        EXPECT_EQ(stage.Value(source), expected);
-    }
+    ExpectScriptletValues(stage, cases);
 }
 
 // The parameter's value as its component holds it.
@@ -251,7 +245,7 @@ TEST(AssetScriptObjectTest, CopyCarriesExactlyTheAssignedPropertiesDownTheTree)
 TEST(AssetScriptObjectTest, ScriptsMakeComponentsAndLibraryInstances)
 {
     AssetScriptStage stage;
-    const std::pair<const char16_t*, std::string> cases[] = {
+    const ScriptletCases cases = {
         {u"var g = new Group('Loose'); g.name + ' ' + (g.parent === null)", "Loose true"},
         {u"var h = new Group(); h.type", Text(Wheels(stage).GetTypeName())},
         {u"var l = new Group('LiBrArY://Wheels'); l.name + ' ' + (l === scene.Stage.Wheels)", "Wheels false"},
@@ -262,10 +256,7 @@ TEST(AssetScriptObjectTest, ScriptsMakeComponentsAndLibraryInstances)
          "information."},
         {u"Group('x')", "error: General Script Error"},
     };
-    for (const auto& [source, expected] : cases) {
-        SCOPED_TRACE(Utf16ToUtf8Lossy(source));
-        EXPECT_EQ(stage.Value(source), expected);
-    }
+    ExpectScriptletValues(stage, cases);
 }
 
 TEST(AssetScriptObjectTest, AComponentAScriptMadeGoesWithItsObject)
