@@ -5,6 +5,7 @@
 #include "Common/Code/Swallowing.h"
 #include "Core/Component/Asset.h"
 #include "Core/Component/Behavior.h"
+#include "Core/DOM/AssetScriptObject.h"
 #include "Core/DOM/IEventScriptObject.h"
 #include "Core/DOM/IScriptHost.h"
 #include "Core/DOM/KeyBoardScriptObject.h"
@@ -30,12 +31,15 @@ constexpr const char16_t* kModule = u"Core\\DOM\\DOMManager";
 constexpr uint32_t kSceneType = 0x1000001;
 constexpr uint32_t kBehaviorType = 0x1000400;
 constexpr int32_t kOnUpdate = 13;
-// The world's index in a virtual asset's user slots.
-constexpr int32_t kScriptObjectSlot = 0;
 
 CAsset* ComponentOf(VAsset* asset)
 {
     return asset ? dynamic_cast<CAsset*>(asset->GetComponent()) : nullptr;
+}
+
+AssetScriptObject* AsAssetObject(BaseScriptObject* object)
+{
+    return dynamic_cast<AssetScriptObject*>(object);
 }
 
 }  // namespace
@@ -100,7 +104,7 @@ void DOMManager::CreateScriptWorld(int32_t playerId, CPresentation* presentation
     DOMManagerRegistry::Instance().Add(this);
     registered_ = true;
     presentationId_ = presentation ? presentation->GetId() : 0;
-    environment_ = ScriptEnvironment{playerId, presentationId_, scriptHost, windowHost, mouseHost, presentation};
+    environment_ = ScriptEnvironment{playerId, presentationId_, scriptHost, windowHost, mouseHost, presentation, {}};
     OnWorldThread([&] { CreateHere(keyHost); });
 }
 
@@ -191,8 +195,11 @@ void DOMManager::DestroyHere()
     updateWalkNext_ = kNoWalk;
     for (auto& [id, entry] : objectsById_) {
         entry.object->RemoveRoot();
-        if (entry.asset && entry.asset->GetUserSlot(kScriptObjectSlot) == entry.object)
-            entry.asset->SetUserSlot(kScriptObjectSlot, nullptr);
+        if (entry.asset && environment_.scriptObjects.Get(entry.asset) == entry.object)
+            environment_.scriptObjects.Take(entry.asset);
+        // The components outlive the world: nothing of it may point at them.
+        if (AssetScriptObject* object = AsAssetObject(entry.object))
+            Swallowing([object] { object->SetVirtualAsset(nullptr); });
     }
     objectsById_.clear();
     // Nothing may use the world's objects once its runtime is gone.
@@ -298,7 +305,7 @@ BaseScriptObject* DOMManager::FindScriptObject(VAsset* asset) const
 {
     if (!asset)
         Raise(199);
-    return static_cast<BaseScriptObject*>(asset->GetUserSlot(kScriptObjectSlot));
+    return environment_.scriptObjects.Get(asset);
 }
 
 BaseScriptObject* DOMManager::NewScriptObject(int32_t classId, JSObject* existing)
@@ -322,7 +329,9 @@ BaseScriptObject* DOMManager::RegisterScriptObject(VAsset* asset, JSObject* exis
     BaseScriptObject* object = NewScriptObject(classId, existing);
     if (!object)
         Raise(173);
-    asset->SetUserSlot(kScriptObjectSlot, object);
+    if (AssetScriptObject* assetObject = AsAssetObject(object))
+        assetObject->SetVirtualAsset(asset);
+    environment_.scriptObjects.Set(asset, object);
     object->AddRoot();
     const CAsset* component = ComponentOf(asset);
     objectsById_.emplace(component ? component->GetId() : 0, Registered{object, asset});
@@ -334,12 +343,17 @@ BaseScriptObject* DOMManager::UnregisterScriptObject(VAsset* asset)
     BaseScriptObject* object = FindScriptObject(asset);
     if (!object)
         return nullptr;
-    asset->SetUserSlot(kScriptObjectSlot, nullptr);
-    object->RemoveRoot();
+    environment_.scriptObjects.Take(asset);
+    if (AssetScriptObject* assetObject = AsAssetObject(object))
+        assetObject->SetVirtualAsset(nullptr);
+    // Only the root this world added is taken away: an object a script made
+    // was never rooted here.
     if (const CAsset* component = ComponentOf(asset)) {
         const auto found = objectsById_.find(component->GetId());
-        if (found != objectsById_.end() && found->second.object == object)
+        if (found != objectsById_.end() && found->second.object == object) {
+            object->RemoveRoot();
             objectsById_.erase(found);
+        }
     }
     if (defaultTarget_ == object)
         defaultTarget_ = nullptr;
@@ -362,8 +376,11 @@ void DOMManager::OnAssetUpdated(uint32_t playerId, VAsset* asset)
         return;
     if (!asset)
         Raise(852);
-    // The parameter properties of component objects arrive with their classes.
-    (void)playerId;
+    if (!Concerns(playerId, asset))
+        return;
+    // A type this build has no script class for has no object.
+    if (AssetScriptObject* object = AsAssetObject(FindScriptObject(asset)))
+        object->DefineParameterProperties();
 }
 
 void DOMManager::OnAssetChanged(uint32_t, VAsset* asset, int32_t, int32_t)
@@ -384,6 +401,12 @@ void DOMManager::OnChildAttached(uint32_t playerId, VAsset* parent, VAsset* chil
         return;
     if (!FindScriptObject(child))
         RegisterScriptObject(child, nullptr);
+    AssetScriptObject* childObject = AsAssetObject(FindScriptObject(child));
+    if (childObject) {
+        childObject->DefineParameterProperties();
+        if (AssetScriptObject* parentObject = AsAssetObject(FindScriptObject(parent)))
+            parentObject->AddChild(childObject);
+    }
     if (child->GetTypeCode() == kBehaviorType)
         AttachBehaviorScript(child);
 }
@@ -396,6 +419,11 @@ void DOMManager::OnChildDetached(uint32_t playerId, VAsset* parent, VAsset* chil
         return;
     if (child->GetTypeCode() == kBehaviorType)
         DetachBehaviorScript(child);
+    // The child's object stays registered.
+    AssetScriptObject* parentObject = AsAssetObject(FindScriptObject(parent));
+    AssetScriptObject* childObject = AsAssetObject(FindScriptObject(child));
+    if (parentObject && childObject)
+        parentObject->RemoveChild(childObject);
 }
 
 void DOMManager::AttachBehaviorScript(VAsset* behavior)

@@ -1,6 +1,9 @@
 #include "Core/DOM/ScriptClassCatalog.h"
 
+#include "Core/DOM/AssetClassScriptObject.h"
+#include "Core/DOM/AssetCollectionScriptObject.h"
 #include "Core/DOM/ColorScriptObject.h"
+#include "Core/DOM/ContextScriptObject.h"
 #include "Core/DOM/EventScriptObject.h"
 #include "Core/DOM/KeyBoardScriptObject.h"
 #include "Core/DOM/KeyEntryScriptObject.h"
@@ -47,6 +50,9 @@ const ScriptClassList& BuiltIn()
             ScriptClassEntryOf<MouseScriptObject>(),
             ScriptClassEntryOf<KeyEntryScriptObject>(),
             ScriptClassEntryOf<KeyBoardScriptObject>(),
+            ScriptClassEntryOf<ContextScriptObject>(),
+            ScriptClassEntryOf<AssetCollectionScriptObject>(),
+            ScriptClassEntryOf<AssetClassScriptObject>(),
             ScriptClassEntryOf<ColorScriptObject>(),
             ScriptClassEntryOf<VectorScriptObject>(),
             ScriptClassEntryOf<ReadOnlyVectorScriptObject>(),

@@ -1,6 +1,9 @@
 #pragma once
 // What natives and script classes of one world reach through its global
-// object: the ids, the hosts and the presentation.
+// object: the ids, the hosts, the presentation and the link from virtual
+// assets to their script objects.
+#include "Core/DOM/AssetScriptObjectStore.h"
+
 #include <cstdint>
 
 class CPresentation;
@@ -15,4 +18,5 @@ struct ScriptEnvironment {
     IScriptWindowHost* windowHost = nullptr;
     IScriptMouseHost* mouseHost = nullptr;
     CPresentation* presentation = nullptr;
+    AssetScriptObjectStore scriptObjects;
 };

@@ -33,6 +33,15 @@ bool NameToId(JSContext* context, const WideString& name, JS::MutableHandleId id
     return atom && JS_StringToId(context, atom, id);
 }
 
+// An accessor's function, named after its property; an index (a name such
+// as "0") is no function name, so such a function goes unnamed.
+JSObject* AccessorFunction(JSContext* context, JSNative native, unsigned argumentCount, JS::HandleId id)
+{
+    JSFunction* function = id.isAtom() ? js::NewFunctionByIdWithReserved(context, native, argumentCount, 0, id)
+                                       : js::NewFunctionWithReserved(context, native, argumentCount, 0, nullptr);
+    return function ? JS_GetFunctionObject(function) : nullptr;
+}
+
 // The text of a property key: a name, or an index as its number.
 WideString IdToName(JSContext* context, JS::HandleId id)
 {
@@ -309,10 +318,10 @@ void BaseScriptObject::DefineAccessor(const WideString& name, bool readOnly, JS:
     JS::RootedValue key(context, tinyId);
     if (key.isUndefined())
         key = js::IdToValue(id);
-    JS::RootedObject getter(context, JS_GetFunctionObject(js::NewFunctionByIdWithReserved(context, DynamicGetter, 0, 0, id)));
+    JS::RootedObject getter(context, AccessorFunction(context, DynamicGetter, 0, id));
     JS::RootedObject setter(context);
     if (getter && !readOnly)
-        setter = JS_GetFunctionObject(js::NewFunctionByIdWithReserved(context, DynamicSetter, 1, 0, id));
+        setter = AccessorFunction(context, DynamicSetter, 1, id);
     if (!getter || (!readOnly && !setter)) {
         JS_ClearPendingException(context);
         RaiseObjectError(__LINE__);

@@ -3,7 +3,9 @@
 // supplies its script name (kScriptName), class id (kClassId), whether
 // scripts may construct it with new (kConstructible) and
 //   static BaseScriptObject* Create(int32_t tag, JSContext*, JS::HandleObject, const JS::HandleValueArray&);
-// and may hide RegisterMethods and PrepareClass. The template keeps the
+// and may hide RegisterMethods and PrepareClass. A family of classes with
+// behaviour of its own (Base, derived from BaseScriptObject) sits between the
+// template and BaseScriptObject. The template keeps the
 // class's tables, publishes the class on a world, binds every new JSObject
 // of the class to a native object made by Create, and makes the named and
 // unnamed objects the host asks for.
@@ -20,8 +22,8 @@
 #include <cstdint>
 #include <mutex>
 
-template <typename Derived>
-class BaseScriptObjectImpl : public BaseScriptObject {
+template <typename Derived, typename Base = BaseScriptObject>
+class BaseScriptObjectImpl : public Base {
 public:
     static constexpr bool kHooked = false;
 
@@ -31,8 +33,9 @@ public:
             static constexpr JSClass jsClass = ScriptObjectProxy::HookedClass(Derived::kScriptName);
             return &jsClass;
         } else {
-            static const JSClass jsClass = {Derived::kScriptName, kClassFlags, ClassOps(), nullptr, ClassExtension(),
-                                            nullptr};
+            static const JSClass jsClass = {Derived::kScriptName,     BaseScriptObject::kClassFlags,
+                                            BaseScriptObject::ClassOps(), nullptr,
+                                            BaseScriptObject::ClassExtension(), nullptr};
             return &jsClass;
         }
     }
@@ -62,9 +65,9 @@ public:
             !ScriptClassSupport::PublishClass(cx, globalObject, Derived::kScriptName, prototype,
                                               Derived::kConstructible ? &Constructor : nullptr))
             return nullptr;
-        SetPrivateTag(prototype, 1);
+        BaseScriptObject::SetPrivateTag(prototype, 1);
         Bind(cx, prototype, JS::HandleValueArray::empty());
-        BaseScriptObject* native = FromJSObject(prototype);
+        BaseScriptObject* native = BaseScriptObject::FromJSObject(prototype);
         if (native)
             ScriptClassSupport::DefineProperties(*native, Properties());
         ScriptClassSupport::DefineMethods(cx, prototype, Methods());
@@ -115,9 +118,9 @@ public:
                                             cx, owner, name ? name : Derived::kScriptName, Class(), proto));
             if (!object)
                 return;
-            SetPrivateTag(object, 2);
+            BaseScriptObject::SetPrivateTag(object, 2);
             Bind(cx, object, JS::HandleValueArray::empty());
-            made = FromJSObject(object);
+            made = BaseScriptObject::FromJSObject(object);
         });
         return made;
     }
@@ -136,9 +139,9 @@ public:
             JS::RootedObject object(cx, ScriptClassSupport::NewObjectOfClass(cx, Class(), proto));
             if (!object)
                 return;
-            SetPrivateTag(object, 3);
+            BaseScriptObject::SetPrivateTag(object, 3);
             Bind(cx, object, JS::HandleValueArray::empty());
-            made = FromJSObject(object);
+            made = BaseScriptObject::FromJSObject(object);
         });
         return made;
     }
@@ -165,7 +168,7 @@ public:
     BaseScriptObject* Construct(JSContext* cx, JS::HandleObject object, const JS::HandleValueArray& args) override
     {
         RunReportingErrors(cx, [&] { Bind(cx, object, args); });
-        return FromJSObject(object);
+        return BaseScriptObject::FromJSObject(object);
     }
     void ReleaseClassStatics() override { ReleaseStatics(); }
     const ScriptPropertyDescriptor* FindPropertyDescriptor(int8_t tinyId) const override
@@ -195,7 +198,7 @@ public:
     static void PrepareClass(ScriptContext&, GlobalScriptObject&) {}
 
 protected:
-    BaseScriptObjectImpl(JSContext* context, JSObject* object) : BaseScriptObject(context, object) {}
+    BaseScriptObjectImpl(JSContext* context, JSObject* object) : Base(context, object) {}
 
 private:
     static ScriptPropertyMap& Properties() noexcept
@@ -216,6 +219,6 @@ private:
         const int32_t tag = ScriptClassSupport::ConstructionTag(object);
         BaseScriptObject* native = Derived::Create(tag, cx, object, args);
         if (object)
-            SetPrivate(object, native);
+            BaseScriptObject::SetPrivate(object, native);
     }
 };

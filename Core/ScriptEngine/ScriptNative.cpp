@@ -94,6 +94,9 @@ void CallObject(JSContext* context, const JS::CallArgs& args, ObjectOperation op
     RunReportingErrors(context, [&] {
         if (args.length() != 1)
             throw CScriptErrorException(CScriptErrorException::kArgumentCount);
+        // Null counts as an object value, and reaches no operation.
+        if (args[0].isNull())
+            return;
         if (!args[0].isObject())
             throw CScriptErrorException(CScriptErrorException::kTypeAssignment);
         if (BaseScriptObject* self = NativeThis(context, args))

@@ -70,6 +70,15 @@ public:
     virtual void Suspend();
     virtual void Resume();
     virtual void Restart();
+    // The own time base's range: its end (the jump time) and its start (the
+    // jump-to time); nothing and 0 without an own time base.
+    void SetMaxTime(int32_t ms) { VTimeAspect::SetJumpTime(ms); }
+    int32_t GetMaxTime() const { return VTimeAspect::GetJumpTime(); }
+    void SetMinTime(int32_t ms) { VTimeAspect::SetJumpTo(ms); }
+    int32_t GetMinTime() const { return VTimeAspect::GetJumpTo(); }
+    // A script's play and pause of the time context.
+    void PlayContext() { PlaySelf(); }
+    void PauseContext() { PauseSelf(); }
     virtual void SetLoopStart(int32_t ms) { VTimeAspect::SetJumpTo(ms); }
     virtual int32_t GetLoopStart() const { return VTimeAspect::GetJumpTo(); }
     virtual void SetLoopEnd(int32_t ms) { VTimeAspect::SetJumpTime(ms); }

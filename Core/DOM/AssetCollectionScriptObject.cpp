@@ -1,0 +1,150 @@
+#include "Core/DOM/AssetCollectionScriptObject.h"
+
+#include "Common/Code/HResult.h"
+#include "Common/Code/QVExceptionClass.h"
+#include "Core/DOM/AssetScriptObject.h"
+#include "Core/DOM/ScriptPropertyMaking.h"
+#include "Core/ScriptEngine/CScriptErrorException.h"
+#include "Core/ScriptEngine/ScriptErrorCodes.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr const char16_t* kModule = u"Core\\DOM\\AssetCollectionScriptObject";
+constexpr int8_t kPriorityId = 30;
+// Tiny-id properties and positions reach the same getter by number: the
+// length's id is negative so that it never meets a position.
+constexpr int8_t kLengthId = -1;
+
+WideString PositionName(size_t position)
+{
+    const std::string digits = std::to_string(position);
+    return WideString(digits.c_str());
+}
+
+}  // namespace
+
+BaseScriptObject* AssetCollectionScriptObject::Create(int32_t, JSContext* context, JS::HandleObject object,
+                                                      const JS::HandleValueArray&)
+{
+    return object ? new AssetCollectionScriptObject(context, object) : nullptr;
+}
+
+void AssetCollectionScriptObject::RegisterProperties(ScriptPropertyMap& properties)
+{
+    using namespace ScriptPropertyMaking;
+    properties[kLengthId] = Make(u"length", ScriptValueType::Integer, kHiddenReadOnly,
+                         static_cast<ScriptPropertyDescriptor::IntegerGetter>(&AssetCollectionScriptObject::GetLength));
+}
+
+int32_t AssetCollectionScriptObject::GetLength(int8_t)
+{
+    return static_cast<int32_t>(elements_.size());
+}
+
+AssetScriptObject* AssetCollectionScriptObject::GetElement(size_t position) const
+{
+    return position < elements_.size() ? elements_[position]->As<AssetScriptObject>() : nullptr;
+}
+
+size_t AssetCollectionScriptObject::PositionOf(const AssetScriptObject* element) const
+{
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        if (elements_[i]->GetNative() == element)
+            return i;
+    }
+    return elements_.size();
+}
+
+void AssetCollectionScriptObject::Add(const WideString& name, AssetScriptObject* element)
+{
+    if (!element)
+        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+    if (names_.emplace(name, element).second)
+        DefineDynamicProperty(name, true);
+    const size_t count = elements_.size();
+    elements_.push_back(std::make_unique<RootedScriptObject>(GetJSContext(), element));
+    SortByPriority();
+    DefineDynamicProperty(PositionName(count), true);
+}
+
+void AssetCollectionScriptObject::SortByPriority()
+{
+    // Every priority is read before anything moves, so a member that cannot
+    // be read leaves the order as it was.
+    std::vector<std::pair<int32_t, std::unique_ptr<RootedScriptObject>>> keyed;
+    std::vector<int32_t> priorities;
+    for (const auto& element : elements_) {
+        AssetScriptObject* member = element->As<AssetScriptObject>();
+        if (!member)
+            ThrowQVException(kModule, __LINE__, E_FAIL);
+        priorities.push_back(member->GetLong(kPriorityId));
+    }
+    for (size_t i = 0; i < elements_.size(); ++i)
+        keyed.emplace_back(priorities[i], std::move(elements_[i]));
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        elements_[i] = std::move(keyed[i].second);
+}
+
+void AssetCollectionScriptObject::Remove(AssetScriptObject* element)
+{
+    if (!element)
+        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+    const size_t position = PositionOf(element);
+    if (position < elements_.size()) {
+        elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(position));
+        DeleteProperty(PositionName(elements_.size()));
+    }
+    const auto named =
+        std::find_if(names_.begin(), names_.end(), [&](const auto& entry) { return entry.second == element; });
+    if (named != names_.end()) {
+        DeleteProperty(named->first);
+        names_.erase(named);
+    }
+}
+
+void AssetCollectionScriptObject::GetPropertyById(int32_t id, JS::MutableHandleValue value)
+{
+    if (id < 0) {
+        BaseScriptObjectImpl::GetPropertyById(id, value);
+        return;
+    }
+    // Only a position property left from a larger collection gets here.
+    if (static_cast<size_t>(id) >= elements_.size())
+        throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
+    if (JSObject* object = elements_[static_cast<size_t>(id)]->GetJSObject())
+        value.setObject(*object);
+}
+
+void AssetCollectionScriptObject::GetPropertyByName(const WideString& name, JS::MutableHandleValue value)
+{
+    const auto named = names_.find(name);
+    size_t position = named != names_.end() ? PositionOf(named->second) : elements_.size();
+    if (position == elements_.size()) {
+        // A name that is a position in decimal.
+        const std::u16string_view text = name.View();
+        if (text.empty() || text.size() > 9 ||
+            !std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+            return;
+        position = static_cast<size_t>(name.ToLong());
+        if (position >= elements_.size())
+            return;
+    }
+    if (JSObject* object = elements_[position]->GetJSObject())
+        value.setObject(*object);
+}
+
+void AssetCollectionScriptObject::SetPropertyById(int32_t, JS::HandleValue)
+{
+    ThrowQVException(kModule, __LINE__, kScriptObjectError);
+}
+
+void AssetCollectionScriptObject::SetPropertyByName(const WideString&, JS::HandleValue)
+{
+    ThrowQVException(kModule, __LINE__, kScriptObjectError);
+}

@@ -1,0 +1,516 @@
+#include "Core/DOM/AssetScriptObject.h"
+
+#include "Common/Code/HResult.h"
+#include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/Swallowing.h"
+#include "Core/Component/Asset.h"
+#include "Core/DOM/AssetCollectionScriptObject.h"
+#include "Core/DOM/ContextScriptObject.h"
+#include "Core/DOM/ParameterValueObjects.h"
+#include "Core/DOM/ScriptArguments.h"
+#include "Core/DOM/ScriptEnvironment.h"
+#include "Core/DOM/ScriptHostAccess.h"
+#include "Core/DOM/ValueScriptArguments.h"
+#include "Core/Presentation/Presentation.h"
+#include "Core/ScriptEngine/CScriptErrorException.h"
+#include "Core/ScriptEngine/GlobalScriptObject.h"
+#include "Core/ScriptEngine/MainScriptContext.h"
+#include "Core/ScriptEngine/ScriptErrorCodes.h"
+#include "Core/ScriptEngine/ScriptValue.h"
+#include "Core/VirtualAssets/AttributeTableRegistry.h"
+#include "Core/VirtualAssets/VAsset.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr const char16_t* kModule = u"Core\\DOM\\AssetScriptObject";
+constexpr int32_t kNameId = 23;
+constexpr int32_t kCollectionClassId = 0xE;
+constexpr std::u16string_view kLibraryPrefix = u"library://";
+
+[[noreturn]] void Raise(int32_t line, HRESULT code = kScriptObjectError)
+{
+    ThrowQVException(kModule, line, code);
+}
+
+// Attribute ids above 127 travel as negative tiny ids.
+int32_t AttributeIdOf(int8_t tinyId) noexcept
+{
+    return static_cast<uint8_t>(tinyId);
+}
+
+bool HasLibraryPrefix(const WideString& name)
+{
+    const std::u16string_view text = name.View();
+    if (text.size() < kLibraryPrefix.size())
+        return false;
+    for (size_t i = 0; i < kLibraryPrefix.size(); ++i) {
+        char16_t c = text[i];
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c != kLibraryPrefix[i])
+            return false;
+    }
+    return true;
+}
+
+const ScriptEnvironment& EnvironmentFor(JSContext* context, int32_t line)
+{
+    const ScriptEnvironment* environment = ScriptHostAccess::EnvironmentOf(context);
+    if (!environment || !environment->presentation)
+        Raise(line);
+    return *environment;
+}
+
+// The prototype of the script class of the virtual asset's type.
+BaseScriptObject& PrototypeFor(JSContext* context, VAsset& asset, int32_t line)
+{
+    GlobalScriptObject* global = ScriptContext::GlobalFromJSContext(context);
+    BaseScriptObject* prototype = nullptr;
+    if (!global || !global->FindClassPrototype(static_cast<int32_t>(asset.GetTypeCode()), &prototype) || !prototype)
+        Raise(line, E_FAIL);
+    return *prototype;
+}
+
+// A new object of the prototype's class bound to the JSObject under
+// construction and to the virtual asset, kept in the asset's slot.
+AssetScriptObject* BindNewObject(BaseScriptObject& prototype, JS::HandleObject object, VAsset& asset,
+                                 const ScriptEnvironment& environment, int32_t line)
+{
+    auto* made = dynamic_cast<AssetScriptObject*>(prototype.CreateScriptObject(object, nullptr, 3));
+    if (!made)
+        Raise(line);
+    made->SetVirtualAsset(&asset);
+    environment.scriptObjects.Set(&asset, made);
+    return made;
+}
+
+}  // namespace
+
+AssetScriptObject::AssetScriptObject(JSContext* context, JSObject* object) : BaseScriptObject(context, object)
+{
+    BaseScriptObject* made = ContextScriptObject::NewObject(GetScriptContext(), nullptr);
+    if (!made || !made->GetJSObject())
+        Raise(__LINE__);
+    context_ = std::make_unique<RootedScriptObject>(GetJSContext(), made);
+}
+
+AssetScriptObject::~AssetScriptObject()
+{
+    DestroyOwnedAsset();
+    LetGoOfAsset();
+}
+
+void AssetScriptObject::DestroyOwnedAsset() noexcept
+{
+    if (!ownsAsset_ || !asset_)
+        return;
+    VAsset* asset = asset_;
+    // Destroying it may unbind this object through the world; the virtual
+    // asset has left its mediator either way and is deleted here.
+    const bool destroyed = Swallowing([asset] { asset->Destroy(); });
+    LetGoOfAsset();
+    asset_ = nullptr;
+    if (destroyed)
+        Swallowing([asset] { delete asset; });
+}
+
+void AssetScriptObject::LetGoOfAsset() noexcept
+{
+    if (ContextScriptObject* context = GetContextObject())
+        context->SetVirtualAsset(nullptr);
+    // A slot must never name an object that is gone.
+    if (asset_ && asset_->GetUserSlot(0) == static_cast<BaseScriptObject*>(this))
+        asset_->SetUserSlot(0, nullptr);
+}
+
+ContextScriptObject* AssetScriptObject::GetContextObject() const
+{
+    return context_ ? context_->As<ContextScriptObject>() : nullptr;
+}
+
+BaseScriptObject* AssetScriptObject::FindValueObject(const WideString& name) const
+{
+    const auto found = valueObjects_.find(name);
+    return found == valueObjects_.end() ? nullptr : found->second->GetNative();
+}
+
+bool AssetScriptObject::EnsureValid(bool raise) const
+{
+    const bool valid = asset_ && data_ && table_.Get();
+    if (!valid && raise)
+        Raise(__LINE__);
+    return valid;
+}
+
+void AssetScriptObject::SetVirtualAsset(VAsset* asset)
+{
+    if (asset_ && asset_ != asset)
+        LetGoOfAsset();
+    asset_ = asset;
+    if (!asset) {
+        data_ = nullptr;
+        table_.Reset();
+        return;
+    }
+    auto* component = dynamic_cast<CAsset*>(asset->GetComponent());
+    data_ = component ? component->GetPublishable() : nullptr;
+    table_.Assign(data_ ? AttributeTableRegistry::Create(data_->GetTypeCode(), nullptr) : nullptr);
+    if (ContextScriptObject* context = GetContextObject())
+        context->SetVirtualAsset(asset);
+    EnsureValid(true);
+}
+
+CAsset& AssetScriptObject::Component() const
+{
+    EnsureValid(true);
+    auto* component = dynamic_cast<CAsset*>(asset_->GetComponent());
+    if (!component)
+        Raise(__LINE__, E_FAIL);
+    return *component;
+}
+
+VTimeAspect& AssetScriptObject::TimeBaseOwner() const
+{
+    EnsureValid(true);
+    VTimeAspect* owner = asset_->GetTimeAspect().GetTimeBaseOwner();
+    if (!owner)
+        Raise(__LINE__);
+    return *owner;
+}
+
+AssetScriptObject* AssetScriptObject::ObjectOf(VAsset* asset)
+{
+    return dynamic_cast<AssetScriptObject*>(AssetScriptObjectStore().Get(asset));
+}
+
+template <typename T>
+T AssetScriptObject::ReadAttribute(int8_t attributeId)
+{
+    EnsureValid(true);
+    T value{};
+    table_->GetTyped(AttributeIdOf(attributeId), data_, value);
+    return value;
+}
+
+template <typename T>
+void AssetScriptObject::WriteAttribute(const T& value, int8_t attributeId)
+{
+    EnsureValid(true);
+    table_->SetTyped(AttributeIdOf(attributeId), data_, value);
+}
+
+bool AssetScriptObject::GetBool(int8_t attributeId) { return ReadAttribute<bool>(attributeId); }
+void AssetScriptObject::SetBool(bool value, int8_t attributeId) { WriteAttribute(value, attributeId); }
+WideString AssetScriptObject::GetString(int8_t attributeId) { return ReadAttribute<WideString>(attributeId); }
+void AssetScriptObject::SetString(const WideString& value, int8_t attributeId) { WriteAttribute(value, attributeId); }
+float AssetScriptObject::GetFloat(int8_t attributeId) { return ReadAttribute<float>(attributeId); }
+int32_t AssetScriptObject::GetLong(int8_t attributeId) { return ReadAttribute<int32_t>(attributeId); }
+void AssetScriptObject::SetLong(int32_t value, int8_t attributeId) { WriteAttribute(value, attributeId); }
+
+void AssetScriptObject::SetFloat(float value, int8_t attributeId)
+{
+    ScriptArguments::RequireFinite(value);
+    WriteAttribute(value, attributeId);
+}
+
+int32_t AssetScriptObject::GetId(int8_t)
+{
+    return Component().GetId();
+}
+
+WideString AssetScriptObject::GetType(int8_t)
+{
+    return Component().GetTypeName();
+}
+
+JSObject* AssetScriptObject::GetParent(int8_t)
+{
+    EnsureValid(true);
+    VAsset* parent = asset_->GetAssetParent();
+    if (!parent)
+        return nullptr;
+    AssetScriptObject* object = ObjectOf(parent);
+    if (!object)
+        Raise(__LINE__);
+    return object->GetJSObject();
+}
+
+JSObject* AssetScriptObject::GetContext(int8_t)
+{
+    EnsureValid(true);
+    return context_->GetJSObject();
+}
+
+int32_t AssetScriptObject::GetContextType(int8_t)
+{
+    return TimeBaseOwner().GetTimeMode();
+}
+
+void AssetScriptObject::SetContextType(int32_t mode, int8_t)
+{
+    TimeBaseOwner().SetTimeMode(mode);
+}
+
+void AssetScriptObject::GetPropertyByName(const WideString& name, JS::MutableHandleValue value)
+{
+    // A parameter of a component that is gone is an error, not a stale value.
+    EnsureValid(true);
+    const CBVSParam* parameter = data_->FindParameter(name);
+    if (!parameter)
+        return;
+    const DataValueRef& held = parameter->GetValue();
+    switch (parameter->GetType()) {
+    case CBVSParam::kColor:
+    case CBVSParam::kVector:
+    case CBVSParam::kRotation:
+        if (const auto found = valueObjects_.find(name); found != valueObjects_.end() && found->second->GetJSObject())
+            value.setObject(*found->second->GetJSObject());
+        break;
+    case CBVSParam::kString:
+        if (const WideString* text = held.TryGet<kDataKindString>())
+            value.set(ScriptValue::FromString(GetJSContext(), *text));
+        break;
+    case CBVSParam::kList:
+        if (const QVList* list = held.TryGet<kDataKindList>())
+            value.setInt32(list->GetSelected());
+        break;
+    case CBVSParam::kFloat:
+        if (const float* number = held.TryGet<kDataKindFloat>())
+            value.set(ScriptValue::FromFloat(*number));
+        break;
+    case CBVSParam::kBoolean:
+        if (const bool* flag = held.TryGet<kDataKindBool>())
+            value.setBoolean(*flag);
+        break;
+    case CBVSParam::kLong:
+        if (const int32_t* number = held.TryGet<kDataKindLong>())
+            value.setInt32(*number);
+        break;
+    default:
+        break;
+    }
+}
+
+void AssetScriptObject::SetPropertyByName(const WideString& name, JS::HandleValue value)
+{
+    EnsureValid(true);
+    CBVSParam* parameter = data_->FindParameter(name);
+    if (!parameter)
+        return;
+    JSContext* context = GetJSContext();
+    DataValueRef& held = parameter->GetValue();
+    switch (parameter->GetType()) {
+    case CBVSParam::kColor:
+    case CBVSParam::kVector:
+    case CBVSParam::kRotation:
+        // Changed through its value object, never replaced.
+        Raise(__LINE__);
+    case CBVSParam::kString:
+        held.SetString(ScriptValue::ToString(context, value));
+        break;
+    case CBVSParam::kList: {
+        QVList* list = held.TryGet<kDataKindList>();
+        if (!list)
+            Raise(__LINE__);
+        list->SetSelected(ScriptArguments::ToIndex(context, value, -1, list->GetCount()));
+        break;
+    }
+    case CBVSParam::kFloat:
+        held.SetFloat(ValueScriptArguments::ToFiniteFloat(context, value));
+        break;
+    case CBVSParam::kBoolean:
+        held.SetBool(ScriptValue::ToBool(context, value));
+        break;
+    case CBVSParam::kLong:
+        held.SetLong(ValueScriptArguments::ToCheckedInt(context, value));
+        break;
+    default:
+        break;
+    }
+}
+
+void AssetScriptObject::OnSetProperty(const WideString& name, JS::HandleValue)
+{
+    assignedNames_.push_back(name);
+}
+
+void AssetScriptObject::DefineCollections(const ChildCollectionMap& collections)
+{
+    if (collections.empty())
+        return;
+    if (!GetJSObject())
+        Raise(__LINE__);
+    JSContext* context = GetJSContext();
+    JSAutoRealm realm(context, GetJSObject());
+    BaseScriptObject* prototype = nullptr;
+    if (!GetGlobal().FindClassPrototype(kCollectionClassId, &prototype) || !prototype)
+        Raise(__LINE__);
+    for (const auto& [typeCode, name] : collections) {
+        BaseScriptObject* collection = prototype->CreateScriptObject(nullptr, nullptr, 3);
+        if (!collection || !collection->GetJSObject())
+            Raise(__LINE__);
+        JS::RootedObject held(context, collection->GetJSObject());
+        JS::RootedObject self(context, GetJSObject());
+        const std::u16string_view text = name.View();
+        if (!JS_DefineUCProperty(context, self, text.data(), text.size(), held, JSPROP_ENUMERATE | JSPROP_READONLY)) {
+            JS_ClearPendingException(context);
+            Raise(__LINE__);
+        }
+    }
+}
+
+void AssetScriptObject::DefineParameterProperties()
+{
+    EnsureValid(true);
+    MainScriptContext& context = GetScriptContext();
+    for (const auto& [name, definition] : data_->GetParameters()) {
+        DefineDynamicProperty(name, false);
+        CBVSParam* parameter = data_->FindParameter(name);
+        if (!parameter || !ParameterValueObjects::IsValueType(parameter->GetType()))
+            continue;
+        const auto found = valueObjects_.find(name);
+        if (found != valueObjects_.end()) {
+            // The component's data may hold a new value by now: the object
+            // the script already has follows it.
+            if (BaseScriptObject* object = found->second->GetNative())
+                ParameterValueObjects::Bind(*object, *parameter);
+            continue;
+        }
+        if (BaseScriptObject* object = ParameterValueObjects::Make(context, *parameter))
+            valueObjects_.emplace(name, std::make_unique<RootedScriptObject>(GetJSContext(), object));
+    }
+}
+
+BaseScriptObject* AssetScriptObject::CollectionFor(const AssetScriptObject& child) const
+{
+    const ChildCollectionMap& collections = GetChildCollections();
+    const auto found = collections.find(static_cast<uint32_t>(child.GetClassId()));
+    if (found == collections.end() || !GetJSObject())
+        return nullptr;
+    JSContext* context = GetJSContext();
+    JSAutoRealm realm(context, GetJSObject());
+    JS::RootedObject self(context, GetJSObject());
+    JS::RootedValue value(context);
+    const std::u16string_view name = found->second.View();
+    if (!JS_GetUCProperty(context, self, name.data(), name.size(), &value)) {
+        JS_ClearPendingException(context);
+        return nullptr;
+    }
+    // A collection property a script deleted is skipped quietly.
+    if (value.isUndefined())
+        return nullptr;
+    BaseScriptObject* collection = value.isObject() ? FromJSObject(&value.toObject()) : nullptr;
+    if (!collection)
+        Raise(__LINE__);
+    return collection->GetClassId() == kCollectionClassId ? collection : nullptr;
+}
+
+void AssetScriptObject::AddChild(AssetScriptObject* child)
+{
+    if (!child)
+        Raise(__LINE__);
+    EnsureValid(true);
+    const WideString name = child->GetString(kNameId);
+    if (auto* collection = static_cast<AssetCollectionScriptObject*>(CollectionFor(*child)))
+        collection->Add(name, child);
+    if (!GetJSObject() || !child->GetJSObject())
+        Raise(__LINE__);
+    JSContext* context = GetJSContext();
+    JSAutoRealm realm(context, GetJSObject());
+    JS::RootedObject self(context, GetJSObject());
+    JS::RootedObject published(context, child->GetJSObject());
+    const std::u16string_view text = name.View();
+    if (!JS_DefineUCProperty(context, self, text.data(), text.size(), published, JSPROP_ENUMERATE | JSPROP_READONLY)) {
+        JS_ClearPendingException(context);
+        Raise(__LINE__);
+    }
+}
+
+void AssetScriptObject::RemoveChild(AssetScriptObject* child)
+{
+    EnsureValid(true);
+    if (!child)
+        Raise(__LINE__);
+    if (auto* collection = static_cast<AssetCollectionScriptObject*>(CollectionFor(*child)))
+        collection->Remove(child);
+    if (!GetJSObject())
+        Raise(__LINE__);
+    JSContext* context = GetJSContext();
+    JSAutoRealm realm(context, GetJSObject());
+    JS::RootedObject self(context, GetJSObject());
+    const std::u16string_view name = child->GetString(kNameId).View();
+    JS::ObjectOpResult result;
+    if (!JS_DeleteUCProperty(context, self, name.data(), name.size(), result) || !result.ok()) {
+        JS_ClearPendingException(context);
+        Raise(__LINE__);
+    }
+}
+
+void AssetScriptObject::CopyScriptState(AssetScriptObject& source)
+{
+    if (!source.EnsureValid(false) || !EnsureValid(false) || !source.asset_->GetComponent() ||
+        !asset_->GetComponent())
+        Raise(__LINE__, E_FAIL);
+    ownsAsset_ = true;
+    if (!GetJSObject() || !source.GetJSObject())
+        Raise(__LINE__);
+    JSContext* context = GetJSContext();
+    JSAutoRealm realm(context, GetJSObject());
+    JS::RootedObject from(context, source.GetJSObject());
+    JS::RootedObject to(context, GetJSObject());
+    JS::RootedValue value(context);
+    // The target records each name again as it is assigned.
+    const std::vector<WideString> names = source.assignedNames_;
+    for (const WideString& name : names) {
+        const std::u16string_view text = name.View();
+        if (!JS_GetUCProperty(context, from, text.data(), text.size(), &value) ||
+            !JS_SetUCProperty(context, to, text.data(), text.size(), value)) {
+            JS_ClearPendingException(context);
+            Raise(__LINE__);
+        }
+    }
+    const int32_t count = source.asset_->GetAssetChildCount();
+    if (count != asset_->GetAssetChildCount())
+        Raise(__LINE__);
+    for (int32_t i = 0; i < count; ++i) {
+        AssetScriptObject* sourceChild = ObjectOf(source.asset_->GetAssetChild(i));
+        AssetScriptObject* targetChild = ObjectOf(asset_->GetAssetChild(i));
+        if (!sourceChild || !targetChild)
+            Raise(__LINE__);
+        targetChild->CopyScriptState(*sourceChild);
+    }
+}
+
+AssetScriptObject* AssetScriptObject::CreateFromLibrary(WideString& name, JSContext* context, JS::HandleObject object)
+{
+    if (!HasLibraryPrefix(name))
+        return nullptr;
+    name = name.Mid(static_cast<int32_t>(kLibraryPrefix.size()));
+    const ScriptEnvironment& environment = EnvironmentFor(context, __LINE__);
+    VAsset* asset = environment.presentation->InstantiateByName(name);
+    if (!asset)
+        throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
+    BaseScriptObject& prototype = PrototypeFor(context, *asset, __LINE__);
+    AssetScriptObject* made = BindNewObject(prototype, object, *asset, environment, __LINE__);
+    asset->AttachComponentSubtree();
+    return made;
+}
+
+AssetScriptObject* AssetScriptObject::CreateAsset(uint32_t typeCode, WideString& name, JSContext* context,
+                                                  JS::HandleObject object)
+{
+    if (AssetScriptObject* fromLibrary = CreateFromLibrary(name, context, object))
+        return fromLibrary;
+    const ScriptEnvironment& environment = EnvironmentFor(context, __LINE__);
+    VAsset* asset = environment.presentation->CreateComponentInstance(typeCode);
+    BaseScriptObject& prototype = PrototypeFor(context, *asset, __LINE__);
+    AssetScriptObject* made = BindNewObject(prototype, object, *asset, environment, __LINE__);
+    asset->SetName(name);
+    asset->BindComponent();
+    // The object stays in the slot: the world then finds this object when
+    // the component joins the tree, and unbinds it when the component goes.
+    made->ownsAsset_ = true;
+    return made;
+}

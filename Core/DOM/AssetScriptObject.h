@@ -1,0 +1,129 @@
+#pragma once
+// The script-side face of one component, the base of every component script
+// class: bound to the component's virtual asset, its data object and an
+// attribute table of the data object's type. Scripts see the common
+// properties (id, type, parent, context, contextType, name, active), the
+// methods attach, detach and copy, one live property per behavior
+// parameter, one read-only collection per kind of child the class lists,
+// and one read-only property per named child. The objects are proxies
+// (hooked), so every ordinary property a script assigns is recorded for
+// copy. While unbound, every property, method and accessor fails.
+#include "Common/Code/AutoPtr.h"
+#include "Common/Code/WideString.h"
+#include "Core/DOM/RootedScriptObject.h"
+#include "Core/ScriptEngine/BaseScriptObject.h"
+#include "Core/ScriptEngine/ScriptMethodDescriptor.h"
+#include "Core/ScriptEngine/ScriptPropertyDescriptor.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class AttributeTable;
+class CAsset;
+class ContextScriptObject;
+class Publishable;
+struct ScriptEnvironment;
+class VAsset;
+class VTimeAspect;
+
+class AssetScriptObject : public BaseScriptObject {
+public:
+    // Child type code to the name of the collection that lists such children.
+    using ChildCollectionMap = std::map<uint32_t, WideString>;
+
+    // Creates and roots the context object; raises 0x80043C8C without one.
+    AssetScriptObject(JSContext* context, JSObject* object);
+    ~AssetScriptObject() override;
+
+    // Behavior parameters by name.
+    void GetPropertyByName(const WideString& name, JS::MutableHandleValue value) override;
+    void SetPropertyByName(const WideString& name, JS::HandleValue value) override;
+    // Records the name of every ordinary property a script assigns.
+    void OnSetProperty(const WideString& name, JS::HandleValue value) override;
+
+    virtual const ChildCollectionMap& GetChildCollections() const = 0;
+    // Whether virtual asset, data object and attribute table are all set;
+    // when not and `raise`, raises 0x80043C8C.
+    virtual bool EnsureValid(bool raise) const;
+    // Binds (or, with null, unbinds) the object and its context object.
+    virtual void SetVirtualAsset(VAsset* asset);
+    // The child joins the collection its class id names and is published
+    // under its name; RemoveChild undoes both.
+    virtual void AddChild(AssetScriptObject* child);
+    virtual void RemoveChild(AssetScriptObject* child);
+
+    // Typed attribute access through the attribute table; the tiny id of a
+    // property that exposes an attribute is the attribute id's low byte.
+    bool GetBool(int8_t attributeId);
+    void SetBool(bool value, int8_t attributeId);
+    WideString GetString(int8_t attributeId);
+    void SetString(const WideString& value, int8_t attributeId);
+    float GetFloat(int8_t attributeId);
+    void SetFloat(float value, int8_t attributeId);
+    int32_t GetLong(int8_t attributeId);
+    void SetLong(int32_t value, int8_t attributeId);
+
+    // One read-only collection property per entry, in ascending type code order.
+    void DefineCollections(const ChildCollectionMap& collections);
+    // One property per behavior parameter of the data object; colour,
+    // vector and rotation parameters get a value object sharing their value.
+    void DefineParameterProperties();
+    // Carries the source's script-assigned properties onto this object and,
+    // pair by pair, onto the objects of the two subtrees; this object then
+    // owns its virtual asset.
+    void CopyScriptState(AssetScriptObject& source);
+
+    // A new object for an instance of the library item a "library://" name
+    // (any letter case) names; null for another name. The name is left
+    // without its prefix. An unknown item is script error 3.
+    static AssetScriptObject* CreateFromLibrary(WideString& name, JSContext* context, JS::HandleObject object);
+    // CreateFromLibrary, or else a new component of the type with the name,
+    // owned by its script object.
+    static AssetScriptObject* CreateAsset(uint32_t typeCode, WideString& name, JSContext* context,
+                                          JS::HandleObject object);
+
+    static void RegisterProperties(ScriptPropertyMap& properties);
+    static void RegisterChildCollections(ChildCollectionMap& collections);
+    static void RegisterMethods(ScriptMethodList& methods);
+
+    VAsset* GetVirtualAsset() const noexcept { return asset_; }
+    Publishable* GetDataObject() const noexcept { return data_; }
+    bool OwnsVirtualAsset() const noexcept { return ownsAsset_; }
+    ContextScriptObject* GetContextObject() const;
+    const std::vector<WideString>& GetAssignedPropertyNames() const noexcept { return assignedNames_; }
+    // The parameter's value object, or null.
+    BaseScriptObject* FindValueObject(const WideString& name) const;
+
+    // The common properties.
+    int32_t GetId(int8_t tinyId);
+    WideString GetType(int8_t tinyId);
+    JSObject* GetParent(int8_t tinyId);
+    JSObject* GetContext(int8_t tinyId);
+    int32_t GetContextType(int8_t tinyId);
+    void SetContextType(int32_t mode, int8_t tinyId);
+
+private:
+    template <typename T>
+    T ReadAttribute(int8_t attributeId);
+    template <typename T>
+    void WriteAttribute(const T& value, int8_t attributeId);
+    CAsset& Component() const;
+    VTimeAspect& TimeBaseOwner() const;
+    // The object the world keeps for a virtual asset; null when it has none.
+    static AssetScriptObject* ObjectOf(VAsset* asset);
+    // The collection property that lists children of the child's class.
+    BaseScriptObject* CollectionFor(const AssetScriptObject& child) const;
+    // Tells the context object and clears the slot that names this object.
+    void LetGoOfAsset() noexcept;
+    void DestroyOwnedAsset() noexcept;
+
+    bool ownsAsset_ = false;
+    VAsset* asset_ = nullptr;
+    Publishable* data_ = nullptr;
+    AutoPtr<AttributeTable> table_;
+    std::map<WideString, std::unique_ptr<RootedScriptObject>> valueObjects_;
+    std::vector<WideString> assignedNames_;
+    std::unique_ptr<RootedScriptObject> context_;
+};

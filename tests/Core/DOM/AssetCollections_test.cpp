@@ -1,0 +1,113 @@
+#include "Common/Code/Utf8.h"
+#include "Core/Component/Asset.h"
+#include "Core/Presentation/Presentation.h"
+#include "Core/VirtualAssets/VAsset.h"
+#include "tests/support/AssetScriptStage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr uint32_t kBehaviorType = 0x1000400;
+
+// A behavior made here, named and prioritised, then attached under the
+// parent, which adds it to the parent's collection.
+VAsset* AddBehavior(AssetScriptStage& stage, VAsset* parent, const char16_t* name, int32_t priority)
+{
+    VAsset* child = stage.scripted.presentation.CreateComponentInstance(kBehaviorType);
+    Publishable& data = *AssetScriptStage::ComponentOf(child).GetPublishable();
+    data.SetName(name);
+    data.SetPriority(priority);
+    child->AttachToParent(parent, false);
+    return child;
+}
+
+// The names of the group's behaviors, by position.
+std::string Order(AssetScriptStage& stage)
+{
+    return stage.Value(u"var b = scene.Stage.Wheels.behaviors, names = [];"
+                       u"for (var i = 0; i < b.length; ++i) names.push(b[i].name); names.join()");
+}
+
+TEST(AssetCollectionsTest, MembersStandByPriorityHighestFirstAndEqualOnesInOrderOfAddition)
+{
+    AssetScriptStage stage;
+    EXPECT_EQ(Order(stage), "Spin");
+    for (const auto& [name, priority] : {std::pair{u"Five", 5}, {u"NineA", 9}, {u"NineB", 9}, {u"One", 1}})
+        AddBehavior(stage, stage.WheelsAsset(), name, priority);
+    EXPECT_EQ(Order(stage), "NineA,NineB,Five,One,Spin");
+    EXPECT_EQ(stage.Value(u"scene.Stage.Wheels.behaviors.length"), "5");
+}
+
+TEST(AssetCollectionsTest, RemovingAMemberClosesTheGapAndDropsTheLastPosition)
+{
+    AssetScriptStage stage;
+    AddBehavior(stage, stage.WheelsAsset(), u"A", 9);
+    VAsset* second = AddBehavior(stage, stage.WheelsAsset(), u"B", 8);
+    AddBehavior(stage, stage.WheelsAsset(), u"C", 7);
+    ASSERT_EQ(Order(stage), "A,B,C,Spin");
+    second->DetachFromParent();
+    EXPECT_EQ(Order(stage), "A,C,Spin");
+    const ScriptletCases cases = {
+        {u"scene.Stage.Wheels.behaviors.length", "3"},
+        {u"typeof scene.Stage.Wheels.behaviors[3]", "undefined"},
+        {u"typeof scene.Stage.Wheels.behaviors.B", "undefined"},
+        {u"scene.Stage.Wheels.behaviors[2] === scene.Stage.Wheels.Spin", "true"},
+    };
+    ExpectScriptletValues(stage, cases);
+}
+
+TEST(AssetCollectionsTest, ANameGivesItsFirstMemberAndGoesWithIt)
+{
+    AssetScriptStage stage;
+    VAsset* first = AddBehavior(stage, stage.WheelsAsset(), u"Twin", 5);
+    AddBehavior(stage, stage.WheelsAsset(), u"Twin", 4);
+    EXPECT_EQ(stage.Value(u"var b = scene.Stage.Wheels.behaviors; (b.Twin === b[0]) + ' ' + (b.Twin === b[1])"),
+              "true false");
+    first->DetachFromParent();
+    // The second twin stays, reachable by position only.
+    EXPECT_EQ(stage.Value(u"var b = scene.Stage.Wheels.behaviors; typeof b.Twin + ' ' + b[0].name + ' ' + b.length"),
+              "undefined Twin 2");
+}
+
+TEST(AssetCollectionsTest, PositionsReadAlikeAsTextAndNumberAndNothingChangesThem)
+{
+    AssetScriptStage stage;
+    AddBehavior(stage, stage.WheelsAsset(), u"A", 9);
+    const ScriptletCases cases = {
+        {u"var b = scene.Stage.Wheels.behaviors; b[1] === b['1']", "true"},
+        {u"b[1] === scene.Stage.Wheels.Spin", "true"},
+        {u"b.Spin === b[1]", "true"},
+        {u"var first = b[0]; b[0] = 5; b[0] === first", "true"},
+        {u"b.Spin = 1; b.Spin === scene.Stage.Wheels.Spin", "true"},
+        {u"b.length = 0; b.length", "2"},
+        {u"typeof b[2] + ' ' + typeof b[-1] + ' ' + typeof b.Nobody", "undefined undefined undefined"},
+        {u"Object.keys(b).sort().join()", "0,1,A,Spin"},
+        {u"typeof scene.Stage.tracks + ' ' + scene.Stage.tracks.length", "object 0"},
+        {u"Object.keys(scene.Stage).indexOf('sounds') >= 0", "true"},
+        {u"collection.length", "0"},
+    };
+    ExpectScriptletValues(stage, cases);
+}
+
+TEST(AssetCollectionsTest, AMemberStaysAliveWhileItsCollectionListsIt)
+{
+    AssetScriptStage stage;
+    // Only the collection still holds the script-made behavior's object.
+    EXPECT_EQ(stage.Value(u"var b = new Behavior('Loose'); scene.Stage.Wheels.attach(b); b = null;"
+                          u"delete scene.Stage.Wheels.Loose; typeof scene.Stage.Wheels.Loose"),
+              "undefined");
+    stage.CollectGarbage();
+    EXPECT_EQ(stage.Value(u"1"), "1");
+    stage.CollectGarbage();
+    EXPECT_EQ(stage.Value(u"var l = scene.Stage.Wheels.behaviors.Loose; l.name + ' ' + (l.parent === scene.Stage.Wheels)"),
+              "Loose true");
+    ASSERT_EQ(stage.WheelsAsset()->GetAssetChildCount(), 2);
+    EXPECT_EQ(Utf16ToUtf8Lossy(AssetScriptStage::ComponentOf(stage.WheelsAsset()->GetAssetChild(1)).GetName().View()),
+              "Loose");
+}
+
+}  // namespace

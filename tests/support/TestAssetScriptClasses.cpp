@@ -1,0 +1,42 @@
+#include "tests/support/TestAssetScriptClasses.h"
+
+#include "Common/Code/QVExceptionClass.h"
+#include "Core/DOM/ScriptClassCatalog.h"
+#include "Core/ScriptEngine/ScriptErrorCodes.h"
+#include "Core/ScriptEngine/ScriptValue.h"
+
+#include <algorithm>
+
+template <typename Self>
+BaseScriptObject* TestAssetClass<Self>::Create(int32_t tag, JSContext* context, JS::HandleObject object,
+                                               const JS::HandleValueArray& args)
+{
+    if (tag != 0)
+        return AssetScriptObjectImpl<Self>::Wrap(context, object);
+    // new Class(name): a string, number or boolean first argument names it.
+    WideString name;
+    if (args.length() > 0 && (args[0].isString() || args[0].isNumber() || args[0].isBoolean()))
+        name = ScriptValue::ToString(context, args[0]);
+    AssetScriptObject* made = AssetScriptObject::CreateAsset(static_cast<uint32_t>(Self::kClassId), name, context, object);
+    if (!made)
+        ThrowQVException(u"tests\\support\\TestAssetScriptClasses", __LINE__, kScriptObjectError);
+    if (!name.IsEmpty())
+        made->SetString(name, 23);
+    return made;
+}
+
+const ScriptClassList& TestAssetScriptClasses()
+{
+    static const ScriptClassList classes = [] {
+        ScriptClassList list = ScriptClassCatalog::BuiltIn();
+        list.push_back(ScriptClassEntryOf<TestAssetScene>());
+        list.push_back(ScriptClassEntryOf<TestAssetBehavior>());
+        list.push_back(ScriptClassEntryOf<TestAssetGroup>());
+        list.push_back(ScriptClassEntryOf<TestAssetLayer>());
+        std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
+            return ScriptClassCatalog::OrderOf(a.scriptName) < ScriptClassCatalog::OrderOf(b.scriptName);
+        });
+        return list;
+    }();
+    return classes;
+}
