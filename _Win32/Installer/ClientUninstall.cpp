@@ -23,38 +23,60 @@ namespace {
 
 constexpr REGSAM kUninstallAccess = KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE;
 
-void RemoveRegistryValues(UninstallLog& records)
+// The records that could not be acted on, kept in memory: the records
+// file lies in the client directory, which the uninstall removes.
+struct Leftovers {
+    std::vector<UninstallRegValue> values;
+    std::vector<UninstallRegKey> keys;
+    std::vector<NarrowString> files;
+    std::vector<NarrowString> directories;
+};
+
+bool Exists(const NarrowString& path)
+{
+    struct stat status {};
+    return lstat(path.GetText(), &status) == 0;
+}
+
+void RemoveRegistryValues(UninstallLog& records, Leftovers& left)
 {
     std::vector<UninstallRegValue> values;
     records.ReadRegValues(values);
-    for (const UninstallRegValue& value : values) {
+    for (UninstallRegValue& value : values) {
         ScopedRegistryKey key;
         if (!key.Open(value.root, value.keyPath.GetText(), kUninstallAccess)
             || RegDeleteValue(key.Get(), value.valueName.GetText()) == ERROR_SUCCESS)
             records.RemoveRegValue(value.keyPath.GetText(), value.valueName.GetText(), value.root);
+        else
+            left.values.push_back(std::move(value));
     }
 }
 
-void RemoveRegistryKeys(UninstallLog& records)
+void RemoveRegistryKeys(UninstallLog& records, Leftovers& left)
 {
     std::vector<UninstallRegKey> keys;
     records.ReadRegKeys(keys);
-    for (const UninstallRegKey& record : keys) {
+    for (UninstallRegKey& record : keys) {
         ScopedRegistryKey key;
         const bool opened = key.Open(record.root, record.keyPath.GetText(), kUninstallAccess);
         if (!opened || RegDeleteTree(record.root, record.keyPath.GetText()) == ERROR_SUCCESS)
             records.RemoveRegKey(record.keyPath.GetText(), record.root);
+        else
+            left.keys.push_back(std::move(record));
     }
 }
 
-void RemoveDirectories(UninstallLog& records)
+void RemoveDirectories(UninstallLog& records, Leftovers& left)
 {
     std::vector<NarrowString> directories;
     records.ReadDirectories(directories);
-    for (const NarrowString& directory : directories) {
-        struct stat status {};
+    for (NarrowString& directory : directories) {
+        if (DeleteDirectoryTree(directory.GetText()))
+            continue;
         // One that is gone already (with a folder above it) is done.
-        if (!DeleteDirectoryTree(directory.GetText()) && lstat(directory.GetText(), &status) != 0 && errno == ENOENT)
+        if (Exists(directory))
+            left.directories.push_back(std::move(directory));
+        else
             records.RemoveDirectory(directory.GetText());
     }
 }
@@ -65,27 +87,24 @@ void AddLine(NarrowString& text, const NarrowString& line)
     text += "\r\n";
 }
 
-// One line per record still there.
-NarrowString LeftoverLines(const UninstallLog& records)
+// One line per record still there; a file or folder that went with a
+// folder above it is not.
+NarrowString LeftoverLines(const Leftovers& left)
 {
     NarrowString lines;
-    std::vector<UninstallRegValue> values;
-    records.ReadRegValues(values);
-    for (const UninstallRegValue& value : values)
+    for (const UninstallRegValue& value : left.values)
         AddLine(lines, FillPlaceholders(InstallerText(kStringReportRegistryValue),
                                         {value.keyPath.GetText(), value.valueName.GetText()}));
-    std::vector<UninstallRegKey> keys;
-    records.ReadRegKeys(keys);
-    for (const UninstallRegKey& key : keys)
+    for (const UninstallRegKey& key : left.keys)
         AddLine(lines, FillPlaceholders(InstallerText(kStringReportRegistryKey), {key.keyPath.GetText()}));
-    UninstallFileList files;
-    records.ReadFiles(files);
-    for (const auto& file : files)
-        AddLine(lines, FillPlaceholders(InstallerText(kStringReportFile), {file.first.GetText()}));
-    std::vector<NarrowString> directories;
-    records.ReadDirectories(directories);
-    for (const NarrowString& directory : directories)
-        AddLine(lines, FillPlaceholders(InstallerText(kStringReportDirectory), {directory.GetText()}));
+    for (const NarrowString& file : left.files) {
+        if (Exists(file))
+            AddLine(lines, FillPlaceholders(InstallerText(kStringReportFile), {file.GetText()}));
+    }
+    for (const NarrowString& directory : left.directories) {
+        if (Exists(directory))
+            AddLine(lines, FillPlaceholders(InstallerText(kStringReportDirectory), {directory.GetText()}));
+    }
     return lines;
 }
 
@@ -119,18 +138,20 @@ HRESULT CClientInstaller::UninstallWork()
         Raise(__LINE__, kErrorInvalidPermissions);
     pendingDeletions_.clear();
     UninstallLog records;
-    RemoveRegistryValues(records);
-    RemoveRegistryKeys(records);
+    Leftovers left;
+    RemoveRegistryValues(records, left);
+    RemoveRegistryKeys(records, left);
     UninstallFileList files;
     records.ReadFiles(files);
     for (const auto& [path, flags] : files) {
         if ((flags & kUninstallFileRegistered) != 0 && SUCCEEDED(UnregisterServer(path.GetText())))
             records.ToggleFileFlags(path.GetText(), kUninstallFileRegistered);
-        DeleteOrSchedule(path.GetText());
+        if (DeleteOrSchedule(path.GetText()) != 0)
+            left.files.push_back(path);
     }
-    RemoveDirectories(records);
+    RemoveDirectories(records, left);
 
-    const NarrowString lines = LeftoverLines(records);
+    const NarrowString lines = LeftoverLines(left);
     const NarrowString recordsPath = records.GetPath();
     const FileRemoval removal = RemoveInstalledFile(recordsPath.View());
     if (removal.result != FileRemovalResult::Removed && removal.result != FileRemovalResult::Missing) {
