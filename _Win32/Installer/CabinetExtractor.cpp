@@ -1,6 +1,60 @@
 #include "_Win32/Installer/CabinetExtractor.h"
 
-HRESULT CabinetExtractor::Extract(const NarrowString&, const NarrowString&, const NarrowString&)
+#include "Platform/Cabinet/CabinetArchive.h"
+#include "Platform/Cabinet/CabinetEntryName.h"
+#include "Platform/Cabinet/CabinetOutputFolder.h"
+
+#include <vector>
+
+namespace {
+
+std::string DirectoryWithSeparator(std::string_view directory)
 {
-    return E_FAIL;
+    std::string path(directory);
+    if (!path.empty() && path.back() == '\\')
+        path.back() = '/';
+    else if (path.empty() || path.back() != '/')
+        path += '/';
+    return path;
+}
+
+} // namespace
+
+HRESULT CabinetExtractor::Extract(const NarrowString& cabinetPath, const NarrowString& destinationDirectory,
+                                  const NarrowString& entryName)
+{
+    const std::string filter = UpperCaseCabinetName(entryName.View());
+    const std::string destination = DirectoryWithSeparator(destinationDirectory.View());
+
+    CabinetArchive archive;
+    if (archive.Open(std::string(cabinetPath.View())) != CabinetOpenResult::Opened)
+        return E_FAIL;
+    std::vector<size_t> chosen;
+    for (size_t index = 0; index < archive.GetEntries().size(); ++index)
+        if (filter.empty() || UpperCaseCabinetName(archive.GetEntries()[index].name) == filter)
+            chosen.push_back(index);
+    if (chosen.empty())
+        return E_FAIL;
+
+    // Every chosen entry is written whole before any is moved into place: a
+    // damaged cabinet leaves the destination as it was.
+    CabinetOutputFolder output;
+    if (!output.Open(destination))
+        return E_FAIL;
+    std::vector<size_t> written;
+    for (const size_t index : chosen) {
+        const int file = output.Create(UpperCaseCabinetName(archive.GetEntries()[index].name));
+        if (file < 0)
+            continue;
+        if (!archive.ExtractTo(index, file))
+            return E_FAIL;
+        written.push_back(index);
+    }
+    for (const size_t index : written) {
+        const CabinetEntry& entry = archive.GetEntries()[index];
+        const std::string stagedName = UpperCaseCabinetName(entry.name);
+        if (output.Commit(stagedName, entry.readOnly, entry.modified))
+            extractedFiles_.insert(destination + stagedName);
+    }
+    return extractedFiles_.empty() ? E_FAIL : S_OK;
 }
