@@ -35,7 +35,7 @@ InstallerEnvironment InstallerTestBed::Environment()
 
 InstallRun InstallerTestBed::Install(const TestRelease& release, IInstallProgress* progress)
 {
-    PublishRelease(server, release, work.GetPath());
+    PublishRelease(server, release, work);
     return RunInstall(progress);
 }
 

@@ -1,7 +1,7 @@
 #include "tests/support/TestClientRelease.h"
 
 #include "tests/support/ElfFileBuilder.h"
-#include "tests/support/TestCabinet.h"
+#include "tests/support/GcabCabinet.h"
 
 #include <map>
 #include <stdexcept>
@@ -9,24 +9,25 @@
 namespace {
 
 // Each cabinet's entries, in the order the components name them.
-std::map<std::string, CabinetEntries> CabinetContents(const TestRelease& release)
+std::map<std::string, std::vector<GcabInputFile>> CabinetContents(const TestRelease& release)
 {
-    std::map<std::string, CabinetEntries> cabinets;
+    std::map<std::string, std::vector<GcabInputFile>> cabinets;
     for (const TestComponent& component : release.components) {
-        CabinetEntries& entries = cabinets[component.cabinet];
+        std::vector<GcabInputFile>& entries = cabinets[component.cabinet];
         if (component.packed)
-            entries.emplace_back(component.name, component.bytes);
+            entries.push_back({component.name, component.bytes, std::nullopt});
     }
     return cabinets;
 }
 
-std::map<std::string, std::string> MakeCabinets(const TestRelease& release, const std::filesystem::path& work)
+std::map<std::string, std::string> MakeCabinets(const TestRelease& release, const TempDirectory& work)
 {
     std::map<std::string, std::string> made;
     for (const auto& [name, entries] : CabinetContents(release)) {
-        made[name] = MakeCabinet(work, entries);
-        if (made[name].empty())
+        const std::filesystem::path cabinet = MakeGcabCabinet(work, name, entries, true);
+        if (cabinet.empty())
             throw std::runtime_error("gcab could not make " + name);
+        made[name] = TempDirectory::ReadFile(cabinet);
     }
     return made;
 }
@@ -62,12 +63,12 @@ std::string VersionedFileBytes(std::array<uint32_t, 4> version, std::string_view
     return std::string(elf.bytes.begin(), elf.bytes.end());
 }
 
-std::string VersionFileText(const TestRelease& release, const std::filesystem::path& workDirectory)
+std::string VersionFileText(const TestRelease& release, const TempDirectory& workDirectory)
 {
     return Text(release, MakeCabinets(release, workDirectory));
 }
 
-void PublishRelease(SignedUpdateServer& server, const TestRelease& release, const std::filesystem::path& workDirectory)
+void PublishRelease(SignedUpdateServer& server, const TestRelease& release, const TempDirectory& workDirectory)
 {
     const std::map<std::string, std::string> cabinets = MakeCabinets(release, workDirectory);
     for (const auto& [name, bytes] : cabinets)

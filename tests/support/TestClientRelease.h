@@ -4,6 +4,7 @@
 // listed in a version file that an update server for tests publishes with
 // its signature.
 #include "tests/support/SignedUpdateServer.h"
+#include "tests/support/TempDirectory.h"
 
 #include <array>
 #include <cstdint>
@@ -36,8 +37,7 @@ struct TestRelease {
 };
 
 // The version file of the release, with each cabinet's size and digest.
-std::string VersionFileText(const TestRelease& release, const std::filesystem::path& workDirectory);
+std::string VersionFileText(const TestRelease& release, const TempDirectory& workDirectory);
 
 // Makes the cabinets, publishes them and the signed version file.
-void PublishRelease(SignedUpdateServer& server, const TestRelease& release,
-                    const std::filesystem::path& workDirectory);
+void PublishRelease(SignedUpdateServer& server, const TestRelease& release, const TempDirectory& workDirectory);

@@ -9,7 +9,7 @@
 #include "_Win32/Shared/VersionRecords.h"
 
 #include "Platform/Com/ClassRegistration.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/PipedChildProcess.h"
 #include "tests/support/InstallerTestBed.h"
 
 #include <gtest/gtest.h>
@@ -133,7 +133,7 @@ TEST_F(ClientInstallerTest, InstallsAFreshClientFromASignedVersionFile)
     int64_t stepped = 0;
     for (const int32_t step : progress.steps)
         stepped += step;
-    EXPECT_GE(stepped, int64_t(fs::file_size(bed_.work.GetPath() / "cabinet-1" / "out.cab")));
+    EXPECT_GE(stepped, int64_t(fs::file_size(bed_.work.GetPath() / "engine.cab")));
     EXPECT_NE(std::find(progress.statuses.begin(), progress.statuses.end(),
                         std::make_pair(kStatusDownloading, std::string("engine.cab"))),
               progress.statuses.end());
@@ -205,14 +205,14 @@ TEST_F(ClientInstallerTest, AnOlderVersionIsRefusedAndChangesNothing)
     // "0.0.0.0" offers no version and is never refused as older.
     TestRelease unversioned = FirstRelease();
     unversioned.installVersion = "0.0.0.0";
-    EXPECT_EQ(bed_.Install(unversioned).prepare, 1);
+    EXPECT_EQ(bed_.Install(unversioned).prepare, 0);
 }
 
 TEST_F(ClientInstallerTest, AMappedLibraryIsReplacedUnderARunningProcessThatKeepsItsBytes)
 {
     const TestRelease first = FirstRelease();
     ASSERT_EQ(bed_.Install(first).install, S_OK);
-    ChildProcess reader({TUVIK_MAPPED_FILE_READER_PATH, InstallerTestBed::ClientFile("libQxengine.so").string()});
+    PipedChildProcess reader({TUVIK_MAPPED_FILE_READER_PATH, InstallerTestBed::ClientFile("libQxengine.so").string()});
     ASSERT_TRUE(reader.IsStarted());
     ASSERT_EQ(reader.ReadLine(), "ready");
     ASSERT_TRUE(reader.WriteLine("read"));
@@ -312,7 +312,7 @@ TEST_F(ClientInstallerTest, AFailureBeforeThePlacementLeavesThePreviousInstallat
         SCOPED_TRACE(test.what);
         TestRelease second = SecondRelease();
         test.change(second);
-        PublishRelease(bed_.server, second, bed_.work.GetPath());
+        PublishRelease(bed_.server, second, bed_.work);
         if (test.cabinetGone)
             bed_.server.Publish("engine2.cab", LoopbackHttpServer::Body("gone", 404));
         const InstallRun run = bed_.RunInstall();
@@ -327,7 +327,7 @@ TEST_F(ClientInstallerTest, AFailureBeforeThePlacementLeavesThePreviousInstallat
 
 TEST_F(ClientInstallerTest, AStepOutOfOrderFailsAndLeavesTheEngineFailed)
 {
-    PublishRelease(bed_.server, FirstRelease(), bed_.work.GetPath());
+    PublishRelease(bed_.server, FirstRelease(), bed_.work);
     CClientInstaller early(true, bed_.Environment());
     EXPECT_EQ(early.Download(), kErrorInvalidInstallPoint);
     EXPECT_EQ(early.GetState(), InstallState::Failed);
@@ -356,7 +356,7 @@ TEST_F(ClientInstallerTest, AnUnsignedOrUnreachableVersionFileStopsThePreparatio
     EXPECT_NE(missing.GetErrorText().Find("Failed to download file https://127.0.0.1:"), -1)
         << missing.GetErrorText().GetText();
 
-    const std::string text = VersionFileText(FirstRelease(), bed_.work.GetPath());
+    const std::string text = VersionFileText(FirstRelease(), bed_.work);
     bed_.server.Publish("version.txt", text);
     bed_.server.Publish("version.txt.sig", bed_.server.Sign("other bytes"));
     CClientInstaller badlySigned(true, bed_.Environment());
@@ -369,15 +369,19 @@ TEST_F(ClientInstallerTest, AnUnsignedOrUnreachableVersionFileStopsThePreparatio
 TEST_F(ClientInstallerTest, NamesWithFormatCharactersAreLoggedAsTheyStand)
 {
     TestRelease release = FirstRelease();
-    release.components.push_back(VersionedComponent("lib%n%s%x.so", "c%n%s.cab", kFirst, "percent"));
+    // One '%' each: a pair would be expanded as a variable by the reader.
+    release.components.push_back(VersionedComponent("lib%n.so", "c%s.cab", kFirst, "percent"));
     release.extraText = "[TextMessages]\r\nFINAL=%n%n%s%s\r\nNEWS=%n%p\r\n";
-    const InstallRun run = bed_.Install(release);
+    PublishRelease(bed_.server, release, bed_.work);
+    // The name travels escaped in the URL.
+    bed_.server.Publish("c%25s.cab", TempDirectory::ReadFile(bed_.work.FilePath("c%s.cab")));
+    const InstallRun run = bed_.RunInstall();
     ASSERT_EQ(run.install, S_OK) << run.errorText;
-    EXPECT_EQ(Installed("lib%n%s%x.so"), release.components.back().bytes);
+    EXPECT_EQ(Installed("lib%n.so"), release.components.back().bytes);
     const std::string log = InstallLogText();
-    EXPECT_NE(log.find("\r\nlib%n%s%x.so\t0.0.0.0\t2.0.1.0"), std::string::npos) << log;
-    EXPECT_NE(log.find("DOWNLOAD: (0x00000000) : c%n%s.cab"), std::string::npos) << log;
-    EXPECT_NE(log.find("COPY    : (0x00000000) : lib%n%s%x.so    "), std::string::npos) << log;
+    EXPECT_NE(log.find("\r\nlib%n.so\t0.0.0.0\t2.0.1.0"), std::string::npos) << log;
+    EXPECT_NE(log.find("DOWNLOAD: (0x00000000) : c%s.cab"), std::string::npos) << log;
+    EXPECT_NE(log.find("COPY    : (0x00000000) : lib%n.so        "), std::string::npos) << log;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tests/support/ChildProcess.h"
+#include "tests/support/PipedChildProcess.h"
 
 #include <cerrno>
 #include <csignal>
@@ -30,7 +30,7 @@ int ExitStatusOf(int status)
 
 } // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& arguments)
+PipedChildProcess::PipedChildProcess(const std::vector<std::string>& arguments)
 {
     int toChild[2];
     int fromChild[2];
@@ -56,7 +56,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments)
     output_ = fromChild[0];
 }
 
-ChildProcess::~ChildProcess()
+PipedChildProcess::~PipedChildProcess()
 {
     if (input_ >= 0)
         close(input_);
@@ -69,7 +69,7 @@ ChildProcess::~ChildProcess()
     }
 }
 
-bool ChildProcess::WriteLine(const std::string& line)
+bool PipedChildProcess::WriteLine(const std::string& line)
 {
     const std::string bytes = line + "\n";
     size_t written = 0;
@@ -84,7 +84,7 @@ bool ChildProcess::WriteLine(const std::string& line)
     return written == bytes.size();
 }
 
-std::optional<std::string> ChildProcess::ReadLine()
+std::optional<std::string> PipedChildProcess::ReadLine()
 {
     for (;;) {
         const size_t end = buffered_.find('\n');
@@ -106,7 +106,7 @@ std::optional<std::string> ChildProcess::ReadLine()
     }
 }
 
-bool ChildProcess::IsRunning()
+bool PipedChildProcess::IsRunning()
 {
     if (pid_ <= 0 || status_)
         return false;
@@ -118,7 +118,7 @@ bool ChildProcess::IsRunning()
     return true;
 }
 
-int ChildProcess::CloseInputAndWait()
+int PipedChildProcess::CloseInputAndWait()
 {
     if (input_ >= 0) {
         close(input_);
@@ -130,12 +130,4 @@ int ChildProcess::CloseInputAndWait()
             status_ = ExitStatusOf(status);
     }
     return status_.value_or(-1);
-}
-
-int RunProgram(const std::vector<std::string>& arguments)
-{
-    ChildProcess child(arguments);
-    if (!child.IsStarted())
-        return -1;
-    return child.CloseInputAndWait();
 }

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-class ChildProcess {
+class PipedChildProcess {
 public:
     // False from IsStarted when the program could not be started.
-    explicit ChildProcess(const std::vector<std::string>& arguments);
-    ~ChildProcess();
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
+    explicit PipedChildProcess(const std::vector<std::string>& arguments);
+    ~PipedChildProcess();
+    PipedChildProcess(const PipedChildProcess&) = delete;
+    PipedChildProcess& operator=(const PipedChildProcess&) = delete;
 
     bool IsStarted() const { return pid_ > 0; }
     bool WriteLine(const std::string& line);
@@ -34,7 +34,3 @@ private:
     std::string buffered_;
     std::optional<int> status_;
 };
-
-// Runs the program to its end; its exit status (-1 when it could not run or
-// was ended by a signal).
-int RunProgram(const std::vector<std::string>& arguments);
