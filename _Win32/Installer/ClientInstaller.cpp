@@ -56,10 +56,7 @@ HRESULT CClientInstaller::RunStep(const std::function<HRESULT()>& work)
     try {
         return work();
     } catch (const CQVExceptionClass& error) {
-        errorCode_ = error.GetCode();
-        innerCode_ = error.GetInnerCode();
-        errorText_ = NarrowString(error.GetMessage());
-        state_ = InstallState::Failed;
+        KeepFailure(error);
         installLog_.Write("%s: Failure (0x%08X): %s (0x%08X)\r\n", CurrentTimeText().c_str(),
                           static_cast<uint32_t>(errorCode_), errorText_.GetText(), static_cast<uint32_t>(innerCode_));
         return errorCode_;
@@ -68,6 +65,14 @@ HRESULT CClientInstaller::RunStep(const std::function<HRESULT()>& work)
         installLog_.Write("%s: Unknown Exception\r\n", CurrentTimeText().c_str());
         return E_FAIL;
     }
+}
+
+void CClientInstaller::KeepFailure(const CQVExceptionClass& error)
+{
+    errorCode_ = error.GetCode();
+    innerCode_ = error.GetInnerCode();
+    errorText_ = NarrowString(error.GetMessage());
+    state_ = InstallState::Failed;
 }
 
 void CClientInstaller::Raise(int32_t line, HRESULT code, std::initializer_list<const char*> arguments,

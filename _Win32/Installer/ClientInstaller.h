@@ -26,6 +26,7 @@
 #include <initializer_list>
 #include <vector>
 
+class CQVExceptionClass;
 class FilePlacement;
 
 enum class InstallState : int32_t {
@@ -105,6 +106,8 @@ public:
 
 private:
     HRESULT RunStep(const std::function<HRESULT()>& work);
+    // Keeps the failure's code, inner code and text; the engine has failed.
+    void KeepFailure(const CQVExceptionClass& error);
     [[noreturn]] void Raise(int32_t line, HRESULT code, std::initializer_list<const char*> arguments = {},
                             HRESULT innerCode = 1) const;
     void RequireState(std::initializer_list<InstallState> allowed) const;

@@ -38,32 +38,49 @@ bool Exists(const NarrowString& path)
     return lstat(path.GetText(), &status) == 0;
 }
 
+// Deletes what each record names (remove: true when it is gone or was
+// never there) and drops the record; a record whose thing stays is kept.
+template <typename Record, typename Remove, typename Forget>
+void RemoveEach(std::vector<Record> records, Remove remove, Forget forget, std::vector<Record>& left)
+{
+    for (Record& record : records) {
+        if (remove(record))
+            forget(record);
+        else
+            left.push_back(std::move(record));
+    }
+}
+
 void RemoveRegistryValues(UninstallLog& records, Leftovers& left)
 {
     std::vector<UninstallRegValue> values;
     records.ReadRegValues(values);
-    for (UninstallRegValue& value : values) {
-        ScopedRegistryKey key;
-        if (!key.Open(value.root, value.keyPath.GetText(), kUninstallAccess)
-            || RegDeleteValue(key.Get(), value.valueName.GetText()) == ERROR_SUCCESS)
+    RemoveEach(
+        std::move(values),
+        [](const UninstallRegValue& value) {
+            ScopedRegistryKey key;
+            return !key.Open(value.root, value.keyPath.GetText(), kUninstallAccess)
+                   || RegDeleteValue(key.Get(), value.valueName.GetText()) == ERROR_SUCCESS;
+        },
+        [&](const UninstallRegValue& value) {
             records.RemoveRegValue(value.keyPath.GetText(), value.valueName.GetText(), value.root);
-        else
-            left.values.push_back(std::move(value));
-    }
+        },
+        left.values);
 }
 
 void RemoveRegistryKeys(UninstallLog& records, Leftovers& left)
 {
     std::vector<UninstallRegKey> keys;
     records.ReadRegKeys(keys);
-    for (UninstallRegKey& record : keys) {
-        ScopedRegistryKey key;
-        const bool opened = key.Open(record.root, record.keyPath.GetText(), kUninstallAccess);
-        if (!opened || RegDeleteTree(record.root, record.keyPath.GetText()) == ERROR_SUCCESS)
-            records.RemoveRegKey(record.keyPath.GetText(), record.root);
-        else
-            left.keys.push_back(std::move(record));
-    }
+    RemoveEach(
+        std::move(keys),
+        [](const UninstallRegKey& record) {
+            ScopedRegistryKey key;
+            return !key.Open(record.root, record.keyPath.GetText(), kUninstallAccess)
+                   || RegDeleteTree(record.root, record.keyPath.GetText()) == ERROR_SUCCESS;
+        },
+        [&](const UninstallRegKey& record) { records.RemoveRegKey(record.keyPath.GetText(), record.root); },
+        left.keys);
 }
 
 void RemoveDirectories(UninstallLog& records, Leftovers& left)
@@ -115,10 +132,7 @@ HRESULT CClientInstaller::Uninstall()
     try {
         return UninstallWork();
     } catch (const CQVExceptionClass& error) {
-        errorCode_ = error.GetCode();
-        innerCode_ = error.GetInnerCode();
-        errorText_ = NarrowString(error.GetMessage());
-        state_ = InstallState::Failed;
+        KeepFailure(error);
         MessageBoxRequest request{InstallerText(kStringClientCaption), {}, MessageBoxIcon::Error};
         NarrowString::Format(request.text, "%s (0x%08X)\r\nFailure (0x%08X)", errorText_.GetText(),
                              static_cast<uint32_t>(innerCode_), static_cast<uint32_t>(errorCode_));

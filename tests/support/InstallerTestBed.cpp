@@ -112,3 +112,15 @@ TestComponent VersionedComponent(const std::string& name, const std::string& cab
     component.version = VersionText(version);
     return component;
 }
+
+TestComponent ServerComponent(const char* path, const std::string& name, const std::string& cabinet,
+                              std::array<uint32_t, 4> version)
+{
+    TestComponent component;
+    component.name = name;
+    component.cabinet = cabinet;
+    component.bytes = TempDirectory::ReadFile(path);
+    component.version = VersionText(version);
+    component.registerServer = true;
+    return component;
+}

@@ -3,6 +3,7 @@
 // server on the loopback that publishes signed releases, the engine's
 // environment pointing there, and a record of the message boxes shown.
 #include "_Win32/Installer/ClientInstaller.h"
+#include "Core/Utility/Guid.h"
 #include "tests/support/ScopedTuvikRoot.h"
 #include "tests/support/SignedUpdateServer.h"
 #include "tests/support/TempDirectory.h"
@@ -65,9 +66,19 @@ public:
     std::vector<MessageBoxRequest> messageBoxes;
 };
 
+inline constexpr std::array<uint32_t, 4> kFirst{2, 0, 1, 0};
+inline constexpr std::array<uint32_t, 4> kSecond{2, 0, 2, 0};
+// The class the registering test server registers.
+inline const Guid kTestClass(0x1A2B3C4D, 0x5E6F7081, 0x92A3B4C5, 0xD6E7F809);
+
 // The text of the version's four parts.
 std::string VersionText(std::array<uint32_t, 4> parts);
 
 // A component of the release whose file is a versioned ELF file.
 TestComponent VersionedComponent(const std::string& name, const std::string& cabinet, std::array<uint32_t, 4> version,
                                  std::string_view marker);
+
+// A self-registering server built for the tests (the file at path) as a
+// component of the release, at its build's version.
+TestComponent ServerComponent(const char* path, const std::string& name, const std::string& cabinet,
+                              std::array<uint32_t, 4> version);

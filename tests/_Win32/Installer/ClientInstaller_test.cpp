@@ -20,10 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<uint32_t, 4> kFirst{2, 0, 1, 0};
-constexpr std::array<uint32_t, 4> kSecond{2, 0, 2, 0};
 constexpr std::array<uint32_t, 4> kProjectVersion{TUVIK_PROJECT_VERSION_PARTS};
-const Guid kTestClass(0x1A2B3C4D, 0x5E6F7081, 0x92A3B4C5, 0xD6E7F809);
 
 TestRelease FirstRelease()
 {
@@ -41,17 +38,6 @@ TestRelease SecondRelease()
     release.installVersion = VersionText(kSecond);
     release.components[0] = VersionedComponent("libQxengine.so", "engine2.cab", kSecond, "engine two");
     return release;
-}
-
-TestComponent ServerComponent(const char* path, const std::string& name, const std::string& cabinet)
-{
-    TestComponent component;
-    component.name = name;
-    component.cabinet = cabinet;
-    component.bytes = TempDirectory::ReadFile(path);
-    component.version = VersionText(kProjectVersion);
-    component.registerServer = true;
-    return component;
 }
 
 std::string Installed(const std::string& name)
@@ -246,7 +232,8 @@ TEST_F(ClientInstallerTest, ALinkPlantedAtATargetIsReplacedNotFollowed)
 TEST_F(ClientInstallerTest, ServersAreRegisteredByTheirInstalledPathUnlessRegistrationIsOff)
 {
     TestRelease release = FirstRelease();
-    release.components.push_back(ServerComponent(TUVIK_TEST_SERVER_PATH, "libQxserver.so", "server.cab"));
+    release.components.push_back(
+        ServerComponent(TUVIK_TEST_SERVER_PATH, "libQxserver.so", "server.cab", kProjectVersion));
     ASSERT_EQ(bed_.Install(release).install, S_OK);
     const std::string server = InstallerTestBed::ClientFile("libQxserver.so").string();
     EXPECT_EQ(RegisteredServerPath(kTestClass), server);
@@ -268,7 +255,8 @@ TEST_F(ClientInstallerTest, AFailedRegistrationIsReportedAndThePreviousFilesCome
     const TestRelease first = FirstRelease();
     ASSERT_EQ(bed_.Install(first).install, S_OK);
     TestRelease second = SecondRelease();
-    second.components.push_back(ServerComponent(TUVIK_FAILING_SERVER_PATH, "libQxfailing.so", "server.cab"));
+    second.components.push_back(
+        ServerComponent(TUVIK_FAILING_SERVER_PATH, "libQxfailing.so", "server.cab", kProjectVersion));
     const InstallRun run = bed_.Install(second);
     const std::string failing = InstallerTestBed::ClientFile("libQxfailing.so").string();
     EXPECT_EQ(run.install, kErrorRegister);

@@ -19,26 +19,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<uint32_t, 4> kFirst{2, 0, 1, 0};
-constexpr std::array<uint32_t, 4> kSecond{2, 0, 2, 0};
 constexpr std::array<uint32_t, 4> kProjectVersion{TUVIK_PROJECT_VERSION_PARTS};
-const Guid kTestClass(0x1A2B3C4D, 0x5E6F7081, 0x92A3B4C5, 0xD6E7F809);
 
 TestRelease Release(std::array<uint32_t, 4> engineVersion, bool withServer = true)
 {
-    TestComponent server;
-    server.name = "libQxserver.so";
-    server.cabinet = "server.cab";
-    server.bytes = TempDirectory::ReadFile(TUVIK_TEST_SERVER_PATH);
-    server.version = VersionText(kProjectVersion);
-    server.registerServer = true;
     TestRelease release{VersionText(engineVersion),
                         {VersionedComponent("libQxengine.so", "engine" + VersionText(engineVersion) + ".cab",
                                             engineVersion, VersionText(engineVersion)),
                          VersionedComponent("Qxsetup", "setup.cab", kFirst, "setup")},
                         ""};
     if (withServer)
-        release.components.push_back(server);
+        release.components.push_back(
+            ServerComponent(TUVIK_TEST_SERVER_PATH, "libQxserver.so", "server.cab", kProjectVersion));
     return release;
 }
 
