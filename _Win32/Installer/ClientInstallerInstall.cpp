@@ -161,7 +161,7 @@ void CClientInstaller::RegisterStep(FilePlacement* placement)
                 // names the previous files, which are put back.
                 registered.emplace_back(target.GetText());
                 for (auto server = registered.rbegin(); server != registered.rend(); ++server) {
-                    if (!placement->HadPreviousFile(*server))
+                    if (placement->BringsNewFile(*server))
                         UnregisterServer(server->c_str());
                 }
                 placement->RollBack();

@@ -141,11 +141,11 @@ void FilePlacement::Finish()
     placements_.clear();
 }
 
-bool FilePlacement::HadPreviousFile(const std::string& target) const
+bool FilePlacement::BringsNewFile(const std::string& target) const
 {
     for (const Placement& placement : placements_) {
         if (placement.target == target)
-            return placement.hadPrevious;
+            return !placement.hadPrevious;
     }
     return false;
 }

@@ -36,8 +36,8 @@ public:
     // Keeps the change: the replaced files are removed for good.
     void Finish();
 
-    // The target had a file before this change.
-    bool HadPreviousFile(const std::string& target) const;
+    // The change puts a file where there was none.
+    bool BringsNewFile(const std::string& target) const;
 
 private:
     struct Placement {

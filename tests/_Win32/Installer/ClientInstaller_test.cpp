@@ -252,11 +252,16 @@ TEST_F(ClientInstallerTest, ServersAreRegisteredByTheirInstalledPathUnlessRegist
 
 TEST_F(ClientInstallerTest, AFailedRegistrationIsReportedAndThePreviousFilesComeBack)
 {
-    const TestRelease first = FirstRelease();
+    TestRelease first = FirstRelease();
+    first.components.push_back(
+        ServerComponent(TUVIK_TEST_SERVER_PATH, "libQxserver.so", "server.cab", kProjectVersion));
     ASSERT_EQ(bed_.Install(first).install, S_OK);
+    const std::string server = InstallerTestBed::ClientFile("libQxserver.so").string();
+    ASSERT_EQ(RegisteredServerPath(kTestClass), server);
     TestRelease second = SecondRelease();
+    second.components.push_back(first.components.back());
     second.components.push_back(
-        ServerComponent(TUVIK_FAILING_SERVER_PATH, "libQxfailing.so", "server.cab", kProjectVersion));
+        ServerComponent(TUVIK_FAILING_SERVER_PATH, "libQxfailing.so", "failing.cab", kProjectVersion));
     const InstallRun run = bed_.Install(second);
     const std::string failing = InstallerTestBed::ClientFile("libQxfailing.so").string();
     EXPECT_EQ(run.install, kErrorRegister);
@@ -264,6 +269,7 @@ TEST_F(ClientInstallerTest, AFailedRegistrationIsReportedAndThePreviousFilesCome
     EXPECT_EQ(Installed("libQxengine.so"), first.components[0].bytes) << "the previous engine was not put back";
     EXPECT_FALSE(fs::exists(failing)) << "the server that failed stayed installed";
     EXPECT_EQ(CurrentVersion(), "2.0.1.0");
+    EXPECT_EQ(RegisteredServerPath(kTestClass), server) << "a server installed before lost its registration";
     EXPECT_FALSE(fs::exists(GetInstallDirectory().GetText())) << "Finish left the staging folder";
     // No stray copies beside the targets.
     for (const auto& entry : fs::directory_iterator(GetClientDirectory().GetText()))

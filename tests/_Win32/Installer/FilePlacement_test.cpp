@@ -46,8 +46,9 @@ TEST_F(FilePlacementTest, NothingChangesUntilCommitAndAnOpenFileKeepsItsBytes)
         EXPECT_FALSE(fs::exists(Target("notes.txt")));
         std::string failed;
         ASSERT_TRUE(placement.Commit(failed));
-        EXPECT_TRUE(placement.HadPreviousFile(Target("engine.so")));
-        EXPECT_FALSE(placement.HadPreviousFile(Target("notes.txt")));
+        EXPECT_FALSE(placement.BringsNewFile(Target("engine.so")));
+        EXPECT_TRUE(placement.BringsNewFile(Target("notes.txt")));
+        EXPECT_FALSE(placement.BringsNewFile(Target("elsewhere.so")));
         placement.Finish();
     }
     EXPECT_EQ(Read("engine.so"), "\x7f" "ELF new engine");
