@@ -4,6 +4,7 @@
 #include "tests/support/GcabCabinet.h"
 #include "tests/support/TempDirectory.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -241,6 +242,24 @@ TEST_F(CabinetExtraction, AnEntryWhoseFileCannotBeMadeIsSkipped)
     EXPECT_EQ(Extract(cabinet, "blocked.dll"), E_FAIL);
     EXPECT_EQ(Extract(cabinet), S_OK);
     EXPECT_EQ(Contents(Staging()), (std::map<std::string, std::string>{{"BLOCKED.DLL", "/"}, {"FREE.DLL", "f"}}));
+}
+
+TEST_F(CabinetExtraction, ACabinetOfManyEntriesIsStagedWithFewFilesOpenAtOnce)
+{
+    std::vector<CabinetFileEntry> entries;
+    for (int i = 0; i < 300; ++i)
+        entries.emplace_back("entry" + std::to_string(i), std::to_string(i));
+    const auto cabinet = Write(entries);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit few = saved;
+    few.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    const HRESULT result = Extract(cabinet);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(result, S_OK);
+    EXPECT_EQ(extractor_.GetExtractedFiles().size(), entries.size());
+    EXPECT_EQ(TempDirectory::ReadFile(Staging() / "ENTRY299"), "299");
 }
 
 TEST_F(CabinetExtraction, AMissingDestinationFailsAndCreatesNothing)
