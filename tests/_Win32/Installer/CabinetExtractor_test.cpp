@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -205,15 +206,15 @@ TEST_F(CabinetExtraction, AnEntryWhoseDataEndsEarlyFailsTheWholeExtraction)
 TEST_F(CabinetExtraction, DamagedCabinetsFailAndLeaveTheStagingFolderAsItWas)
 {
     root_.WriteFile("staging/FIRST", "from an earlier run");
-    const std::string whole = BuildCabinetFile({{"first", std::string(40000, 'f')}, {"second", "s"}});
-    const auto before = Contents(root_.GetPath());
+    // The first entry lies whole in the first data block; cuts past it damage
+    // only the second.
+    const std::string whole = BuildCabinetFile({{"first", "f"}, {"second", std::string(40000, 's')}});
+    const auto before = Contents(Staging());
     for (const size_t length : {size_t{0}, size_t{10}, size_t{50}, whole.size() / 2, whole.size() - 1}) {
         const auto cabinet = root_.WriteFile("cut.cab", whole.substr(0, length));
         EXPECT_EQ(Extract(cabinet), E_FAIL) << length;
-        auto after = Contents(root_.GetPath());
-        after["cut.cab"] = before.count("cut.cab") ? before.at("cut.cab") : "";
-        after.erase("cut.cab");
-        EXPECT_EQ(after, before) << length;
+        EXPECT_EQ(Contents(Staging()), before) << length;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_.GetPath()), {}), 2) << "nothing beside";
     }
     EXPECT_EQ(Extract(root_.FilePath("missing.cab")), E_FAIL);
     EXPECT_TRUE(extractor_.GetExtractedFiles().empty());
