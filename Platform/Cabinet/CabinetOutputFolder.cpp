@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -27,7 +28,8 @@ std::string RandomFolderName()
 CabinetOutputFolder::~CabinetOutputFolder()
 {
     for (const auto& [name, file] : created_) {
-        close(file);
+        if (file >= 0)
+            close(file);
         unlinkat(private_, name.c_str(), 0);
     }
     if (private_ >= 0) {
@@ -70,23 +72,31 @@ int CabinetOutputFolder::Create(const std::string& name)
     return file;
 }
 
-bool CabinetOutputFolder::Commit(const std::string& name, bool readOnly, std::optional<std::time_t> modified)
+bool CabinetOutputFolder::Seal(const std::string& name, bool readOnly, std::optional<std::time_t> modified)
 {
     const auto found = created_.find(name);
-    if (found == created_.end())
+    if (found == created_.end() || found->second < 0)
         return false;
-    const int file = found->second;
+    const int file = std::exchange(found->second, -1);
     bool done = fchmod(file, readOnly ? 0444 : 0644) == 0;
     if (done && modified) {
         const timespec times[2] = {{*modified, 0}, {*modified, 0}};
         done = futimens(file, times) == 0;
     }
-    done = close(file) == 0 && done;
+    return close(file) == 0 && done;
+}
+
+bool CabinetOutputFolder::Commit(const std::string& name)
+{
+    const auto found = created_.find(name);
+    if (found == created_.end() || found->second >= 0)
+        return false;
     created_.erase(found);
     struct stat target {};
-    if (done && fstatat(destination_, name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0)
+    bool done = false;
+    if (fstatat(destination_, name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0)
         done = S_ISREG(target.st_mode);
-    else if (done)
+    else
         done = errno == ENOENT;
     if (done)
         done = renameat(private_, name.c_str(), destination_, name.c_str()) == 0;

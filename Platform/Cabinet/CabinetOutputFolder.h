@@ -21,19 +21,22 @@ public:
     bool Open(const std::string& destination);
 
     // A new file of that plain name in the private folder, open for writing
-    // (owned here); -1 when it cannot be made.
+    // (owned here, until sealed); -1 when it cannot be made.
     int Create(const std::string& name);
 
-    // Gives the created file its permissions (read and write for the owner,
+    // Gives the written file its permissions (read and write for the owner,
     // read for the rest; no write permission when read-only; never execute)
-    // and its time, and renames it over the destination's file of that
-    // name. False, leaving the destination as it was, when something other
-    // than a regular file has that name there or the rename fails.
-    bool Commit(const std::string& name, bool readOnly, std::optional<std::time_t> modified);
+    // and its time, and closes it. False when that fails.
+    bool Seal(const std::string& name, bool readOnly, std::optional<std::time_t> modified);
+
+    // Renames the sealed file over the destination's file of that name.
+    // False, leaving the destination as it was, when something other than
+    // a regular file has that name there or the rename fails.
+    bool Commit(const std::string& name);
 
 private:
     int destination_ = -1;
     int private_ = -1;
     std::string privateName_;
-    std::map<std::string, int> created_;  // name to its open file, until committed
+    std::map<std::string, int> created_;  // name to its open file (-1 once sealed), until committed
 };

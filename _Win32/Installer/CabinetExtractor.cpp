@@ -41,20 +41,20 @@ HRESULT CabinetExtractor::Extract(const NarrowString& cabinetPath, const NarrowS
     CabinetOutputFolder output;
     if (!output.Open(destination))
         return E_FAIL;
-    std::vector<size_t> written;
+    std::vector<std::string> written;
     for (const size_t index : chosen) {
-        const int file = output.Create(UpperCaseCabinetName(archive.GetEntries()[index].name));
+        const CabinetEntry& entry = archive.GetEntries()[index];
+        const std::string stagedName = UpperCaseCabinetName(entry.name);
+        const int file = output.Create(stagedName);
         if (file < 0)
             continue;
         if (!archive.ExtractTo(index, file))
             return E_FAIL;
-        written.push_back(index);
+        if (output.Seal(stagedName, entry.readOnly, entry.modified))
+            written.push_back(stagedName);
     }
-    for (const size_t index : written) {
-        const CabinetEntry& entry = archive.GetEntries()[index];
-        const std::string stagedName = UpperCaseCabinetName(entry.name);
-        if (output.Commit(stagedName, entry.readOnly, entry.modified))
+    for (const std::string& stagedName : written)
+        if (output.Commit(stagedName))
             extractedFiles_.insert(destination + stagedName);
-    }
     return extractedFiles_.empty() ? E_FAIL : S_OK;
 }

@@ -52,9 +52,14 @@ TEST(CabinetOutputFolder, WritesInAPrivateFolderAndMovesOnlyCommittedFilesIntoPl
         ASSERT_TRUE(WriteAll(kept, "kept"));
         ASSERT_TRUE(WriteAll(dropped, "dropped"));
         EXPECT_FALSE(std::filesystem::exists(destination.FilePath("KEPT"))) << "not before the commit";
-        ASSERT_TRUE(output.Commit("KEPT", false, 1614834368));
-        EXPECT_FALSE(output.Commit("KEPT", false, std::nullopt)) << "committed once";
-        EXPECT_FALSE(output.Commit("NEVER-MADE", false, std::nullopt));
+        EXPECT_FALSE(output.Commit("KEPT")) << "not before it is sealed";
+        ASSERT_TRUE(output.Seal("KEPT", false, 1614834368));
+        EXPECT_FALSE(output.Seal("KEPT", false, std::nullopt)) << "sealed once";
+        ASSERT_TRUE(output.Commit("KEPT"));
+        EXPECT_FALSE(output.Commit("KEPT")) << "committed once";
+        EXPECT_FALSE(output.Seal("NEVER-MADE", false, std::nullopt));
+        EXPECT_FALSE(output.Commit("NEVER-MADE"));
+        ASSERT_TRUE(output.Seal("DROPPED", false, std::nullopt));
     }
     EXPECT_EQ(Listing(destination.GetPath()), std::set<std::string>{"KEPT"});
     // Read after the times: reading may move the access time.
@@ -86,7 +91,8 @@ TEST(CabinetOutputFolder, AReadOnlyFileIsWrittenWithoutWriteOrExecutePermission)
         ASSERT_TRUE(output.Open(destination.GetPath().string()));
         const int file = output.Create("RO");
         ASSERT_TRUE(WriteAll(file, "new"));
-        ASSERT_TRUE(output.Commit("RO", true, std::nullopt));
+        ASSERT_TRUE(output.Seal("RO", true, std::nullopt));
+        ASSERT_TRUE(output.Commit("RO"));
     }
     umask(mask);
     EXPECT_EQ(TempDirectory::ReadFile(earlier), "new");
@@ -108,7 +114,8 @@ TEST(CabinetOutputFolder, NeverWritesThroughALinkOrOverAFolderPlantedAtTheTarget
             const int file = output.Create(name);
             ASSERT_GE(file, 0) << name;
             ASSERT_TRUE(WriteAll(file, "payload"));
-            EXPECT_FALSE(output.Commit(name, false, std::nullopt)) << name;
+            ASSERT_TRUE(output.Seal(name, false, std::nullopt));
+            EXPECT_FALSE(output.Commit(name)) << name;
         }
     }
     EXPECT_EQ(TempDirectory::ReadFile(victim), "untouched");

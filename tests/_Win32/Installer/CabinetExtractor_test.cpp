@@ -4,11 +4,13 @@
 #include "tests/support/GcabCabinet.h"
 #include "tests/support/TempDirectory.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -204,15 +206,15 @@ TEST_F(CabinetExtraction, AnEntryWhoseDataEndsEarlyFailsTheWholeExtraction)
 TEST_F(CabinetExtraction, DamagedCabinetsFailAndLeaveTheStagingFolderAsItWas)
 {
     root_.WriteFile("staging/FIRST", "from an earlier run");
-    const std::string whole = BuildCabinetFile({{"first", std::string(40000, 'f')}, {"second", "s"}});
-    const auto before = Contents(root_.GetPath());
+    // The first entry lies whole in the first data block; cuts past it damage
+    // only the second.
+    const std::string whole = BuildCabinetFile({{"first", "f"}, {"second", std::string(40000, 's')}});
+    const auto before = Contents(Staging());
     for (const size_t length : {size_t{0}, size_t{10}, size_t{50}, whole.size() / 2, whole.size() - 1}) {
         const auto cabinet = root_.WriteFile("cut.cab", whole.substr(0, length));
         EXPECT_EQ(Extract(cabinet), E_FAIL) << length;
-        auto after = Contents(root_.GetPath());
-        after["cut.cab"] = before.count("cut.cab") ? before.at("cut.cab") : "";
-        after.erase("cut.cab");
-        EXPECT_EQ(after, before) << length;
+        EXPECT_EQ(Contents(Staging()), before) << length;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_.GetPath()), {}), 2) << "nothing beside";
     }
     EXPECT_EQ(Extract(root_.FilePath("missing.cab")), E_FAIL);
     EXPECT_TRUE(extractor_.GetExtractedFiles().empty());
@@ -241,6 +243,24 @@ TEST_F(CabinetExtraction, AnEntryWhoseFileCannotBeMadeIsSkipped)
     EXPECT_EQ(Extract(cabinet, "blocked.dll"), E_FAIL);
     EXPECT_EQ(Extract(cabinet), S_OK);
     EXPECT_EQ(Contents(Staging()), (std::map<std::string, std::string>{{"BLOCKED.DLL", "/"}, {"FREE.DLL", "f"}}));
+}
+
+TEST_F(CabinetExtraction, ACabinetOfManyEntriesIsStagedWithFewFilesOpenAtOnce)
+{
+    std::vector<CabinetFileEntry> entries;
+    for (int i = 0; i < 300; ++i)
+        entries.emplace_back("entry" + std::to_string(i), std::to_string(i));
+    const auto cabinet = Write(entries);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit few = saved;
+    few.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    const HRESULT result = Extract(cabinet);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(result, S_OK);
+    EXPECT_EQ(extractor_.GetExtractedFiles().size(), entries.size());
+    EXPECT_EQ(TempDirectory::ReadFile(Staging() / "ENTRY299"), "299");
 }
 
 TEST_F(CabinetExtraction, AMissingDestinationFailsAndCreatesNothing)
