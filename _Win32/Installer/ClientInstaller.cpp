@@ -180,10 +180,9 @@ HRESULT CClientInstaller::PrepareWork(IInstallProgress* sink)
         if (!connected)
             Raise(__LINE__, kErrorNoConnection);
     }
-    FetchVersionFile();
+    const NarrowString local = FetchVersionFile();
 
     ProgressPos(4);
-    const NarrowString local = installDirectory_ + InstallerText(kStringVersionFileName);
     if (FAILED(versionFile_.Load(local.GetText())))
         Raise(__LINE__, kErrorVersionFileParse);
     const NarrowString offered = versionFile_.GetInstallVersion().ToString();
@@ -209,7 +208,7 @@ HRESULT CClientInstaller::PrepareWork(IInstallProgress* sink)
     return workFound_;
 }
 
-void CClientInstaller::FetchVersionFile()
+NarrowString CClientInstaller::FetchVersionFile()
 {
     const NarrowString name = InstallerText(kStringVersionFileName);
     const NarrowString url = GetUpdateUrl(environment_.source.baseUrl.GetText(), name.GetText());
@@ -228,6 +227,7 @@ void CClientInstaller::FetchVersionFile()
         Raise(__LINE__, kErrorVersionFileParse);
     item.SetFlags(Delete);
     UninstallLog().AddFile(local.GetText());
+    return local;
 }
 
 HRESULT CClientInstaller::Download()

@@ -113,7 +113,8 @@ private:
     void RequireState(std::initializer_list<InstallState> allowed) const;
 
     HRESULT PrepareWork(IInstallProgress* sink);
-    void FetchVersionFile();
+    // Fetches and checks the version file into the staging folder; its path.
+    NarrowString FetchVersionFile();
     HRESULT DownloadWork();
     HRESULT InstallWork();
     void ExtractStep();
