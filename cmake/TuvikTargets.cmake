@@ -44,6 +44,20 @@ function(tuvik_engine_library name)
   target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${top}>")
 endfunction()
 
+# A layer above the whole engine that stays out of it: a static library of
+# the given folders for one program (and its tests), in the include check's
+# table as the highest layer so far.
+function(tuvik_program_layer name)
+  tuvik_collect_sources(sources ${ARGN})
+  set(target tuvik_${name})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  tuvik_link_engine(${target} PUBLIC)
+  tuvik_warnings(${target})
+  list(JOIN ARGN "," folders)
+  set_property(GLOBAL APPEND PROPERTY TUVIK_ENGINE_LAYERS "${name}=${folders}")
+endfunction()
+
 # Links the engine whole, so static registrations survive.
 function(tuvik_link_engine target)
   set(visibility PRIVATE)

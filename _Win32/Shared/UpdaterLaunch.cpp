@@ -3,14 +3,11 @@
 #include "_Win32/Shared/ClientPaths.h"
 #include "_Win32/Shared/RenameOnReboot.h"
 
-#include <spawn.h>
+#include "Platform/Process/ChildProcess.h"
+
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -48,15 +45,10 @@ bool LaunchUpdater()
     std::filesystem::permissions(copy, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
 
     const std::string program = copy.string();
-    char remote[] = "-remote";
-    char* const arguments[] = {const_cast<char*>(program.c_str()), remote, nullptr};
-    pid_t child = 0;
-    const bool started = posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ) == 0;
-    if (started) {
-        // Nothing waits for the installer; this only lets the system forget it
-        // when it ends.
-        std::thread([child] { waitpid(child, nullptr, 0); }).detach();
-    }
+    ChildProcess installerProcess;
+    const bool started = installerProcess.Start(program, {"-remote"});
+    // Nothing waits for the installer.
+    installerProcess.Detach();
     MoveFileOnReboot(program.c_str(), nullptr);
     return started;
 }
