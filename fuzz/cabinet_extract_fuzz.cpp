@@ -29,28 +29,36 @@ void Check(bool condition)
         __builtin_trap();
 }
 
-const std::filesystem::path& FuzzRoot()
-{
-    static const std::filesystem::path root = [] {
+// A folder of its own for each input, removed after it: a run that ends
+// without running exit handlers leaves nothing behind.
+class FuzzRoot {
+public:
+    FuzzRoot()
+    {
         char path[] = "/tmp/tuvik-cabinet-fuzz-XXXXXX";
         if (!mkdtemp(path))
             std::abort();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(FuzzRoot(), ignored);
-        });
-        std::filesystem::create_directory(std::filesystem::path(path) / "staging");
-        return std::filesystem::path(path);
-    }();
-    return root;
-}
+        path_ = path;
+        std::filesystem::create_directory(path_ / "staging");
+    }
+    ~FuzzRoot()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::filesystem::path cabinet = FuzzRoot() / "input.cab";
-    const std::filesystem::path staging = FuzzRoot() / "staging";
+    const FuzzRoot root;
+    const std::filesystem::path cabinet = root.Path() / "input.cab";
+    const std::filesystem::path staging = root.Path() / "staging";
     std::FILE* file = std::fopen(cabinet.c_str(), "wb");
     if (file == nullptr)
         std::abort();
@@ -92,11 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Check(staged == extractor.GetExtractedFiles().size());
     size_t beside = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(FuzzRoot()))
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(root.Path()))
         ++beside;
     Check(beside == 2);  // the input and the staging folder
-
-    for (const auto& entry : std::filesystem::directory_iterator(staging))
-        std::filesystem::remove(entry.path());
     return 0;
 }

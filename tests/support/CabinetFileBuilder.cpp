@@ -7,7 +7,6 @@ namespace {
 
 constexpr size_t kHeaderSize = 36;
 constexpr size_t kFolderSize = 8;
-constexpr size_t kFileHeaderSize = 16;
 constexpr size_t kDataHeaderSize = 8;
 constexpr size_t kBlockSize = 32768;
 
