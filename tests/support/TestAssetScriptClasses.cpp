@@ -6,6 +6,7 @@
 #include "Core/ScriptEngine/ScriptValue.h"
 
 #include <algorithm>
+#include <cstring>
 
 template <typename Self>
 BaseScriptObject* TestAssetClass<Self>::Create(int32_t tag, JSContext* context, JS::HandleObject object,
@@ -29,10 +30,14 @@ const ScriptClassList& TestAssetScriptClasses()
 {
     static const ScriptClassList classes = [] {
         ScriptClassList list = ScriptClassCatalog::BuiltIn();
-        list.push_back(ScriptClassEntryOf<TestAssetScene>());
-        list.push_back(ScriptClassEntryOf<TestAssetBehavior>());
-        list.push_back(ScriptClassEntryOf<TestAssetGroup>());
-        list.push_back(ScriptClassEntryOf<TestAssetLayer>());
+        // The world's own class of a name, once it exists, stands in for the test one.
+        for (const ScriptClassEntry& test : {ScriptClassEntryOf<TestAssetScene>(), ScriptClassEntryOf<TestAssetBehavior>(),
+                                             ScriptClassEntryOf<TestAssetGroup>(), ScriptClassEntryOf<TestAssetLayer>()}) {
+            if (std::none_of(list.begin(), list.end(), [&test](const ScriptClassEntry& own) {
+                    return std::strcmp(own.scriptName, test.scriptName) == 0;
+                }))
+                list.push_back(test);
+        }
         std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
             return ScriptClassCatalog::OrderOf(a.scriptName) < ScriptClassCatalog::OrderOf(b.scriptName);
         });
