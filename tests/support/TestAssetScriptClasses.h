@@ -4,7 +4,8 @@
 // "Layer" wrap their components, and `new Group(name)` / `new
 // Behavior(name)` make a component (or a library item's instance) through
 // AssetScriptObject::CreateAsset. The list holds the world's own classes
-// for everything else.
+// for everything else, and the world's own class of a name in place of the
+// test one once it exists.
 #include "Core/DOM/AssetScriptObjectImpl.h"
 #include "Core/DOM/ScriptClassEntry.h"
 
