@@ -1,6 +1,5 @@
 #include "Core/DOM/ColorScriptObject.h"
 
-#include "Core/DOM/ScriptPropertyMaking.h"
 #include "Core/DOM/ValueScriptMethod.h"
 
 #include <algorithm>
@@ -62,12 +61,9 @@ Color ColorScriptObject::FromArguments(JSContext* context, const JS::HandleValue
 
 void ColorScriptObject::RegisterProperties(ScriptPropertyMap& properties)
 {
-    using namespace ScriptPropertyMaking;
-    const auto getter = static_cast<ScriptPropertyDescriptor::IntegerGetter>(&ColorScriptObject::GetComponent);
-    const auto setter = static_cast<ScriptPropertyDescriptor::IntegerSetter>(&ColorScriptObject::SetComponent);
-    const char16_t* const names[] = {u"r", u"g", u"b", u"a"};
-    for (int8_t id = 1; id <= 4; ++id)
-        properties[id] = Make(names[id - 1], ScriptValueType::Integer, kHidden, getter, setter);
+    RegisterInOrder(properties, {u"r", u"g", u"b", u"a"}, ScriptValueType::Integer,
+                    static_cast<ScriptPropertyDescriptor::IntegerGetter>(&ColorScriptObject::GetComponent),
+                    static_cast<ScriptPropertyDescriptor::IntegerSetter>(&ColorScriptObject::SetComponent));
 }
 
 void ColorScriptObject::RegisterMethods(ScriptMethodList& methods)

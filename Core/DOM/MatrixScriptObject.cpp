@@ -1,13 +1,11 @@
 #include "Core/DOM/MatrixScriptObject.h"
 
 #include "Common/Code/QVExceptionClass.h"
-#include "Core/DOM/ScriptPropertyMaking.h"
 #include "Core/DOM/ValueScriptMethod.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/Utility/EulerRotation.h"
 #include "Core/Utility/Vector3.h"
 
-#include <string>
 #include <utility>
 
 namespace {
@@ -66,18 +64,12 @@ JSObject* Copy(MatrixScriptObject& self, AnyArguments)
 
 MatrixScriptObject* MatrixScriptObject::NewViewing(ScriptContext& context, RefHolder<View> view)
 {
-    auto* made = dynamic_cast<MatrixScriptObject*>(NewObject(context, nullptr));
-    if (made)
-        made->SetMatrix(std::move(view));
-    return made;
+    return NewSetUp(context, [&](MatrixScriptObject& made) { made.SetMatrix(std::move(view)); });
 }
 
 MatrixScriptObject* MatrixScriptObject::NewCopy(ScriptContext& context, const Matrix4x4& value)
 {
-    auto* made = dynamic_cast<MatrixScriptObject*>(NewObject(context, nullptr));
-    if (made)
-        made->Write(value);
-    return made;
+    return NewSetUp(context, [&](MatrixScriptObject& made) { made.Write(value); });
 }
 
 BaseScriptObject* MatrixScriptObject::Create(int32_t tag, JSContext* context, JS::HandleObject object,
@@ -94,15 +86,13 @@ BaseScriptObject* MatrixScriptObject::Create(int32_t tag, JSContext* context, JS
 
 void MatrixScriptObject::RegisterProperties(ScriptPropertyMap& properties)
 {
-    using namespace ScriptPropertyMaking;
-    const auto getter = static_cast<ScriptPropertyDescriptor::NumberGetter>(&MatrixScriptObject::GetElement);
-    const auto setter = static_cast<ScriptPropertyDescriptor::NumberSetter>(&MatrixScriptObject::SetElement);
-    for (int8_t id = 1; id <= 16; ++id) {
-        const int row = (id - 1) / 4 + 1;
-        const int column = (id - 1) % 4 + 1;
-        const std::u16string name = {u'_', static_cast<char16_t>(u'0' + row), static_cast<char16_t>(u'0' + column)};
-        properties[id] = Make(name.c_str(), ScriptValueType::Number, kHidden, getter, setter);
-    }
+    // Row by row: tiny id 4 x (row - 1) + column.
+    RegisterInOrder(properties,
+                    {u"_11", u"_12", u"_13", u"_14", u"_21", u"_22", u"_23", u"_24", u"_31", u"_32", u"_33", u"_34",
+                     u"_41", u"_42", u"_43", u"_44"},
+                    ScriptValueType::Number,
+                    static_cast<ScriptPropertyDescriptor::NumberGetter>(&MatrixScriptObject::GetElement),
+                    static_cast<ScriptPropertyDescriptor::NumberSetter>(&MatrixScriptObject::SetElement));
 }
 
 void MatrixScriptObject::RegisterMethods(ScriptMethodList& methods)

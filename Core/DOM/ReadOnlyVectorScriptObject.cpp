@@ -1,7 +1,6 @@
 #include "Core/DOM/ReadOnlyVectorScriptObject.h"
 
 #include "Common/Code/QVExceptionClass.h"
-#include "Core/DOM/ScriptPropertyMaking.h"
 #include "Core/DOM/ValueScriptMethod.h"
 #include "Core/DOM/VectorScriptObject.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
@@ -25,10 +24,7 @@ JSObject* Copy(ReadOnlyVectorScriptObject& self, AnyArguments)
 
 ReadOnlyVectorScriptObject* ReadOnlyVectorScriptObject::NewViewing(ScriptContext& context, RefHolder<View> view)
 {
-    auto* made = dynamic_cast<ReadOnlyVectorScriptObject*>(NewObject(context, nullptr));
-    if (made)
-        made->SetView(std::move(view));
-    return made;
+    return NewSetUp(context, [&](ReadOnlyVectorScriptObject& made) { made.SetView(std::move(view)); });
 }
 
 ReadOnlyVectorScriptObject* ReadOnlyVectorScriptObject::NewCopy(ScriptContext& context, const Vector3& value)
@@ -44,11 +40,8 @@ BaseScriptObject* ReadOnlyVectorScriptObject::Create(int32_t, JSContext* context
 
 void ReadOnlyVectorScriptObject::RegisterProperties(ScriptPropertyMap& properties)
 {
-    using namespace ScriptPropertyMaking;
-    const auto getter = static_cast<ScriptPropertyDescriptor::NumberGetter>(&ReadOnlyVectorScriptObject::GetComponent);
-    const char16_t* const names[] = {u"x", u"y", u"z"};
-    for (int8_t id = 1; id <= 3; ++id)
-        properties[id] = Make(names[id - 1], ScriptValueType::Number, kHiddenReadOnly, getter);
+    RegisterInOrder(properties, {u"x", u"y", u"z"}, ScriptValueType::Number,
+                    static_cast<ScriptPropertyDescriptor::NumberGetter>(&ReadOnlyVectorScriptObject::GetComponent));
 }
 
 void ReadOnlyVectorScriptObject::RegisterMethods(ScriptMethodList& methods)

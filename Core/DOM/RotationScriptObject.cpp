@@ -1,6 +1,5 @@
 #include "Core/DOM/RotationScriptObject.h"
 
-#include "Core/DOM/ScriptPropertyMaking.h"
 #include "Core/DOM/VectorScriptMethods.h"
 #include "Core/DOM/VectorScriptObject.h"
 
@@ -19,12 +18,9 @@ EulerRotation RotationScriptObject::FromArguments(JSContext* context, const JS::
 
 void RotationScriptObject::RegisterProperties(ScriptPropertyMap& properties)
 {
-    using namespace ScriptPropertyMaking;
-    const auto getter = static_cast<ScriptPropertyDescriptor::NumberGetter>(&RotationScriptObject::GetDegrees);
-    const auto setter = static_cast<ScriptPropertyDescriptor::NumberSetter>(&RotationScriptObject::SetDegrees);
-    const char16_t* const names[] = {u"x", u"y", u"z"};
-    for (int8_t id = 1; id <= 3; ++id)
-        properties[id] = Make(names[id - 1], ScriptValueType::Number, kHidden, getter, setter);
+    RegisterInOrder(properties, {u"x", u"y", u"z"}, ScriptValueType::Number,
+                    static_cast<ScriptPropertyDescriptor::NumberGetter>(&RotationScriptObject::GetDegrees),
+                    static_cast<ScriptPropertyDescriptor::NumberSetter>(&RotationScriptObject::SetDegrees));
 }
 
 void RotationScriptObject::RegisterMethods(ScriptMethodList& methods)

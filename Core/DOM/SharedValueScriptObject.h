@@ -22,10 +22,7 @@ public:
     // roots it to keep it.
     static Derived* NewBound(ScriptContext& context, const QVSharedPtr<T>& value)
     {
-        auto* made = dynamic_cast<Derived*>(Derived::NewObject(context, nullptr));
-        if (made)
-            made->SetValue(value);
-        return made;
+        return Derived::NewSetUp(context, [&](Derived& made) { made.SetValue(value); });
     }
     // The same with a value of its own, a copy of the given one.
     static Derived* NewCopy(ScriptContext& context, const T& value)
@@ -54,6 +51,7 @@ public:
     void SetValue(const QVSharedPtr<T>& value) { value_ = value; }
     // The value itself; only while HasValue.
     T& Value() const { return *value_; }
+    T Read() const { return *value_; }
 
 protected:
     SharedValueScriptObject(JSContext* context, JSObject* object) : ValueScriptObjectImpl<Derived>(context, object) {}

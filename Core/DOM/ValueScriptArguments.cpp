@@ -44,15 +44,18 @@ BaseScriptObject* ObjectOf(JS::HandleValue value)
     return native;
 }
 
-// An object of an accepted class that holds no value (a class's prototype)
-// is no argument at all.
-template <typename Class>
-Class& Holding(BaseScriptObject* native)
+// The value of an object of the class into out; false for none (null). An
+// object of the class that holds no value (its prototype) is no argument.
+template <typename Class, typename Out>
+bool TakeValue(BaseScriptObject* native, Out& out)
 {
-    auto& typed = static_cast<Class&>(*native);
+    if (!native)
+        return false;
+    const auto& typed = static_cast<const Class&>(*native);
     if (!typed.HasValue())
         throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
-    return typed;
+    out = typed.Read();
+    return true;
 }
 
 }  // namespace
@@ -105,40 +108,24 @@ bool Take(JSContext* context, JS::HandleValue value, WideString& out)
 bool Take(JSContext*, JS::HandleValue value, VectorArgument& out)
 {
     BaseScriptObject* native = ObjectOf<VectorScriptObject, RotationScriptObject>(value);
-    if (!native)
-        return false;
-    if (native->GetClassId() == VectorScriptObject::kClassId)
-        out.value = Holding<VectorScriptObject>(native).Value();
-    else
-        out.value = Holding<RotationScriptObject>(native).Value();
-    return true;
+    if (native && native->GetClassId() == RotationScriptObject::kClassId)
+        return TakeValue<RotationScriptObject>(native, out.value);
+    return TakeValue<VectorScriptObject>(native, out.value);
 }
 
 bool Take(JSContext*, JS::HandleValue value, DirectionArgument& out)
 {
-    BaseScriptObject* native = ObjectOf<VectorScriptObject>(value);
-    if (!native)
-        return false;
-    out.value = Holding<VectorScriptObject>(native).Value();
-    return true;
+    return TakeValue<VectorScriptObject>(ObjectOf<VectorScriptObject>(value), out.value);
 }
 
 bool Take(JSContext*, JS::HandleValue value, ColorArgument& out)
 {
-    BaseScriptObject* native = ObjectOf<ColorScriptObject>(value);
-    if (!native)
-        return false;
-    out.value = Holding<ColorScriptObject>(native).Value();
-    return true;
+    return TakeValue<ColorScriptObject>(ObjectOf<ColorScriptObject>(value), out.value);
 }
 
 bool Take(JSContext*, JS::HandleValue value, MatrixArgument& out)
 {
-    BaseScriptObject* native = ObjectOf<MatrixScriptObject>(value);
-    if (!native)
-        return false;
-    out.value = Holding<MatrixScriptObject>(native).Read();
-    return true;
+    return TakeValue<MatrixScriptObject>(ObjectOf<MatrixScriptObject>(value), out.value);
 }
 
 }  // namespace ValueScriptArguments

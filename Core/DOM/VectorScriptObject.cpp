@@ -1,6 +1,5 @@
 #include "Core/DOM/VectorScriptObject.h"
 
-#include "Core/DOM/ScriptPropertyMaking.h"
 #include "Core/DOM/VectorScriptMethods.h"
 
 #include <algorithm>
@@ -23,12 +22,9 @@ Vector3 VectorScriptObject::FromArguments(JSContext* context, const JS::HandleVa
 
 void VectorScriptObject::RegisterProperties(ScriptPropertyMap& properties)
 {
-    using namespace ScriptPropertyMaking;
-    const auto getter = static_cast<ScriptPropertyDescriptor::NumberGetter>(&VectorScriptObject::GetComponent);
-    const auto setter = static_cast<ScriptPropertyDescriptor::NumberSetter>(&VectorScriptObject::SetComponent);
-    const char16_t* const names[] = {u"x", u"y", u"z"};
-    for (int8_t id = 1; id <= 3; ++id)
-        properties[id] = Make(names[id - 1], ScriptValueType::Number, kHidden, getter, setter);
+    RegisterInOrder(properties, {u"x", u"y", u"z"}, ScriptValueType::Number,
+                    static_cast<ScriptPropertyDescriptor::NumberGetter>(&VectorScriptObject::GetComponent),
+                    static_cast<ScriptPropertyDescriptor::NumberSetter>(&VectorScriptObject::SetComponent));
 }
 
 void VectorScriptObject::RegisterMethods(ScriptMethodList& methods)
