@@ -68,12 +68,10 @@ JSObject* CameraScriptObject::GetLiveObject(int8_t tinyId)
 void CameraScriptObject::SetLiveObject(JSObject* value, int8_t tinyId)
 {
     CameraPublishable& data = CameraData();
-    if (tinyId == kFogColor) {
-        if (const SharedColor* shared = fogColor_.Replace(GetJSContext(), value))
-            data.SetFogColor(*shared);
-    } else if (const SharedVector* shared = lookAtPoint_.Replace(GetJSContext(), value)) {
-        data.SetLookAtPoint(*shared);
-    }
+    if (tinyId == kFogColor)
+        fogColor_.Assign(GetJSContext(), value, data, &CameraPublishable::SetFogColor);
+    else
+        lookAtPoint_.Assign(GetJSContext(), value, data, &CameraPublishable::SetLookAtPoint);
 }
 
 void CameraScriptObject::SetFieldOfView(float degrees, int8_t tinyId)

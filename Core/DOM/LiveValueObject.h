@@ -41,7 +41,8 @@ public:
     // A script assigns `assigned`: an object of any other class is script
     // error 2 and one without a value (the class's prototype) error 3. Null
     // when it is the object already held; otherwise it is held from now on
-    // and the value the attribute is to share is answered.
+    // and the value the attribute is to share is answered (the one held
+    // before is let go).
     const QVSharedPtr<ValueType>* Replace(JSContext* context, JSObject* assigned)
     {
         ValueObject* native = assigned ? ValueObject::Of(assigned) : nullptr;
@@ -53,6 +54,15 @@ public:
             throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
         held_ = std::make_unique<RootedScriptObject>(context, native);
         return &native->GetValue();
+    }
+
+    // Replace, then the attribute is written through the data object's
+    // setter with the new object's value, which the two share from then on.
+    template <typename Data, typename Value>
+    void Assign(JSContext* context, JSObject* assigned, Data& data, void (Data::*write)(Value))
+    {
+        if (const QVSharedPtr<ValueType>* shared = Replace(context, assigned))
+            (data.*write)(*shared);
     }
 
 private:

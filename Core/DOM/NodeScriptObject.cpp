@@ -228,22 +228,10 @@ void NodeScriptObject::SetValueObject(JSObject* value, int8_t tinyId)
     NodePublishable& data = NodeData();
     JSContext* context = GetJSContext();
     switch (static_cast<uint8_t>(tinyId)) {
-    case kPosition:
-        if (const SharedVector* shared = position_.Replace(context, value))
-            data.SetPosition(*shared);
-        break;
-    case kRotation:
-        if (const SharedRotation* shared = rotation_.Replace(context, value))
-            data.SetRotation(*shared);
-        break;
-    case kScale:
-        if (const SharedVector* shared = scale_.Replace(context, value))
-            data.SetScale(*shared);
-        break;
-    case kPivot:
-        if (const SharedVector* shared = pivot_.Replace(context, value))
-            data.SetPivot(*shared);
-        break;
+    case kPosition: position_.Assign(context, value, data, &NodePublishable::SetPosition); break;
+    case kRotation: rotation_.Assign(context, value, data, &NodePublishable::SetRotation); break;
+    case kScale: scale_.Assign(context, value, data, &NodePublishable::SetScale); break;
+    case kPivot: pivot_.Assign(context, value, data, &NodePublishable::SetPivot); break;
     default: break;
     }
 }

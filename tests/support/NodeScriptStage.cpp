@@ -5,7 +5,6 @@
 #include "Core/Component/Layer.h"
 #include "Core/Component/Model.h"
 #include "Core/DOM/NodeScriptObjectImpl.h"
-#include "Core/DOM/ScriptClassCatalog.h"
 #include "Core/Utility/Rect.h"
 #include "Core/VirtualAssets/VAsset.h"
 #include "Core/VirtualAssets/VAssetMediator.h"
@@ -14,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -31,18 +28,8 @@ public:
 
 const ScriptClassList& NodeStageClasses()
 {
-    static const ScriptClassList classes = [] {
-        ScriptClassList list = TestAssetScriptClasses();
-        const ScriptClassEntry model = ScriptClassEntryOf<TestNodeModel>();
-        if (std::none_of(list.begin(), list.end(), [&model](const ScriptClassEntry& own) {
-                return std::strcmp(own.scriptName, model.scriptName) == 0;
-            }))
-            list.push_back(model);
-        std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
-            return ScriptClassCatalog::OrderOf(a.scriptName) < ScriptClassCatalog::OrderOf(b.scriptName);
-        });
-        return list;
-    }();
+    static const ScriptClassList classes =
+        WithTestClasses(TestAssetScriptClasses(), {ScriptClassEntryOf<TestNodeModel>()});
     return classes;
 }
 

@@ -26,22 +26,25 @@ BaseScriptObject* TestAssetClass<Self>::Create(int32_t tag, JSContext* context, 
     return made;
 }
 
+ScriptClassList WithTestClasses(ScriptClassList list, std::initializer_list<ScriptClassEntry> tests)
+{
+    for (const ScriptClassEntry& test : tests) {
+        if (std::none_of(list.begin(), list.end(), [&test](const ScriptClassEntry& own) {
+                return std::strcmp(own.scriptName, test.scriptName) == 0;
+            }))
+            list.push_back(test);
+    }
+    std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
+        return ScriptClassCatalog::OrderOf(a.scriptName) < ScriptClassCatalog::OrderOf(b.scriptName);
+    });
+    return list;
+}
+
 const ScriptClassList& TestAssetScriptClasses()
 {
-    static const ScriptClassList classes = [] {
-        ScriptClassList list = ScriptClassCatalog::BuiltIn();
-        // The world's own class of a name, once it exists, stands in for the test one.
-        for (const ScriptClassEntry& test : {ScriptClassEntryOf<TestAssetScene>(), ScriptClassEntryOf<TestAssetBehavior>(),
-                                             ScriptClassEntryOf<TestAssetGroup>(), ScriptClassEntryOf<TestAssetLayer>()}) {
-            if (std::none_of(list.begin(), list.end(), [&test](const ScriptClassEntry& own) {
-                    return std::strcmp(own.scriptName, test.scriptName) == 0;
-                }))
-                list.push_back(test);
-        }
-        std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
-            return ScriptClassCatalog::OrderOf(a.scriptName) < ScriptClassCatalog::OrderOf(b.scriptName);
-        });
-        return list;
-    }();
+    static const ScriptClassList classes =
+        WithTestClasses(ScriptClassCatalog::BuiltIn(),
+                        {ScriptClassEntryOf<TestAssetScene>(), ScriptClassEntryOf<TestAssetBehavior>(),
+                         ScriptClassEntryOf<TestAssetGroup>(), ScriptClassEntryOf<TestAssetLayer>()});
     return classes;
 }

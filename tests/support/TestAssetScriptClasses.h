@@ -9,6 +9,8 @@
 #include "Core/DOM/AssetScriptObjectImpl.h"
 #include "Core/DOM/ScriptClassEntry.h"
 
+#include <initializer_list>
+
 template <typename Self>
 class TestAssetClass : public AssetScriptObjectImpl<Self> {
 public:
@@ -33,5 +35,8 @@ TUVIK_TEST_ASSET_CLASS(TestAssetLayer, "Layer", 0x3000002, true);
 
 #undef TUVIK_TEST_ASSET_CLASS
 
+// The list with each test class whose name it lacks, in the world's order:
+// the world's own class of a name, once it exists, stands in for the test one.
+ScriptClassList WithTestClasses(ScriptClassList list, std::initializer_list<ScriptClassEntry> tests);
 // The world's classes with the four test component classes, in order.
 const ScriptClassList& TestAssetScriptClasses();
