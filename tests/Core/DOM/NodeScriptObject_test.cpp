@@ -82,6 +82,10 @@ TEST(NodeScriptObjectTest, TransformValuesAreLiveObjectsOfTheNode)
         {u"typeof scene.Stage.Rig.cameras + typeof scene.Stage.Rig.groups + typeof scene.Stage.Rig.lights",
          "objectobjectobject"},
         {u"typeof scene.Stage.Rig.behaviors", "object"},
+        // A copy's values are its own.
+        {u"var c = scene.Stage.Eye.copy(); c.position.x = 9;"
+         "(c.position === scene.Stage.Eye.position) + ' ' + scene.Stage.Eye.position.x + ' ' + c.position.x",
+         "false 0 9"},
     });
 }
 
