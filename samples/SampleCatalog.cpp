@@ -25,6 +25,9 @@ const std::vector<SampleEntry>& SampleCatalog()
         {"sound-and-music.qx",
          "A box with an embedded looping tone, and looping music streamed from music.mp3 beside the file.",
          BuildSoundAndMusic, 320, 240, Color(0.25f, 0.10f, 0.25f, 1.0f), {{0.5f, 0.5f}}, false},
+        {"scripted-motion.qx",
+         "A cube in a group that a behavior script slides right and turns each frame while it raises the camera.",
+         BuildScriptedMotion, 320, 240, Color(0.08f, 0.08f, 0.20f, 1.0f), {{0.35f, 0.5f}}, false},
     };
     return catalog;
 }

@@ -19,3 +19,6 @@ void BuildDrawingStates(SampleBuilder& builder);
 // A box with an embedded looping tone and looping music streamed from
 // "music.mp3" next to the presentation.
 void BuildSoundAndMusic(SampleBuilder& builder);
+// A cube in a group that a behavior's onUpdate slides right and turns while
+// it raises the camera, so the picture of the cube moves right and down.
+void BuildScriptedMotion(SampleBuilder& builder);

@@ -66,7 +66,13 @@ public:
                                         Vector3** pivot);
     void WindowToLocal(int32_t x, int32_t y, float depthOffset, Vector3* out) override;
 
-    void GetLocalTransform(Matrix4x4*& transform) override { transform = &localTransform_; }
+    // Whoever takes the address may write the matrix: the next update builds
+    // it anew from the transform values.
+    void GetLocalTransform(Matrix4x4*& transform) override
+    {
+        localBuilt_ = false;
+        transform = &localTransform_;
+    }
     const Matrix4x4& GetLocalMatrix() const noexcept { return localTransform_; }
     const Matrix4x4& GetGlobalMatrix() const noexcept { return globalTransform_; }
     float GetEffectiveOpacity() const noexcept { return opacity_; }

@@ -4,7 +4,9 @@
 // properties, methods and child collections registered before the class's
 // own. A class may hide RegisterProperties, RegisterMethods and
 // RegisterChildCollections (calling these first) and supplies Create, where
-// Wrap makes the plain object the host asks for.
+// Wrap makes the plain object the host asks for. A family of component
+// classes with behaviour of its own (Base, an asset script object) may sit
+// between the template and AssetScriptObject.
 #include "Core/DOM/AssetScriptObject.h"
 #include "Core/ScriptEngine/BaseScriptObjectImpl.h"
 #include "Core/ScriptEngine/ScriptClassTables.h"
@@ -12,8 +14,8 @@
 #include <memory>
 #include <mutex>
 
-template <typename Derived>
-class AssetScriptObjectImpl : public BaseScriptObjectImpl<Derived, AssetScriptObject> {
+template <typename Derived, typename Base = AssetScriptObject>
+class AssetScriptObjectImpl : public BaseScriptObjectImpl<Derived, Base> {
 public:
     using ChildCollectionMap = AssetScriptObject::ChildCollectionMap;
     static constexpr bool kHooked = true;
@@ -45,7 +47,7 @@ public:
 
 protected:
     AssetScriptObjectImpl(JSContext* context, JSObject* object)
-        : BaseScriptObjectImpl<Derived, AssetScriptObject>(context, object)
+        : BaseScriptObjectImpl<Derived, Base>(context, object)
     {
     }
 

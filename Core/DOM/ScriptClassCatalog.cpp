@@ -2,9 +2,11 @@
 
 #include "Core/DOM/AssetClassScriptObject.h"
 #include "Core/DOM/AssetCollectionScriptObject.h"
+#include "Core/DOM/CameraScriptObject.h"
 #include "Core/DOM/ColorScriptObject.h"
 #include "Core/DOM/ContextScriptObject.h"
 #include "Core/DOM/EventScriptObject.h"
+#include "Core/DOM/GroupScriptObject.h"
 #include "Core/DOM/KeyBoardScriptObject.h"
 #include "Core/DOM/KeyEntryScriptObject.h"
 #include "Core/DOM/KeyEventScriptObject.h"
@@ -58,6 +60,8 @@ const ScriptClassList& BuiltIn()
             ScriptClassEntryOf<ReadOnlyVectorScriptObject>(),
             ScriptClassEntryOf<MatrixScriptObject>(),
             ScriptClassEntryOf<RotationScriptObject>(),
+            ScriptClassEntryOf<GroupScriptObject>(),
+            ScriptClassEntryOf<CameraScriptObject>(),
         };
         std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
             return OrderOf(a.scriptName) < OrderOf(b.scriptName);

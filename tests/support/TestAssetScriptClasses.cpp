@@ -6,6 +6,7 @@
 #include "Core/ScriptEngine/ScriptValue.h"
 
 #include <algorithm>
+#include <cstring>
 
 template <typename Self>
 BaseScriptObject* TestAssetClass<Self>::Create(int32_t tag, JSContext* context, JS::HandleObject object,
@@ -25,18 +26,25 @@ BaseScriptObject* TestAssetClass<Self>::Create(int32_t tag, JSContext* context, 
     return made;
 }
 
+ScriptClassList WithTestClasses(ScriptClassList list, std::initializer_list<ScriptClassEntry> tests)
+{
+    for (const ScriptClassEntry& test : tests) {
+        if (std::none_of(list.begin(), list.end(), [&test](const ScriptClassEntry& own) {
+                return std::strcmp(own.scriptName, test.scriptName) == 0;
+            }))
+            list.push_back(test);
+    }
+    std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
+        return ScriptClassCatalog::OrderOf(a.scriptName) < ScriptClassCatalog::OrderOf(b.scriptName);
+    });
+    return list;
+}
+
 const ScriptClassList& TestAssetScriptClasses()
 {
-    static const ScriptClassList classes = [] {
-        ScriptClassList list = ScriptClassCatalog::BuiltIn();
-        list.push_back(ScriptClassEntryOf<TestAssetScene>());
-        list.push_back(ScriptClassEntryOf<TestAssetBehavior>());
-        list.push_back(ScriptClassEntryOf<TestAssetGroup>());
-        list.push_back(ScriptClassEntryOf<TestAssetLayer>());
-        std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
-            return ScriptClassCatalog::OrderOf(a.scriptName) < ScriptClassCatalog::OrderOf(b.scriptName);
-        });
-        return list;
-    }();
+    static const ScriptClassList classes =
+        WithTestClasses(ScriptClassCatalog::BuiltIn(),
+                        {ScriptClassEntryOf<TestAssetScene>(), ScriptClassEntryOf<TestAssetBehavior>(),
+                         ScriptClassEntryOf<TestAssetGroup>(), ScriptClassEntryOf<TestAssetLayer>()});
     return classes;
 }

@@ -1,0 +1,20 @@
+#pragma once
+// "Group": the script class of a Group component, a node that gathers its
+// children under one transform and one opacity (percent, 0 to 100).
+#include "Core/DOM/NodeScriptObjectImpl.h"
+
+#include <cstdint>
+
+class GroupScriptObject final : public NodeScriptObjectImpl<GroupScriptObject> {
+public:
+    static constexpr const char* kScriptName = "Group";
+    static constexpr int32_t kClassId = 0x3000004;
+    static constexpr bool kConstructible = true;
+
+    GroupScriptObject(JSContext* context, JSObject* object) : NodeScriptObjectImpl(context, object) {}
+
+    static void RegisterProperties(ScriptPropertyMap& properties);
+
+    // An opacity outside 0 to 100 is script error 3.
+    void SetOpacity(float percent, int8_t tinyId);
+};

@@ -1,0 +1,326 @@
+#include "Core/DOM/NodeScriptObject.h"
+
+#include "Common/Code/HResult.h"
+#include "Common/Code/QVExceptionClass.h"
+#include "Core/Component/Node.h"
+#include "Core/DOM/ScriptPropertyMaking.h"
+#include "Core/DOM/ValueScriptArguments.h"
+#include "Core/ScriptEngine/CScriptErrorException.h"
+#include "Core/ScriptEngine/ScriptErrorCodes.h"
+#include "Core/ScriptEngine/ScriptNative.h"
+#include "Core/ScriptEngine/ScriptValue.h"
+#include "Core/VirtualAssets/NodePublishable.h"
+#include "Core/VirtualAssets/VAsset.h"
+
+#include <utility>
+
+namespace {
+
+constexpr const char16_t* kModule = u"Core\\DOM\\NodeScriptObject";
+constexpr int8_t kNameAttribute = 23;
+using Descriptor = ScriptPropertyDescriptor;
+
+// Property ids; those above 127 travel as negative tiny ids.
+enum NodeProperty : uint8_t {
+    kPosition = 32,
+    kRotation = 33,
+    kScale = 34,
+    kPivot = 35,
+    kClickable = 36,
+    kTransform = 150,
+    kBoxMin = 151,
+    kBoxMax = 152,
+};
+
+[[noreturn]] void Raise(int32_t line, HRESULT code = kScriptObjectError)
+{
+    ThrowQVException(kModule, line, code);
+}
+
+template <typename ValueObject, typename Value>
+std::unique_ptr<RootedScriptObject> NewOwnValue(MainScriptContext& context, const Value& value)
+{
+    ValueObject* made = ValueObject::NewCopy(context, value);
+    if (!made || !made->GetJSObject())
+        Raise(__LINE__);
+    return std::make_unique<RootedScriptObject>(context.GetJSContext(), made);
+}
+
+template <typename ValueObject>
+ValueObject& Held(const std::unique_ptr<RootedScriptObject>& held)
+{
+    auto* native = held ? held->As<ValueObject>() : nullptr;
+    if (!native)
+        Raise(__LINE__);
+    return *native;
+}
+
+void DetachView(auto& view) noexcept
+{
+    if (view)
+        view->Detach();
+    view.Release();
+}
+
+// A view of one bounding-box corner of the node.
+RefHolder<ReadOnlyVectorScriptObject::View> CornerView(CNode& node, bool maximum)
+{
+    return ReadOnlyVectorScriptObject::View::Make([node = RefHolder<CNode>(&node), maximum](Vector3& out) {
+        node->GetBounds(maximum ? nullptr : &out, maximum ? &out : nullptr);
+        return true;
+    });
+}
+
+// A view of the node's stored transform; a write through it stands until
+// the node's next update builds the transform anew.
+RefHolder<MatrixScriptObject::View> TransformView(CNode& node)
+{
+    const RefHolder<CNode> held(&node);
+    return MatrixScriptObject::View::Make(
+        [held](Matrix4x4& out) {
+            out = held->GetLocalMatrix();
+            return true;
+        },
+        [held](const Matrix4x4& value) {
+            Matrix4x4* stored = nullptr;
+            held->GetLocalTransform(stored);
+            if (!stored)
+                return false;
+            *stored = value;
+            return true;
+        });
+}
+
+NodeScriptObject& NodeOf(BaseScriptObject& self)
+{
+    auto* node = dynamic_cast<NodeScriptObject*>(&self);
+    if (!node)
+        Raise(__LINE__);
+    return *node;
+}
+
+void RemoveChildrenNative(BaseScriptObject& self)
+{
+    NodeOf(self).RemoveChildren();
+}
+
+// windowToLocal(x, y, vector): exactly three arguments; a null vector makes
+// the call do nothing.
+bool WindowToLocalNative(JSContext* context, unsigned argc, JS::Value* vp)
+{
+    const JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    args.rval().setUndefined();
+    RunReportingErrors(context, [&] {
+        if (args.length() != 3)
+            throw CScriptErrorException(CScriptErrorException::kArgumentCount);
+        const int32_t x = ValueScriptArguments::ToCheckedInt(context, args[0]);
+        const int32_t y = ValueScriptArguments::ToCheckedInt(context, args[1]);
+        if (args[2].isNull())
+            return;
+        if (!args[2].isObject())
+            throw CScriptErrorException(CScriptErrorException::kTypeAssignment);
+        BaseScriptObject* self = ScriptNative::NativeThis(context, args);
+        if (!self)
+            return;
+        NodeScriptObject& node = NodeOf(*self);
+        // A node object that has no node fails before its argument is looked at.
+        node.Node();
+        BaseScriptObject* target = BaseScriptObject::FromJSObject(&args[2].toObject());
+        if (!target)
+            Raise(__LINE__);
+        auto* vector = VectorScriptObject::Of(&args[2].toObject());
+        if (!vector)
+            throw CScriptErrorException(CScriptErrorException::kTypeAssignment);
+        if (!vector->HasValue())
+            throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
+        node.WindowToLocal(x, y, *vector);
+    });
+    return true;
+}
+
+}  // namespace
+
+NodeScriptObject::NodeScriptObject(JSContext* context, JSObject* object)
+    : AssetScriptObject(context, object),
+      transform_(NewOwnValue<MatrixScriptObject>(GetScriptContext(), Matrix4x4())),
+      boxMin_(NewOwnValue<ReadOnlyVectorScriptObject>(GetScriptContext(), Vector3())),
+      boxMax_(NewOwnValue<ReadOnlyVectorScriptObject>(GetScriptContext(), Vector3())),
+      position_(GetScriptContext(), kModule),
+      rotation_(GetScriptContext(), kModule),
+      scale_(GetScriptContext(), kModule),
+      pivot_(GetScriptContext(), kModule)
+{
+}
+
+NodeScriptObject::~NodeScriptObject()
+{
+    DetachViews();
+}
+
+void NodeScriptObject::DetachViews() noexcept
+{
+    DetachView(transformView_);
+    DetachView(boxMinView_);
+    DetachView(boxMaxView_);
+}
+
+void NodeScriptObject::SetVirtualAsset(VAsset* asset)
+{
+    if (asset) {
+        const bool isNode = dynamic_cast<CNode*>(asset->GetComponent()) != nullptr;
+        if (!isNode || asset->GetTypeCode() != static_cast<uint32_t>(GetClassId()))
+            Raise(__LINE__, E_FAIL);
+    }
+    AssetScriptObject::SetVirtualAsset(asset);
+    // The value objects a script kept show nothing of a node this object
+    // no longer has.
+    DetachViews();
+    if (!asset)
+        return;
+    NodePublishable& data = NodeData();
+    position_.Share(data.GetPosition());
+    rotation_.Share(data.GetRotation());
+    scale_.Share(data.GetScale());
+    pivot_.Share(data.GetPivot());
+    CNode& node = Node();
+    transformView_ = TransformView(node);
+    boxMinView_ = CornerView(node, false);
+    boxMaxView_ = CornerView(node, true);
+    Held<MatrixScriptObject>(transform_).SetMatrix(transformView_);
+    Held<ReadOnlyVectorScriptObject>(boxMin_).SetView(boxMinView_);
+    Held<ReadOnlyVectorScriptObject>(boxMax_).SetView(boxMaxView_);
+}
+
+CNode& NodeScriptObject::Node() const
+{
+    EnsureValid(true);
+    auto* node = dynamic_cast<CNode*>(GetVirtualAsset()->GetComponent());
+    if (!node)
+        Raise(__LINE__);
+    return *node;
+}
+
+NodePublishable& NodeScriptObject::NodeData() const
+{
+    EnsureValid(true);
+    auto* data = dynamic_cast<NodePublishable*>(GetDataObject());
+    if (!data)
+        Raise(__LINE__);
+    return *data;
+}
+
+JSObject* NodeScriptObject::GetValueObject(int8_t tinyId)
+{
+    EnsureValid(true);
+    switch (static_cast<uint8_t>(tinyId)) {
+    case kTransform: return transform_->GetJSObject();
+    case kBoxMin: return boxMin_->GetJSObject();
+    case kBoxMax: return boxMax_->GetJSObject();
+    case kPosition: return position_.GetJSObject();
+    case kRotation: return rotation_.GetJSObject();
+    case kScale: return scale_.GetJSObject();
+    case kPivot: return pivot_.GetJSObject();
+    default: return nullptr;
+    }
+}
+
+void NodeScriptObject::SetValueObject(JSObject* value, int8_t tinyId)
+{
+    NodePublishable& data = NodeData();
+    JSContext* context = GetJSContext();
+    switch (static_cast<uint8_t>(tinyId)) {
+    case kPosition: position_.Assign(context, value, data, &NodePublishable::SetPosition); break;
+    case kRotation: rotation_.Assign(context, value, data, &NodePublishable::SetRotation); break;
+    case kScale: scale_.Assign(context, value, data, &NodePublishable::SetScale); break;
+    case kPivot: pivot_.Assign(context, value, data, &NodePublishable::SetPivot); break;
+    default: break;
+    }
+}
+
+void NodeScriptObject::RemoveChildren()
+{
+    Node().ClearNodeChildLists();
+}
+
+void NodeScriptObject::WindowToLocal(int32_t x, int32_t y, VectorScriptObject& out)
+{
+    Vector3 point;
+    Node().WindowToLocal(x, y, 0.0f, &point);
+    out.Value() = point;
+}
+
+bool NodeScriptObject::CheckAssignment(JSContext* context, const ScriptPropertyDescriptor& descriptor,
+                                       JS::HandleValue value, JS::MutableHandleValue checked)
+{
+    switch (descriptor.valueType) {
+    case ScriptValueType::Integer:
+    case ScriptValueType::Number:
+        checked.set(ValueScriptArguments::CheckedPropertyValue(context, descriptor.valueType, value));
+        return true;
+    case ScriptValueType::Object:
+        if (value.isNullOrUndefined())
+            return false;
+        if (!value.isObject())
+            throw CScriptErrorException(CScriptErrorException::kTypeAssignment);
+        checked.set(value);
+        return true;
+    default:
+        checked.set(value);
+        return true;
+    }
+}
+
+AssetScriptObject* NodeScriptObject::ConstructFromScript(uint32_t typeCode, JSContext* context,
+                                                         JS::HandleObject object, const JS::HandleValueArray& args)
+{
+    WideString name;
+    if (args.length() > 0 && ValueScriptArguments::SetsComponent(args[0]))
+        name = ScriptValue::ToString(context, args[0]);
+    AssetScriptObject* parent = nullptr;
+    if (args.length() > 1 && args[1].isObject())
+        parent = dynamic_cast<AssetScriptObject*>(BaseScriptObject::FromJSObject(&args[1].toObject()));
+    AssetScriptObject* made = AssetScriptObject::CreateAsset(typeCode, name, context, object);
+    if (!made)
+        Raise(__LINE__);
+    if (!name.IsEmpty())
+        made->SetString(name, kNameAttribute);
+    if (parent)
+        parent->AddChild(made);
+    return made;
+}
+
+void NodeScriptObject::RegisterProperties(ScriptPropertyMap& properties)
+{
+    using namespace ScriptPropertyMaking;
+    using N = NodeScriptObject;
+    AssetScriptObject::RegisterProperties(properties);
+    const auto getObject = static_cast<Descriptor::ObjectGetter>(&N::GetValueObject);
+    const auto setObject = static_cast<Descriptor::ObjectSetter>(&N::SetValueObject);
+    const std::pair<uint8_t, const char16_t*> readOnly[] = {
+        {kTransform, u"lastGlobalTransform"}, {kBoxMin, u"boxMin"}, {kBoxMax, u"boxMax"}};
+    for (const auto& [id, name] : readOnly)
+        properties[static_cast<int8_t>(id)] = Make(name, ScriptValueType::Object, kHiddenReadOnly, getObject);
+    properties[kClickable] = Make(u"clickable", ScriptValueType::Boolean, kHidden,
+                                  static_cast<Descriptor::BooleanGetter>(&N::GetBool),
+                                  static_cast<Descriptor::BooleanSetter>(&N::SetBool));
+    const std::pair<uint8_t, const char16_t*> live[] = {
+        {kPosition, u"position"}, {kRotation, u"rotation"}, {kScale, u"scale"}, {kPivot, u"pivot"}};
+    for (const auto& [id, name] : live)
+        properties[static_cast<int8_t>(id)] = Make(name, ScriptValueType::Object, kHidden, getObject, setObject);
+}
+
+void NodeScriptObject::RegisterMethods(ScriptMethodList& methods)
+{
+    methods.push_back({"removeChildren", &ScriptNative::Function<&RemoveChildrenNative>, 0});
+    methods.push_back({"windowToLocal", &WindowToLocalNative, 2});
+    AssetScriptObject::RegisterMethods(methods);
+}
+
+void NodeScriptObject::RegisterChildCollections(ChildCollectionMap& collections)
+{
+    collections[0x3000080] = u"cameras";
+    collections[0x3000004] = u"groups";
+    collections[0x3000040] = u"lights";
+    collections[0x3000008] = u"models";
+    AssetScriptObject::RegisterChildCollections(collections);
+}

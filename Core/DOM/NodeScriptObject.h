@@ -1,0 +1,76 @@
+#pragma once
+// The base of the script classes of scene-graph nodes (Camera, Group and the
+// other node types): the asset script object plus the node's live transform
+// values (position, rotation, scale, pivot), its stored transform matrix,
+// its bounding box, the methods removeChildren and windowToLocal and the
+// collections of child cameras, groups, lights and models. The transform
+// values are value objects sharing the data object's values; the matrix and
+// the box corners are views that hold a counted reference of the node and
+// are detached when the object lets go of it, so a value object a script
+// kept never reaches a node that has gone. A node object binds only a
+// component of its class's type.
+#include "Core/DOM/AssetScriptObject.h"
+#include "Core/DOM/LiveValueObject.h"
+#include "Core/DOM/MatrixScriptObject.h"
+#include "Core/DOM/ReadOnlyVectorScriptObject.h"
+#include "Core/DOM/RotationScriptObject.h"
+#include "Core/DOM/VectorScriptObject.h"
+
+#include <cstdint>
+#include <memory>
+
+class CNode;
+class NodePublishable;
+struct ScriptPropertyDescriptor;
+
+class NodeScriptObject : public AssetScriptObject {
+public:
+    NodeScriptObject(JSContext* context, JSObject* object);
+    ~NodeScriptObject() override;
+
+    void SetVirtualAsset(VAsset* asset) override;
+
+    static void RegisterProperties(ScriptPropertyMap& properties);
+    static void RegisterMethods(ScriptMethodList& methods);
+    static void RegisterChildCollections(ChildCollectionMap& collections);
+
+    // A script's assignment to a registered property, checked before any
+    // setter sees it: false when it changes nothing (null or undefined for
+    // an object property); numbers must fit their property (script error
+    // 3), and an object property takes only objects (script error 2).
+    static bool CheckAssignment(JSContext* context, const ScriptPropertyDescriptor& descriptor,
+                                JS::HandleValue value, JS::MutableHandleValue checked);
+    // new Class(name, parent) of a node class: a string, number or boolean
+    // first argument names the new component (a "library://" name makes an
+    // instance of that library item); an asset object as second argument
+    // receives it as a child. Raises 0x80043C8C when nothing was made.
+    static AssetScriptObject* ConstructFromScript(uint32_t typeCode, JSContext* context, JS::HandleObject object,
+                                                  const JS::HandleValueArray& args);
+
+    // The bound node component; raises 0x80043C8C while unbound.
+    CNode& Node() const;
+    // The held value objects by property id: lastGlobalTransform, boxMin,
+    // boxMax, position, rotation, scale and pivot.
+    JSObject* GetValueObject(int8_t tinyId);
+    void SetValueObject(JSObject* value, int8_t tinyId);
+    void RemoveChildren();
+    // The point under the window point at the node's depth, into `out`.
+    void WindowToLocal(int32_t x, int32_t y, VectorScriptObject& out);
+
+protected:
+    NodePublishable& NodeData() const;
+
+private:
+    void DetachViews() noexcept;
+
+    std::unique_ptr<RootedScriptObject> transform_;
+    std::unique_ptr<RootedScriptObject> boxMin_;
+    std::unique_ptr<RootedScriptObject> boxMax_;
+    LiveValueObject<VectorScriptObject> position_;
+    LiveValueObject<RotationScriptObject> rotation_;
+    LiveValueObject<VectorScriptObject> scale_;
+    LiveValueObject<VectorScriptObject> pivot_;
+    RefHolder<MatrixScriptObject::View> transformView_;
+    RefHolder<ReadOnlyVectorScriptObject::View> boxMinView_;
+    RefHolder<ReadOnlyVectorScriptObject::View> boxMaxView_;
+};

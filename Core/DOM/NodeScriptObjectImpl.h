@@ -1,0 +1,47 @@
+#pragma once
+// The class template for node script classes: asset script classes whose
+// objects are node script objects, with the node's properties, methods and
+// collections registered after the asset ones and before the class's own.
+// Every assignment to a registered property is checked before its setter
+// sees it, and `new` makes a component of the class's type.
+#include "Core/DOM/AssetScriptObjectImpl.h"
+#include "Core/DOM/NodeScriptObject.h"
+
+#include <cstdint>
+
+template <typename Derived>
+class NodeScriptObjectImpl : public AssetScriptObjectImpl<Derived, NodeScriptObject> {
+    using Base = AssetScriptObjectImpl<Derived, NodeScriptObject>;
+
+public:
+    using ChildCollectionMap = AssetScriptObject::ChildCollectionMap;
+
+    static void RegisterProperties(ScriptPropertyMap& properties) { NodeScriptObject::RegisterProperties(properties); }
+    static void RegisterMethods(ScriptMethodList& methods) { NodeScriptObject::RegisterMethods(methods); }
+    static void RegisterChildCollections(ChildCollectionMap& collections)
+    {
+        NodeScriptObject::RegisterChildCollections(collections);
+    }
+
+    static BaseScriptObject* Create(int32_t tag, JSContext* context, JS::HandleObject object,
+                                    const JS::HandleValueArray& args)
+    {
+        if (tag != 0)
+            return Base::Wrap(context, object);
+        return NodeScriptObject::ConstructFromScript(static_cast<uint32_t>(Derived::kClassId), context, object, args);
+    }
+
+    void SetPropertyById(int32_t id, JS::HandleValue value) override
+    {
+        const ScriptPropertyDescriptor* descriptor = this->FindPropertyDescriptor(static_cast<int8_t>(id));
+        if (!descriptor)
+            return;
+        JSContext* context = this->GetJSContext();
+        JS::RootedValue checked(context);
+        if (NodeScriptObject::CheckAssignment(context, *descriptor, value, &checked))
+            Base::SetPropertyById(id, checked);
+    }
+
+protected:
+    NodeScriptObjectImpl(JSContext* context, JSObject* object) : Base(context, object) {}
+};
