@@ -19,6 +19,9 @@ constexpr int32_t kBitsPerPixel = 32;
 // How long a positioned frame may take to show in an authoring host (the
 // time the host waits for a run and a pause of the playback).
 constexpr auto kShowFrameWait = std::chrono::milliseconds(200);
+// How long a load waits for the first picture, looking for a failure.
+constexpr auto kFirstPictureWait = std::chrono::milliseconds(3000);
+constexpr auto kFailurePoll = std::chrono::milliseconds(10);
 
 // Where the media layer finds the source: a file URL as its path, anything
 // else as it stands (the layer's whitelist decides what opens).
@@ -80,6 +83,14 @@ std::shared_ptr<Media::MediaSource> CVideoDirectShow::CurrentSource()
 {
     std::lock_guard hold(sourceLock_);
     return source_;
+}
+
+bool CVideoDirectShow::HasFailed() const
+{
+    if (failed_)
+        return true;
+    std::lock_guard hold(sourceLock_);
+    return source_ && source_->HasFailed();
 }
 
 void CVideoDirectShow::Abort()
@@ -174,13 +185,16 @@ bool CVideoDirectShow::LoadMedia(const WideString& source)
         FailLoad(source, __LINE__);
         return false;
     }
-    Connect(media);
+    if (!Connect(media)) {
+        FailLoad(source, __LINE__);
+        return false;
+    }
     return true;
 }
 
 // The opened source, paused on its first picture, becomes what the renderer
-// shows.
-void CVideoDirectShow::Connect(const std::shared_ptr<Media::MediaSource>& source)
+// shows. False when the media fails before its first picture.
+bool CVideoDirectShow::Connect(const std::shared_ptr<Media::MediaSource>& source)
 {
     clock_.Pause();
     clock_.SetPosition(0.0);
@@ -188,7 +202,7 @@ void CVideoDirectShow::Connect(const std::shared_ptr<Media::MediaSource>& source
     const double seconds = source->GetDurationSeconds();
     duration_ = seconds > 0.0 ? static_cast<int64_t>(seconds * kUnitsPerSecond) : 0;
     if (!source->HasVideo())
-        return;
+        return !source->HasFailed();
     renderer_->SetMediaType(source->GetWidth(), source->GetHeight(), kBitsPerPixel);
     const DirectShowFilter::VideoRect rect = renderer_->GetVideoRect();
     videoWidth_ = rect.right - rect.left;
@@ -196,7 +210,17 @@ void CVideoDirectShow::Connect(const std::shared_ptr<Media::MediaSource>& source
     sink_->SetVideoSize(videoWidth_, videoHeight_, VideoFrameSink::kFormatRGB32);
     renderer_->SetActive(true);
     stream_ = std::make_unique<VideoStreamThread>(*source, clock_, *renderer_);
-    stream_->WantPicture();
+    const uint64_t firstPicture = stream_->WantPicture();
+    // Media that does not decode fails its load; media that is merely slow
+    // (a network) loads, and a later failure shows as the playback's.
+    const auto deadline = std::chrono::steady_clock::now() + kFirstPictureWait;
+    while (!stream_->WaitForPicture(firstPicture, kFailurePoll)) {
+        if (source->HasFailed())
+            return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+    }
+    return true;
 }
 
 void CVideoDirectShow::Play()

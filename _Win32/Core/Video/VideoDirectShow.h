@@ -60,7 +60,8 @@ public:
     void SetStartOffset(float seconds) override { startOffset_ = seconds; }
     void SetLocalOrigin(bool local) override { localOrigin_ = local; }
     bool IsLoaded() const override { return loaded_; }
-    bool HasFailed() const override { return failed_; }
+    // Also once the media failed while it played.
+    bool HasFailed() const override;
     void Abort() override;
 
     bool IsPlaying() const { return playing_; }
@@ -77,7 +78,7 @@ private:
     bool LoadMedia(const WideString& source);
     bool LoadCamera(const WideString& source);
     void FailLoad(const WideString& source, int32_t line);
-    void Connect(const std::shared_ptr<Media::MediaSource>& source);
+    bool Connect(const std::shared_ptr<Media::MediaSource>& source);
     void SeekTo(double seconds);
     // Disconnects and stops the media; the playback stays built.
     void ReleaseMedia();
@@ -89,7 +90,7 @@ private:
     // The playback is built (Initialize) and not torn down.
     bool graph_ = false;
     // Guards the source against an abort from another thread.
-    std::mutex sourceLock_;
+    mutable std::mutex sourceLock_;
     std::shared_ptr<Media::MediaSource> source_;
     bool aborted_ = false;
     std::unique_ptr<DirectShowFilter> renderer_;
