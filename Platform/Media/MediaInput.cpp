@@ -158,6 +158,7 @@ void MediaInput::OpenUrl(const std::string& url, MediaOrigin origin)
         ThrowMediaError("the media does not open", result);
     context_ = context;
     allowedFormats_ = AllowedFormats(origin);
+    live_ = origin == MediaOrigin::CaptureDevice;
     Probe();
 }
 

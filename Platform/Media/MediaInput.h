@@ -57,6 +57,8 @@ public:
     bool ReadPacket(AVPacket* packet);
     // To the last key frame at or before the time (seconds from the start).
     void SeekBefore(double seconds);
+    // A capture device: it shows what it sees now and has no time to seek to.
+    bool IsLive() const { return live_; }
 
     // The demuxers a media file or stream may use.
     static const char* AllowedFormats();
@@ -81,6 +83,7 @@ private:
     AVStream* audio_ = nullptr;
     double startSeconds_ = 0.0;
     const char* allowedFormats_ = AllowedFormats();
+    bool live_ = false;
 };
 
 } // namespace Media
