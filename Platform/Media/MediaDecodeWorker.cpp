@@ -166,6 +166,9 @@ MediaDecodeWorker::Step MediaDecodeWorker::Next()
 
 void MediaDecodeWorker::StartSeek(double target)
 {
+    // A live source goes on showing what it sees.
+    if (input_->IsLive())
+        return;
     input_->SeekBefore(target);
     if (video_)
         video_->Flush();
