@@ -18,6 +18,12 @@ void PlaybackClock::SetTimeSource(TimeSource source)
     since_ = now_();
 }
 
+void PlaybackClock::SetAudioClock(AudioClock clock)
+{
+    std::lock_guard hold(lock_);
+    audio_ = std::move(clock);
+}
+
 void PlaybackClock::Play()
 {
     std::lock_guard hold(lock_);
@@ -46,7 +52,12 @@ void PlaybackClock::SetPosition(double seconds)
 double PlaybackClock::GetPosition() const
 {
     std::lock_guard hold(lock_);
-    return running_ ? position_ + (now_() - since_) : position_;
+    if (!running_)
+        return position_;
+    double heard = 0.0;
+    if (audio_ && audio_(heard))
+        return heard;
+    return position_ + (now_() - since_);
 }
 
 bool PlaybackClock::IsRunning() const

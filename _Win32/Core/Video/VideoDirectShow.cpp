@@ -1,5 +1,7 @@
 #include "_Win32/Core/Video/VideoDirectShow.h"
 
+#include "_Win32/Core/Video/VideoCapture.h"
+
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
 #include "Common/Code/Utf8.h"
@@ -45,7 +47,10 @@ int32_t Truncated(double value, int32_t low, int32_t high)
 }
 } // namespace
 
-CVideoDirectShow::CVideoDirectShow() = default;
+CVideoDirectShow::CVideoDirectShow()
+{
+    clock_.SetAudioClock([this](double& seconds) { return audio_.GetClockSeconds(seconds); });
+}
 
 CVideoDirectShow::~CVideoDirectShow()
 {
@@ -159,10 +164,24 @@ bool CVideoDirectShow::Load(const WideString& source)
 
 bool CVideoDirectShow::LoadCamera(const WideString& source)
 {
-    // No capture device is reachable yet: the load fails as for a machine
-    // without one.
-    FailLoad(source, __LINE__);
-    return false;
+    ReleaseMedia();
+    renderer_ = std::make_unique<DirectShowFilter>(sink_);
+    auto media = std::make_shared<Media::MediaSource>();
+    {
+        std::lock_guard hold(sourceLock_);
+        if (aborted_) {
+            renderer_.reset();
+            return false;
+        }
+        source_ = media;
+    }
+    // Without the user's consent or a device the load fails as for a
+    // machine without a camera.
+    if (!OpenVideoCapture(*media).IsOpened() || !Connect(media, true)) {
+        FailLoad(source, __LINE__);
+        return false;
+    }
+    return true;
 }
 
 bool CVideoDirectShow::LoadMedia(const WideString& source)
@@ -181,11 +200,19 @@ bool CVideoDirectShow::LoadMedia(const WideString& source)
     }
     Media::MediaSourceOptions options;
     options.origin = localOrigin_ ? Media::MediaOrigin::Local : Media::MediaOrigin::Network;
+    // Without a voice of the mixer the video plays silent.
+    if (audio_.IsOpen() || audio_.Open()) {
+        options.audioSink = audio_.GetSink();
+        options.audioRate = audio_.GetRate();
+    }
     if (!media->Open(MediaLocation(source), options)) {
         FailLoad(source, __LINE__);
         return false;
     }
-    if (!Connect(media)) {
+    audio_.SetVolume(volume_);
+    audio_.SetBalance(balance_);
+    audio_.ApplyLoadVolume();
+    if (!Connect(media, false)) {
         FailLoad(source, __LINE__);
         return false;
     }
@@ -194,7 +221,7 @@ bool CVideoDirectShow::LoadMedia(const WideString& source)
 
 // The opened source, paused on its first picture, becomes what the renderer
 // shows. False when the media fails before its first picture.
-bool CVideoDirectShow::Connect(const std::shared_ptr<Media::MediaSource>& source)
+bool CVideoDirectShow::Connect(const std::shared_ptr<Media::MediaSource>& source, bool live)
 {
     clock_.Pause();
     clock_.SetPosition(0.0);
@@ -209,7 +236,7 @@ bool CVideoDirectShow::Connect(const std::shared_ptr<Media::MediaSource>& source
     videoHeight_ = rect.bottom - rect.top;
     sink_->SetVideoSize(videoWidth_, videoHeight_, VideoFrameSink::kFormatRGB32);
     renderer_->SetActive(true);
-    stream_ = std::make_unique<VideoStreamThread>(*source, clock_, *renderer_);
+    stream_ = std::make_unique<VideoStreamThread>(*source, clock_, *renderer_, live);
     const uint64_t firstPicture = stream_->WantPicture();
     // Media that does not decode fails its load; media that is merely slow
     // (a network) loads, and a later failure shows as the playback's.
@@ -229,6 +256,7 @@ void CVideoDirectShow::Play()
         return;
     if (auto source = CurrentSource())
         source->Play();
+    audio_.Play();
     clock_.Play();
     playing_ = true;
 }
@@ -239,11 +267,16 @@ void CVideoDirectShow::Pause()
         return;
     if (auto source = CurrentSource())
         source->Pause();
+    audio_.Pause();
     clock_.Pause();
     playing_ = false;
 }
 
-void CVideoDirectShow::Stop() { Pause(); }
+void CVideoDirectShow::Stop()
+{
+    Pause();
+    audio_.Stop();
+}
 
 void CVideoDirectShow::SeekTo(double seconds)
 {
@@ -328,9 +361,11 @@ void CVideoDirectShow::Uninitialize()
 void CVideoDirectShow::SetVolume(float percent)
 {
     volume_ = Truncated((static_cast<double>(percent) - 100.0) * 100.0, kSilent, kFull);
+    audio_.SetVolume(volume_);
 }
 
 void CVideoDirectShow::SetBalance(float balance)
 {
     balance_ = Truncated(static_cast<double>(balance) * 100.0, -kBalanceLimit, kBalanceLimit);
+    audio_.SetBalance(balance_);
 }

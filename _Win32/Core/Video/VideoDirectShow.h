@@ -5,10 +5,12 @@
 // decodes on a thread of its own and the stream thread hands the pictures
 // due at the playback clock through the texture renderer to the video's
 // frame sink. Volumes are hundredths of a decibel, positions 100-nanosecond
-// units.
+// units. The sound plays through a voice of the sound kit's mixer and sets
+// the pace of the pictures while it is heard.
 #include "Core/Component/VideoPlayback.h"
 #include "_Win32/Core/Video/DirectShowFilter.h"
 #include "_Win32/Core/Video/PlaybackClock.h"
+#include "_Win32/Core/Video/VideoAudioOutput.h"
 #include "_Win32/Core/Video/VideoStreamThread.h"
 #include "Platform/Media/MediaSource.h"
 
@@ -78,7 +80,7 @@ private:
     bool LoadMedia(const WideString& source);
     bool LoadCamera(const WideString& source);
     void FailLoad(const WideString& source, int32_t line);
-    bool Connect(const std::shared_ptr<Media::MediaSource>& source);
+    bool Connect(const std::shared_ptr<Media::MediaSource>& source, bool live);
     void SeekTo(double seconds);
     // Disconnects and stops the media; the playback stays built.
     void ReleaseMedia();
@@ -89,6 +91,8 @@ private:
     VideoFrameSink* sink_ = nullptr;
     // The playback is built (Initialize) and not torn down.
     bool graph_ = false;
+    // The sound goes after the source that writes into it.
+    VideoAudioOutput audio_;
     // Guards the source against an abort from another thread.
     mutable std::mutex sourceLock_;
     std::shared_ptr<Media::MediaSource> source_;

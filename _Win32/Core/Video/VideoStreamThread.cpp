@@ -11,8 +11,8 @@ constexpr auto kPollInterval = std::chrono::milliseconds(4);
 } // namespace
 
 VideoStreamThread::VideoStreamThread(Media::MediaSource& source, const PlaybackClock& clock,
-                                     DirectShowFilter& renderer)
-    : source_(source), clock_(clock), renderer_(renderer), thread_([this] { Run(); })
+                                     DirectShowFilter& renderer, bool live)
+    : source_(source), clock_(clock), renderer_(renderer), live_(live), thread_([this] { Run(); })
 {
 }
 
@@ -49,8 +49,8 @@ void VideoStreamThread::Run()
         const bool wanted = request != met_;
         hold.unlock();
         // Paused, the wanted picture may lie just after the position.
-        const double at = wanted && !clock_.IsRunning() ? std::numeric_limits<double>::infinity()
-                                                        : clock_.GetPosition();
+        const double at = live_ || (wanted && !clock_.IsRunning()) ? std::numeric_limits<double>::infinity()
+                                                                   : clock_.GetPosition();
         bool shown = false;
         try {
             shown = source_.TakeFrame(at, frame_) && renderer_.DoRenderSample(frame_);

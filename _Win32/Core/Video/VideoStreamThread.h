@@ -17,8 +17,10 @@ class PlaybackClock;
 
 class VideoStreamThread {
 public:
-    // All three must outlive the thread.
-    VideoStreamThread(Media::MediaSource& source, const PlaybackClock& clock, DirectShowFilter& renderer);
+    // All three must outlive the thread. A live source (a camera) shows its
+    // newest picture whatever the clock.
+    VideoStreamThread(Media::MediaSource& source, const PlaybackClock& clock, DirectShowFilter& renderer,
+                      bool live = false);
     // Ends the thread after the delivery under way.
     ~VideoStreamThread();
     VideoStreamThread(const VideoStreamThread&) = delete;
@@ -35,6 +37,7 @@ private:
     Media::MediaSource& source_;
     const PlaybackClock& clock_;
     DirectShowFilter& renderer_;
+    const bool live_;
     std::mutex lock_;
     std::condition_variable wake_;
     std::condition_variable shown_;
