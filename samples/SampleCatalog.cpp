@@ -25,6 +25,11 @@ const std::vector<SampleEntry>& SampleCatalog()
         {"sound-and-music.qx",
          "A box with an embedded looping tone, and looping music streamed from music.mp3 beside the file.",
          BuildSoundAndMusic, 320, 240, Color(0.25f, 0.10f, 0.25f, 1.0f), {{0.5f, 0.5f}}, false},
+        {"video-texture.qx",
+         "A box showing a looping video (a moving test pattern with a tone, test-pattern.mp4 beside the file) "
+         "beside a coloured box.",
+         BuildVideoTexture, 320, 240, Color(0.08f, 0.08f, 0.10f, 1.0f), {{0.15f, 0.5f}}, false,
+         WriteVideoTextureMedia},
     };
     return catalog;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// A video frame sink for tests: keeps the sizes it was told and a copy of
-// the last frame, from whichever thread they come, and names the picture of
-// the generated clip a frame shows.
+// A video frame sink for tests: keeps the sizes it was told and which
+// picture of the generated clip the last frame showed, as the stored image
+// would hold it, from whichever thread they come.
 #include "Core/Component/VideoFrameSink.h"
 
 #include <cstdint>
@@ -24,6 +24,7 @@ public:
 
     std::vector<Size> GetSizes() const;
     int32_t GetFrameCount() const;
+    int32_t GetUnflippedCount() const;
     // The picture of the generated clip the last frame shows; -1 before any.
     int32_t GetShownPicture() const;
 
@@ -31,10 +32,13 @@ private:
     mutable std::mutex lock_;
     std::vector<Size> sizes_;
     int32_t frames_ = 0;
+    // Copies that kept the source's row order.
+    int32_t unflipped_ = 0;
     int32_t shown_ = -1;
 };
 
-// The picture of a generated clip (GeneratedVideoClip) that BGRA rows show,
-// from the grey of their bottom half; -1 when the bar of that picture is not
-// where it belongs.
-int32_t ShownClipPicture(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes);
+// The picture of a generated clip (GeneratedVideoClip) that BGRA rows show
+// (top row first, or bottom row first), from the grey of the picture's
+// bottom half; -1 when the bar of that picture is not where it belongs.
+int32_t ShownClipPicture(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes,
+                         bool bottomRowFirst = false);

@@ -19,6 +19,7 @@ void DirectShowFilter::SetMediaType(int32_t width, int32_t height, int32_t bitsP
 {
     const int64_t rows = std::llabs(static_cast<int64_t>(height));
     rect_ = VideoRect{0, 0, width, static_cast<int32_t>(rows)};
+    topDown_ = height < 0;
     bitsPerPixel_ = bitsPerPixel;
     pitch_ = static_cast<int32_t>(static_cast<int64_t>(bitsPerPixel / 8) * width);
 }
@@ -46,6 +47,9 @@ bool DirectShowFilter::DoRenderSample(const Media::VideoFrame& frame)
     if (frame.width != width || frame.height != height
         || frame.pixels.size() < static_cast<size_t>(pitch_) * static_cast<size_t>(height))
         return false;
-    sink_->CopyFrameRows(width, height, pitch_, frame.pixels.data(), VideoFrameSink::kFormatRGB32);
+    if (topDown_)
+        sink_->CopyFrameRowsFlipped(width, height, pitch_, frame.pixels.data(), VideoFrameSink::kFormatRGB32);
+    else
+        sink_->CopyFrameRows(width, height, pitch_, frame.pixels.data(), VideoFrameSink::kFormatRGB32);
     return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The texture renderer at the end of a video's playback: it takes the
-// decoded pictures (32-bit pixels, top row first) of the connected format
-// and hands their rows to the video's frame sink while it is active. A
+// decoded pictures (32-bit pixels) of the connected format and hands their
+// rows to the video's frame sink while it is active, bottom row first as
+// 32-bit RGB frames are laid out: pictures stored top row first (a negative
+// height in the format) go through the sink's flipping copy. A
 // delivery holds the filter's lock, so switching it inactive waits for the
 // delivery under way: no frame reaches a sink after SetActive(false).
 #include "Platform/Media/VideoFrame.h"
@@ -35,12 +37,14 @@ public:
 
     int32_t GetPitch() const { return pitch_; }
     int32_t GetBitsPerPixel() const { return bitsPerPixel_; }
+    bool IsTopDown() const { return topDown_; }
     VideoRect GetVideoRect() const { return rect_; }
 
 private:
     VideoFrameSink* sink_;
     int32_t pitch_ = 0;
     int32_t bitsPerPixel_ = 0;
+    bool topDown_ = false;
     VideoRect rect_;
     mutable std::mutex lock_;
     bool active_ = false;

@@ -230,7 +230,8 @@ bool CVideoDirectShow::Connect(const std::shared_ptr<Media::MediaSource>& source
     duration_ = seconds > 0.0 ? static_cast<int64_t>(seconds * kUnitsPerSecond) : 0;
     if (!source->HasVideo())
         return !source->HasFailed();
-    renderer_->SetMediaType(source->GetWidth(), source->GetHeight(), kBitsPerPixel);
+    // Decoded pictures come top row first.
+    renderer_->SetMediaType(source->GetWidth(), -source->GetHeight(), kBitsPerPixel);
     const DirectShowFilter::VideoRect rect = renderer_->GetVideoRect();
     videoWidth_ = rect.right - rect.left;
     videoHeight_ = rect.bottom - rect.top;

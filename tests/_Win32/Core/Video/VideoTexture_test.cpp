@@ -53,17 +53,19 @@ TEST_F(VideoTexture, TheSquareShowsThePictureAtThePlaybacksPosition)
     video.GetBuffer()->GetMedia().WaitUntilIdle();
     ASSERT_TRUE(video.IsLoaded());
 
-    // The square's middle shows the bottom half of the picture, whose grey
-    // names it.
+    // The lower half of the square shows the bottom half of the picture,
+    // whose grey names it.
     std::string mismatch;
     const auto shows = [&](int32_t picture) {
         const auto grey = static_cast<uint8_t>(GeneratedVideoClip::BottomGrey(picture));
         return WaitUntil([&] {
-            mismatch = CheckRegion(Draw(), 28, 25, 8, 5, Rgba{grey, grey, grey, 255}, 8);
+            mismatch = CheckRegion(Draw(), 27, 18, 9, 5, Rgba{grey, grey, grey, 255}, 8);
             return mismatch.empty();
         });
     };
     EXPECT_TRUE(shows(0)) << "after the load: " << mismatch;
+    // Upright: the upper half is black but for the bar at the left edge.
+    EXPECT_EQ(CheckRegion(Draw(), 27, 25, 9, 5, Rgba{0, 0, 0, 255}, 8), "");
     video.Seek(static_cast<float>(13 * kPictureSeconds + 0.001));
     EXPECT_TRUE(shows(13)) << "paused at a position: " << mismatch;
     // Playing from there, by the clock.
