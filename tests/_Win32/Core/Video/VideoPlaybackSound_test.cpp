@@ -1,0 +1,59 @@
+// The clip's sound plays through the sound kit's mixer at the playback's
+// volume (hundredths of a decibel: 50 percent is -5000, a gain of 10^-2.5).
+#include "_Win32/Core/Video/VideoDirectShow.h"
+
+#include "tests/support/MediaTestClips.h"
+#include "tests/support/NullOutputMix.h"
+#include "tests/support/RecordingFrameSink.h"
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class SilentOwner : public IVideoPlaybackOwner {
+public:
+    void OnComplete() override {}
+};
+
+constexpr size_t kMeasured = 4410;
+
+class ThreadedVideoPlaybackSound : public testing::Test {
+protected:
+    void SetUp() override { StartKitOnNullOutput(); }
+    void TearDown() override { SoundKit::Close(); }
+};
+
+} // namespace
+
+TEST_F(ThreadedVideoPlaybackSound, TheToneIsMixedAtThePlaybacksVolume)
+{
+    SilentOwner owner;
+    RecordingFrameSink sink;
+    CVideoDirectShow playback;
+    playback.Init(&owner, &sink);
+    playback.SetLocalOrigin(true);
+    playback.Initialize();
+    ASSERT_TRUE(playback.Load(WideString(MediaTestClips::Get().Clip().string().c_str())));
+    playback.Play();
+    const double toneRms = GeneratedVideoClip::kToneAmplitude / std::sqrt(2.0);
+    double full = 0.0;
+    ASSERT_TRUE(WaitUntil([&] {
+        full = MixFrames(kMeasured).Rms(0, 0, kMeasured);
+        return full > toneRms / 2;
+    }));
+    playback.SetVolume(50.0f);
+    EXPECT_EQ(playback.GetVolume(), -5000);
+    const double expected = full * std::pow(10.0, -5000.0 / 2000.0);
+    double lowered = 0.0;
+    // A stretch the decoder filled; silence would say nothing.
+    ASSERT_TRUE(WaitUntil([&] {
+        lowered = MixFrames(kMeasured).Rms(0, 0, kMeasured);
+        return lowered > expected / 2;
+    }));
+    EXPECT_LT(lowered, expected * 1.5);
+    playback.Pause();
+    playback.Uninitialize();
+}
