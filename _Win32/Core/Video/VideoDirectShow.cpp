@@ -162,19 +162,24 @@ bool CVideoDirectShow::Load(const WideString& source)
     return result;
 }
 
+std::shared_ptr<Media::MediaSource> CVideoDirectShow::NewSource()
+{
+    // A second load replaces what the first connected.
+    ReleaseMedia();
+    auto media = std::make_shared<Media::MediaSource>();
+    std::lock_guard hold(sourceLock_);
+    if (aborted_)
+        return nullptr;
+    renderer_ = std::make_unique<DirectShowFilter>(sink_);
+    source_ = media;
+    return media;
+}
+
 bool CVideoDirectShow::LoadCamera(const WideString& source)
 {
-    ReleaseMedia();
-    renderer_ = std::make_unique<DirectShowFilter>(sink_);
-    auto media = std::make_shared<Media::MediaSource>();
-    {
-        std::lock_guard hold(sourceLock_);
-        if (aborted_) {
-            renderer_.reset();
-            return false;
-        }
-        source_ = media;
-    }
+    auto media = NewSource();
+    if (!media)
+        return false;
     // Without the user's consent or a device the load fails as for a
     // machine without a camera.
     if (!OpenVideoCapture(*media).IsOpened() || !Connect(media, true)) {
@@ -186,18 +191,9 @@ bool CVideoDirectShow::LoadCamera(const WideString& source)
 
 bool CVideoDirectShow::LoadMedia(const WideString& source)
 {
-    // A second load replaces what the first connected.
-    ReleaseMedia();
-    renderer_ = std::make_unique<DirectShowFilter>(sink_);
-    auto media = std::make_shared<Media::MediaSource>();
-    {
-        std::lock_guard hold(sourceLock_);
-        if (aborted_) {
-            renderer_.reset();
-            return false;
-        }
-        source_ = media;
-    }
+    auto media = NewSource();
+    if (!media)
+        return false;
     Media::MediaSourceOptions options;
     options.origin = localOrigin_ ? Media::MediaOrigin::Local : Media::MediaOrigin::Network;
     // Without a voice of the mixer the video plays silent.

@@ -77,6 +77,8 @@ public:
     int64_t FramePosition(float seconds) const;
 
 private:
+    // The source and the renderer of a new load; null once aborted.
+    std::shared_ptr<Media::MediaSource> NewSource();
     bool LoadMedia(const WideString& source);
     bool LoadCamera(const WideString& source);
     void FailLoad(const WideString& source, int32_t line);

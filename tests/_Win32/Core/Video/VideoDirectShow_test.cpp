@@ -6,7 +6,7 @@
 
 #include "tests/support/MediaTestClips.h"
 #include "tests/support/RaisesQVException.h"
-#include "tests/support/RecordingFrameSink.h"
+#include "tests/support/ReadyVideoPlayback.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -22,28 +22,13 @@ namespace {
 constexpr double kPictureSeconds = 1.0 / GeneratedVideoClip::kFramesPerSecond;
 constexpr int32_t kLastPicture = 49;
 
-class CountingOwner : public IVideoPlaybackOwner {
-public:
-    void OnComplete() override { ++completions; }
-    std::atomic<int32_t> completions{0};
-};
-
 WideString Wide(const std::string& text) { return WideString(text.c_str()); }
 
 class ThreadedVideoPlayback : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        playback_.Init(&owner_, &sink_);
-        playback_.SetTimeSource([this] { return now_.load(); });
-        playback_.Initialize();
-        playback_.SetLocalOrigin(true);
-    }
+    void SetUp() override { playback_.SetTimeSource([this] { return now_.load(); }); }
 
-    void LoadClip()
-    {
-        ASSERT_TRUE(playback_.Load(Wide(MediaTestClips::Get().Clip().string())));
-    }
+    void LoadClip() { ASSERT_TRUE(ready_.LoadClip()); }
 
     // True once the sink shows the picture.
     bool Shows(int32_t picture)
@@ -52,9 +37,10 @@ protected:
     }
 
     std::atomic<double> now_{100.0};
-    CountingOwner owner_;
-    RecordingFrameSink sink_;
-    CVideoDirectShow playback_;
+    ReadyVideoPlayback ready_;
+    CountingPlaybackOwner& owner_ = ready_.owner;
+    RecordingFrameSink& sink_ = ready_.sink;
+    CVideoDirectShow& playback_ = ready_.playback;
 };
 
 } // namespace
@@ -283,7 +269,7 @@ TEST(VideoBalance, IsKeptInHundredthsWithinTheRange)
 
 TEST(VideoPlaybackInit, NeedsBothItsOwnerAndItsSink)
 {
-    CountingOwner owner;
+    CountingPlaybackOwner owner;
     RecordingFrameSink sink;
     CVideoDirectShow playback;
     EXPECT_TRUE(RaisesQVException([&] { playback.Init(&owner, nullptr); }, MakeHResult(0x800455F0u),

@@ -3,7 +3,7 @@
 #include "_Win32/Core/Video/VideoDirectShow.h"
 
 #include "tests/support/MediaTestClips.h"
-#include "tests/support/RecordingFrameSink.h"
+#include "tests/support/ReadyVideoPlayback.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +11,6 @@
 #include <random>
 
 namespace {
-
-class SilentOwner : public IVideoPlaybackOwner {
-public:
-    void OnComplete() override {}
-};
 
 struct HostileCase {
     const char* name;
@@ -87,13 +82,10 @@ TEST_P(ThreadedVideoPlaybackHostile, FailsTheLoadCleanly)
 {
     const auto path = MediaTestClips::Get().Directory().WriteFile(std::string("video-hostile-") + GetParam().name,
                                                                   GetParam().bytes());
-    SilentOwner owner;
-    RecordingFrameSink sink;
-    CVideoDirectShow playback;
-    playback.Init(&owner, &sink);
-    playback.SetLocalOrigin(true);
-    playback.Initialize();
-    EXPECT_FALSE(playback.Load(WideString(path.string().c_str())));
+    ReadyVideoPlayback ready;
+    CVideoDirectShow& playback = ready.playback;
+    const RecordingFrameSink& sink = ready.sink;
+    EXPECT_FALSE(ready.Load(path));
     EXPECT_TRUE(playback.HasFailed());
     EXPECT_FALSE(playback.IsLoaded());
     playback.Play();
@@ -103,7 +95,7 @@ TEST_P(ThreadedVideoPlaybackHostile, FailsTheLoadCleanly)
     EXPECT_EQ(sink.GetFrameCount(), 0);
 
     playback.Initialize();
-    EXPECT_TRUE(playback.Load(WideString(MediaTestClips::Get().Clip().string().c_str())));
+    EXPECT_TRUE(ready.LoadClip());
     EXPECT_FALSE(playback.HasFailed());
 }
 
@@ -116,13 +108,10 @@ TEST(ThreadedVideoPlaybackDamaged, TruncatedDataPlaysWhatItHolds)
 {
     const std::string clip = MediaTestClips::Get().ClipBytes();
     const auto path = MediaTestClips::Get().Directory().WriteFile("video-truncated-data", clip.substr(0, clip.size() * 6 / 10));
-    SilentOwner owner;
-    RecordingFrameSink sink;
-    CVideoDirectShow playback;
-    playback.Init(&owner, &sink);
-    playback.SetLocalOrigin(true);
-    playback.Initialize();
-    if (!playback.Load(WideString(path.string().c_str()))) {
+    ReadyVideoPlayback ready;
+    CVideoDirectShow& playback = ready.playback;
+    const RecordingFrameSink& sink = ready.sink;
+    if (!ready.Load(path)) {
         EXPECT_TRUE(playback.HasFailed());
         return;
     }

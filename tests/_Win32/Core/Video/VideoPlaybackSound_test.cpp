@@ -4,7 +4,7 @@
 
 #include "tests/support/MediaTestClips.h"
 #include "tests/support/NullOutputMix.h"
-#include "tests/support/RecordingFrameSink.h"
+#include "tests/support/ReadyVideoPlayback.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +12,6 @@
 #include <cmath>
 
 namespace {
-
-class SilentOwner : public IVideoPlaybackOwner {
-public:
-    void OnComplete() override {}
-};
 
 constexpr size_t kMeasured = 4410;
 
@@ -30,13 +25,9 @@ protected:
 
 TEST_F(ThreadedVideoPlaybackSound, TheToneIsMixedAtThePlaybacksVolume)
 {
-    SilentOwner owner;
-    RecordingFrameSink sink;
-    CVideoDirectShow playback;
-    playback.Init(&owner, &sink);
-    playback.SetLocalOrigin(true);
-    playback.Initialize();
-    ASSERT_TRUE(playback.Load(WideString(MediaTestClips::Get().Clip().string().c_str())));
+    ReadyVideoPlayback ready;
+    CVideoDirectShow& playback = ready.playback;
+    ASSERT_TRUE(ready.LoadClip());
     playback.Play();
     const double toneRms = GeneratedVideoClip::kToneAmplitude / std::sqrt(2.0);
     double full = 0.0;
