@@ -9,6 +9,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -76,4 +77,21 @@ TEST_F(VideoTexture, TheSquareShowsThePictureAtThePlaybacksPosition)
     EXPECT_EQ(video.GetImageWidth(), 256);
     EXPECT_EQ(video.GetImageHeight(), 128);
     video.Unload();
+}
+
+// Frames larger than the textures of still images keep their size: only
+// the driver's limit would shrink them.
+TEST_F(VideoTexture, AVideoTextureIsNotCutToTheSizeOfStillImages)
+{
+    CLayer& layer = AddLayer();
+    CMaterial& material = AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    CVideo& video = tree_.Add<CVideo>(material, kTypeVideo);
+    VideoFrameSink& sink = video.GetBuffer()->GetFrameSink();
+    constexpr int32_t kWide = 2048;
+    sink.SetVideoSize(kWide, 64, VideoFrameSink::kFormatRGB32);
+    const std::vector<uint8_t> frame(static_cast<size_t>(kWide) * 64 * 4, 200);
+    sink.CopyFrameRows(kWide, 64, kWide * 4, frame.data(), VideoFrameSink::kFormatRGB32);
+    Draw();
+    EXPECT_EQ(video.GetImageWidth(), kWide);
+    EXPECT_EQ(video.GetImageHeight(), 64);
 }
