@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <limits>
 
 namespace {
 constexpr const char16_t* kSource = u"_Win32\\Core\\Video\\VideoDirectShow";
@@ -292,8 +291,9 @@ void CVideoDirectShow::Seek(float seconds) { SeekTo(seconds); }
 int64_t CVideoDirectShow::FramePosition(float seconds) const
 {
     const double units = (static_cast<double>(seconds) + static_cast<double>(startOffset_.load())) * kUnitsPerSecond;
-    const double limit = static_cast<double>(std::numeric_limits<int64_t>::max());
-    int64_t position = std::isnan(units) ? 0 : static_cast<int64_t>(std::clamp(units, -limit, limit));
+    // Within what a 64-bit count of units holds (2^62, about 14,600 years).
+    constexpr double kLimit = 4.6e18;
+    int64_t position = std::isnan(units) ? 0 : static_cast<int64_t>(std::clamp(units, -kLimit, kLimit));
     if (position > duration_ && duration_ > 0)
         position = loop_ ? position % duration_ : duration_;
     return position;

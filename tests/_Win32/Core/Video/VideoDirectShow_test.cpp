@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Positions, ThreadedShowFrame,
                                          FrameCase{"WithOffset", 0.5f, 0.701f, false, 1.201},
                                          FrameCase{"WrapsWhenLooping", 4.881f, 0.0f, true, 0.881},
                                          FrameCase{"WrapsWithOffset", 3.0f, 2.121f, true, 1.121},
-                                         FrameCase{"SticksAtTheEnd", 4.881f, 0.0f, false, -1.0}),
+                                         FrameCase{"SticksAtTheEnd", 4.881f, 0.0f, false, -1.0},
+                                         FrameCase{"SticksFarBeyondTheEnd", 3.0e30f, 0.0f, false, -1.0}),
                          [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ThreadedVideoPlayback, RunStartsAtTheFirstUpdateAndALoopRestartsAtTheEnd)
