@@ -48,3 +48,24 @@ TEST_F(ThreadedVideoPlaybackSound, TheToneIsMixedAtThePlaybacksVolume)
     playback.Pause();
     playback.Uninitialize();
 }
+
+// With sound, the pictures follow the sound that was mixed, not the clock.
+TEST_F(ThreadedVideoPlaybackSound, PicturesFollowTheMixedSound)
+{
+    ReadyVideoPlayback ready;
+    ready.playback.SetTimeSource([] { return 7.0; });
+    ASSERT_TRUE(ready.LoadClip());
+    ready.playback.Play();
+    constexpr size_t kStep = kTestMixRate / 100;
+    size_t mixed = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        mixed += MixFrames(kStep).Frames();
+        return ready.sink.GetShownPicture() >= 12;
+    })) << "shown " << ready.sink.GetShownPicture();
+    const double mixedSeconds = static_cast<double>(mixed) / kTestMixRate;
+    // The picture due at the sound heard so far, give or take a step and a
+    // picture.
+    EXPECT_GE(mixedSeconds + 0.02, 12 / 25.0 - 0.05);
+    ready.playback.Pause();
+    ready.playback.Uninitialize();
+}
