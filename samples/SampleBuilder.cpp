@@ -16,6 +16,7 @@
 #include "Core/Component/Music.h"
 #include "Core/Component/Scene.h"
 #include "Core/Component/Sound.h"
+#include "Core/Component/Video.h"
 #include "Core/Library/Library.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Utility/ComponentTypeCode.h"
@@ -266,6 +267,18 @@ CMusic& SampleBuilder::AddMusic(CAsset& parent, const WideString& name, const Wi
     music.SetLoop(loop);
     parent.AddChild(&music);
     return music;
+}
+
+CVideo& SampleBuilder::AddVideoTexture(CMaterial& material, const WideString& name, const WideString& remoteSource,
+                                      bool loop)
+{
+    auto& video = Make<CVideo>(kTypeVideo, name);
+    video.SetRemoteSource(remoteSource);
+    video.SetLoop(loop);
+    video.SetRun(true);
+    video.SetSharedBufferGuid(NextDataGuid());
+    material.AddChild(&video);
+    return video;
 }
 
 VAsset* SampleBuilder::Stage(CAsset& top)

@@ -28,6 +28,7 @@ class CMaterial;
 class CModel;
 class CMusic;
 class CSound;
+class CVideo;
 class CPresentation;
 class VAsset;
 
@@ -104,6 +105,9 @@ public:
     CSound& AddSound(CAsset& parent, const WideString& name, const std::vector<uint8_t>& soundFile);
     // Music streamed from the URL (relative to the presentation's), running.
     CMusic& AddMusic(CAsset& parent, const WideString& name, const WideString& remoteSrc, bool loop);
+    // A video played from the URL (relative to the presentation's) as a
+    // texture layer of the material, running.
+    CVideo& AddVideoTexture(CMaterial& material, const WideString& name, const WideString& remoteSource, bool loop);
     // Hands the tree under `top` to the library and places an instance of
     // it under the root scene, on stage from the first frame.
     VAsset* Stage(CAsset& top);

@@ -28,6 +28,11 @@ const std::vector<SampleEntry>& SampleCatalog()
         {"scripted-motion.qx",
          "A cube in a group that a behavior script slides right and turns each frame while it raises the camera.",
          BuildScriptedMotion, 320, 240, Color(0.08f, 0.08f, 0.20f, 1.0f), {{0.35f, 0.5f}}, false},
+        {"video-texture.qx",
+         "A box showing a looping video (a moving test pattern with a tone, test-pattern.mp4 beside the file) "
+         "beside a coloured box.",
+         BuildVideoTexture, 320, 240, Color(0.08f, 0.08f, 0.10f, 1.0f), {{0.15f, 0.5f}}, false,
+         WriteVideoTextureMedia},
     };
     return catalog;
 }

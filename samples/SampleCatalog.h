@@ -5,6 +5,7 @@
 #include "Core/Utility/Color.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 class SampleBuilder;
@@ -30,6 +31,8 @@ struct SampleEntry {
     // Whether an animation track changes the picture over the first few
     // seconds.
     bool animated = false;
+    // Writes the media files the sample plays from beside it; none when null.
+    void (*writeMedia)(const std::filesystem::path& folder) = nullptr;
 };
 
 const std::vector<SampleEntry>& SampleCatalog();

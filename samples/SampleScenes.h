@@ -1,5 +1,7 @@
 #pragma once
 // The builders of the sample presentations, one file each.
+#include <filesystem>
+
 class SampleBuilder;
 
 // Box, sphere, cone, cylinder and plane in a row under a directional light,
@@ -16,6 +18,12 @@ void BuildAnimatedTracks(SampleBuilder& builder);
 // specular highlights, depth writes, tiling, texture transform, generated
 // texture coordinates, blend modes and combine modes.
 void BuildDrawingStates(SampleBuilder& builder);
+// A box showing a looping video, "test-pattern.mp4" next to the
+// presentation, beside a coloured box; WriteVideoTextureMedia
+// writes the clip (a moving test pattern with a tone).
+void BuildVideoTexture(SampleBuilder& builder);
+void WriteVideoTextureMedia(const std::filesystem::path& folder);
+inline constexpr const char16_t* kVideoSampleClip = u"test-pattern.mp4";
 // A box with an embedded looping tone and looping music streamed from
 // "music.mp3" next to the presentation.
 void BuildSoundAndMusic(SampleBuilder& builder);

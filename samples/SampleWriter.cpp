@@ -49,5 +49,7 @@ std::filesystem::path SampleWriter::Write(const SampleEntry& entry, const std::f
         throw;
     }
     manager_.DestroyPresentation(id);
+    if (entry.writeMedia)
+        entry.writeMedia(path.parent_path());
     return path;
 }

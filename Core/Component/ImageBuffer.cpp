@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\Component\\ImageBuffer";
@@ -66,9 +67,18 @@ uint32_t StoredSide(float percent, uint32_t side)
 }
 } // namespace
 
-CImageBuffer::CImageBuffer() : CSharedBuffer(kImage)
+CImageBuffer::CImageBuffer() : CImageBuffer(kImage) {}
+
+CImageBuffer::CImageBuffer(int32_t bufferType) : CSharedBuffer(bufferType)
 {
     compressor_.SetOptions(options_.Method, options_.Quality);
+}
+
+void CImageBuffer::ExchangeConverted(std::unique_ptr<uint8_t[]>& block, ImageDescriptor& descriptor) noexcept
+{
+    std::swap(converted_, block);
+    std::swap(convertedDescriptor_, descriptor);
+    modified_ = true;
 }
 
 void CImageBuffer::AllocateSource(uint32_t width, uint32_t height)

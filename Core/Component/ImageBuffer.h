@@ -67,6 +67,14 @@ public:
     bool HasConverted() const noexcept { return converted_ != nullptr; }
     bool HasCompressed() const noexcept { return !compressed_.empty(); }
 
+protected:
+    // A buffer of a kind built on the image buffer (a video's).
+    explicit CImageBuffer(int32_t bufferType);
+    // Swaps the converted store with the block and its descriptor, without
+    // copying, and marks the pixels changed.
+    void ExchangeConverted(std::unique_ptr<uint8_t[]>& block, ImageDescriptor& descriptor) noexcept;
+    void ReleaseCompressed() noexcept { compressed_.clear(); }
+
 private:
     void ReleaseConverted() noexcept;
 

@@ -1,6 +1,6 @@
 #include "Core/PluginWMM/WMMInterpreter.h"
 
-#include "Common/Code/QVLog.h"
+#include "Core/Component/VideoAdapter.h"
 #include "Core/Utility/ComponentTypeCode.h"
 
 namespace {
@@ -13,10 +13,11 @@ WMMInterpreter::WMMInterpreter()
 {
 }
 
-// The video adapter comes with the video component; until then the source
-// cannot be handed over.
-void WMMInterpreter::HandOverSource(const char16_t*, CComponentAdapter&)
+void WMMInterpreter::HandOverSource(const char16_t* sourceUrl, CComponentAdapter& adapter)
 {
-    QVLogMessage(1, GetSource(), __LINE__, QVLOG_UCXLIB, u"\"UCXLIB: No video adapter is built yet.\"");
-    Raise(__LINE__);
+    auto* video = dynamic_cast<CVideoAdapter*>(&adapter);
+    if (!video)
+        Raise(__LINE__);
+    video->SetRemoteSource(sourceUrl);
+    video->SetConnect(true);
 }

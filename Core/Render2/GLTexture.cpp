@@ -1,5 +1,7 @@
 #include "Core/Render2/GLTexture.h"
 
+#include "Core/Render2/GLTextureManager.h"
+
 #include "Core/ImageCodec/ImageDescriptor.h"
 #include "Core/ImageCodec/ImageResampling.h"
 #include "Core/RenderInterface/TextureSource.h"
@@ -83,7 +85,9 @@ void GLTexture::Upload(TextureSource& source)
     } else if (height < kMinimumSide) {
         height = kMinimumSide;
         ResampleInto(source, false, width, height);
-    } else if (width > kMaximumSide || height > kMaximumSide) {
+    } else if (descriptor.Tag != GLTextureManager::kStreamingPixelFormat
+               && (width > kMaximumSide || height > kMaximumSide)) {
+        // Video frames keep their size up to what the driver takes (below).
         if (width > kMaximumSide)
             width = kMaximumSide;
         if (height > kMaximumSide)

@@ -1,7 +1,8 @@
 #pragma once
 // One GL texture made from an image's converted pixels: sides brought
-// to powers of two (at least 64, at most 1024 when both reach 64) and to a
-// size the driver accepts, the image keeping the resampled pixels.
+// to powers of two (at least 64, at most 1024 when both reach 64, except
+// for video frames) and to a size the driver accepts, the image keeping the
+// resampled pixels.
 #include <cstdint>
 
 class TextureSource;

@@ -32,12 +32,17 @@ MediaDecodeWorker::MediaDecodeWorker(
         sound_ = std::make_unique<AudioConverter>(audioRate);
     }
     packet_ = av_packet_alloc();
-    if (!packet_)
+    lastSkipped_ = av_frame_alloc();
+    if (!packet_ || !lastSkipped_) {
+        av_packet_free(&packet_);
+        av_frame_free(&lastSkipped_);
         ThrowMediaError("out of memory");
+    }
 }
 
 MediaDecodeWorker::~MediaDecodeWorker()
 {
+    av_frame_free(&lastSkipped_);
     av_packet_free(&packet_);
 }
 
@@ -141,6 +146,9 @@ MediaDecodeWorker::Step MediaDecodeWorker::Next()
         if (video_) {
             video_->Send(nullptr);
             TakePictures();
+            // A target past the last picture shows the last picture.
+            if (!pictureSinceSeek_ && lastSkipped_->buf[0])
+                QueuePicture(lastSkipped_, video_->SecondsOf(lastSkipped_, input_->GetStartSeconds()));
         }
         if (audio_) {
             audio_->Send(nullptr);
@@ -158,6 +166,9 @@ MediaDecodeWorker::Step MediaDecodeWorker::Next()
 
 void MediaDecodeWorker::StartSeek(double target)
 {
+    // A live source goes on showing what it sees.
+    if (input_->IsLive())
+        return;
     input_->SeekBefore(target);
     if (video_)
         video_->Flush();
@@ -168,6 +179,8 @@ void MediaDecodeWorker::StartSeek(double target)
     pendingAudio_.clear();
     pendingOffset_ = 0;
     skipBefore_ = target;
+    av_frame_unref(lastSkipped_);
+    pictureSinceSeek_ = false;
     atEnd_ = false;
     std::lock_guard sinkGuard(state_->sinkLock);
     if (state_->sink && audio_)
@@ -190,21 +203,33 @@ void MediaDecodeWorker::TakePictures()
     while (const AVFrame* picture = video_->Receive()) {
         const double seconds = video_->SecondsOf(picture, input_->GetStartSeconds());
         // A picture shown until after the target is the one at the target.
-        if (seconds + video_->GetFrameSeconds() * 0.5 < skipBefore_)
+        if (seconds + video_->GetFrameSeconds() * 0.5 < skipBefore_) {
+            av_frame_unref(lastSkipped_);
+            if (av_frame_ref(lastSkipped_, picture) < 0)
+                av_frame_unref(lastSkipped_);
             continue;
-        VideoFrame frame;
-        {
-            std::lock_guard guard(state_->lock);
-            frame = state_->frames.TakeSpare();
         }
-        pictures_.Convert(picture, frame);
-        frame.seconds = seconds;
-        std::lock_guard guard(state_->lock);
-        if (state_->seekCount != seekCount_ || state_->seekTarget)
+        if (!QueuePicture(picture, seconds))
             return;
-        state_->frames.Push(std::move(frame));
-        state_->fillOnePicture = false;
     }
+}
+
+bool MediaDecodeWorker::QueuePicture(const AVFrame* picture, double seconds)
+{
+    VideoFrame frame;
+    {
+        std::lock_guard guard(state_->lock);
+        frame = state_->frames.TakeSpare();
+    }
+    pictures_.Convert(picture, frame);
+    frame.seconds = seconds;
+    std::lock_guard guard(state_->lock);
+    if (state_->seekCount != seekCount_ || state_->seekTarget)
+        return false;
+    state_->frames.Push(std::move(frame));
+    state_->fillOnePicture = false;
+    pictureSinceSeek_ = true;
+    return true;
 }
 
 void MediaDecodeWorker::TakeAudio()

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+struct AVFrame;
 struct AVPacket;
 
 namespace Media {
@@ -36,6 +37,8 @@ private:
     void StartSeek(double target);
     void Decode(const AVPacket* packet, bool isVideo);
     void TakePictures();
+    // False when a seek came meanwhile (the picture is dropped).
+    bool QueuePicture(const AVFrame* picture, double seconds);
     void TakeAudio();
     bool DeliverAudio();
     void Fail(const std::string& text);
@@ -47,6 +50,10 @@ private:
     VideoConverter pictures_;
     std::unique_ptr<AudioConverter> sound_;
     AVPacket* packet_ = nullptr;
+    // The last picture skipped on the way to a seek's target, and whether
+    // one was queued since.
+    AVFrame* lastSkipped_ = nullptr;
+    bool pictureSinceSeek_ = false;
     std::vector<float> pendingAudio_;
     size_t pendingOffset_ = 0;
     // Frames before this time are decoded but not delivered (after a seek).

@@ -9,6 +9,7 @@
 #include <vector>
 
 extern "C" {
+#include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avstring.h>
 #include <libavutil/dict.h>
@@ -96,10 +97,36 @@ const char* MediaInput::AllowedFormats()
     return "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpeg,mpegts,ogg,flv,asf,mp3,wav";
 }
 
+const char* MediaInput::AllowedFormats(MediaOrigin origin)
+{
+    return origin == MediaOrigin::CaptureDevice ? kCaptureFormat : AllowedFormats();
+}
+
 const char* MediaInput::AllowedProtocols(MediaOrigin origin)
 {
-    // tcp and tls carry http and https; they are reached only through them.
-    return origin == MediaOrigin::Local ? "file,http,https,tcp,tls" : "http,https,tcp,tls";
+    switch (origin) {
+    case MediaOrigin::Local:
+        // tcp and tls carry http and https; they are reached only through them.
+        return "file,http,https,tcp,tls";
+    case MediaOrigin::CaptureDevice:
+        // The device is opened by its demuxer itself, through no protocol.
+        return "";
+    case MediaOrigin::Network:
+        break;
+    }
+    return "http,https,tcp,tls";
+}
+
+const AVInputFormat* MediaInput::CaptureFormat()
+{
+    // The devices join FFmpeg's demuxers only here, so no other path can
+    // even name them.
+    static std::once_flag registered;
+    std::call_once(registered, [] { avdevice_register_all(); });
+    const AVInputFormat* format = av_find_input_format(kCaptureFormat);
+    if (!format)
+        ThrowMediaError("video capture is not available");
+    return format;
 }
 
 int MediaInput::IsStopping(void* stop)
@@ -121,14 +148,17 @@ void MediaInput::OpenUrl(const std::string& url, MediaOrigin origin)
 {
     if (context_)
         ThrowMediaError("the media is already open");
+    const AVInputFormat* format = origin == MediaOrigin::CaptureDevice ? CaptureFormat() : nullptr;
     Options options;
     options.Set("protocol_whitelist", AllowedProtocols(origin));
-    options.Set("format_whitelist", AllowedFormats());
+    options.Set("format_whitelist", AllowedFormats(origin));
     AVFormatContext* context = NewContext();
-    const int result = avformat_open_input(&context, url.c_str(), nullptr, &options.entries);
+    const int result = avformat_open_input(&context, url.c_str(), format, &options.entries);
     if (result < 0)
         ThrowMediaError("the media does not open", result);
     context_ = context;
+    allowedFormats_ = AllowedFormats(origin);
+    live_ = origin == MediaOrigin::CaptureDevice;
     Probe();
 }
 
@@ -169,7 +199,7 @@ void MediaInput::CheckVideoSize(const AVStream* stream) const
 void MediaInput::Probe()
 {
     // The demuxer's own whitelist check, made again: nothing else may read.
-    if (!context_->iformat || av_match_list(context_->iformat->name, AllowedFormats(), ',') <= 0)
+    if (!context_->iformat || av_match_list(context_->iformat->name, allowedFormats_, ',') <= 0)
         ThrowMediaError("the media's container is not allowed");
     for (unsigned i = 0; i < context_->nb_streams; ++i) {
         if (context_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)

@@ -2,7 +2,9 @@
 // A demuxer over one media source, opened under a protocol and a demuxer
 // whitelist: a source from the network reaches only http and https, a local
 // one also its files; no demuxer that opens further files (playlists, concat
-// scripts) and no side channel (concat:, subfile:, data:) is reachable.
+// scripts) and no side channel (concat:, subfile:, data:) is reachable. The
+// capture device (v4l2) is reached only when asked for by that origin, and
+// then nothing else is.
 // Blocking reads end once the stop flag is set. Raises MediaError.
 #include <atomic>
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include <string>
 
 struct AVFormatContext;
+struct AVInputFormat;
 struct AVIOContext;
 struct AVStream;
 struct AVPacket;
@@ -21,6 +24,8 @@ enum class MediaOrigin {
     Network,
     // Also files of the machine.
     Local,
+    // The URL is a video capture device's path, read through v4l2 only.
+    CaptureDevice,
 };
 
 class MediaInput {
@@ -52,13 +57,19 @@ public:
     bool ReadPacket(AVPacket* packet);
     // To the last key frame at or before the time (seconds from the start).
     void SeekBefore(double seconds);
+    // A capture device: it shows what it sees now and has no time to seek to.
+    bool IsLive() const { return live_; }
 
-    // The demuxers a source may use.
+    // The demuxers a media file or stream may use.
     static const char* AllowedFormats();
+    // Those of the origin: the capture device's alone for CaptureDevice.
+    static const char* AllowedFormats(MediaOrigin origin);
     static const char* AllowedProtocols(MediaOrigin origin);
+    static constexpr const char* kCaptureFormat = "v4l2";
 
 private:
     static int IsStopping(void* stop);
+    static const AVInputFormat* CaptureFormat();
     AVFormatContext* NewContext();
     void Probe();
     void CheckVideoSize(const AVStream* stream) const;
@@ -71,6 +82,8 @@ private:
     AVStream* video_ = nullptr;
     AVStream* audio_ = nullptr;
     double startSeconds_ = 0.0;
+    const char* allowedFormats_ = AllowedFormats();
+    bool live_ = false;
 };
 
 } // namespace Media

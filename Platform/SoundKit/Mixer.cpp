@@ -1,6 +1,6 @@
 #include "Platform/SoundKit/Mixer.h"
 
-#include "Platform/SoundKit/SoundKitStream.h"
+#include "Platform/SoundKit/VoiceSource.h"
 
 #include <algorithm>
 
@@ -62,7 +62,7 @@ const Mixer::Voice* Mixer::Find(int32_t handle) const
     return const_cast<Mixer*>(this)->Find(handle);
 }
 
-int32_t Mixer::Play(const std::shared_ptr<Stream>& stream, bool paused)
+int32_t Mixer::Play(const std::shared_ptr<VoiceSource>& stream, bool paused)
 {
     std::lock_guard guard(lock_);
     // A stream plays on one voice at a time.
@@ -86,7 +86,7 @@ int32_t Mixer::Play(const std::shared_ptr<Stream>& stream, bool paused)
 
 bool Mixer::Stop(int32_t handle)
 {
-    std::shared_ptr<Stream> released;
+    std::shared_ptr<VoiceSource> released;
     std::lock_guard guard(lock_);
     Voice* voice = Find(handle);
     if (!voice)
@@ -96,9 +96,9 @@ bool Mixer::Stop(int32_t handle)
     return true;
 }
 
-void Mixer::StopStream(const Stream* stream)
+void Mixer::StopStream(const VoiceSource* stream)
 {
-    std::vector<std::shared_ptr<Stream>> released;
+    std::vector<std::shared_ptr<VoiceSource>> released;
     std::lock_guard guard(lock_);
     for (Voice& voice : voices_) {
         if (voice.stream.get() == stream)
@@ -108,7 +108,7 @@ void Mixer::StopStream(const Stream* stream)
 
 void Mixer::StopAll()
 {
-    std::vector<std::shared_ptr<Stream>> released;
+    std::vector<std::shared_ptr<VoiceSource>> released;
     std::lock_guard guard(lock_);
     for (Voice& voice : voices_) {
         if (voice.stream)
@@ -171,7 +171,7 @@ int32_t Mixer::GetMasterVolume() const
 
 void Mixer::Mix(float* out, size_t frames)
 {
-    std::vector<std::shared_ptr<Stream>> ended;
+    std::vector<std::shared_ptr<VoiceSource>> ended;
     {
         std::lock_guard guard(lock_);
         for (size_t done = 0; done < frames;) {
@@ -185,7 +185,7 @@ void Mixer::Mix(float* out, size_t frames)
         stream->NotifyEnd();
 }
 
-void Mixer::MixBlock(float* out, size_t frames, std::vector<std::shared_ptr<Stream>>& ended)
+void Mixer::MixBlock(float* out, size_t frames, std::vector<std::shared_ptr<VoiceSource>>& ended)
 {
     std::fill(out, out + 2 * frames, 0.0f);
     for (Voice& voice : voices_) {

@@ -1,5 +1,5 @@
 #pragma once
-// The voices and their mix: each playing voice drains its stream's frames,
+// The voices and their mix: each playing voice drains its source's frames,
 // scaled by its volume and pan, into one stereo sum scaled by the master
 // volume. Voice handles carry a generation, so a handle kept after its voice
 // ended never reaches the voice's next stream.
@@ -11,7 +11,7 @@
 
 namespace SoundKit {
 
-class Stream;
+class VoiceSource;
 
 class Mixer {
 public:
@@ -24,11 +24,11 @@ public:
     // without it a late decoder is heard as silence (a real device).
     void Configure(int32_t usableVoices, bool waitForFrames);
 
-    // A free voice for the stream, paused or not; -1 when none is free.
-    int32_t Play(const std::shared_ptr<Stream>& stream, bool paused);
+    // A free voice for the source, paused or not; -1 when none is free.
+    int32_t Play(const std::shared_ptr<VoiceSource>& stream, bool paused);
     bool Stop(int32_t voice);
-    // Stops every voice that plays the stream.
-    void StopStream(const Stream* stream);
+    // Stops every voice that plays the source.
+    void StopStream(const VoiceSource* stream);
     void StopAll();
     bool SetPaused(int32_t voice, bool paused);
     bool GetPaused(int32_t voice) const;
@@ -44,7 +44,7 @@ public:
 
 private:
     struct Voice {
-        std::shared_ptr<Stream> stream;
+        std::shared_ptr<VoiceSource> stream;
         uint32_t generation = 0;
         int32_t volume = 255;
         int32_t pan = 128;
@@ -54,7 +54,7 @@ private:
     // Sets a 0-255 level of the voice (volume or pan).
     bool SetLevel(int32_t handle, int32_t Voice::*level, int32_t value);
     const Voice* Find(int32_t handle) const;
-    void MixBlock(float* out, size_t frames, std::vector<std::shared_ptr<Stream>>& ended);
+    void MixBlock(float* out, size_t frames, std::vector<std::shared_ptr<VoiceSource>>& ended);
 
     mutable std::mutex lock_;
     std::vector<Voice> voices_;

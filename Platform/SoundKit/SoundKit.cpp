@@ -2,6 +2,7 @@
 
 #include "Platform/SoundKit/Mixer.h"
 #include "Platform/SoundKit/NullClockOutput.h"
+#include "Platform/SoundKit/PushStream.h"
 #include "Platform/SoundKit/SdlAudioOutput.h"
 #include "Platform/SoundKit/SoundKitStream.h"
 
@@ -169,10 +170,14 @@ public:
 
     int32_t PlayStream(Stream* raw, bool paused)
     {
-        std::shared_ptr<Stream> stream = Find(raw);
-        if (!stream || !IsInitialised())
+        return Play(Find(raw), paused);
+    }
+
+    int32_t Play(const std::shared_ptr<VoiceSource>& source, bool paused)
+    {
+        if (!source || !IsInitialised())
             return kNoVoice;
-        return mixer_.Play(stream, paused);
+        return mixer_.Play(source, paused);
     }
 
     bool AdvanceNullOutput(float* frames, int32_t count)
@@ -302,6 +307,11 @@ std::string GetStreamError(Stream* raw)
 int32_t PlayStream(Stream* stream, bool paused)
 {
     return Runtime().PlayStream(stream, paused);
+}
+
+int32_t PlayPushStream(const std::shared_ptr<PushStream>& stream, bool paused)
+{
+    return Runtime().Play(stream, paused);
 }
 
 bool StopVoice(int32_t voice)

@@ -7,6 +7,7 @@
 // a clock of its own, or, switched to manual stepping, only moves when the
 // caller advances it. Every call may come from any thread.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace SoundKit {
@@ -86,6 +87,14 @@ std::string GetStreamError(Stream* stream);
 // A free voice playing the stream (taking it from any voice it had), or
 // kNoVoice. Volume 255 and pan 128 until set.
 int32_t PlayStream(Stream* stream, bool paused);
+class PushStream;
+
+// A free voice playing a stream its owner fills (taking it from any voice
+// it had), or kNoVoice when the kit is not running or no voice is free.
+// Volume 255 and pan 128 until set. The voice holds the stream until it is
+// stopped or the kit closes.
+int32_t PlayPushStream(const std::shared_ptr<PushStream>& stream, bool paused);
+
 // Voice operations; a voice that ended or was stopped is gone, and calls
 // on it do nothing and answer false.
 bool StopVoice(int32_t voice);

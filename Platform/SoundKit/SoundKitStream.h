@@ -8,6 +8,7 @@
 #include "Platform/SoundKit/KitFile.h"
 #include "Platform/SoundKit/SoundKit.h"
 #include "Platform/SoundKit/StereoResampler.h"
+#include "Platform/SoundKit/VoiceSource.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -18,7 +19,7 @@
 
 namespace SoundKit {
 
-class Stream : public std::enable_shared_from_this<Stream> {
+class Stream final : public VoiceSource, public std::enable_shared_from_this<Stream> {
 public:
     // Opens the file by name and its decoder, and starts decoding. Null with
     // the reason when either fails.
@@ -34,13 +35,13 @@ public:
 
     // Up to count frames into out; with wait, blocks (bounded) until that
     // many are decoded or the stream has no more to give.
-    size_t ReadFrames(float* out, size_t count, bool wait);
+    size_t ReadFrames(float* out, size_t count, bool wait) override;
     // Decoded to its end (or failed), nothing left to read, no jump pending.
-    bool IsFinished() const;
+    bool IsFinished() const override;
 
     void SetEndCallback(EndCallback callback, void* userData);
     // Tells the end callback, unless the stream was closed.
-    void NotifyEnd();
+    void NotifyEnd() override;
     // Ends decoding, waiting at most the given time for the thread; no end
     // callback runs once this returns.
     void Close(std::chrono::milliseconds wait);

@@ -27,6 +27,8 @@ inline constexpr const char* kPrefFileNameLineNo = "FileNameLineNo";
 inline constexpr const char* kPrefErrorAction = "ErrorAction";
 inline constexpr const char* kPrefTrackErrorTypes = "TrackErrorTypes";
 inline constexpr const char* kPrefContextMenu = "ContextMenu";
+// Non-zero: presentations may show the video capture device ("cam").
+inline constexpr const char* kPrefAllowVideoCapture = "AllowVideoCapture";
 
 struct NumberPreference {
     const char* name;
@@ -51,6 +53,7 @@ inline constexpr NumberPreference kNumberPreferences[] = {
     {kPrefFileNameLineNo, 0},
     {kPrefErrorAction, 0},
     {kPrefTrackErrorTypes, 0xFFFFFFFFu},
+    {kPrefAllowVideoCapture, 0},
 };
 
 // The stored number, or the preference's default when it is missing or not

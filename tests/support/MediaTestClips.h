@@ -1,6 +1,6 @@
 #pragma once
 // The clips the media tests read, written once per test program.
-#include "tests/support/GeneratedVideoClip.h"
+#include "samples/GeneratedVideoClip.h"
 #include "tests/support/TempDirectory.h"
 
 #include <filesystem>

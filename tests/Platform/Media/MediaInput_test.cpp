@@ -125,6 +125,11 @@ std::vector<ReachCase> ReachCases()
         {"LocalData", data, MediaOrigin::Local, false},
         {"LocalConcatScript", concatScript, MediaOrigin::Local, false},
         {"LocalPipe", "pipe:0", MediaOrigin::Local, false},
+        // The capture origin reads a device through v4l2 and nothing else.
+        {"CaptureOfAMediaFile", path, MediaOrigin::CaptureDevice, false},
+        {"CaptureOfAFileUrl", "file:" + path, MediaOrigin::CaptureDevice, false},
+        {"CaptureOfConcat", concat, MediaOrigin::CaptureDevice, false},
+        {"CaptureOfANonVideoDevice", "/dev/null", MediaOrigin::CaptureDevice, false},
     };
 }
 

@@ -197,3 +197,13 @@ TEST_F(ThreadedMediaSourcePlayback, AFullSinkHoldsTheAudioBackAndASeekRestartsIt
     // The second after the target, give or take an audio packet.
     EXPECT_NEAR(static_cast<double>(sink.GetFrameCount()), 44100, 0.1 * 44100);
 }
+
+TEST_F(ThreadedMediaSourcePlayback, ASeekPastTheLastPictureShowsTheLastPicture)
+{
+    OpenClip();
+    VideoFrame frame;
+    ASSERT_TRUE(WaitUntil([&] { return source_.TakeFrame(100.0, frame); }));
+    source_.Seek(5.0);
+    ASSERT_TRUE(WaitUntil([&] { return source_.TakeFrame(100.0, frame); })) << source_.GetError();
+    ExpectShowsPicture(frame, 49);
+}

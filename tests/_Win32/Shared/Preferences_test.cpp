@@ -23,7 +23,7 @@ TEST_F(PreferencesTest, EveryNumberPreferenceHasItsDefault)
         {"EnableScriptDebugger", 0}, {"OpenGLDriverWarning", 0}, {"DeprecatedPresentationWarning", 0},
         {"DebugMode", 0},     {"MinTimePerFrame", 33}, {"LogLevel", 1},        {"LogMode", 0},
         {"LogThreshold", 50}, {"FileNameLineNo", 0},  {"ErrorAction", 0},      {"TrackErrorTypes", 0xFFFFFFFFu},
-        {"InstallReturnCode", 0}, {"ContextMenu", 0},
+        {"AllowVideoCapture", 0}, {"InstallReturnCode", 0}, {"ContextMenu", 0},
     };
     for (const auto& preference : expected) {
         uint32_t value = 99;

@@ -1,4 +1,4 @@
-#include "tests/support/GeneratedVideoClip.h"
+#include "samples/GeneratedVideoClip.h"
 
 #include <algorithm>
 #include <cmath>

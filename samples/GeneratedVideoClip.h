@@ -1,7 +1,8 @@
 #pragma once
-// Short clips encoded at test time with FFmpeg's own encoders (MPEG-4 part 2
-// video, AAC audio, in MP4 with its index first so it streams): a picture
-// whose pixels follow from the frame number, and a sine tone.
+// Short clips encoded with FFmpeg's own encoders, for the tests and the
+// video sample (MPEG-4 part 2 video, AAC audio, in MP4 with its index first
+// so it streams): a picture whose pixels follow from the frame number, and a
+// sine tone.
 //
 // Frame n (25 per second, a key frame every 10): the top half is black with
 // a white bar 16 pixels wide whose left edge is at 16 x (n mod (width/16));
