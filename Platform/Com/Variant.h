@@ -107,3 +107,5 @@ public:
     void Detach(VARIANT* dest) noexcept;
     HRESULT ChangeType(VARTYPE type, uint16_t flags = 0) noexcept { return VariantChangeType(this, this, flags, type); }
 };
+// Arrays of Variant pass as arrays of VARIANT.
+static_assert(sizeof(Variant) == sizeof(VARIANT));
