@@ -110,6 +110,13 @@ void ConnectionPoint::Fire(DISPID event, std::span<const VARIANT> arguments)
     }
 }
 
+void ConnectionPoint::Fire(DISPID event, std::initializer_list<Variant> arguments)
+{
+    // Plain views of the caller's values, which outlive the call.
+    std::vector<VARIANT> views(arguments.begin(), arguments.end());
+    Fire(event, std::span<const VARIANT>(views));
+}
+
 void ConnectionPoint::DisconnectAll()
 {
     std::vector<Connection> released;

@@ -6,6 +6,7 @@
 #include "Platform/Com/Dispatch.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -59,6 +60,7 @@ public:
     // sink disconnected during the firing (by itself or by another sink) is
     // not called after that; one connected during it gets the next event.
     void Fire(DISPID event, std::span<const VARIANT> arguments);
+    void Fire(DISPID event, std::initializer_list<Variant> arguments);
     // Drops every connection (the control's shutdown).
     void DisconnectAll();
     size_t ConnectionCount() const;

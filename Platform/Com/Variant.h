@@ -94,6 +94,8 @@ public:
     explicit Variant(bool value) noexcept;
     explicit Variant(double value) noexcept;
     explicit Variant(std::u16string_view text);
+    // A literal would otherwise take the bool constructor.
+    explicit Variant(const char16_t* text) : Variant(std::u16string_view(text)) {}
     explicit Variant(const BStr& text);
     Variant(const VARIANT& other);
     Variant(const Variant& other);
