@@ -17,13 +17,7 @@ public:
         return QueryInterfaceFrom(iid, object, {{&IID_IClassFactory, static_cast<IClassFactory*>(this)}});
     }
     uint32_t AddRef() override { return references_.Increment(); }
-    uint32_t Release() override
-    {
-        const uint32_t left = references_.Decrement();
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    uint32_t Release() override { return references_.ReleaseOwner(this); }
 
     HRESULT CreateInstance(IUnknown* outer, const Guid& iid, void** object) override
     {
@@ -49,6 +43,7 @@ public:
     }
 
 private:
+    friend class ::ComRefCount;
     ~ClassFactory() = default;
 
     ComRefCount references_;
@@ -87,13 +82,7 @@ HRESULT ServerGetClassObject(std::span<const ServerClass> classes, const Guid& c
     for (const ServerClass& entry : classes) {
         if (*entry.clsid != clsid)
             continue;
-        auto* factory = new (std::nothrow) ClassFactory(entry.create);
-        if (!factory)
-            return E_OUTOFMEMORY;
-        factory->AddRef();
-        const HRESULT result = factory->QueryInterface(iid, object);
-        factory->Release();
-        return result;
+        return HandOutNewObject(new (std::nothrow) ClassFactory(entry.create), iid, object);
     }
     return CLASS_E_CLASSNOTAVAILABLE;
 }

@@ -46,13 +46,7 @@ HRESULT CreateComObject(const Guid& iid, void** object)
     if (!object)
         return E_POINTER;
     *object = nullptr;
-    T* created = new (std::nothrow) T();
-    if (!created)
-        return E_OUTOFMEMORY;
-    created->AddRef();
-    const HRESULT result = created->QueryInterface(iid, object);
-    created->Release();
-    return result;
+    return HandOutNewObject(new (std::nothrow) T(), iid, object);
 }
 
 // One creatable class of a server.

@@ -35,6 +35,19 @@ struct InterfaceEntry {
     IUnknown* pointer;
 };
 
+// Hands out a newly made object (null: out of memory) as its interface iid;
+// the object is deleted again when it does not have it.
+template <class T>
+HRESULT HandOutNewObject(T* created, const Guid& iid, void** object)
+{
+    if (!created)
+        return E_OUTOFMEMORY;
+    created->AddRef();
+    const HRESULT result = created->QueryInterface(iid, object);
+    created->Release();
+    return result;
+}
+
 // QueryInterface over a list of entries. IID_IUnknown answers the first
 // entry's pointer, so every query for IUnknown gives the same identity. The
 // answer is AddRef'd. E_POINTER for a null out pointer; E_NOINTERFACE (and
@@ -49,6 +62,16 @@ public:
     // The count after the decrement; the object deletes itself at zero.
     uint32_t Decrement() noexcept { return count_.fetch_sub(1, std::memory_order_acq_rel) - 1; }
     uint32_t Get() const noexcept { return count_.load(std::memory_order_relaxed); }
+    // Release of an object that deletes itself at zero (a class with a
+    // private destructor befriends ComRefCount).
+    template <class T>
+    uint32_t ReleaseOwner(T* owner) noexcept
+    {
+        const uint32_t left = Decrement();
+        if (left == 0)
+            delete owner;
+        return left;
+    }
 
 private:
     std::atomic<uint32_t> count_{0};

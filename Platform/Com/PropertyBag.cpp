@@ -50,10 +50,7 @@ uint32_t PropertyBag::AddRef()
 
 uint32_t PropertyBag::Release()
 {
-    const uint32_t left = references_.Decrement();
-    if (left == 0)
-        delete this;
-    return left;
+    return references_.ReleaseOwner(this);
 }
 
 HRESULT PropertyBag::Read(const char16_t* name, VARIANT* value, IErrorLog*)

@@ -68,6 +68,7 @@ public:
     void ForEach(const std::function<void(std::u16string_view name, const VARIANT& value)>& visit) const;
 
 private:
+    friend class ::ComRefCount;
     PropertyBag() = default;
     ~PropertyBag() = default;
 

@@ -13,21 +13,12 @@ BSTR CopyText(const char* text)
 
 }  // namespace
 
-HRESULT TableTypeInfo::Hand(TableTypeInfo* created, ITypeInfo** info)
-{
-    if (!created)
-        return E_OUTOFMEMORY;
-    created->AddRef();
-    *info = created;
-    return S_OK;
-}
-
 HRESULT TableTypeInfo::Create(const DispatchInterface& table, ITypeInfo** info)
 {
     if (!info)
         return E_POINTER;
     *info = nullptr;
-    return Hand(new (std::nothrow) TableTypeInfo(&table, nullptr), info);
+    return HandOutNewObject(new (std::nothrow) TableTypeInfo(&table, nullptr), IID_ITypeInfo, reinterpret_cast<void**>(info));
 }
 
 HRESULT TableTypeInfo::Create(const DispatchClass& table, ITypeInfo** info)
@@ -35,7 +26,7 @@ HRESULT TableTypeInfo::Create(const DispatchClass& table, ITypeInfo** info)
     if (!info)
         return E_POINTER;
     *info = nullptr;
-    return Hand(new (std::nothrow) TableTypeInfo(nullptr, &table), info);
+    return HandOutNewObject(new (std::nothrow) TableTypeInfo(nullptr, &table), IID_ITypeInfo, reinterpret_cast<void**>(info));
 }
 
 HRESULT TableTypeInfo::QueryInterface(const Guid& iid, void** object)
@@ -50,10 +41,7 @@ uint32_t TableTypeInfo::AddRef()
 
 uint32_t TableTypeInfo::Release()
 {
-    const uint32_t left = references_.Decrement();
-    if (left == 0)
-        delete this;
-    return left;
+    return references_.ReleaseOwner(this);
 }
 
 HRESULT TableTypeInfo::GetGuid(Guid* guid)

@@ -23,8 +23,8 @@ public:
 private:
     TableTypeInfo(const DispatchInterface* interfaceTable, const DispatchClass* classTable) noexcept
         : interface_(interfaceTable), class_(classTable) {}
+    friend class ::ComRefCount;
     ~TableTypeInfo() = default;
-    static HRESULT Hand(TableTypeInfo* created, ITypeInfo** info);
 
     ComRefCount references_;
     const DispatchInterface* interface_;

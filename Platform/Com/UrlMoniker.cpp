@@ -13,13 +13,7 @@ public:
         return QueryInterfaceFrom(iid, object, {{&IID_IMoniker, static_cast<IMoniker*>(this)}});
     }
     uint32_t AddRef() override { return references_.Increment(); }
-    uint32_t Release() override
-    {
-        const uint32_t left = references_.Decrement();
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    uint32_t Release() override { return references_.ReleaseOwner(this); }
     HRESULT GetDisplayName(BSTR* name) override
     {
         if (!name)
@@ -29,6 +23,7 @@ public:
     }
 
 private:
+    friend class ::ComRefCount;
     ~UrlMoniker() = default;
 
     ComRefCount references_;
@@ -43,10 +38,7 @@ HRESULT CreateUrlMoniker(std::u16string_view url, IMoniker** moniker)
         return E_POINTER;
     *moniker = nullptr;
     try {
-        auto* created = new UrlMoniker(url);
-        created->AddRef();
-        *moniker = created;
-        return S_OK;
+        return HandOutNewObject(new UrlMoniker(url), IID_IMoniker, reinterpret_cast<void**>(moniker));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

@@ -128,6 +128,17 @@ int TestCounter::LiveCount()
     return liveCounters.load();
 }
 
+Variant TestCounter::NewAsVariant(ComPtr<ITestCounter>& counter)
+{
+    if (FAILED(Create(IID_ITestCounter, counter.PutVoid())))
+        return Variant();
+    Variant value;
+    value.vt = VT_DISPATCH;
+    value.pdispVal = counter.Get();
+    counter->AddRef();
+    return value;
+}
+
 HRESULT TestCounter::QueryInterface(const Guid& iid, void** object)
 {
     return QueryInterfaceFrom(iid, object,
@@ -145,10 +156,7 @@ uint32_t TestCounter::AddRef()
 
 uint32_t TestCounter::Release()
 {
-    const uint32_t left = references_.Decrement();
-    if (left == 0)
-        delete this;
-    return left;
+    return references_.ReleaseOwner(this);
 }
 
 HRESULT TestCounter::add(int32_t amount)

@@ -47,6 +47,8 @@ public:
     static HRESULT Create(const Guid& iid, void** object);
     // Objects alive in this module.
     static int LiveCount();
+    // A new counter, held by counter and by the VT_DISPATCH value answered.
+    static Variant NewAsVariant(ComPtr<ITestCounter>& counter);
 
     HRESULT QueryInterface(const Guid& iid, void** object) override;
     uint32_t AddRef() override;
@@ -65,6 +67,7 @@ public:
     ConnectionPoint& Events() { return events_; }
 
 private:
+    friend class ::ComRefCount;
     ~TestCounter();
 
     ComRefCount references_;

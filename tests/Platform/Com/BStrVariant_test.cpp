@@ -177,11 +177,8 @@ TEST(VariantChangeType, RefusesNullObjectsAndTypesNotHeld)
     EXPECT_EQ(VariantChangeType(&converted, &null, 0, VT_BSTR), DISP_E_TYPEMISMATCH);
 
     ComPtr<ITestCounter> counter;
-    ASSERT_EQ(TestCounter::Create(IID_ITestCounter, counter.PutVoid()), S_OK);
-    Variant object;
-    object.vt = VT_DISPATCH;
-    object.pdispVal = counter.Get();
-    counter->AddRef();
+    const Variant object = TestCounter::NewAsVariant(counter);
+    ASSERT_EQ(object.vt, VT_DISPATCH);
     EXPECT_EQ(VariantChangeType(&converted, &object, 0, VT_BSTR), DISP_E_TYPEMISMATCH);
     EXPECT_EQ(VariantChangeType(&converted, &object, 0, VT_I4), DISP_E_TYPEMISMATCH);
 

@@ -19,13 +19,7 @@ public:
         return QueryInterfaceFrom(iid, object, {{&IID_IDispatch, static_cast<IDispatch*>(this)}});
     }
     uint32_t AddRef() override { return references_.Increment(); }
-    uint32_t Release() override
-    {
-        const uint32_t left = references_.Decrement();
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    uint32_t Release() override { return references_.ReleaseOwner(this); }
     HRESULT GetTypeInfoCount(uint32_t*) override { return E_NOTIMPL; }
     HRESULT GetTypeInfo(uint32_t, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(const Guid&, const char16_t* const*, uint32_t, LCID, DISPID*) override { return E_NOTIMPL; }
@@ -54,6 +48,7 @@ public:
     std::function<void()> onEvent;
 
 private:
+    friend class ::ComRefCount;
     ~RecordingSink() = default;
 
     ComRefCount references_;
@@ -73,6 +68,13 @@ protected:
 
     ComPtr<RecordingSink> NewSink(const std::string& name) { return ComPtr<RecordingSink>(new RecordingSink(log_, name)); }
 
+    // Sinks "a" and "b", connected in that order; their cookies.
+    std::pair<uint32_t, uint32_t> AdviseBoth()
+    {
+        const uint32_t firstCookie = Advise(first_);
+        return {firstCookie, Advise(second_)};
+    }
+
     uint32_t Advise(const ComPtr<RecordingSink>& sink)
     {
         uint32_t cookie = 0;
@@ -83,14 +85,13 @@ protected:
     std::vector<std::string> log_;
     ComPtr<ITestCounter> counter_;
     ComPtr<IConnectionPoint> point_;
+    const ComPtr<RecordingSink> first_ = NewSink("a");
+    const ComPtr<RecordingSink> second_ = NewSink("b");
 };
 
 TEST_F(ConnectionPointTest, FiresToEverySinkInConnectionOrderWithArgumentsLastFirst)
 {
-    const ComPtr<RecordingSink> first = NewSink("a");
-    const ComPtr<RecordingSink> second = NewSink("b");
-    const uint32_t firstCookie = Advise(first);
-    const uint32_t secondCookie = Advise(second);
+    const auto [firstCookie, secondCookie] = AdviseBoth();
     EXPECT_NE(firstCookie, 0u);
     EXPECT_NE(firstCookie, secondCookie);
     ASSERT_EQ(counter_->add(5), S_OK);
@@ -103,27 +104,21 @@ TEST_F(ConnectionPointTest, FiresToEverySinkInConnectionOrderWithArgumentsLastFi
 
 TEST_F(ConnectionPointTest, UnadviseStopsOneSinkAndCookiesAreNeverReused)
 {
-    const ComPtr<RecordingSink> first = NewSink("a");
-    const ComPtr<RecordingSink> second = NewSink("b");
-    const uint32_t firstCookie = Advise(first);
-    Advise(second);
+    const uint32_t firstCookie = AdviseBoth().first;
     ASSERT_EQ(point_->Unadvise(firstCookie), S_OK);
     EXPECT_EQ(point_->Unadvise(firstCookie), CONNECT_E_NOCONNECTION);
     EXPECT_EQ(point_->Unadvise(0), CONNECT_E_NOCONNECTION);
     EXPECT_EQ(point_->Unadvise(12345), CONNECT_E_NOCONNECTION);
     counter_->add(1);
     EXPECT_EQ(log_, (std::vector<std::string>{"b:1(1,'')"}));
-    const uint32_t again = Advise(first);
+    const uint32_t again = Advise(first_);
     EXPECT_NE(again, firstCookie);
 }
 
 TEST_F(ConnectionPointTest, ASinkThatUnadvisesInsideTheEventLetsTheOthersHearIt)
 {
-    const ComPtr<RecordingSink> first = NewSink("a");
-    const ComPtr<RecordingSink> second = NewSink("b");
-    const uint32_t firstCookie = Advise(first);
-    Advise(second);
-    first->onEvent = [this, firstCookie] { EXPECT_EQ(point_->Unadvise(firstCookie), S_OK); };
+    const uint32_t firstCookie = AdviseBoth().first;
+    first_->onEvent = [this, firstCookie] { EXPECT_EQ(point_->Unadvise(firstCookie), S_OK); };
     counter_->add(2);
     counter_->add(3);
     EXPECT_EQ(log_, (std::vector<std::string>{"a:1(2,'')", "b:1(2,'')", "b:1(5,'')"}));
@@ -131,11 +126,8 @@ TEST_F(ConnectionPointTest, ASinkThatUnadvisesInsideTheEventLetsTheOthersHearIt)
 
 TEST_F(ConnectionPointTest, ASinkUnadvisedByAnEarlierOneIsNotCalledAfterwards)
 {
-    const ComPtr<RecordingSink> first = NewSink("a");
-    const ComPtr<RecordingSink> second = NewSink("b");
-    Advise(first);
-    const uint32_t secondCookie = Advise(second);
-    first->onEvent = [this, secondCookie] { point_->Unadvise(secondCookie); };
+    const uint32_t secondCookie = AdviseBoth().second;
+    first_->onEvent = [this, secondCookie] { point_->Unadvise(secondCookie); };
     counter_->add(4);
     EXPECT_EQ(log_, (std::vector<std::string>{"a:1(4,'')"}));
 }
@@ -171,8 +163,7 @@ TEST_F(ConnectionPointTest, RefusesSinksWithoutADispatchInterface)
 
 TEST_F(ConnectionPointTest, EventsWithoutArgumentsAndDisconnectAll)
 {
-    const ComPtr<RecordingSink> first = NewSink("a");
-    Advise(first);
+    Advise(first_);
     TestCounter& counter = static_cast<TestCounter&>(*counter_.Get());
     counter.Reset();
     EXPECT_EQ(log_, (std::vector<std::string>{"a:2()"}));

@@ -90,11 +90,7 @@ TEST(PropertyBag, HostileWritesAreRefusedByLengthTypeAndCount)
     Variant longestText(std::u16string(kMaxPropertyTextLength, u't'));
     Variant number(1);
     ComPtr<ITestCounter> counter;
-    ASSERT_EQ(TestCounter::Create(IID_ITestCounter, counter.PutVoid()), S_OK);
-    Variant object;
-    object.vt = VT_DISPATCH;
-    object.pdispVal = counter.Get();
-    counter->AddRef();
+    Variant object = TestCounter::NewAsVariant(counter);
     int32_t target = 3;
     VARIANT reference;
     VariantInit(&reference);
