@@ -1,5 +1,6 @@
 #include "Platform/Com/ComPtr.h"
 #include "Platform/Com/ComResults.h"
+#include "Platform/Com/OleControl.h"
 #include "tests/support/TestCounter.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,27 @@ TEST(ComPtr, CopiesCountMovesDoNotAndAdoptTakesTheCallersReference)
     EXPECT_EQ(count(), 2u);
     moved.Reset();
     EXPECT_EQ(count(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UrlMoniker, AnswersItsUrlWithEmbeddedZerosAndEmptyTextsIntact)
+{
+    using namespace std::string_view_literals;
+    const std::u16string_view cases[] = {u"http://example.test/page.html"sv, u""sv, u"file:///a\0b"sv};
+    for (const std::u16string_view url : cases) {
+        ComPtr<IMoniker> moniker;
+        ASSERT_EQ(CreateUrlMoniker(url, moniker.Put()), S_OK);
+        BStr name;
+        ASSERT_EQ(moniker->GetDisplayName(name.Put()), S_OK);
+        EXPECT_EQ(name.View(), url);
+        ComPtr<IUnknown> identity;
+        EXPECT_EQ(moniker->QueryInterface(IID_IUnknown, identity.PutVoid()), S_OK);
+        EXPECT_EQ(moniker->QueryInterface(IID_IOleClientSite, identity.PutVoid()), E_NOINTERFACE);
+    }
+    EXPECT_EQ(CreateUrlMoniker(u"x", nullptr), E_POINTER);
 }
 
 }  // namespace
