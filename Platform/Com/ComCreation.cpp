@@ -8,6 +8,7 @@
 #include "Platform/Com/ComResults.h"
 #include "Platform/Com/GuidText.h"
 #include "Platform/Com/ServerLibrary.h"
+#include "Platform/Registry/Registry.h"
 
 #include <dlfcn.h>
 #include <optional>
@@ -17,8 +18,10 @@ HRESULT CLSIDFromProgID(const char16_t* progId, Guid* clsid)
 {
     if (!progId || !clsid)
         return E_POINTER;
+    // Longer than any key name: refused before it is converted.
+    const std::u16string_view given(progId, std::char_traits<char16_t>::length(progId));
     std::string name;
-    if (!TryUtf16ToUtf8(progId, name) || !IsProgIdName(name))
+    if (given.size() > REGISTRY_MAX_KEY_NAME || !TryUtf16ToUtf8(given, name) || !IsProgIdName(name))
         return CO_E_CLASSSTRING;
     const std::optional<std::string> text = GetClassesRootText(name + "\\CLSID", "");
     Guid named;

@@ -56,8 +56,12 @@ HRESULT ConnectionPoint::Advise(IUnknown* sink, uint32_t* cookie)
     std::lock_guard lock(mutex_);
     if (nextCookie_ == std::numeric_limits<uint32_t>::max())
         return CONNECT_E_ADVISELIMIT;
+    try {
+        connections_.push_back({nextCookie_, std::move(dispatch)});
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     *cookie = nextCookie_++;
-    connections_.push_back({*cookie, std::move(dispatch)});
     return S_OK;
 }
 
@@ -87,26 +91,30 @@ bool ConnectionPoint::IsConnected(uint32_t cookie) const
 
 void ConnectionPoint::Fire(DISPID event, std::span<const VARIANT> arguments)
 {
-    std::vector<Connection> sinks;
-    {
-        std::lock_guard lock(mutex_);
-        sinks = connections_;
-    }
-    for (const Connection& connection : sinks) {
-        if (!IsConnected(connection.cookie))
-            continue;
-        // Each sink gets its own copy, last argument first.
-        std::vector<Variant> reversed;
-        try {
-            reversed.assign(arguments.rbegin(), arguments.rend());
-        } catch (...) {
-            return;
+    // Events are fired from message handlers: nothing a sink does escapes.
+    try {
+        std::vector<Connection> sinks;
+        {
+            std::lock_guard lock(mutex_);
+            sinks = connections_;
         }
-        DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr,
-                          static_cast<uint32_t>(reversed.size()), 0};
-        Variant ignored;
-        connection.sink->Invoke(event, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &ignored, nullptr,
-                                nullptr);
+        for (const Connection& connection : sinks) {
+            if (!IsConnected(connection.cookie))
+                continue;
+            // Each sink gets its own copy, last argument first.
+            std::vector<Variant> reversed(arguments.rbegin(), arguments.rend());
+            DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr,
+                              static_cast<uint32_t>(reversed.size()), 0};
+            Variant ignored;
+            try {
+                connection.sink->Invoke(event, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &ignored,
+                                        nullptr, nullptr);
+            } catch (...) {
+                // The next sink still hears the event.
+            }
+        }
+    } catch (...) {
+        // Out of memory for the copies: the event is dropped.
     }
 }
 

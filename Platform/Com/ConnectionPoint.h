@@ -59,6 +59,7 @@ public:
     // (given in declared order, passed last first); results are ignored. A
     // sink disconnected during the firing (by itself or by another sink) is
     // not called after that; one connected during it gets the next event.
+    // Nothing a sink throws escapes.
     void Fire(DISPID event, std::span<const VARIANT> arguments);
     void Fire(DISPID event, std::initializer_list<Variant> arguments);
     // Drops every connection (the control's shutdown).

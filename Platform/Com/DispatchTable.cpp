@@ -161,5 +161,12 @@ HRESULT DispatchInvoke(const DispatchInterface& table, void* object, DISPID id, 
     }
     if (result && FAILED(VariantClear(result)))
         VariantInit(result);
-    return member->handler(object, DispatchArguments(converted.Data(), count), result);
+    // No exception crosses the interface.
+    try {
+        return member->handler(object, DispatchArguments(converted.Data(), count), result);
+    } catch (...) {
+        if (result && FAILED(VariantClear(result)))
+            VariantInit(result);
+        return DISP_E_EXCEPTION;
+    }
 }

@@ -85,7 +85,8 @@ HRESULT DispatchGetIDsOfNames(const DispatchInterface& table, const Guid& iid, c
 // - each argument is converted to its declared type; a type not held here
 //   gives DISP_E_BADVARTYPE, one that does not convert DISP_E_TYPEMISMATCH
 //   or DISP_E_OVERFLOW, with *argumentError = its index in rgvarg.
-// - then the member's handler runs; its answer is the answer.
+// - then the member's handler runs; its answer is the answer (an exception
+//   from it DISP_E_EXCEPTION, with the result left empty).
 HRESULT DispatchInvoke(const DispatchInterface& table, void* object, DISPID member, const Guid& iid,
                        uint16_t flags, DISPPARAMS* params, VARIANT* result, uint32_t* argumentError);
 

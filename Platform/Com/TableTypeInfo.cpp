@@ -6,9 +6,9 @@
 
 namespace {
 
-BSTR CopyText(const char* text)
+BStr CopyText(const char* text)
 {
-    return BStr::FromUtf8(text ? text : "").Detach();
+    return BStr::FromUtf8(text ? text : "");
 }
 
 }  // namespace
@@ -64,11 +64,17 @@ HRESULT TableTypeInfo::GetDocumentation(BSTR* name, BSTR* description)
 {
     const char* nameText = interface_ ? interface_->name : class_->name;
     const char* descriptionText = interface_ ? interface_->description : class_->description;
-    if (name)
-        *name = CopyText(nameText);
-    if (description)
-        *description = CopyText(descriptionText);
-    return S_OK;
+    try {
+        BStr nameCopy = CopyText(nameText);
+        BStr descriptionCopy = CopyText(descriptionText);
+        if (name)
+            *name = nameCopy.Detach();
+        if (description)
+            *description = descriptionCopy.Detach();
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 HRESULT TableTypeInfo::GetMemberCount(uint32_t* count)

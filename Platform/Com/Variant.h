@@ -95,7 +95,7 @@ public:
     explicit Variant(double value) noexcept;
     explicit Variant(std::u16string_view text);
     // A literal would otherwise take the bool constructor.
-    explicit Variant(const char16_t* text) : Variant(std::u16string_view(text)) {}
+    explicit Variant(const char16_t* text) : Variant(text ? std::u16string_view(text) : std::u16string_view()) {}
     explicit Variant(const BStr& text);
     Variant(const VARIANT& other);
     Variant(const Variant& other);

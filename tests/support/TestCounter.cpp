@@ -3,6 +3,7 @@
 #include "Platform/Com/ComResults.h"
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -71,6 +72,15 @@ HRESULT InvokeReset(void* object, const DispatchArguments&, VARIANT*)
     return S_FALSE;
 }
 
+HRESULT InvokeFail(void*, const DispatchArguments&, VARIANT* result)
+{
+    if (result) {
+        result->vt = VT_BSTR;
+        result->bstrVal = BStr(u"partial").Detach();
+    }
+    throw std::runtime_error("a member that fails");
+}
+
 const DispatchMember kCounterMembers[] = {
     {.name = "add", .id = kCounterAdd, .kind = DISPATCH_METHOD, .parameterCount = 1, .parameters = {VT_I4},
      .handler = InvokeAdd, .parameterNames = {"amount"}},
@@ -86,6 +96,8 @@ const DispatchMember kCounterMembers[] = {
     {.name = "echo", .id = kCounterEcho, .kind = DISPATCH_METHOD, .parameterCount = 1,
      .parameters = {VT_VARIANT}, .resultType = VT_VARIANT, .handler = InvokeEcho},
     {.name = "reset", .id = kCounterReset, .kind = DISPATCH_METHOD, .parameterCount = 0, .handler = InvokeReset},
+    {.name = "fail", .id = kCounterFail, .kind = DISPATCH_METHOD, .parameterCount = 0, .resultType = VT_BSTR,
+     .handler = InvokeFail},
 };
 
 const DispatchMember kCounterEventMembers[] = {

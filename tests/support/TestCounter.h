@@ -22,6 +22,7 @@ enum TestCounterDispatchId : DISPID {
     kCounterJoin = 4,
     kCounterEcho = 5,
     kCounterReset = 6,
+    kCounterFail = 7,  // throws
 };
 enum TestCounterEventId : DISPID {
     kCounterChanged = 1,  // (long total, BSTR label)

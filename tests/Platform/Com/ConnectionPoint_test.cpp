@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,14 @@ TEST_F(ConnectionPointTest, TheLastSinkReleasedInsideItsOwnEventStaysAliveForThe
     counter_->add(1);
     counter_->add(1);
     EXPECT_EQ(log_, (std::vector<std::string>{"a:1(1,'')"}));
+}
+
+TEST_F(ConnectionPointTest, ASinkThatThrowsDoesNotStopTheEvent)
+{
+    AdviseBoth();
+    first_->onEvent = [] { throw std::runtime_error("a sink that fails"); };
+    counter_->add(6);
+    EXPECT_EQ(log_, (std::vector<std::string>{"a:1(6,'')", "b:1(6,'')"}));
 }
 
 TEST_F(ConnectionPointTest, RefusesSinksWithoutADispatchInterface)

@@ -123,6 +123,7 @@ TEST_F(DispatchTest, InvokeChecksCountsAndTypesBeforeRunningTheMember)
         {"put", kCounterLabel, DISPATCH_PROPERTYPUT, {Variant(u"page")}, S_OK, 0, ""},
         {"variant by reference", kCounterEcho, DISPATCH_METHOD, {Variant(Reference(&text))}, S_OK, 0, "x"},
         {"member's own answer", kCounterReset, DISPATCH_METHOD, {}, S_FALSE, 0, ""},
+        {"member throws", kCounterFail, DISPATCH_METHOD, {}, DISP_E_EXCEPTION, 0, ""},
     };
     for (const auto& test : cases) {
         Variant result;
@@ -212,11 +213,11 @@ TEST_F(DispatchTest, TypeInformationComesFromTheTables)
     ASSERT_EQ(info->GetGuid(&guid), S_OK);
     EXPECT_EQ(guid, IID_ITestCounter);
     ASSERT_EQ(info->GetMemberCount(&count), S_OK);
-    ASSERT_EQ(count, 7u);
+    ASSERT_EQ(count, 8u);
     const DispatchMember* member = nullptr;
     ASSERT_EQ(info->GetMember(4, &member), S_OK);
     EXPECT_STREQ(member->name, "join");
-    EXPECT_EQ(info->GetMember(7, &member), TYPE_E_ELEMENTNOTFOUND);
+    EXPECT_EQ(info->GetMember(8, &member), TYPE_E_ELEMENTNOTFOUND);
     EXPECT_EQ(member, nullptr);
 
     ComPtr<IProvideClassInfo2> classInfo;
