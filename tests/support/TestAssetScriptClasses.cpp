@@ -6,6 +6,7 @@
 #include "Core/ScriptEngine/ScriptValue.h"
 
 #include <algorithm>
+#include <cstring>
 
 template <typename Self>
 BaseScriptObject* TestAssetClass<Self>::Create(int32_t tag, JSContext* context, JS::HandleObject object,
@@ -25,18 +26,50 @@ BaseScriptObject* TestAssetClass<Self>::Create(int32_t tag, JSContext* context, 
     return made;
 }
 
+namespace {
+
+const ScriptClassList& StandIns()
+{
+    static const ScriptClassList standIns = {
+        ScriptClassEntryOf<TestAssetScene>(),
+        ScriptClassEntryOf<TestAssetBehavior>(),
+        ScriptClassEntryOf<TestAssetGroup>(),
+        ScriptClassEntryOf<TestAssetLayer>(),
+    };
+    return standIns;
+}
+
+bool Names(const ScriptClassList& list, const char* scriptName)
+{
+    return std::any_of(list.begin(), list.end(),
+                       [&](const ScriptClassEntry& entry) { return std::strcmp(entry.scriptName, scriptName) == 0; });
+}
+
+// `first` with those entries of `second` whose names `first` lacks, in the
+// world's order.
+ScriptClassList Merged(const ScriptClassList& first, const ScriptClassList& second)
+{
+    ScriptClassList list = first;
+    for (const ScriptClassEntry& entry : second) {
+        if (!Names(first, entry.scriptName))
+            list.push_back(entry);
+    }
+    std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
+        return ScriptClassCatalog::OrderOf(a.scriptName) < ScriptClassCatalog::OrderOf(b.scriptName);
+    });
+    return list;
+}
+
+}  // namespace
+
 const ScriptClassList& TestAssetScriptClasses()
 {
-    static const ScriptClassList classes = [] {
-        ScriptClassList list = ScriptClassCatalog::BuiltIn();
-        list.push_back(ScriptClassEntryOf<TestAssetScene>());
-        list.push_back(ScriptClassEntryOf<TestAssetBehavior>());
-        list.push_back(ScriptClassEntryOf<TestAssetGroup>());
-        list.push_back(ScriptClassEntryOf<TestAssetLayer>());
-        std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
-            return ScriptClassCatalog::OrderOf(a.scriptName) < ScriptClassCatalog::OrderOf(b.scriptName);
-        });
-        return list;
-    }();
+    static const ScriptClassList classes = Merged(StandIns(), ScriptClassCatalog::BuiltIn());
+    return classes;
+}
+
+const ScriptClassList& BuiltInClassesWithStandIns()
+{
+    static const ScriptClassList classes = Merged(ScriptClassCatalog::BuiltIn(), StandIns());
     return classes;
 }

@@ -32,5 +32,9 @@ TUVIK_TEST_ASSET_CLASS(TestAssetLayer, "Layer", 0x3000002, true);
 
 #undef TUVIK_TEST_ASSET_CLASS
 
-// The world's classes with the four test component classes, in order.
+// The world's classes with the four test component classes in place of
+// the world's own of the same names, in order.
 const ScriptClassList& TestAssetScriptClasses();
+// The world's classes, with test component classes only for the names the
+// world has no class for yet, in order.
+const ScriptClassList& BuiltInClassesWithStandIns();
