@@ -26,9 +26,9 @@ const std::vector<SampleEntry>& SampleCatalog()
          "A box with an embedded looping tone, and looping music streamed from music.mp3 beside the file.",
          BuildSoundAndMusic, 320, 240, Color(0.25f, 0.10f, 0.25f, 1.0f), {{0.5f, 0.5f}}, false},
         {"scripted-scene.qx",
-         "A behavior holds the scene's time with a ball on the left, then moves it to the end and turns the "
-         "background red.",
-         BuildScriptedScene, 320, 240, Color(0.10f, 0.12f, 0.30f, 1.0f), {{0.32f, 0.5f}}, true},
+         "A ball sliding over a block; a behavior holds the scene's time with the ball on the left, then moves "
+         "it to the end and turns the background red.",
+         BuildScriptedScene, 320, 240, Color(0.10f, 0.12f, 0.30f, 1.0f), {{0.5f, 0.76f}}, true},
     };
     return catalog;
 }

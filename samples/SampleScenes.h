@@ -19,7 +19,8 @@ void BuildDrawingStates(SampleBuilder& builder);
 // A box with an embedded looping tone and looping music streamed from
 // "music.mp3" next to the presentation.
 void BuildSoundAndMusic(SampleBuilder& builder);
-// A ball that a track moves left to right over the scene's time, and a
+// A ball that a track moves left to right over the scene's time above a
+// block that stays, and a
 // behavior that holds that time at the start, then moves it to the end and
 // turns the background red through the scene's colour object.
 void BuildScriptedScene(SampleBuilder& builder);

@@ -12,8 +12,11 @@ void BuildScriptedScene(SampleBuilder& builder)
     builder.AddDirectionalLight(layer, u"Sun", Vector3(20.0f, -20.0f, 0.0f), Color(1.0f, 1.0f, 1.0f, 1.0f));
     CModel& ball = builder.AddPrimitive(layer, u"Ball", PrimitiveKind::Sphere, 3, Color(0.95f, 0.85f, 0.20f, 1.0f),
                                         Vector3(0.0f, 0.0f, 0.0f));
-    // Left to right over two seconds of the scene's time.
+    // Left to right over two seconds of the scene's time, above a block
+    // that stays where it is.
     builder.AddTrack(ball, u"Slide", u"Position.x", {{0, -120.0f}, {2000, 120.0f}});
+    builder.AddPrimitive(layer, u"Block", PrimitiveKind::Box, 1, Color(0.30f, 0.75f, 0.35f, 1.0f),
+                         Vector3(0.0f, -130.0f, 0.0f));
     builder.Stage(layer);
     // The director holds the scene's time at the start, then, at its eighth
     // frame, moves it to the end (the ball jumps right) and turns the
