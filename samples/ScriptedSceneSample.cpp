@@ -35,7 +35,7 @@ void BuildScriptedScene(SampleBuilder& builder)
                                          u"        background.r = 200;\r\n"
                                          u"        background.g = 40;\r\n"
                                          u"        background.b = 40;\r\n"
-                                         u"        output(\"Scripted scene: the ball is right, the background red\");\r\n"
+                                         u"        output(\"Scripted scene: the ball right, the background red\");\r\n"
                                          u"    }\r\n"
                                          u"}\r\n");
     builder.Stage(director);

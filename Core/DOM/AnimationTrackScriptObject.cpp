@@ -26,7 +26,8 @@ void AnimationTrackScriptObject::RegisterProperties(ScriptPropertyMap& propertie
                           static_cast<Descriptor::NumberGetter>(&T::GetFloat));
     properties[41] = Make(u"endTime", ScriptValueType::Number, kHiddenReadOnly,
                           static_cast<Descriptor::NumberGetter>(&T::GetFloat));
-    properties[42] = Make(u"property", ScriptValueType::Text, kHidden, static_cast<Descriptor::TextGetter>(&T::GetString),
+    properties[42] = Make(u"property", ScriptValueType::Text, kHidden,
+                          static_cast<Descriptor::TextGetter>(&T::GetString),
                           static_cast<Descriptor::TextSetter>(&T::SetString));
 }
 

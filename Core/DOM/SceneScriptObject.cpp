@@ -111,7 +111,9 @@ void SceneScriptObject::FollowSceneColour()
     auto* data = dynamic_cast<ScenePublishable*>(GetDataObject());
     ColorScriptObject* color = GetColorObject();
     // A scene without a colour value keeps the object's own.
-    if (data && color && data->GetBackgroundColor().Get() && color->GetValue().Get() != data->GetBackgroundColor().Get())
+    if (!data || !color || !data->GetBackgroundColor().Get())
+        return;
+    if (color->GetValue().Get() != data->GetBackgroundColor().Get())
         color->SetValue(data->GetBackgroundColor());
 }
 

@@ -26,7 +26,8 @@ public:
     {
         CLayer& layer = scripted.builder.NewLayer(u"Tracks", LayerPlacement{});
         CGroup& mover = scripted.builder.AddGroup(layer, u"Mover", Vector3(0.0f, 0.0f, 0.0f));
-        CAnimationTrack& slide = scripted.builder.AddTrack(mover, u"Slide", u"Position.x", {{0, -100.0f}, {2000, 100.0f}});
+        CAnimationTrack& slide =
+            scripted.builder.AddTrack(mover, u"Slide", u"Position.x", {{0, -100.0f}, {2000, 100.0f}});
         auto& data = dynamic_cast<AnimationTrackPublishable&>(*slide.GetPublishable());
         data.SetStartTime(0.5f);
         data.SetEndTime(2.0f);
@@ -128,7 +129,8 @@ TEST(AnimationTrackScriptObjectTest, ANewPropertyTakesEffectWhenTheTrackIsAttach
 TEST(AnimationTrackScriptObjectTest, BindingRefusesAComponentOfAnotherType)
 {
     TrackStage stage;
-    auto* track = dynamic_cast<AnimationTrackScriptObject*>(stage.scripted.World().FindScriptObject(stage.SlideAsset()));
+    auto* track =
+        dynamic_cast<AnimationTrackScriptObject*>(stage.scripted.World().FindScriptObject(stage.SlideAsset()));
     ASSERT_NE(track, nullptr);
     EXPECT_THROW(track->SetVirtualAsset(stage.MoverAsset()), CQVExceptionClass);
     EXPECT_EQ(track->GetVirtualAsset(), stage.SlideAsset());

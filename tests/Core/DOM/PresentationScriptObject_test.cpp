@@ -36,7 +36,7 @@ TEST(PresentationScriptObjectTest, RealTimeIsTheFrameClockInSecondsAsAFloat)
     stage.scripted.presentation.SetFrozenTime(1234);
     ExpectScriptletValues(stage, {
                                      {u"scene.presentation.realTime === Math.fround(1.234)", "true"},
-                                     {u"scene.presentation.realTime = 7; Math.round(scene.presentation.realTime * 1000)",
+                                     {u"var p = scene.presentation; p.realTime = 7; Math.round(p.realTime * 1000)",
                                       "1234"},
                                      {u"Object.keys(scene.presentation).length", "0"},
                                  });

@@ -15,6 +15,8 @@
 
 namespace {
 
+const char* const kGeneralValue = "error: General Script Error";
+
 CScene& RootScene(AssetScriptStage& stage)
 {
     return *stage.scripted.presentation.GetRootScene();
@@ -172,11 +174,11 @@ TEST(SceneScriptObjectTest, TheUnboundPrototypeRefusesEveryAccess)
 {
     AssetScriptStage stage(BuiltInClassesWithStandIns());
     ExpectScriptletValues(stage, {
-                                     {u"var p = Object.getPrototypeOf(scene); p.backgroundColor", "error: General Script Error"},
-                                     {u"p.presentation", "error: General Script Error"},
-                                     {u"p.renderPercentage = 5", "error: General Script Error"},
-                                     {u"p.backgroundColor = new Color()", "error: General Script Error"},
-                                     {u"p.clear()", "error: General Script Error"},
+                                     {u"var p = Object.getPrototypeOf(scene); p.backgroundColor", kGeneralValue},
+                                     {u"p.presentation", kGeneralValue},
+                                     {u"p.renderPercentage = 5", kGeneralValue},
+                                     {u"p.backgroundColor = new Color()", kGeneralValue},
+                                     {u"p.clear()", kGeneralValue},
                                      {u"typeof scene.backgroundColor", "object"},
                                  });
 }
