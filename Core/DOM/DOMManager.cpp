@@ -9,6 +9,7 @@
 #include "Core/DOM/IEventScriptObject.h"
 #include "Core/DOM/IScriptHost.h"
 #include "Core/DOM/KeyBoardScriptObject.h"
+#include "Core/DOM/SceneScriptObject.h"
 #include "Core/DOM/WindowFunctions.h"
 #include "Core/Event/EventFactory.h"
 #include "Core/Presentation/Presentation.h"
@@ -298,6 +299,8 @@ void DOMManager::MakeScriptObject(uint32_t playerId, uint32_t typeCode, VAsset* 
     GlobalScriptObject& global = *engine_->GetGlobalObject();
     global.PublishAsProperty(*object, nullptr);
     defaultTarget_ = object;
+    if (auto* scene = dynamic_cast<SceneScriptObject*>(object))
+        scene->SetPresentation(presentation_);
     global.PublishAsProperty(*object, "Scene");
 }
 

@@ -1,7 +1,9 @@
 #include "Core/DOM/ScriptClassCatalog.h"
 
+#include "Core/DOM/AnimationTrackScriptObject.h"
 #include "Core/DOM/AssetClassScriptObject.h"
 #include "Core/DOM/AssetCollectionScriptObject.h"
+#include "Core/DOM/BehaviorScriptObject.h"
 #include "Core/DOM/CameraScriptObject.h"
 #include "Core/DOM/ColorScriptObject.h"
 #include "Core/DOM/ContextScriptObject.h"
@@ -13,8 +15,10 @@
 #include "Core/DOM/MatrixScriptObject.h"
 #include "Core/DOM/MouseEventScriptObject.h"
 #include "Core/DOM/MouseScriptObject.h"
+#include "Core/DOM/PresentationScriptObject.h"
 #include "Core/DOM/ReadOnlyVectorScriptObject.h"
 #include "Core/DOM/RotationScriptObject.h"
+#include "Core/DOM/SceneScriptObject.h"
 #include "Core/DOM/VectorScriptObject.h"
 #include "Core/DOM/WindowScriptObject.h"
 
@@ -62,6 +66,10 @@ const ScriptClassList& BuiltIn()
             ScriptClassEntryOf<RotationScriptObject>(),
             ScriptClassEntryOf<GroupScriptObject>(),
             ScriptClassEntryOf<CameraScriptObject>(),
+            ScriptClassEntryOf<PresentationScriptObject>(),
+            ScriptClassEntryOf<SceneScriptObject>(),
+            ScriptClassEntryOf<BehaviorScriptObject>(),
+            ScriptClassEntryOf<AnimationTrackScriptObject>(),
         };
         std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
             return OrderOf(a.scriptName) < OrderOf(b.scriptName);

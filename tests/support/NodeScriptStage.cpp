@@ -29,7 +29,7 @@ public:
 const ScriptClassList& NodeStageClasses()
 {
     static const ScriptClassList classes =
-        WithTestClasses(TestAssetScriptClasses(), {ScriptClassEntryOf<TestNodeModel>()});
+        WithTestClasses(BuiltInClassesWithStandIns(), {ScriptClassEntryOf<TestNodeModel>()});
     return classes;
 }
 
