@@ -111,3 +111,8 @@ void ImageScriptObject::RegisterProperties(ScriptPropertyMap& properties)
     for (const auto& [id, name] : codes)
         properties[TinyId(id)] = Make(name, ScriptValueType::Integer, kHidden, getCode, setCode);
 }
+
+void ImageScriptObject::RegisterChildCollections(ChildCollectionMap& collections)
+{
+    NodeScriptObject::RegisterChildCollections(collections);
+}

@@ -23,6 +23,8 @@ public:
     static BaseScriptObject* Create(int32_t tag, JSContext* context, JS::HandleObject object,
                                     const JS::HandleValueArray& args);
     static void RegisterProperties(ScriptPropertyMap& properties);
+    // The node classes' collections before the asset ones, as a node has.
+    static void RegisterChildCollections(ChildCollectionMap& collections);
 
     // The pixel width and height; 0 for an image without pixels.
     int32_t GetPixelSize(int8_t tinyId);

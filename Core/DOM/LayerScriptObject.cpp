@@ -73,8 +73,9 @@ void LayerScriptObject::RegisterProperties(ScriptPropertyMap& properties)
     using namespace ScriptPropertyMaking;
     using L = LayerScriptObject;
     NodeScriptObjectImpl::RegisterProperties(properties);
-    properties[kColor] = Make(u"color", ScriptValueType::Object, kHidden, static_cast<Descriptor::ObjectGetter>(&L::GetColor),
-                              static_cast<Descriptor::ObjectSetter>(&L::SetColor));
+    properties[kColor] =
+        Make(u"color", ScriptValueType::Object, kHidden, static_cast<Descriptor::ObjectGetter>(&L::GetColor),
+             static_cast<Descriptor::ObjectSetter>(&L::SetColor));
     const auto getNumber = static_cast<Descriptor::NumberGetter>(&L::GetFloat);
     properties[kOpacity] = Make(u"opacity", ScriptValueType::Number, kHidden, getNumber,
                                 static_cast<Descriptor::NumberSetter>(&L::SetOpacity));

@@ -69,7 +69,8 @@ void LightScriptObject::RegisterProperties(ScriptPropertyMap& properties)
     using namespace ScriptPropertyMaking;
     using L = LightScriptObject;
     NodeScriptObjectImpl::RegisterProperties(properties);
-    LitColorObjects<LightPublishable>::Register(properties, kColorIds, static_cast<Descriptor::ObjectGetter>(&L::GetColor),
+    LitColorObjects<LightPublishable>::Register(properties, kColorIds,
+                                                static_cast<Descriptor::ObjectGetter>(&L::GetColor),
                                                 static_cast<Descriptor::ObjectSetter>(&L::SetColor));
     properties[kSource] = Make(u"source", ScriptValueType::Integer, kHidden,
                                static_cast<Descriptor::IntegerGetter>(&L::GetLong),

@@ -1,5 +1,6 @@
 #include "tests/support/SurfaceScriptStage.h"
 
+#include "Common/Code/Utf8.h"
 #include "Core/Component/Group.h"
 #include "Core/Component/Image.h"
 #include "Core/Component/ImageBuffer.h"
@@ -68,5 +69,22 @@ void RunSurfaceProgramCases(const std::vector<SurfaceProgramCase>& cases)
         if (test.check) {
             EXPECT_TRUE(test.check(stage));
         }
+    }
+}
+
+std::vector<SurfaceProgramCase> SurfaceErrorCases(const std::vector<std::pair<const char*, std::string>>& programs,
+                                                  const std::function<bool(SurfaceScriptStage&)>& unchanged)
+{
+    std::vector<SurfaceProgramCase> cases;
+    for (const auto& [program, line] : programs)
+        cases.push_back({program, {line}, unchanged});
+    return cases;
+}
+
+void ExpectSurfaceValues(SurfaceScriptStage& stage, const std::vector<std::pair<const char16_t*, std::string>>& cases)
+{
+    for (const auto& [source, expected] : cases) {
+        SCOPED_TRACE(Utf16ToUtf8Lossy(source));
+        EXPECT_EQ(stage.Value(source), expected);
     }
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IRenderContext;
@@ -58,3 +59,10 @@ struct SurfaceProgramCase {
     std::function<bool(SurfaceScriptStage&)> check;
 };
 void RunSurfaceProgramCases(const std::vector<SurfaceProgramCase>& cases);
+// Programs that each give one line (a script error) and leave what
+// `unchanged` looks at as it was.
+std::vector<SurfaceProgramCase> SurfaceErrorCases(const std::vector<std::pair<const char*, std::string>>& programs,
+                                                  const std::function<bool(SurfaceScriptStage&)>& unchanged);
+// Each scriptlet's value on the one stage, in order.
+void ExpectSurfaceValues(SurfaceScriptStage& stage,
+                         const std::vector<std::pair<const char16_t*, std::string>>& cases);

@@ -21,8 +21,6 @@
 
 namespace {
 
-using Check = std::function<bool(SurfaceScriptStage&)>;
-
 // The staged image as scripts reach it: stage > rig > panel > its material.
 #define WALL "var w = scene.Stage.Rig.Panel['Panel paint'].Wall; "
 #define WALL16 u"var w = scene.Stage.Rig.Panel['Panel paint'].Wall; "
@@ -61,18 +59,10 @@ bool LayerUnchanged(SurfaceScriptStage& stage)
            color.GetR() == 0.0f && color.GetB() == 0.0f && color.GetA() == 1.0f;
 }
 
-void ExpectValues(SurfaceScriptStage& stage, const std::vector<std::pair<const char16_t*, std::string>>& cases)
-{
-    for (const auto& [source, expected] : cases) {
-        SCOPED_TRACE(Utf16ToUtf8Lossy(source));
-        EXPECT_EQ(stage.Value(source), expected);
-    }
-}
-
 TEST(ImageScriptObjectTest, PropertiesReadTheImage)
 {
     SurfaceScriptStage stage;
-    ExpectValues(stage, {
+    ExpectSurfaceValues(stage, {
         {WALL16 u"w.type + ' ' + w.name", "Image Wall"},
         // Width across, height up: the stage's image is 256 x 64.
         {WALL16 u"w.width + ' ' + w.height", "256 64"},
@@ -82,7 +72,10 @@ TEST(ImageScriptObjectTest, PropertiesReadTheImage)
         {WALL16 u"[w.tilingModeHoriz, w.tilingModeVert, w.materialMode, w.mappingMode].join(' ')", "0 0 0 0"},
         {WALL16 u"typeof w.compressionType + ' ' + typeof w.position + ' ' + typeof w.removeChildren",
          "undefined undefined undefined"},
-        {WALL16 u"typeof w.attach + ' ' + typeof w.copy + ' ' + typeof w.behaviors", "function function object"},
+        {WALL16 u"typeof w.attach + ' ' + typeof w.copy", "function function"},
+        {WALL16 u"[w.cameras.length, w.groups.length, w.lights.length, w.models.length, w.behaviors.length,"
+                u"w.tracks.length, w.sounds.length, w.music.length].join(' ')",
+         "0 0 0 0 0 0 0 0"},
         {WALL16 u"Object.keys(w).indexOf('width')", "-1"},
         {WALL16 u"w instanceof Image", "true"},
     });
@@ -121,27 +114,25 @@ TEST(ImageScriptObjectTest, WritesReachTheImage)
 
 TEST(ImageScriptObjectTest, WrongValuesAreScriptErrorsAndChangeNothing)
 {
-    const std::pair<const char*, std::string> cases[] = {
-        {WALL "w.rotation = NaN;", kInvalid},
-        {WALL "w.rotation = Infinity;", kInvalid},
-        {WALL "w.positionU = -Infinity;", kInvalid},
-        {WALL "w.scaleU = 1e39;", kInvalid},
-        {WALL "w.repeatV = NaN;", kInvalid},
-        {WALL "w.pivotV = 'middle';", kInvalid},
-        {WALL "w.tilingModeHoriz = 1e12;", kInvalid},
-        {WALL "w.mappingMode = NaN;", kInvalid},
-        {WALL "w.materialMode = 'add';", kInvalid},
-    };
-    std::vector<SurfaceProgramCase> table;
-    for (const auto& [program, line] : cases)
-        table.push_back({program, {line}, WallUnchanged});
-    RunSurfaceProgramCases(table);
+    RunSurfaceProgramCases(SurfaceErrorCases(
+        {
+            {WALL "w.rotation = NaN;", kInvalid},
+            {WALL "w.rotation = Infinity;", kInvalid},
+            {WALL "w.positionU = -Infinity;", kInvalid},
+            {WALL "w.scaleU = 1e39;", kInvalid},
+            {WALL "w.repeatV = NaN;", kInvalid},
+            {WALL "w.pivotV = 'middle';", kInvalid},
+            {WALL "w.tilingModeHoriz = 1e12;", kInvalid},
+            {WALL "w.mappingMode = NaN;", kInvalid},
+            {WALL "w.materialMode = 'add';", kInvalid},
+        },
+        WallUnchanged));
 }
 
 TEST(ImageScriptObjectTest, NewMakesImagesOnlyFromTheLibrary)
 {
     SurfaceScriptStage stage;
-    ExpectValues(stage, {
+    ExpectSurfaceValues(stage, {
         {WALL16 u"var i = new Image('LIBRARY://Wall');"
                 u"i.type + ' ' + i.name + ' ' + i.width + ' ' + (i === w) + ' ' + (i.parent === null)",
          "Image Wall 256 false true"},
@@ -181,7 +172,7 @@ TEST(ImageScriptObjectTest, AGoneImageIsAScriptError)
 TEST(LayerScriptObjectTest, PropertiesReadTheLayer)
 {
     SurfaceScriptStage stage;
-    ExpectValues(stage, {
+    ExpectSurfaceValues(stage, {
         {u"scene.Stage.type", "Layer"},
         {u"var c = scene.Stage.color; [c.r, c.g, c.b, c.a].join(' ')", "0 0 0 255"},
         {u"scene.Stage.color === scene.Stage.color", "true"},
@@ -204,24 +195,30 @@ TEST(LayerScriptObjectTest, WritesReachTheLayer)
         return [test](SurfaceScriptStage& stage) { return test(Layer(stage)); };
     };
     RunSurfaceProgramCases({
-        {"scene.Stage.x = 10; scene.Stage.y = 20;", {}, layer([](CLayer& l) { return l.GetX() == 10.0f && l.GetY() == 20.0f; })},
-        {"scene.Stage.pivotx = 50; scene.Stage.pivoty = 25;", {},
-         layer([](CLayer& l) { return l.GetPivotX() == 50.0f && l.GetPivotY() == 25.0f; })},
+        {"scene.Stage.x = 10; scene.Stage.y = 20;", {}, layer([](CLayer& l) {
+             return l.GetX() == 10.0f && l.GetY() == 20.0f;
+         })},
+        {"scene.Stage.pivotx = 50; scene.Stage.pivoty = 25;", {}, layer([](CLayer& l) {
+             return l.GetPivotX() == 50.0f && l.GetPivotY() == 25.0f;
+         })},
         // A layer's width is an attribute it can take, unlike an image's.
-        {"scene.Stage.width = 50; scene.Stage.height = 25;", {},
+        {"scene.Stage.width = 50; scene.Stage.height = 25;",
+         {},
          [](SurfaceScriptStage& stage) {
              stage.Frame();
              const Rect& placed = *Layer(stage).GetLayerRect();
              return Layer(stage).GetWidth() == 50.0f && std::abs(placed.Width() - 160) <= 1 &&
                     std::abs(placed.Height() - 60) <= 1;
          }},
-        {"scene.Stage.opacity = 40;", {},
-         layer([](CLayer& l) { return l.GetOpacity() == 40.0f && Near(*l.GetOpacityFraction(), 0.4); })},
+        {"scene.Stage.opacity = 40;", {}, layer([](CLayer& l) {
+             return l.GetOpacity() == 40.0f && Near(*l.GetOpacityFraction(), 0.4);
+         })},
         {"scene.Stage.opacity = '0';", {}, layer([](CLayer& l) { return l.GetOpacity() == 0.0f; })},
         {"scene.Stage.transparentBackground = true;", {}, layer([](CLayer& l) { return l.GetTransparent(); })},
         // The colour object is live: a change through it is the layer's.
-        {"var c = scene.Stage.color; c.r = 255; c.a = 0;", {},
-         layer([](CLayer& l) { return l.GetColor()->GetR() == 1.0f && l.GetColor()->GetA() == 0.0f; })},
+        {"var c = scene.Stage.color; c.r = 255; c.a = 0;", {}, layer([](CLayer& l) {
+             return l.GetColor()->GetR() == 1.0f && l.GetColor()->GetA() == 0.0f;
+         })},
         // An assigned colour is shared from then on; the one held before is let go.
         {"var l = scene.Stage, old = l.color, c = new Color(0, 255, 0); l.color = c; c.b = 255; old.r = 255;"
          "output(l.color === c);",
@@ -231,38 +228,38 @@ TEST(LayerScriptObjectTest, WritesReachTheLayer)
              return c.GetR() == 0.0f && c.GetG() == 1.0f && c.GetB() == 1.0f;
          })},
         {"var l = scene.Stage, c = l.color; l.color = c; l.color = null; l.color = undefined; output(l.color === c);",
-         {"output: true"}, LayerUnchanged},
+         {"output: true"},
+         LayerUnchanged},
     });
 }
 
 TEST(LayerScriptObjectTest, WrongValuesAreScriptErrorsAndChangeNothing)
 {
-    const std::pair<const char*, std::string> cases[] = {
-        {"scene.Stage.opacity = -1;", kInvalid},
-        {"scene.Stage.opacity = 100.5;", kInvalid},
-        {"scene.Stage.opacity = NaN;", kInvalid},
-        {"scene.Stage.x = Infinity;", kInvalid},
-        {"scene.Stage.y = NaN;", kInvalid},
-        {"scene.Stage.width = 1e39;", kInvalid},
-        {"scene.Stage.height = 'tall';", kInvalid},
-        {"scene.Stage.pivotx = -Infinity;", kInvalid},
-        {"scene.Stage.color = 5;", kType},
-        {"scene.Stage.color = 'red';", kType},
-        {"scene.Stage.color = new Vector(1, 0, 0);", kType},
-        {"scene.Stage.color = scene.Stage.Sun;", kType},
-        {"scene.Stage.color = Color.prototype;", kInvalid},
-    };
-    std::vector<SurfaceProgramCase> table;
-    for (const auto& [program, line] : cases)
-        table.push_back({program, {line}, LayerUnchanged});
-    RunSurfaceProgramCases(table);
+    RunSurfaceProgramCases(SurfaceErrorCases(
+        {
+            {"scene.Stage.opacity = -1;", kInvalid},
+            {"scene.Stage.opacity = 100.5;", kInvalid},
+            {"scene.Stage.opacity = NaN;", kInvalid},
+            {"scene.Stage.x = Infinity;", kInvalid},
+            {"scene.Stage.y = NaN;", kInvalid},
+            {"scene.Stage.width = 1e39;", kInvalid},
+            {"scene.Stage.height = 'tall';", kInvalid},
+            {"scene.Stage.pivotx = -Infinity;", kInvalid},
+            {"scene.Stage.color = 5;", kType},
+            {"scene.Stage.color = 'red';", kType},
+            {"scene.Stage.color = new Vector(1, 0, 0);", kType},
+            {"scene.Stage.color = scene.Stage.Sun;", kType},
+            {"scene.Stage.color = Color.prototype;", kInvalid},
+        },
+        LayerUnchanged));
 }
 
 TEST(LayerScriptObjectTest, NewMakesALayerUnderTheGivenParent)
 {
     SurfaceScriptStage stage;
-    ExpectValues(stage, {
-        {u"var h = new Layer('hud', scene); h.type + ' ' + h.name + ' ' + (scene.hud === h) + ' ' + (h.parent === scene)",
+    ExpectSurfaceValues(stage, {
+        {u"var h = new Layer('hud', scene);"
+         u"h.type + ' ' + h.name + ' ' + (scene.hud === h) + ' ' + (h.parent === scene)",
          "Layer hud true true"},
         {u"var e = new Layer(); e.name + '|' + (e.parent === null) + '|' + e.width", "|true|100"},
         {u"var n = new Layer(7, 5); n.name + ' ' + (n.parent === null)", "7 true"},
@@ -276,7 +273,8 @@ TEST(LayerScriptObjectTest, NewMakesALayerUnderTheGivenParent)
               static_cast<CAsset*>(stage.scripted.presentation.GetRootScene()));
 }
 
-TEST(ImageAndLayerScriptObjectTest, AnObjectBindsOnlyAComponentOfItsType)
+// Image, Layer, Light and Material alike.
+TEST(SurfaceScriptObjectTest, AnObjectBindsOnlyAComponentOfItsType)
 {
     SurfaceScriptStage stage;
     DOMManager& world = stage.scripted.World();
@@ -290,6 +288,10 @@ TEST(ImageAndLayerScriptObjectTest, AnObjectBindsOnlyAComponentOfItsType)
         {0x1000020, u"Stage", u"Core\\DOM\\ImageScriptObject"},
         {0x3000002, u"Wall", u"Core\\DOM\\NodeScriptObject"},
         {0x3000002, u"Rig", u"Core\\DOM\\NodeScriptObject"},
+        {0x1000010, u"Wall", u"Core\\DOM\\MaterialScriptObject"},
+        {0x1000010, u"Box", u"Core\\DOM\\MaterialScriptObject"},
+        {0x3000040, u"Eye", u"Core\\DOM\\NodeScriptObject"},
+        {0x3000040, u"Box paint", u"Core\\DOM\\NodeScriptObject"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(Utf16ToUtf8Lossy(test.wrongComponent));

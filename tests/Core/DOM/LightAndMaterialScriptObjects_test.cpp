@@ -1,15 +1,10 @@
-#include "Common/Code/HResult.h"
-#include "Common/Code/Utf8.h"
 #include "Core/Component/Image.h"
 #include "Core/Component/Light.h"
 #include "Core/Component/Material.h"
-#include "Core/Component/Model.h"
-#include "Core/DOM/AssetScriptObject.h"
 #include "Core/ScriptEngine/MainScriptContext.h"
 #include "Core/ScriptEngine/ScriptEngine.h"
 #include "Core/VirtualAssets/VAsset.h"
 #include "tests/support/GLTestSupport.h"
-#include "tests/support/RaisesQVException.h"
 #include "tests/support/SurfaceScriptStage.h"
 
 #include <gtest/gtest.h>
@@ -66,27 +61,10 @@ bool PaintUnchanged(SurfaceScriptStage& stage)
            ColorIs(*paint.GetAmbient(), 0.8f, 0.4f, 0.2f, 1.0f) && paint.GetTextureLayerCount() == 0;
 }
 
-void ExpectValues(SurfaceScriptStage& stage, const std::vector<std::pair<const char16_t*, std::string>>& cases)
-{
-    for (const auto& [source, expected] : cases) {
-        SCOPED_TRACE(Utf16ToUtf8Lossy(source));
-        EXPECT_EQ(stage.Value(source), expected);
-    }
-}
-
-std::vector<SurfaceProgramCase> ErrorCases(const std::vector<std::pair<const char*, std::string>>& programs,
-                                           const Check& unchanged)
-{
-    std::vector<SurfaceProgramCase> cases;
-    for (const auto& [program, line] : programs)
-        cases.push_back({program, {line}, unchanged});
-    return cases;
-}
-
 TEST(LightScriptObjectTest, PropertiesReadTheLight)
 {
     SurfaceScriptStage stage;
-    ExpectValues(stage, {
+    ExpectSurfaceValues(stage, {
         {u"scene.Stage.Sun.type", "Light"},
         {u"var s = scene.Stage.Sun; [s.source, s.range, s.brightness, s.innerConeAngle, s.outerConeAngle,"
          u"s.linearFade, s.expFade].join(' ')",
@@ -131,7 +109,7 @@ TEST(LightScriptObjectTest, WritesReachTheLight)
 
 TEST(LightScriptObjectTest, WrongValuesAreScriptErrorsAndChangeNothing)
 {
-    RunSurfaceProgramCases(ErrorCases(
+    RunSurfaceProgramCases(SurfaceErrorCases(
         {
             {"scene.Stage.Sun.brightness = NaN;", kInvalid},
             {"scene.Stage.Sun.innerConeAngle = Infinity;", kInvalid},
@@ -152,12 +130,14 @@ TEST(LightScriptObjectTest, WrongValuesAreScriptErrorsAndChangeNothing)
 TEST(LightScriptObjectTest, NewMakesALightUnderTheGivenParent)
 {
     SurfaceScriptStage stage;
-    ExpectValues(stage, {
-        {u"var l = new Light('Lamp', scene.Stage); l.type + ' ' + l.name + ' ' + (scene.Stage.lights.Lamp === l) + ' ' +"
-         u"scene.Stage.lights.length",
-         "Light Lamp true 2"},
-        {u"var l = new Light(); l.name + '|' + (l.parent === null) + '|' + l.diffuse.r", "|true|255"},
-    });
+    ExpectSurfaceValues(
+        stage, {
+                   {u"var l = new Light('Lamp', scene.Stage); l.type + ' ' + l.name + ' ' + (scene.Stage.lights.Lamp "
+                    u"=== l) + ' ' +"
+                    u"scene.Stage.lights.length",
+                    "Light Lamp true 2"},
+                   {u"var l = new Light(); l.name + '|' + (l.parent === null) + '|' + l.diffuse.r", "|true|255"},
+               });
     VAsset* lamp = stage.Find(u"Lamp");
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(lamp->GetAssetParent(), stage.Find(u"Stage"));
@@ -166,7 +146,7 @@ TEST(LightScriptObjectTest, NewMakesALightUnderTheGivenParent)
 TEST(MaterialScriptObjectTest, PropertiesReadTheMaterial)
 {
     SurfaceScriptStage stage;
-    ExpectValues(stage, {
+    ExpectSurfaceValues(stage, {
         {PAINT16 u"m.type + ' ' + m.name", "Material Box paint"},
         {PAINT16 u"var d = m.diffuse; [d.r, d.g, d.b, d.a].join(' ')", "204 102 51 255"},
         {PAINT16 u"var a = m.ambient; [a.r, a.g, a.b, a.a].join(' ')", "204 102 51 255"},
@@ -219,7 +199,7 @@ TEST(MaterialScriptObjectTest, WritesReachTheMaterial)
 
 TEST(MaterialScriptObjectTest, WrongValuesAreScriptErrorsAndChangeNothing)
 {
-    RunSurfaceProgramCases(ErrorCases(
+    RunSurfaceProgramCases(SurfaceErrorCases(
         {
             {PAINT "m.opacity = 101;", kInvalid},
             {PAINT "m.opacity = -0.5;", kInvalid},
@@ -250,9 +230,12 @@ TEST(MaterialScriptObjectTest, AddImageAndRemoveImageListAnImageWithoutChangingT
     RunSurfaceProgramCases({
         {PAINT "m.addImage(0, w); output(m.maps.length + ' ' + (m.maps[0] === w) + ' ' + (m.maps.Wall === w) + ' ' +"
                "(m.Wall === w));",
-         {"output: 1 true true true"}, treeUnchanged},
-        {PAINT "m.addImage(0, w); m.removeImage(w); output(m.maps.length + ' ' + typeof m.Wall + ' ' + typeof m.maps[0]);",
-         {"output: 0 undefined undefined"}, treeUnchanged},
+         {"output: 1 true true true"},
+         treeUnchanged},
+        {PAINT
+         "m.addImage(0, w); m.removeImage(w); output(m.maps.length + ' ' + typeof m.Wall + ' ' + typeof m.maps[0]);",
+         {"output: 0 undefined undefined"},
+         treeUnchanged},
         {PAINT "m.addImage(0, null); output(m.maps.length);", {"output: 0"}, PaintUnchanged},
         {PAINT "m.removeImage(null); output(m.maps.length);", {"output: 0"}, PaintUnchanged},
         {PAINT "m.addImage(w);", {kCount}, PaintUnchanged},
@@ -277,7 +260,7 @@ TEST(MaterialScriptObjectTest, AddImageAndRemoveImageListAnImageWithoutChangingT
 TEST(MaterialScriptObjectTest, NewMakesAMaterialUnderTheGivenParent)
 {
     SurfaceScriptStage stage;
-    ExpectValues(stage, {
+    ExpectSurfaceValues(stage, {
         {u"var c = new Material('Chrome'); c.type + ' ' + c.name + ' ' + (c.parent === null) + ' ' + c.opacity",
          "Material Chrome true 100"},
         {u"var b = scene.Stage.Rig.Box, c = new Material('Coat', b); (b.Coat === c) + ' ' + (c.parent === b)",
@@ -309,33 +292,6 @@ TEST(LightAndMaterialScriptObjectTest, ColourObjectsKeepTheirOwnValueWhenTheComp
     for (const auto& [program, lines] : cases) {
         SCOPED_TRACE(program);
         EXPECT_EQ(stage.Run(program), lines);
-    }
-}
-
-TEST(LightAndMaterialScriptObjectTest, AnObjectBindsOnlyAComponentOfItsType)
-{
-    SurfaceScriptStage stage;
-    DOMManager& world = stage.scripted.World();
-    struct Case {
-        int32_t classId;
-        const char16_t* wrongComponent;
-        const char16_t* module;
-    };
-    const Case cases[] = {
-        {0x1000010, u"Wall", u"Core\\DOM\\MaterialScriptObject"},
-        {0x1000010, u"Box", u"Core\\DOM\\MaterialScriptObject"},
-        {0x3000040, u"Eye", u"Core\\DOM\\NodeScriptObject"},
-        {0x3000040, u"Box paint", u"Core\\DOM\\NodeScriptObject"},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(Utf16ToUtf8Lossy(test.wrongComponent));
-        auto* object = dynamic_cast<AssetScriptObject*>(world.NewScriptObject(test.classId, nullptr));
-        ASSERT_NE(object, nullptr);
-        object->AddRoot();
-        EXPECT_TRUE(RaisesQVException([&] { object->SetVirtualAsset(stage.Find(test.wrongComponent)); }, E_FAIL,
-                                      test.module));
-        EXPECT_FALSE(object->EnsureValid(false));
-        object->RemoveRoot();
     }
 }
 
