@@ -286,6 +286,8 @@ TEST(LightAndMaterialScriptObjectTest, ColourObjectsKeepTheirOwnValueWhenTheComp
         {"m.addImage(0, w);", {kGeneral}},
         {"s.diffuse = new Color();", {kGeneral}},
         {"s.brightness;", {kGeneral}},
+        // A gone parent receives nothing, and nothing is made for it.
+        {"var late = new Light('Late', s);", {kGeneral}},
         // The colours keep their own counted values.
         {"d.r = 17; a.g = 34; output(d.r + ' ' + a.g + ' ' + d.g);", {"output: 17 34 102"}},
     };
@@ -293,6 +295,7 @@ TEST(LightAndMaterialScriptObjectTest, ColourObjectsKeepTheirOwnValueWhenTheComp
         SCOPED_TRACE(program);
         EXPECT_EQ(stage.Run(program), lines);
     }
+    EXPECT_EQ(stage.Find(u"Late"), nullptr);
 }
 
 // The box's material drawn headless: a script's change of a colour
