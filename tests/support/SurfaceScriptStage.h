@@ -51,6 +51,13 @@ public:
     RecordingRenderContext renderContext;
 };
 
+// Colour components and percents read back from the components: stored as
+// floats, compared within 1e-5.
+inline bool NearlyEqual(double actual, double expected)
+{
+    return actual - expected <= 1e-5 && expected - actual <= 1e-5;
+}
+
 // One program against a freshly staged tree: the host's lines, then what the
 // components hold.
 struct SurfaceProgramCase {

@@ -35,11 +35,6 @@ CLayer& Layer(SurfaceScriptStage& stage)
     return stage.Get<CLayer>(u"Stage");
 }
 
-bool Near(double actual, double expected)
-{
-    return std::fabs(actual - expected) <= 1e-5;
-}
-
 // The image as the stage made it.
 bool WallUnchanged(SurfaceScriptStage& stage)
 {
@@ -211,7 +206,7 @@ TEST(LayerScriptObjectTest, WritesReachTheLayer)
                     std::abs(placed.Height() - 60) <= 1;
          }},
         {"scene.Stage.opacity = 40;", {}, layer([](CLayer& l) {
-             return l.GetOpacity() == 40.0f && Near(*l.GetOpacityFraction(), 0.4);
+             return l.GetOpacity() == 40.0f && NearlyEqual(*l.GetOpacityFraction(), 0.4);
          })},
         {"scene.Stage.opacity = '0';", {}, layer([](CLayer& l) { return l.GetOpacity() == 0.0f; })},
         {"scene.Stage.transparentBackground = true;", {}, layer([](CLayer& l) { return l.GetTransparent(); })},

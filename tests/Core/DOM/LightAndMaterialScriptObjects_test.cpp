@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,14 +31,9 @@ CMaterial& Paint(SurfaceScriptStage& stage)
     return stage.Get<CMaterial>(u"Box paint");
 }
 
-bool Near(double actual, double expected)
-{
-    return std::fabs(actual - expected) <= 1e-5;
-}
-
 bool ColorIs(const Color& color, float r, float g, float b, float a)
 {
-    return Near(color.GetR(), r) && Near(color.GetG(), g) && Near(color.GetB(), b) && Near(color.GetA(), a);
+    return NearlyEqual(color.GetR(), r) && NearlyEqual(color.GetG(), g) && NearlyEqual(color.GetB(), b) && NearlyEqual(color.GetA(), a);
 }
 
 // The light as the stage made it.
@@ -96,8 +90,8 @@ TEST(LightScriptObjectTest, WritesReachTheLight)
         // The colours are live.
         {"var s = scene.Stage.Sun; s.diffuse.g = 0; s.ambient.b = 255; s.specular.r = 51;", {},
          sun([](CLight& l) {
-             return ColorIs(*l.GetDiffuse(), 1.0f, 0.0f, 1.0f, 1.0f) && Near(l.GetAmbient()->GetB(), 1.0f) &&
-                    Near(l.GetSpecular()->GetR(), 0.2f);
+             return ColorIs(*l.GetDiffuse(), 1.0f, 0.0f, 1.0f, 1.0f) && NearlyEqual(l.GetAmbient()->GetB(), 1.0f) &&
+                    NearlyEqual(l.GetSpecular()->GetR(), 0.2f);
          })},
         {"var s = scene.Stage.Sun, old = s.diffuse, c = new Color(0, 0, 255); s.diffuse = c; c.g = 255;"
          "old.r = 0; output(s.diffuse === c);",
@@ -175,14 +169,14 @@ TEST(MaterialScriptObjectTest, WritesReachTheMaterial)
         {PAINT "m.specularEnable = true; m.specularPower = 50;", {},
          paint([](CMaterial& m) { return m.GetSpecularEnable() && m.GetSpecularPower() == 50.0f; })},
         {PAINT "m.opacity = 40;", {},
-         paint([](CMaterial& m) { return m.GetOpacity() == 40.0f && Near(m.GetOpacityFraction(), 0.4); })},
+         paint([](CMaterial& m) { return m.GetOpacity() == 40.0f && NearlyEqual(m.GetOpacityFraction(), 0.4); })},
         {PAINT "m.emissivePower = 30;", {}, paint([](CMaterial& m) { return m.GetEmissivePower() == 30.0f; })},
         {PAINT "m.culling = 1; m.fillMode = 2; m.blendMode = '3';", {},
          paint([](CMaterial& m) { return m.GetCulling() == 1 && m.GetFillMode() == 2 && m.GetBlendMode() == 3; })},
         // Setting r of the diffuse colour changes the material at once.
         {PAINT "m.diffuse.r = 0; m.ambient.a = 0;", {},
          paint([](CMaterial& m) {
-             return ColorIs(*m.GetDiffuse(), 0.0f, 0.4f, 0.2f, 1.0f) && Near(m.GetAmbient()->GetA(), 0.0f);
+             return ColorIs(*m.GetDiffuse(), 0.0f, 0.4f, 0.2f, 1.0f) && NearlyEqual(m.GetAmbient()->GetA(), 0.0f);
          })},
         // A light's colour given to the material: one colour value from then on.
         {PAINT "m.diffuse = scene.Stage.Sun.diffuse; scene.Stage.Sun.diffuse.b = 0;"
