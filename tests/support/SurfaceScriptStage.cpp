@@ -17,7 +17,6 @@
 SurfaceScriptStage::SurfaceScriptStage() : scripted(1, NodeStageClasses())
 {
     SampleBuilder& builder = scripted.builder;
-    builder.SetUpPresentation(u"Surfaces", kWidth, kHeight, Color(0.0f, 0.0f, 0.0f, 1.0f));
     CLayer& layer = builder.NewLayer(u"Stage", LayerPlacement{});
     builder.AddCamera(layer, u"Eye", Vector3(0.0f, 0.0f, -400.0f), Vector3(0.0f, 0.0f, 0.0f));
     builder.AddDirectionalLight(layer, u"Sun", Vector3(0.0f, 0.0f, 0.0f), Color(1.0f, 1.0f, 1.0f, 1.0f));
