@@ -8,7 +8,6 @@
 #include "Core/Component/Model.h"
 #include "Core/Utility/Rect.h"
 #include "Core/VirtualAssets/VAsset.h"
-#include "Core/VirtualAssets/VAssetMediator.h"
 #include "tests/support/NodeScriptStage.h"
 #include "tests/support/ScriptWorldChecks.h"
 
@@ -29,7 +28,7 @@ SurfaceScriptStage::SurfaceScriptStage() : scripted(1, NodeStageClasses())
     CImage& wall = builder.AddImageTexture(SampleBuilder::MaterialOf(panel), u"Wall", pixels);
     // As drawing would prepare it.
     wall.GetImageBuffer()->SetConverted(pixels.pixels.data(), pixels.descriptor);
-    builder.Stage(layer);
+    stage_ = builder.Stage(layer);
     scripted.presentation.SetViewport(Rect{0, 0, kWidth, kHeight});
     scripted.presentation.SetRenderRect(Rect{0, 0, kWidth, kHeight});
     scripted.presentation.SetInitialized(true);
@@ -56,7 +55,17 @@ void SurfaceScriptStage::Frame(IRenderContext* context)
 
 VAsset* SurfaceScriptStage::Find(const char16_t* name)
 {
-    return scripted.presentation.GetAssetMediator()->FindAssetByName(name);
+    VAsset* root = stage_->GetAssetParent() ? stage_->GetAssetParent() : stage_;
+    std::vector<VAsset*> pending{root};
+    while (!pending.empty()) {
+        VAsset* asset = pending.back();
+        pending.pop_back();
+        if (asset->GetName().Equals(name, true))
+            return asset;
+        for (int32_t i = asset->GetAssetChildCount(); i-- > 0;)
+            pending.push_back(asset->GetAssetChild(i));
+    }
+    return nullptr;
 }
 
 void RunSurfaceProgramCases(const std::vector<SurfaceProgramCase>& cases)

@@ -35,8 +35,10 @@ public:
     // A frame walked into the render context, the recording one by default.
     void Frame(IRenderContext* context = nullptr);
 
+    // The first component of that name in the tree under the root scene,
+    // depth first (copies a script made and did not attach are not there).
     VAsset* Find(const char16_t* name);
-    // The staged component of that name and type; throws when there is none.
+    // Find's component as its type; throws when there is none.
     template <typename Component>
     Component& Get(const char16_t* name)
     {
@@ -49,6 +51,9 @@ public:
 
     ScriptedPresentation scripted;
     RecordingRenderContext renderContext;
+
+private:
+    VAsset* stage_ = nullptr;
 };
 
 // Colour components and percents read back from the components: stored as

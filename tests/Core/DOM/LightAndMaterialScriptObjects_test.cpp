@@ -33,7 +33,8 @@ CMaterial& Paint(SurfaceScriptStage& stage)
 
 bool ColorIs(const Color& color, float r, float g, float b, float a)
 {
-    return NearlyEqual(color.GetR(), r) && NearlyEqual(color.GetG(), g) && NearlyEqual(color.GetB(), b) && NearlyEqual(color.GetA(), a);
+    return NearlyEqual(color.GetR(), r) && NearlyEqual(color.GetG(), g) && NearlyEqual(color.GetB(), b) &&
+           NearlyEqual(color.GetA(), a);
 }
 
 // The light as the stage made it.
@@ -98,6 +99,10 @@ TEST(LightScriptObjectTest, WritesReachTheLight)
          {"output: true"}, sun([](CLight& l) { return ColorIs(*l.GetDiffuse(), 0.0f, 1.0f, 1.0f, 1.0f); })},
         {"var s = scene.Stage.Sun, d = s.diffuse; s.diffuse = d; s.diffuse = null; output(s.diffuse === d);",
          {"output: true"}, SunUnchanged},
+        // A copy's colours are its own.
+        {"var s = scene.Stage.Sun, c = s.copy(); c.name = 'Copy'; c.diffuse.g = 0; c.brightness = 20;"
+         "output((c !== s) + ' ' + c.type + ' ' + c.diffuse.g + ' ' + s.diffuse.g);",
+         {"output: true Light 0 255"}, SunUnchanged},
     });
 }
 
@@ -186,6 +191,10 @@ TEST(MaterialScriptObjectTest, WritesReachTheMaterial)
              const SharedColor& material = Paint(stage).GetDiffuse();
              return material.Get() == Sun(stage).GetDiffuse().Get() && ColorIs(*material, 1.0f, 1.0f, 0.0f, 1.0f);
          }},
+        // A copy's colours are its own.
+        {PAINT "var c = m.copy(); c.name = 'Copy'; c.diffuse.r = 0; c.opacity = 10;"
+               "output(c.type + ' ' + c.diffuse.r + ' ' + m.diffuse.r);",
+         {"output: Material 0 204"}, PaintUnchanged},
         {PAINT "var old = m.specular, c = new Color(0, 0, 255); m.specular = c; old.r = 255; c.g = 255;", {},
          paint([](CMaterial& m) { return ColorIs(*m.GetSpecular(), 0.0f, 1.0f, 1.0f, 1.0f); })},
     });
