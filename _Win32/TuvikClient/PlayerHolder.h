@@ -25,6 +25,8 @@ public:
     void MarkCreated() { created_ = true; }
 
     IPlayer* Get() const { return player_; }
+    // The player while it runs: none once it was destroyed.
+    IPlayer* Live() const { return created_ ? player_ : nullptr; }
     explicit operator bool() const { return player_ != nullptr; }
 
 private:

@@ -110,9 +110,9 @@ void TuvikClient::SetObjectRects(const Rect& position)
     QVLogMessage(1, kControlSource, 1188, QVLOG_CLIENT, u"\"LOGID_CONTROLSETOBJECTRECTS\"", position.top,
                  position.left, position.bottom, position.right);
     position_ = position;
-    if (!painting_ && holder_) {
+    if (!painting_ && holder_.Live()) {
         const Rect viewport{0, 0, position.Width(), position.Height()};
-        holder_.Get()->SetViewportRect(&viewport);
+        holder_.Live()->SetViewportRect(&viewport);
     }
 }
 
@@ -265,7 +265,7 @@ void TuvikClient::OnFatalErrorMessage(HRESULT code, int32_t messageId, const std
 
 HRESULT TuvikClient::internalCommand(const char16_t* command, const char16_t* parameter)
 {
-    IPlayer* player = holder_.Get();
+    IPlayer* player = holder_.Live();
     if (!player)
         return S_FALSE;
     return player->internalCommand(command ? command : u"", parameter ? parameter : u"") ? S_FALSE : S_OK;
@@ -273,7 +273,7 @@ HRESULT TuvikClient::internalCommand(const char16_t* command, const char16_t* pa
 
 HRESULT TuvikClient::load(const char16_t* url)
 {
-    IPlayer* player = holder_.Get();
+    IPlayer* player = holder_.Live();
     if (!player)
         return S_FALSE;
     const std::optional<std::u16string> resolved = PresentationUrl(url ? url : u"");
@@ -284,21 +284,21 @@ HRESULT TuvikClient::load(const char16_t* url)
 
 HRESULT TuvikClient::get_state(int32_t* state)
 {
-    if (state && holder_)
-        *state = holder_.Get()->GetState();
+    if (state && holder_.Live())
+        *state = holder_.Live()->GetState();
     return S_OK;
 }
 
 HRESULT TuvikClient::get_pause(int32_t* pause)
 {
     if (pause)
-        *pause = holder_ && holder_.Get()->GetState() == IPlayer::kStatePaused ? 1 : 0;
+        *pause = holder_.Live() && holder_.Live()->GetState() == IPlayer::kStatePaused ? 1 : 0;
     return S_FALSE;
 }
 
 HRESULT TuvikClient::put_pause(int32_t pause)
 {
-    IPlayer* player = holder_.Get();
+    IPlayer* player = holder_.Live();
     if (!player)
         return S_FALSE;
     if (player->GetState() == IPlayer::kStatePaused) {
@@ -337,15 +337,15 @@ HRESULT TuvikClient::put_cooperativeMode(int32_t value)
 {
     parameters_.cooperativeMode = value != 0 ? 1 : 0;
     // Without cooperation an inactive page no longer holds the player.
-    if (value == 0 && !active_ && !pausedByUser_ && holder_)
-        holder_.Get()->Play();
+    if (value == 0 && !active_ && !pausedByUser_ && holder_.Live())
+        holder_.Live()->Play();
     return S_FALSE;
 }
 
 void TuvikClient::OnActivation(bool active)
 {
     active_ = active;
-    IPlayer* player = holder_.Get();
+    IPlayer* player = holder_.Live();
     if (!player || pausedByUser_)
         return;
     if (active)

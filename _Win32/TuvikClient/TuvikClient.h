@@ -69,7 +69,8 @@ public:
 
     State GetControlState() const { return state_; }
     HRESULT GetFatalError() const { return fatalError_; }
-    IPlayer* GetPlayer() const { return holder_.Get(); }
+    // The running player; none before it was made and once it was destroyed.
+    IPlayer* GetPlayer() const { return holder_.Live(); }
     // The progress display: the last range and position reported.
     int32_t GetProgressDone() const { return progressDone_; }
     int32_t GetProgressTotal() const { return progressTotal_; }
