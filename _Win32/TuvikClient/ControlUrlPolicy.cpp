@@ -2,6 +2,7 @@
 
 #include "Common/Code/WideString.h"
 #include "Common/Code/Utf8.h"
+#include "IO/FileUrl.h"
 #include "IO/Url.h"
 #include "IO/UrlReference.h"
 
@@ -69,19 +70,7 @@ std::optional<std::u16string> ResolvePresentationUrl(std::u16string_view baseUrl
 
 std::u16string DirectoryFileUrl(const std::string& directory)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : directory) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 0xF];
-        }
-    }
+    std::string url = FileUrlFromPath(directory);
     if (url.back() != '/')
         url += '/';
     std::u16string wide;
