@@ -3,27 +3,13 @@
 #include "Platform/Com/ClassFactory.h"
 #include "Platform/Com/ComResults.h"
 #include "_Win32/TuvikClient/ControlRegistration.h"
+#include "_Win32/TuvikClient/LibraryDirectory.h"
 #include "_Win32/TuvikClient/TuvikClientIds.h"
 #include "_Win32/TuvikClient/TuvikClientObject.h"
-
-#include <dlfcn.h>
-
-#include <filesystem>
 
 namespace {
 
 const ServerClass kClasses[] = {{&CLSID_TuvikClient2, &CreateComObject<TuvikClientObject>}};
-
-// The absolute path of the file holding this code.
-std::string ThisLibraryPath()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&ThisLibraryPath), &info) == 0 || !info.dli_fname)
-        return {};
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(info.dli_fname, error);
-    return error ? std::string() : path.string();
-}
 
 } // namespace
 
@@ -41,7 +27,7 @@ __attribute__((visibility("default"))) HRESULT DllCanUnloadNow()
 
 __attribute__((visibility("default"))) HRESULT DllRegisterServer()
 {
-    const std::string path = ThisLibraryPath();
+    const std::string path = ControlLibraryPath();
     if (path.empty())
         return E_FAIL;
     return RegisterControl(path);

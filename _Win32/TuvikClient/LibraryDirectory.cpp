@@ -4,14 +4,18 @@
 
 #include <filesystem>
 
-std::string ControlLibraryDirectory()
+std::string ControlLibraryPath()
 {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&ControlLibraryDirectory), &info) == 0 || !info.dli_fname)
+    if (dladdr(reinterpret_cast<const void*>(&ControlLibraryPath), &info) == 0 || !info.dli_fname)
         return {};
     std::error_code error;
     const std::filesystem::path file = std::filesystem::absolute(info.dli_fname, error);
-    if (error)
-        return {};
-    return file.parent_path().string();
+    return error ? std::string() : file.string();
+}
+
+std::string ControlLibraryDirectory()
+{
+    const std::string path = ControlLibraryPath();
+    return path.empty() ? path : std::filesystem::path(path).parent_path().string();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The directory of the file that holds the control's code (the engine
-// library, or the program it is linked into); empty when unknown.
+// The file that holds the control's code (the engine library, or the
+// program it is linked into) and its directory; empty when unknown.
 #include <string>
 
+std::string ControlLibraryPath();
 std::string ControlLibraryDirectory();

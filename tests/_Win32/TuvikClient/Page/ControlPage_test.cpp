@@ -3,7 +3,9 @@
 // IDispatch and heard through its connection point.
 #include "Common/Code/Utf8.h"
 #include "Platform/Com/ComCreation.h"
+#include "Platform/Com/ClassesRootText.h"
 #include "Platform/Com/ComResults.h"
+#include "Platform/Com/GuidText.h"
 #include "Platform/Com/OleControl.h"
 #include "Platform/Com/PropertyBag.h"
 #include "Platform/Com/ServerLibrary.h"
@@ -299,6 +301,43 @@ TEST_F(ControlInAPage, ANetworkPageNamesNoFileAndTheLibraryStaysInUseWhileTheCon
     dispatch.Reset();
     control.Reset();
     EXPECT_EQ(canUnload(), S_OK);
+}
+
+TEST_F(ControlInAPage, RegistrationWritesTheControlsKeys)
+{
+    const std::string classKey = "CLSID\\" + GuidText(CLSID_TuvikClient2);
+    const std::string library = TUVIK_ENGINE_LIBRARY_PATH;
+    const std::string category = GuidText(CATID_TuvikControls);
+    struct Key {
+        std::string path;
+        const char* valueName;
+        std::string text;
+    };
+    const Key keys[] = {
+        {classKey, "", "Tuvik Client ActiveX Control"},
+        {classKey + "\\InprocServer32", "", library},
+        {classKey + "\\InprocServer32", "ThreadingModel", "Apartment"},
+        {classKey + "\\ProgID", "", "Tuvik.ClientActiveX.1"},
+        {classKey + "\\VersionIndependentProgID", "", "Tuvik.ClientActiveX"},
+        {classKey + "\\TypeLib", "", GuidText(LIBID_TUVIKCLIENTPROJECTLib2)},
+        {classKey + "\\MiscStatus\\1", "", "131473"},
+        {classKey + "\\Version", "", "2.0"},
+        {classKey + "\\ToolboxBitmap32", "", library + ", 101"},
+        {classKey + "\\Implemented Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}", "", ""},
+        {classKey + "\\Implemented Categories\\{7DD95802-9882-11CF-9FA9-00AA006C42C4}", "", ""},
+        {classKey + "\\Implemented Categories\\" + category, "", ""},
+        {"Component Categories\\" + category, "409", "Tuvik"},
+        {"Tuvik.ClientActiveX\\CurVer", "", "Tuvik.ClientActiveX.1"},
+        {".qx", "", "Tuvik.MediaFile"},
+        {"Tuvik.MediaFile\\DefaultIcon", "", library + ",-102"},
+    };
+    for (const Key& key : keys)
+        EXPECT_EQ(GetClassesRootText(key.path, key.valueName).value_or("(missing)"), key.text) << key.path;
+    ASSERT_EQ(UnregisterServer(TUVIK_ENGINE_LIBRARY_PATH), S_OK);
+    EXPECT_FALSE(GetClassesRootText(".qx", ""));
+    EXPECT_FALSE(GetClassesRootText(classKey, ""));
+    // The category may hold other controls of the system: it stays.
+    EXPECT_EQ(GetClassesRootText("Component Categories\\" + category, "409").value_or(""), "Tuvik");
 }
 
 TEST_F(ControlInAPage, UnregisteringRemovesTheClass)
