@@ -14,33 +14,9 @@ struct ParameterValue {
     int64_t integer = 0;
     double real = 0;
 
-    static ParameterValue Text(std::u16string value)
-    {
-        ParameterValue made;
-        made.kind = Kind::kText;
-        made.text = std::move(value);
-        return made;
-    }
-    static ParameterValue Boolean(bool value)
-    {
-        ParameterValue made;
-        made.kind = Kind::kBoolean;
-        made.boolean = value;
-        return made;
-    }
-    static ParameterValue Integer(int64_t value)
-    {
-        ParameterValue made;
-        made.kind = Kind::kInteger;
-        made.integer = value;
-        return made;
-    }
-    static ParameterValue Real(double value)
-    {
-        ParameterValue made;
-        made.kind = Kind::kReal;
-        made.real = value;
-        return made;
-    }
+    static ParameterValue Text(std::u16string value) { return {Kind::kText, std::move(value)}; }
+    static ParameterValue Boolean(bool value) { return {Kind::kBoolean, {}, value}; }
+    static ParameterValue Integer(int64_t value) { return {Kind::kInteger, {}, false, value}; }
+    static ParameterValue Real(double value) { return {Kind::kReal, {}, false, 0, value}; }
     static ParameterValue Other() { return ParameterValue(); }
 };

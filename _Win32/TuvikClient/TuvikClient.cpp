@@ -47,6 +47,14 @@ IPlayer* MakeDefaultPlayer(bool offscreen)
     return CreatePlayer(std::move(options));
 }
 
+// A switch read by the page: 1 or 0.
+HRESULT AnswerSwitch(int32_t value, int32_t* out)
+{
+    if (out)
+        *out = value != 0 ? 1 : 0;
+    return S_FALSE;
+}
+
 // The window an off-screen player is given: it only has to be there.
 int offscreenWindow = 0;
 
@@ -315,9 +323,7 @@ HRESULT TuvikClient::put_pause(int32_t pause)
 
 HRESULT TuvikClient::get_splash(int32_t* splash)
 {
-    if (splash)
-        *splash = parameters_.splash != 0 ? 1 : 0;
-    return S_FALSE;
+    return AnswerSwitch(parameters_.splash, splash);
 }
 
 HRESULT TuvikClient::put_splash(int32_t splash)
@@ -328,9 +334,7 @@ HRESULT TuvikClient::put_splash(int32_t splash)
 
 HRESULT TuvikClient::get_cooperativeMode(int32_t* value)
 {
-    if (value)
-        *value = parameters_.cooperativeMode != 0 ? 1 : 0;
-    return S_FALSE;
+    return AnswerSwitch(parameters_.cooperativeMode, value);
 }
 
 HRESULT TuvikClient::put_cooperativeMode(int32_t value)
