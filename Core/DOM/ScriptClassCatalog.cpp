@@ -5,12 +5,14 @@
 #include "Core/DOM/CameraScriptObject.h"
 #include "Core/DOM/ColorScriptObject.h"
 #include "Core/DOM/ContextScriptObject.h"
+#include "Core/DOM/DynamicScriptObject.h"
 #include "Core/DOM/EventScriptObject.h"
 #include "Core/DOM/GroupScriptObject.h"
 #include "Core/DOM/KeyBoardScriptObject.h"
 #include "Core/DOM/KeyEntryScriptObject.h"
 #include "Core/DOM/KeyEventScriptObject.h"
 #include "Core/DOM/MatrixScriptObject.h"
+#include "Core/DOM/ModelScriptObject.h"
 #include "Core/DOM/MouseEventScriptObject.h"
 #include "Core/DOM/MouseScriptObject.h"
 #include "Core/DOM/ReadOnlyVectorScriptObject.h"
@@ -62,6 +64,8 @@ const ScriptClassList& BuiltIn()
             ScriptClassEntryOf<RotationScriptObject>(),
             ScriptClassEntryOf<GroupScriptObject>(),
             ScriptClassEntryOf<CameraScriptObject>(),
+            ScriptClassEntryOf<ModelScriptObject>(),
+            ScriptClassEntryOf<DynamicScriptObject>(),
         };
         std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
             return OrderOf(a.scriptName) < OrderOf(b.scriptName);
