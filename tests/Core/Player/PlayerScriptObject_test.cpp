@@ -95,7 +95,7 @@ TEST(PlayerScriptObjectTest, WithoutContainerOrStatisticsThoseReadAsNull)
     ScriptedPresentation scripted(1, ScriptClassCatalog::BuiltIn());
     scripted.presentation.AddHostObject(&object);
     ExpectValues(scripted, {
-        {u"player.containerName + ' ' + player.containerVersion + ' ' + player.container", "null null null"},
+        {u"String(player.containerName) + ' ' + player.containerVersion + ' ' + player.container", "null null null"},
         {u"player.frameRate + ' ' + player.avgFrameRate + ' ' + player.totalFrames", "null null null"},
         {u"player.version + ' ' + player.platform", "2.0 " + Uname(false)},
     });
@@ -141,10 +141,14 @@ TEST(PlayerScriptObjectTest, ALoadedPresentationSeesThePlayersObject)
     Player* player = AsPlayer(loaded.player);
     IScriptWorld& world = *player->GetActivePresentation()->GetDOMManager();
     EXPECT_EQ(ScriptletValue(world, u"player.version + ' ' + player.platform"), "2.0 " + Uname(false));
-    EXPECT_EQ(ScriptletValue(world, u"player.containerName"), "null");
-    const int32_t frames = player->GetStatistics().frameCount.load();
-    EXPECT_GT(frames, 0);
-    EXPECT_EQ(ScriptletValue(world, u"player.totalFrames"), std::to_string(frames));
+    EXPECT_EQ(ScriptletValue(world, u"String(player.containerName)"), "null");
+    // The control thread may finish a frame while the scriptlet waits for it.
+    const int32_t before = player->GetStatistics().frameCount.load();
+    const int32_t read = std::stoi(ScriptletValue(world, u"player.totalFrames"));
+    const int32_t after = player->GetStatistics().frameCount.load();
+    EXPECT_GT(before, 0);
+    EXPECT_GE(read, before);
+    EXPECT_LE(read, after);
 }
 
 }  // namespace
