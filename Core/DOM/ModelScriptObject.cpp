@@ -175,7 +175,14 @@ JSObject* ModelScriptObject::SwapMaterial(int32_t subset, AssetScriptObject& mat
     // The old material leaves first: leaving gives its subset back to the
     // default material, which the new one then replaces.
     modelAsset->RemoveChild(oldAsset);
-    modelAsset->AddChild(newAsset);
+    try {
+        modelAsset->AddChild(newAsset);
+    } catch (...) {
+        // A refused link leaves the old material serving, as before.
+        modelAsset->AddChild(oldAsset);
+        oldAsset->AttachComponentToParent();
+        throw;
+    }
     newAsset->AttachComponentToParent();
     return oldObject->GetJSObject();
 }
