@@ -123,6 +123,7 @@ bool WindowToLocalNative(JSContext* context, unsigned argc, JS::Value* vp)
         if (!self)
             return;
         NodeScriptObject& node = NodeOf(*self);
+        // A node object that has no node fails before its argument is looked at.
         node.Node();
         BaseScriptObject* target = BaseScriptObject::FromJSObject(&args[2].toObject());
         if (!target)

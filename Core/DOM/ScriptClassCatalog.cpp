@@ -8,9 +8,13 @@
 #include "Core/DOM/DynamicScriptObject.h"
 #include "Core/DOM/EventScriptObject.h"
 #include "Core/DOM/GroupScriptObject.h"
+#include "Core/DOM/ImageScriptObject.h"
 #include "Core/DOM/KeyBoardScriptObject.h"
 #include "Core/DOM/KeyEntryScriptObject.h"
 #include "Core/DOM/KeyEventScriptObject.h"
+#include "Core/DOM/LayerScriptObject.h"
+#include "Core/DOM/LightScriptObject.h"
+#include "Core/DOM/MaterialScriptObject.h"
 #include "Core/DOM/MatrixScriptObject.h"
 #include "Core/DOM/ModelScriptObject.h"
 #include "Core/DOM/MouseEventScriptObject.h"
@@ -66,6 +70,10 @@ const ScriptClassList& BuiltIn()
             ScriptClassEntryOf<CameraScriptObject>(),
             ScriptClassEntryOf<ModelScriptObject>(),
             ScriptClassEntryOf<DynamicScriptObject>(),
+            ScriptClassEntryOf<ImageScriptObject>(),
+            ScriptClassEntryOf<MaterialScriptObject>(),
+            ScriptClassEntryOf<LightScriptObject>(),
+            ScriptClassEntryOf<LayerScriptObject>(),
         };
         std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
             return OrderOf(a.scriptName) < OrderOf(b.scriptName);
