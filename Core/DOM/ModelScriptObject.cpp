@@ -7,6 +7,8 @@
 #include "Core/Component/Material.h"
 #include "Core/Component/Model.h"
 #include "Core/DOM/AssetScriptObjectStore.h"
+#include "Core/DOM/ComponentConstruction.h"
+#include "Core/DOM/PercentArgument.h"
 #include "Core/DOM/ScriptPropertyMaking.h"
 #include "Core/DOM/ValueScriptArguments.h"
 #include "Core/ScriptEngine/CScriptErrorException.h"
@@ -19,7 +21,6 @@
 namespace {
 
 constexpr const char16_t* kModule = u"Core\\DOM\\ModelScriptObject";
-constexpr int8_t kNameAttribute = 23;
 constexpr int8_t kOpacityAttribute = 93;
 // How long a model a script makes lives: as long as its presentation.
 constexpr int32_t kScriptMadeDuration = 0x7FFFFFEB;
@@ -97,22 +98,11 @@ BaseScriptObject* ModelScriptObject::Create(int32_t tag, JSContext* context, JS:
 {
     if (tag != 0)
         return Wrap(context, object);
-    WideString name;
-    if (args.length() > 0 && ValueScriptArguments::SetsComponent(args[0]))
-        name = ScriptValue::ToString(context, args[0]);
-    AssetScriptObject* parent = nullptr;
-    if (args.length() > 1 && args[1].isObject())
-        parent = dynamic_cast<AssetScriptObject*>(BaseScriptObject::FromJSObject(&args[1].toObject()));
-    AssetScriptObject* made = CreateFromLibrary(name, context, object);
+    ComponentConstruction::Arguments arguments = ComponentConstruction::Read(context, args);
+    AssetScriptObject* made = CreateFromLibrary(arguments.name, context, object);
     if (!made)
-        made = NewModelWithMaterial(name, context, object);
-    if (!made)
-        Raise(__LINE__);
-    if (!name.IsEmpty())
-        made->SetString(name, kNameAttribute);
-    if (parent && parent->EnsureValid(false))
-        made->GetVirtualAsset()->AttachToParent(parent->GetVirtualAsset(), false);
-    return made;
+        made = NewModelWithMaterial(arguments.name, context, object);
+    return ComponentConstruction::Finish(made, arguments, kModule);
 }
 
 AssetScriptObject* ModelScriptObject::NewModelWithMaterial(WideString& name, JSContext* context,
@@ -145,8 +135,7 @@ CModel& ModelScriptObject::Model() const
 
 void ModelScriptObject::SetOpacity(float percent, int8_t tinyId)
 {
-    if (!(percent >= 0.0f && percent <= 100.0f))
-        Invalid();
+    PercentArgument::Require(percent);
     SetFloat(percent, tinyId);
 }
 

@@ -15,18 +15,7 @@
 
 #include <stdexcept>
 
-namespace {
-
-const ScriptClassList& ModelStageClasses()
-{
-    static const ScriptClassList classes =
-        WithTestClasses(TestAssetScriptClasses(), {ScriptClassEntryOf<TestAssetMaterial>()});
-    return classes;
-}
-
-}  // namespace
-
-ModelScriptStage::ModelScriptStage() : scripted(1, ModelStageClasses())
+ModelScriptStage::ModelScriptStage() : scripted(1, TestAssetScriptClasses())
 {
     SampleBuilder& builder = scripted.builder;
     builder.SetUpPresentation(u"Models", kWidth, kHeight, Color(0.0f, 0.0f, 0.0f, 1.0f));

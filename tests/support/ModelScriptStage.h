@@ -1,6 +1,5 @@
 #pragma once
-// A scripted presentation with the world's classes (and a Material class
-// until the world has one) and a staged tree, one frame played on a 320 x
+// A scripted presentation with the world's classes and a staged tree, one frame played on a 320 x
 // 240 viewport: layer "Stage" > camera "Eye" at (0, 0, -400) locked on the
 // origin, light "Sun", group "Rig" at the origin > box model "Box" (100
 // across) drawn with its red material "Paint" for its one subset.

@@ -26,8 +26,6 @@ BaseScriptObject* TestAssetClass<Self>::Create(int32_t tag, JSContext* context, 
     return made;
 }
 
-template class TestAssetClass<TestAssetMaterial>;
-
 ScriptClassList WithTestClasses(ScriptClassList list, std::initializer_list<ScriptClassEntry> tests)
 {
     for (const ScriptClassEntry& test : tests) {

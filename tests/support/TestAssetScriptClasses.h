@@ -32,8 +32,6 @@ TUVIK_TEST_ASSET_CLASS(TestAssetScene, "scene", 0x1000001, false);
 TUVIK_TEST_ASSET_CLASS(TestAssetBehavior, "Behavior", 0x1000400, true);
 TUVIK_TEST_ASSET_CLASS(TestAssetGroup, "Group", 0x3000004, true);
 TUVIK_TEST_ASSET_CLASS(TestAssetLayer, "Layer", 0x3000002, true);
-// Not in the list below: a test that needs materials with objects adds it.
-TUVIK_TEST_ASSET_CLASS(TestAssetMaterial, "Material", 0x1000010, true);
 
 #undef TUVIK_TEST_ASSET_CLASS
 
