@@ -1,12 +1,13 @@
-#include "Common/Code/Utf8.h"
 #include "Core/Component/ComponentFactory.h"
 #include "Core/Component/Material.h"
 #include "Core/Component/Model.h"
+#include "Core/ScriptEngine/MainScriptContext.h"
 #include "Core/Utility/RefCounted.h"
+#include "Core/Utility/Rect.h"
 #include "Core/VirtualAssets/VAsset.h"
 #include "tests/support/GLTestSupport.h"
-#include "tests/support/ModelScriptStage.h"
 #include "tests/support/SampleFrameChecks.h"
+#include "tests/support/SurfaceScriptStage.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,7 @@
 
 namespace {
 
-using Check = std::function<bool(ModelScriptStage&)>;
-
-void ExpectValues(ModelScriptStage& stage, const std::vector<std::pair<const char16_t*, std::string>>& cases)
-{
-    for (const auto& [source, expected] : cases) {
-        SCOPED_TRACE(Utf16ToUtf8Lossy(source));
-        EXPECT_EQ(stage.Value(source), expected);
-    }
-}
+using Check = std::function<bool(SurfaceScriptStage&)>;
 
 // The mesh a primitive of the kind and detail has when the factory makes it.
 int32_t PrimitiveIndexCount(int32_t kind, int32_t detail)
@@ -36,45 +29,74 @@ int32_t PrimitiveIndexCount(int32_t kind, int32_t detail)
     return model->GetModelBuffer().GetMesh().IndexCount();
 }
 
-int32_t BoxIndexCount(ModelScriptStage& stage)
+CModel& Box(SurfaceScriptStage& stage)
 {
-    return stage.Box().GetModelBuffer().GetMesh().IndexCount();
+    return stage.Get<CModel>(u"Box");
 }
 
-// The box as the stage made it: its own geometry, drawn with Paint.
-bool BoxUnchanged(ModelScriptStage& stage)
+int32_t BoxIndexCount(SurfaceScriptStage& stage)
 {
-    CMaterial* serving = stage.BoxSubsetMaterial();
-    VAsset* paint = stage.Find(u"Paint");
-    return serving && paint && serving->GetVirtualAsset() == paint && paint->GetAssetParent() == stage.BoxAsset() &&
-           BoxIndexCount(stage) == PrimitiveIndexCount(5, 1) && stage.Box().GetOpacity() == 100.0f;
+    return Box(stage).GetModelBuffer().GetMesh().IndexCount();
+}
+
+// The material that draws the box's subset now; null when none.
+CMaterial* BoxSubsetMaterial(SurfaceScriptStage& stage)
+{
+    return Box(stage).FindMeshEntry(0);
+}
+
+void CollectGarbage(SurfaceScriptStage& stage)
+{
+    stage.scripted.World().GetScriptEngine()->GetMainContext()->CollectGarbage();
+}
+
+// Two frames drawn by the headless render context, the last read back.
+PixelImage Draw(SurfaceScriptStage& stage, HeadlessDrawing& drawing)
+{
+    const Rect view{0, 0, SurfaceScriptStage::kWidth, SurfaceScriptStage::kHeight};
+    drawing.context->SetViewport(&view);
+    drawing.context->SetBackgroundColor(0.0f, 0.0f, 0.0f);
+    for (int32_t i = 0; i < 2; ++i) {
+        stage.Frame(drawing.context.get());
+        drawing.context->Render();
+    }
+    return ReadSurface(*drawing.gl);
+}
+
+// The box as the stage made it: its own geometry, drawn with its paint.
+bool BoxUnchanged(SurfaceScriptStage& stage)
+{
+    CMaterial* serving = BoxSubsetMaterial(stage);
+    VAsset* paint = stage.Find(u"Box paint");
+    return serving && paint && serving->GetVirtualAsset() == paint && paint->GetAssetParent() == stage.Find(u"Box") &&
+           BoxIndexCount(stage) == PrimitiveIndexCount(5, 1) && Box(stage).GetOpacity() == 100.0f;
 }
 
 TEST(ModelScriptObjectTest, PropertiesReadTheModel)
 {
-    ModelScriptStage stage;
-    ExpectValues(stage, {
+    SurfaceScriptStage stage;
+    ExpectSurfaceValues(stage, {
         {u"scene.Stage.Rig.Box.type", "Model"},
         {u"scene.Stage.Rig.Box instanceof Model", "true"},
         {u"scene.Stage.Rig.Box.opacity", "100"},
         {u"scene.Stage.Rig.Box.materials.length", "1"},
-        {u"scene.Stage.Rig.Box.Paint.type", "Material"},
-        {u"scene.Stage.Rig.Box.Paint.parent === scene.Stage.Rig.Box", "true"},
+        {u"scene.Stage.Rig.Box['Box paint'].type", "Material"},
+        {u"scene.Stage.Rig.Box['Box paint'].parent === scene.Stage.Rig.Box", "true"},
         {u"scene.Stage.Rig.Box.position.x + ' ' + scene.Stage.Rig.Box.scale.x", "0 1"},
         {u"typeof scene.Stage.Rig.Box.swapMaterial + ' ' + scene.Stage.Rig.Box.swapMaterial.length", "function 3"},
         {u"scene.Stage.Rig.Box.createPrimitive.length + ' ' + scene.Stage.Rig.Box.createText.length", "4 5"},
         {u"typeof scene.Stage.Rig.Box.windowToLocal + ' ' + typeof scene.Stage.Rig.Box.attach", "function function"},
         {u"Object.keys(scene.Stage.Rig.Box).indexOf('opacity')", "-1"},
-        {u"scene.Stage.Rig.models.length", "1"},
+        {u"scene.Stage.Rig.models.length", "2"},
     });
 }
 
 TEST(ModelScriptObjectTest, OpacityWritesThePercentAndRefusesWhatIsNoPercent)
 {
-    std::vector<ModelProgramCase> cases = {
+    std::vector<SurfaceProgramCase> cases = {
         {"scene.Stage.Rig.Box.opacity = 40; output(scene.Stage.Rig.Box.opacity);", {"output: 40"},
-         [](ModelScriptStage& stage) { return stage.Box().GetOpacity() == 40.0f; }},
-        {"scene.Stage.Rig.Box.opacity = 0;", {}, [](ModelScriptStage& stage) { return stage.Box().GetOpacity() == 0.0f; }},
+         [](SurfaceScriptStage& stage) { return Box(stage).GetOpacity() == 40.0f; }},
+        {"scene.Stage.Rig.Box.opacity = 0;", {}, [](SurfaceScriptStage& stage) { return Box(stage).GetOpacity() == 0.0f; }},
         // Read-only properties keep their values.
         {"var b = scene.Stage.Rig.Box, id = b.id; b.id = id + 1; b.type = 'Cube'; b.materials = 3;"
          "output((b.id === id) + ' ' + b.type + ' ' + b.materials.length);",
@@ -84,31 +106,31 @@ TEST(ModelScriptObjectTest, OpacityWritesThePercentAndRefusesWhatIsNoPercent)
                                 "scene.Stage.Rig.Box.opacity = NaN;", "scene.Stage.Rig.Box.opacity = Infinity;",
                                 "scene.Stage.Rig.Box.opacity = 'half';", "scene.Stage.Rig.Box.opacity = 1e300;"})
         cases.push_back({program, {kInvalid}, BoxUnchanged});
-    RunModelProgramCases(cases);
+    RunSurfaceProgramCases(cases);
 }
 
-bool GoldServesTheBox(ModelScriptStage& stage)
+bool GoldServesTheBox(SurfaceScriptStage& stage)
 {
-    CMaterial* serving = stage.BoxSubsetMaterial();
+    CMaterial* serving = BoxSubsetMaterial(stage);
     VAsset* gold = stage.Find(u"Gold");
-    VAsset* paint = stage.Find(u"Paint");
+    VAsset* paint = stage.Find(u"Box paint");
     return serving && gold && paint && serving->GetVirtualAsset() == gold && serving->GetSubsetIndex() == 0 &&
-           gold->GetAssetParent() == stage.BoxAsset() && paint->GetAssetParent() == nullptr;
+           gold->GetAssetParent() == stage.Find(u"Box") && paint->GetAssetParent() == nullptr;
 }
 
 TEST(ModelScriptObjectTest, SwapMaterialHandsTheSubsetToTheNewMaterialAndAnswersTheOldOne)
 {
-    RunModelProgramCases({
-        {"var b = scene.Stage.Rig.Box, p = b.Paint, g = new Material('Gold'); var old = b.swapMaterial(0, g);"
-         "output((old === p) + ' ' + (b.Gold === g) + ' ' + typeof b.Paint + ' ' + b.materials.length);",
+    RunSurfaceProgramCases({
+        {"var b = scene.Stage.Rig.Box, p = b['Box paint'], g = new Material('Gold'); var old = b.swapMaterial(0, g);"
+         "output((old === p) + ' ' + (b.Gold === g) + ' ' + typeof b['Box paint'] + ' ' + b.materials.length);",
          {"output: true true undefined 1"}, GoldServesTheBox},
         // Numbers given as text are subset numbers all the same.
         {"scene.Stage.Rig.Box.swapMaterial('0', new Material('Gold'));", {}, GoldServesTheBox},
         // Back again: the material it gave up serves once more.
-        {"var b = scene.Stage.Rig.Box, p = b.Paint, g = new Material('Gold'); b.swapMaterial(0, g);"
+        {"var b = scene.Stage.Rig.Box, p = b['Box paint'], g = new Material('Gold'); b.swapMaterial(0, g);"
          "output(b.swapMaterial(0, p) === g);",
          {"output: true"}, BoxUnchanged},
-        {"var b = scene.Stage.Rig.Box; output(b.swapMaterial(0, b.Paint) === b.Paint);", {"output: true"},
+        {"var b = scene.Stage.Rig.Box; output(b.swapMaterial(0, b['Box paint']) === b['Box paint']);", {"output: true"},
          BoxUnchanged},
         {"scene.Stage.Rig.Box.swapMaterial(0, null);", {}, BoxUnchanged},
     });
@@ -135,19 +157,19 @@ TEST(ModelScriptObjectTest, SwapMaterialRefusesWhatIsNoSubsetOrNoFreeMaterialAnd
         // A material that serves somewhere already.
         {"var s = new Model('Ship'); scene.Stage.Rig.Box.swapMaterial(0, s.materials[0]);", kInvalid},
     };
-    std::vector<ModelProgramCase> cases;
+    std::vector<SurfaceProgramCase> cases;
     for (const auto& [program, line] : programs)
         cases.push_back({program, {line}, BoxUnchanged});
-    RunModelProgramCases(cases);
+    RunSurfaceProgramCases(cases);
 }
 
 TEST(ModelScriptObjectTest, SwapMaterialOfASubsetWhoseMaterialHasNoObjectIsAnErrorAndChangesNothing)
 {
-    ModelScriptStage stage;
-    // The default material draws the subset once Paint has left the model.
-    stage.Find(u"Paint")->DetachFromParent();
+    SurfaceScriptStage stage;
+    // The default material draws the subset once its paint has left the model.
+    stage.Find(u"Box paint")->DetachFromParent();
     stage.Frame();
-    ASSERT_EQ(stage.BoxSubsetMaterial()->GetVirtualAsset(), nullptr);
+    ASSERT_EQ(BoxSubsetMaterial(stage)->GetVirtualAsset(), nullptr);
     EXPECT_EQ(stage.Run("scene.Stage.Rig.Box.swapMaterial(0, new Material('Gold'));"), Lines{kGeneral});
     EXPECT_EQ(stage.Find(u"Gold")->GetAssetParent(), nullptr);
 }
@@ -155,27 +177,27 @@ TEST(ModelScriptObjectTest, SwapMaterialOfASubsetWhoseMaterialHasNoObjectIsAnErr
 TEST(ModelScriptObjectTest, CreatePrimitiveReplacesTheGeometryAndKeepsTheModel)
 {
     const auto indexCountIs = [](int32_t kind, int32_t detail) -> Check {
-        return [kind, detail](ModelScriptStage& stage) {
+        return [kind, detail](SurfaceScriptStage& stage) {
             return BoxIndexCount(stage) == PrimitiveIndexCount(kind, detail) &&
                    BoxIndexCount(stage) != PrimitiveIndexCount(5, 1);
         };
     };
-    RunModelProgramCases({
+    RunSurfaceProgramCases({
         {"scene.Stage.Rig.Box.createPrimitive(2, 0, 8, 0);", {}, indexCountIs(2, 8)},
         {"scene.Stage.Rig.Box.createPrimitive(3, 99, 12, 7);", {}, indexCountIs(3, 12)},
         {"scene.Stage.Rig.Box.createPrimitive(4, 0, 40, 0);", {}, indexCountIs(4, 40)},
         {"scene.Stage.Rig.Box.createPrimitive(5, 0, 3, 0);", {}, indexCountIs(5, 3)},
         // A plane's detail is clamped: beyond the largest it makes that one.
         {"scene.Stage.Rig.Box.createPrimitive(1, 0, 1000, 0);", {},
-         [](ModelScriptStage& stage) {
+         [](SurfaceScriptStage& stage) {
              return BoxIndexCount(stage) == PrimitiveIndexCount(1, 254) &&
                     BoxIndexCount(stage) > PrimitiveIndexCount(1, 100);
          }},
-        {"var b = scene.Stage.Rig.Box, p = b.Paint; b.createPrimitive(2, 0, 8, 0);"
-         "output(b.name + ' ' + (b.Paint === p) + ' ' + b.materials.length + ' ' + (b.parent === scene.Stage.Rig));",
+        {"var b = scene.Stage.Rig.Box, p = b['Box paint']; b.createPrimitive(2, 0, 8, 0);"
+         "output(b.name + ' ' + (b['Box paint'] === p) + ' ' + b.materials.length + ' ' + (b.parent === scene.Stage.Rig));",
          {"output: Box true 1 true"},
-         [](ModelScriptStage& stage) {
-             return stage.BoxSubsetMaterial() && stage.BoxSubsetMaterial()->GetVirtualAsset() == stage.Find(u"Paint");
+         [](SurfaceScriptStage& stage) {
+             return BoxSubsetMaterial(stage) && BoxSubsetMaterial(stage)->GetVirtualAsset() == stage.Find(u"Box paint");
          }},
         {"scene.Stage.Rig.Box.createPrimitive(9, 0, 8, 0);", {}, BoxUnchanged},
         {"scene.Stage.Rig.Box.createPrimitive(0, 0, 8, 0);", {}, BoxUnchanged},
@@ -191,8 +213,8 @@ TEST(ModelScriptObjectTest, CreatePrimitiveReplacesTheGeometryAndKeepsTheModel)
 
 TEST(ModelScriptObjectTest, NewModelComesWithAMaterialOfItsOwn)
 {
-    ModelScriptStage stage;
-    ExpectValues(stage, {
+    SurfaceScriptStage stage;
+    ExpectSurfaceValues(stage, {
         {u"var s = new Model('Ship'); s.name + ' ' + s.type + ' ' + (s.parent === null)", "Ship Model true"},
         {u"s.materials.length + ' ' + s.materials[0].type + ' ' + (s.materials[0].parent === s)", "1 Material true"},
         {u"var t = new Model('Tug', scene.Stage.Rig); (t.parent === scene.Stage.Rig) + ' ' + (scene.Stage.Rig.Tug === t)",
@@ -217,10 +239,10 @@ TEST(ModelScriptObjectTest, NewModelComesWithAMaterialOfItsOwn)
 
 TEST(ModelScriptObjectTest, AScriptMadeModelGoesWithItsObject)
 {
-    ModelScriptStage stage;
+    SurfaceScriptStage stage;
     EXPECT_EQ(stage.Run("new Model('Ship');"), Lines{});
     ASSERT_NE(stage.Find(u"Ship"), nullptr);
-    stage.CollectGarbage();
+    CollectGarbage(stage);
     // Collected objects are let go at the next script run.
     EXPECT_EQ(stage.Run("var x = 1;"), Lines{});
     stage.Frame();
@@ -232,31 +254,31 @@ TEST(ModelScriptObjectTest, AScriptMadeModelGoesWithItsObject)
 TEST(ModelScriptObjectTest, SwappingTheMaterialAndMakingASphereChangeTheDrawnFrame)
 {
     std::string failure;
-    HeadlessDrawing drawing = OpenHeadlessDrawing(ModelScriptStage::kWidth, ModelScriptStage::kHeight, failure);
+    HeadlessDrawing drawing = OpenHeadlessDrawing(SurfaceScriptStage::kWidth, SurfaceScriptStage::kHeight, failure);
     ASSERT_TRUE(drawing.context) << failure;
-    ModelScriptStage stage;
-    const int32_t cx = ModelScriptStage::kWidth / 2;
-    const int32_t cy = ModelScriptStage::kHeight / 2;
+    SurfaceScriptStage stage;
+    const int32_t cx = SurfaceScriptStage::kWidth / 2;
+    const int32_t cy = SurfaceScriptStage::kHeight / 2;
     // The box's front face spans about 30 pixels each way from the centre,
     // the sphere's outline about 26: this point lies inside the one only.
     const int32_t cornerX = cx + 24;
     const int32_t cornerY = cy + 24;
     const Rgba black{0, 0, 0, 255};
 
-    const PixelImage red = stage.Draw(drawing);
+    const PixelImage red = Draw(stage, drawing);
     const Rgba redCentre = red.At(cx, cy);
     EXPECT_GT(redCentre[0], redCentre[1] + 60);
     EXPECT_GT(ColourDistance(red.At(cornerX, cornerY), black), kSampleDrawnDistance);
 
     EXPECT_EQ(stage.Run("scene.Stage.Rig.Box.swapMaterial(0, new Material('Grey'));"), Lines{});
-    const PixelImage grey = stage.Draw(drawing);
+    const PixelImage grey = Draw(stage, drawing);
     const Rgba greyCentre = grey.At(cx, cy);
     EXPECT_GT(ColourDistance(greyCentre, black), kSampleDrawnDistance);
     EXPECT_LT(std::abs(greyCentre[0] - greyCentre[1]), 16);
     EXPECT_GT(ColourDistance(grey.At(cornerX, cornerY), black), kSampleDrawnDistance);
 
     EXPECT_EQ(stage.Run("scene.Stage.Rig.Box.createPrimitive(2, 0, 16, 0);"), Lines{});
-    const PixelImage sphere = stage.Draw(drawing);
+    const PixelImage sphere = Draw(stage, drawing);
     EXPECT_GT(ColourDistance(sphere.At(cx, cy), black), kSampleDrawnDistance);
     EXPECT_LE(ColourDistance(sphere.At(cornerX, cornerY), black), 8);
 }
