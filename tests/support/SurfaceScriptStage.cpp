@@ -16,8 +16,9 @@
 
 SurfaceScriptStage::SurfaceScriptStage() : scripted(1, NodeStageClasses())
 {
+    // The scripted presentation is set up already (320 x 240, black): a
+    // second set-up would leave its first root scene behind.
     SampleBuilder& builder = scripted.builder;
-    builder.SetUpPresentation(u"Surfaces", kWidth, kHeight, Color(0.0f, 0.0f, 0.0f, 1.0f));
     CLayer& layer = builder.NewLayer(u"Stage", LayerPlacement{});
     builder.AddCamera(layer, u"Eye", Vector3(0.0f, 0.0f, -400.0f), Vector3(0.0f, 0.0f, 0.0f));
     builder.AddDirectionalLight(layer, u"Sun", Vector3(0.0f, 0.0f, 0.0f), Color(1.0f, 1.0f, 1.0f, 1.0f));
