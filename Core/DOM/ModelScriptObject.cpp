@@ -2,7 +2,6 @@
 
 #include "Common/Code/HResult.h"
 #include "Common/Code/QVExceptionClass.h"
-#include "Core/Utility/RefCounted.h"
 #include "Core/Component/ComponentFactory.h"
 #include "Core/Component/Material.h"
 #include "Core/Component/Model.h"
@@ -14,8 +13,8 @@
 #include "Core/ScriptEngine/CScriptErrorException.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptNative.h"
-#include "Core/ScriptEngine/ScriptValue.h"
 #include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/RefCounted.h"
 #include "Core/VirtualAssets/VAsset.h"
 
 namespace {
@@ -160,10 +159,10 @@ JSObject* ModelScriptObject::SwapMaterial(int32_t subset, AssetScriptObject& mat
         Raise(__LINE__);
     if (newAsset->GetAssetParent())
         Invalid();
-    incoming->SetSubsetIndex(subset);
     // The old material leaves first: leaving gives its subset back to the
     // default material, which the new one then replaces.
     modelAsset->RemoveChild(oldAsset);
+    incoming->SetSubsetIndex(subset);
     try {
         modelAsset->AddChild(newAsset);
     } catch (...) {
