@@ -7,6 +7,7 @@
 #include "Core/DOM/CameraScriptObject.h"
 #include "Core/DOM/ColorScriptObject.h"
 #include "Core/DOM/ContextScriptObject.h"
+#include "Core/DOM/DynamicScriptObject.h"
 #include "Core/DOM/EventScriptObject.h"
 #include "Core/DOM/GroupScriptObject.h"
 #include "Core/DOM/ImageScriptObject.h"
@@ -17,6 +18,7 @@
 #include "Core/DOM/LightScriptObject.h"
 #include "Core/DOM/MaterialScriptObject.h"
 #include "Core/DOM/MatrixScriptObject.h"
+#include "Core/DOM/ModelScriptObject.h"
 #include "Core/DOM/MouseEventScriptObject.h"
 #include "Core/DOM/MouseScriptObject.h"
 #include "Core/DOM/PresentationScriptObject.h"
@@ -74,6 +76,8 @@ const ScriptClassList& BuiltIn()
             ScriptClassEntryOf<SceneScriptObject>(),
             ScriptClassEntryOf<BehaviorScriptObject>(),
             ScriptClassEntryOf<AnimationTrackScriptObject>(),
+            ScriptClassEntryOf<ModelScriptObject>(),
+            ScriptClassEntryOf<DynamicScriptObject>(),
             ScriptClassEntryOf<ImageScriptObject>(),
             ScriptClassEntryOf<MaterialScriptObject>(),
             ScriptClassEntryOf<LightScriptObject>(),

@@ -15,6 +15,8 @@
 
 SurfaceScriptStage::SurfaceScriptStage() : scripted(1, NodeStageClasses())
 {
+    // The scripted presentation is set up already (320 x 240, black): a
+    // second set-up would leave its first root scene behind.
     SampleBuilder& builder = scripted.builder;
     CLayer& layer = builder.NewLayer(u"Stage", LayerPlacement{});
     builder.AddCamera(layer, u"Eye", Vector3(0.0f, 0.0f, -400.0f), Vector3(0.0f, 0.0f, 0.0f));
