@@ -8,6 +8,7 @@
 #include "Core/Component/Model.h"
 #include "Core/Utility/Rect.h"
 #include "Core/VirtualAssets/VAsset.h"
+#include "Core/VirtualAssets/VAssetMediator.h"
 #include "tests/support/NodeScriptStage.h"
 #include "tests/support/ScriptWorldChecks.h"
 
@@ -68,6 +69,11 @@ VAsset* SurfaceScriptStage::Find(const char16_t* name)
             pending.push_back(asset->GetAssetChild(i));
     }
     return nullptr;
+}
+
+VAsset* SurfaceScriptStage::FindRegistered(const char16_t* name)
+{
+    return scripted.presentation.GetAssetMediator()->FindAssetByName(name);
 }
 
 void RunSurfaceProgramCases(const std::vector<SurfaceProgramCase>& cases)

@@ -67,8 +67,8 @@ PixelImage Draw(SurfaceScriptStage& stage, HeadlessDrawing& drawing)
 bool BoxUnchanged(SurfaceScriptStage& stage)
 {
     CMaterial* serving = BoxSubsetMaterial(stage);
-    VAsset* paint = stage.Find(u"Box paint");
-    return serving && paint && serving->GetVirtualAsset() == paint && paint->GetAssetParent() == stage.Find(u"Box") &&
+    VAsset* paint = stage.FindRegistered(u"Box paint");
+    return serving && paint && serving->GetVirtualAsset() == paint && paint->GetAssetParent() == stage.FindRegistered(u"Box") &&
            BoxIndexCount(stage) == PrimitiveIndexCount(5, 1) && Box(stage).GetOpacity() == 100.0f;
 }
 
@@ -112,10 +112,10 @@ TEST(ModelScriptObjectTest, OpacityWritesThePercentAndRefusesWhatIsNoPercent)
 bool GoldServesTheBox(SurfaceScriptStage& stage)
 {
     CMaterial* serving = BoxSubsetMaterial(stage);
-    VAsset* gold = stage.Find(u"Gold");
-    VAsset* paint = stage.Find(u"Box paint");
+    VAsset* gold = stage.FindRegistered(u"Gold");
+    VAsset* paint = stage.FindRegistered(u"Box paint");
     return serving && gold && paint && serving->GetVirtualAsset() == gold && serving->GetSubsetIndex() == 0 &&
-           gold->GetAssetParent() == stage.Find(u"Box") && paint->GetAssetParent() == nullptr;
+           gold->GetAssetParent() == stage.FindRegistered(u"Box") && paint->GetAssetParent() == nullptr;
 }
 
 TEST(ModelScriptObjectTest, SwapMaterialHandsTheSubsetToTheNewMaterialAndAnswersTheOldOne)
@@ -167,11 +167,11 @@ TEST(ModelScriptObjectTest, SwapMaterialOfASubsetWhoseMaterialHasNoObjectIsAnErr
 {
     SurfaceScriptStage stage;
     // The default material draws the subset once its paint has left the model.
-    stage.Find(u"Box paint")->DetachFromParent();
+    stage.FindRegistered(u"Box paint")->DetachFromParent();
     stage.Frame();
     ASSERT_EQ(BoxSubsetMaterial(stage)->GetVirtualAsset(), nullptr);
     EXPECT_EQ(stage.Run("scene.Stage.Rig.Box.swapMaterial(0, new Material('Gold'));"), Lines{kGeneral});
-    EXPECT_EQ(stage.Find(u"Gold")->GetAssetParent(), nullptr);
+    EXPECT_EQ(stage.FindRegistered(u"Gold")->GetAssetParent(), nullptr);
 }
 
 TEST(ModelScriptObjectTest, CreatePrimitiveReplacesTheGeometryAndKeepsTheModel)
@@ -197,7 +197,7 @@ TEST(ModelScriptObjectTest, CreatePrimitiveReplacesTheGeometryAndKeepsTheModel)
          "output(b.name + ' ' + (b['Box paint'] === p) + ' ' + b.materials.length + ' ' + (b.parent === scene.Stage.Rig));",
          {"output: Box true 1 true"},
          [](SurfaceScriptStage& stage) {
-             return BoxSubsetMaterial(stage) && BoxSubsetMaterial(stage)->GetVirtualAsset() == stage.Find(u"Box paint");
+             return BoxSubsetMaterial(stage) && BoxSubsetMaterial(stage)->GetVirtualAsset() == stage.FindRegistered(u"Box paint");
          }},
         {"scene.Stage.Rig.Box.createPrimitive(9, 0, 8, 0);", {}, BoxUnchanged},
         {"scene.Stage.Rig.Box.createPrimitive(0, 0, 8, 0);", {}, BoxUnchanged},
@@ -224,7 +224,7 @@ TEST(ModelScriptObjectTest, NewModelComesWithAMaterialOfItsOwn)
          "Box false Model"},
         {u"new Model('library://Nothing')", "error: Invalid Argument"},
     });
-    VAsset* tug = stage.Find(u"Tug");
+    VAsset* tug = stage.FindRegistered(u"Tug");
     ASSERT_NE(tug, nullptr);
     ASSERT_EQ(tug->GetAssetChildCount(), 1);
     auto* model = dynamic_cast<CModel*>(tug->GetComponent());
@@ -241,12 +241,12 @@ TEST(ModelScriptObjectTest, AScriptMadeModelGoesWithItsObject)
 {
     SurfaceScriptStage stage;
     EXPECT_EQ(stage.Run("new Model('Ship');"), Lines{});
-    ASSERT_NE(stage.Find(u"Ship"), nullptr);
+    ASSERT_NE(stage.FindRegistered(u"Ship"), nullptr);
     CollectGarbage(stage);
     // Collected objects are let go at the next script run.
     EXPECT_EQ(stage.Run("var x = 1;"), Lines{});
     stage.Frame();
-    EXPECT_EQ(stage.Find(u"Ship"), nullptr);
+    EXPECT_EQ(stage.FindRegistered(u"Ship"), nullptr);
 }
 
 // A script that swaps the box's material and then makes it a sphere
