@@ -35,3 +35,6 @@ void BuildScriptedMotion(SampleBuilder& builder);
 // behavior that holds that time at the start, then moves it to the end and
 // turns the background red through the scene's colour object.
 void BuildScriptedScene(SampleBuilder& builder);
+// A box that turns every frame and changes its paint at a click, and a
+// camera that the left and right arrow keys slide sideways.
+void BuildInteractive(SampleBuilder& builder);
