@@ -32,10 +32,7 @@ SurfaceScriptStage::SurfaceScriptStage() : scripted(1, NodeStageClasses())
     // As drawing would prepare it.
     wall.GetImageBuffer()->SetConverted(pixels.pixels.data(), pixels.descriptor);
     stage_ = builder.Stage(layer);
-    scripted.presentation.SetViewport(Rect{0, 0, kWidth, kHeight});
-    scripted.presentation.SetRenderRect(Rect{0, 0, kWidth, kHeight});
-    scripted.presentation.SetInitialized(true);
-    scripted.presentation.Play();
+    scripted.Play(kWidth, kHeight);
     // A layer places its rectangle, and its camera its view, at the end of a frame.
     Frame();
     Frame();
@@ -43,11 +40,7 @@ SurfaceScriptStage::SurfaceScriptStage() : scripted(1, NodeStageClasses())
 
 Lines SurfaceScriptStage::Run(const char* program)
 {
-    scripted.host.Clear();
-    RunProgram(scripted.World(), program);
-    Lines lines = scripted.host.Lines();
-    scripted.host.Clear();
-    return lines;
+    return scripted.Run(program);
 }
 
 void SurfaceScriptStage::Frame(IRenderContext* context)
