@@ -13,9 +13,12 @@
 #include "Core/DOM/MatrixScriptObject.h"
 #include "Core/DOM/MouseEventScriptObject.h"
 #include "Core/DOM/MouseScriptObject.h"
+#include "Core/DOM/MusicScriptObject.h"
 #include "Core/DOM/ReadOnlyVectorScriptObject.h"
 #include "Core/DOM/RotationScriptObject.h"
+#include "Core/DOM/SoundScriptObject.h"
 #include "Core/DOM/VectorScriptObject.h"
+#include "Core/DOM/VideoScriptObject.h"
 #include "Core/DOM/WindowScriptObject.h"
 
 #include <algorithm>
@@ -62,6 +65,9 @@ const ScriptClassList& BuiltIn()
             ScriptClassEntryOf<RotationScriptObject>(),
             ScriptClassEntryOf<GroupScriptObject>(),
             ScriptClassEntryOf<CameraScriptObject>(),
+            ScriptClassEntryOf<MusicScriptObject>(),
+            ScriptClassEntryOf<SoundScriptObject>(),
+            ScriptClassEntryOf<VideoScriptObject>(),
         };
         std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
             return OrderOf(a.scriptName) < OrderOf(b.scriptName);
