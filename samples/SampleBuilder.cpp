@@ -272,17 +272,12 @@ CMusic& SampleBuilder::AddMusic(CAsset& parent, const WideString& name, const Wi
 CVideo& SampleBuilder::AddVideoTexture(CMaterial& material, const WideString& name, const WideString& remoteSource,
                                       bool loop)
 {
-    return AddVideo(material, name, remoteSource, loop);
-}
-
-CVideo& SampleBuilder::AddVideo(CAsset& parent, const WideString& name, const WideString& remoteSource, bool loop)
-{
     auto& video = Make<CVideo>(kTypeVideo, name);
     video.SetRemoteSource(remoteSource);
     video.SetLoop(loop);
     video.SetRun(true);
     video.SetSharedBufferGuid(NextDataGuid());
-    parent.AddChild(&video);
+    material.AddChild(&video);
     return video;
 }
 

@@ -108,8 +108,6 @@ public:
     // A video played from the URL (relative to the presentation's) as a
     // texture layer of the material, running.
     CVideo& AddVideoTexture(CMaterial& material, const WideString& name, const WideString& remoteSource, bool loop);
-    // The same video under any parent.
-    CVideo& AddVideo(CAsset& parent, const WideString& name, const WideString& remoteSource, bool loop);
     // Hands the tree under `top` to the library and places an instance of
     // it under the root scene, on stage from the first frame.
     VAsset* Stage(CAsset& top);

@@ -1,7 +1,7 @@
 #pragma once
 // "Video": the script class of a Video component, an image whose pixels
 // come from a playing video. It has the image's mapping properties and
-// size (width and height in pixels of the video's picture), and the
+// size (width and height in pixels of the texture its picture fills), and the
 // transport methods, which go straight to the video's playback. volume
 // (0 to 100) and loop are attributes that a write also passes to the
 // playback; balance (-100 to 100) lives only in the playback;

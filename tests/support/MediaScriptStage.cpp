@@ -1,10 +1,13 @@
 #include "tests/support/MediaScriptStage.h"
 
 #include "Core/Component/Layer.h"
+#include "Core/Component/Model.h"
 #include "Core/Component/Music.h"
 #include "Core/Component/Sound.h"
 #include "Core/Component/Video.h"
 #include "Core/Utility/Rect.h"
+#include "Core/DOM/NodeScriptObjectImpl.h"
+#include "Core/VirtualAssets/MusicPublishable.h"
 #include "Core/VirtualAssets/VAsset.h"
 #include "Core/VirtualAssets/VAssetMediator.h"
 #include "tests/support/GeneratedAudio.h"
@@ -24,6 +27,36 @@ namespace {
 
 constexpr size_t kMeasuredFrames = 2000;
 
+// The model and the material the video sits in, as plain objects until the
+// world has classes of its own for them.
+class TestMediaModel final : public NodeScriptObjectImpl<TestMediaModel> {
+public:
+    static constexpr const char* kScriptName = "Model";
+    static constexpr int32_t kClassId = 0x3000008;
+    static constexpr bool kConstructible = false;
+    TestMediaModel(JSContext* context, JSObject* object) : NodeScriptObjectImpl(context, object) {}
+};
+
+class TestMediaMaterial final : public AssetScriptObjectImpl<TestMediaMaterial> {
+public:
+    static constexpr const char* kScriptName = "Material";
+    static constexpr int32_t kClassId = 0x1000010;
+    static constexpr bool kConstructible = false;
+    TestMediaMaterial(JSContext* context, JSObject* object) : AssetScriptObjectImpl(context, object) {}
+    static BaseScriptObject* Create(int32_t tag, JSContext* context, JS::HandleObject object,
+                                    const JS::HandleValueArray&)
+    {
+        return tag == 0 ? nullptr : Wrap(context, object);
+    }
+};
+
+const ScriptClassList& MediaStageClasses()
+{
+    static const ScriptClassList classes = WithTestClasses(
+        TestAssetScriptClasses(), {ScriptClassEntryOf<TestMediaModel>(), ScriptClassEntryOf<TestMediaMaterial>()});
+    return classes;
+}
+
 template <typename Component>
 Component& Staged(MediaScriptStage& stage, const char16_t* name)
 {
@@ -41,16 +74,21 @@ std::string Bytes(const std::vector<uint8_t>& bytes)
 
 }  // namespace
 
-MediaScriptStage::MediaScriptStage() : scripted(kTestPlayerId, TestAssetScriptClasses())
+MediaScriptStage::MediaScriptStage() : scripted(kTestPlayerId, MediaStageClasses())
 {
     files.WriteFile("tune.mp3", Bytes(Mp3File(SineSound(kTestMixRate, 1, kTestMixRate / 2, 440, 0.5))));
     scripted.presentation.SetSourceUrl(files.FileUrl("show.qx"));
     SampleBuilder& builder = scripted.builder;
     CLayer& layer = builder.NewLayer(u"Stage", LayerPlacement{});
     builder.AddSound(layer, u"Beep", WaveFile(ConstantSound(kTestMixRate, 1, kTestMixRate, kBeepLevel, kBeepLevel)));
-    builder.AddMusic(layer, u"Tune", u"tune.mp3", true);
+    // Only the sound runs from the start: the music and the clip's sound
+    // come in when a test asks for them.
+    CMusic& tune = builder.AddMusic(layer, u"Tune", u"tune.mp3", true);
+    dynamic_cast<MusicPublishable&>(*tune.GetPublishable()).SetRun(false);
     const std::string clip = "file://" + MediaTestClips::Get().Clip().string();
-    builder.AddVideo(layer, u"Clip", WideString(clip.c_str()), false);
+    CModel& box = builder.AddPrimitive(layer, u"Box", PrimitiveKind::Box, 1, Color(1.0f, 1.0f, 1.0f, 1.0f),
+                                       Vector3(0.0f, 0.0f, 0.0f));
+    builder.AddVideoTexture(SampleBuilder::MaterialOf(box), u"Clip", WideString(clip.c_str()), false).SetRun(false);
     builder.Stage(layer);
     scripted.presentation.SetViewport(Rect{0, 0, 320, 240});
     scripted.presentation.SetRenderRect(Rect{0, 0, 320, 240});
@@ -99,6 +137,7 @@ CVideo& MediaScriptStage::Clip() { return Staged<CVideo>(*this, u"Clip"); }
 
 bool MediaScriptStage::TuneStreaming()
 {
+    Tune().Play();
     return FramesUntil([this] { return Tune().GetStreamId() != CMusic::kNoStream; });
 }
 

@@ -2,9 +2,11 @@
 // A scripted presentation with the world's classes and media on stage,
 // opened from a local folder and played by the test player, whose sound
 // output is the kit's null output stepped by hand: layer "Stage" > sound
-// "Beep" (a constant level, one second, looping), music "Tune" (half a
-// second of a tone in "tune.mp3", looping) and video "Clip" (the media
-// tests' clip, through recording playbacks). One frame is played.
+// "Beep" (a constant level, one second, looping, running), music "Tune"
+// (half a second of a tone in "tune.mp3", looping, stopped) and box model
+// "Box" > its material "Box paint" > video "Clip" (the media tests' clip,
+// through recording playbacks, loaded but not running). One frame is
+// played.
 #include "tests/support/AssetScriptStage.h"
 #include "tests/support/RecordingRenderContext.h"
 #include "tests/support/RecordingVideoPlayback.h"
@@ -40,7 +42,7 @@ public:
     CSound& Beep();
     CMusic& Tune();
     CVideo& Clip();
-    // Frames until the music has buffered and opened its stream.
+    // Plays the music and frames until it has buffered and opened its stream.
     bool TuneStreaming();
     // Waits until the video's worker has run every command it was given.
     void SettleClip();

@@ -23,8 +23,6 @@ public:
     RecordingVideoPlayback(IVideoPlaybackOwner& owner, VideoFrameSink& sink)
     {
         real_.Init(&owner, &sink);
-        std::lock_guard hold(g_lock);
-        g_last = this;
     }
     ~RecordingVideoPlayback() override
     {
@@ -34,7 +32,14 @@ public:
     }
 
     void Initialize() override { real_.Initialize(); }
-    bool Load(const WideString& source) override { return real_.Load(source); }
+    bool Load(const WideString& source) override
+    {
+        {
+            std::lock_guard hold(g_lock);
+            g_last = this;
+        }
+        return real_.Load(source);
+    }
     void Play() override
     {
         Record("play");

@@ -9,6 +9,7 @@
 #include "tests/support/MediaScriptStage.h"
 #include "tests/support/MediaTestClips.h"
 #include "tests/support/NullOutputMix.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,23 @@ Check TuneIs(float volume, float balance, bool loop)
     };
 }
 
+// A channel takes a new state from the sound system's threads:
+// the mix is read until it shows it.
+bool MixShows(const std::function<bool(const MixedFrames&)>& condition)
+{
+    return WaitUntil([&] { return condition(MixFrames(2000)); });
+}
+
+double Peak(const MixedFrames& mixed, int side)
+{
+    return mixed.Peak(side, 0, mixed.Frames());
+}
+
+bool Silent(const MixedFrames& mixed)
+{
+    return Peak(mixed, 0) == 0.0 && Peak(mixed, 1) == 0.0;
+}
+
 const Check kBeepAsStaged = BeepIs(100.0f, 0.0f, true);
 const Check kTuneAsStaged = TuneIs(100.0f, 0.0f, true);
 
@@ -89,7 +107,7 @@ TEST(SoundScriptObjectTest, WritesAndCallsReachTheSound)
         {"scene.Stage.Beep.stop.call({});", {}, BeepState(CSound::kPlaying, 1)},
         // The class's prototype is bound to no sound.
         {"Sound.prototype.stop();", {kGeneral}, BeepState(CSound::kPlaying, 1)},
-        {"output(Sound.prototype.volume);", {kGeneral, "output: undefined"}, nullptr},
+        {"Sound.prototype.volume;", {kGeneral}, nullptr},
     });
 }
 
@@ -135,25 +153,23 @@ TEST(SoundScriptObjectTest, TheMixFollowsTheScript)
 
     stage.Run("scene.Stage.Beep.volume = 25;");
     stage.Frame();
-    const double quiet = stage.MixedPeak(0);
-    EXPECT_LT(quiet, 0.8 * full);
-    EXPECT_GT(quiet, 0.0);
+    EXPECT_TRUE(MixShows([&](const MixedFrames& mixed) { return Peak(mixed, 0) < 0.8 * full && Peak(mixed, 0) > 0.0; }));
 
     stage.Run("scene.Stage.Beep.volume = 100; scene.Stage.Beep.balance = 100;");
     stage.Frame();
-    const MixedFrames panned = MixFrames(2000);
-    EXPECT_LT(panned.Peak(0, 0, 2000), 0.05 * full);
-    EXPECT_GT(panned.Peak(1, 0, 2000), 0.8 * full);
+    EXPECT_TRUE(MixShows([&](const MixedFrames& mixed) {
+        return Peak(mixed, 0) < 0.05 * full && Peak(mixed, 1) > 0.8 * full;
+    }));
 
     stage.Run("scene.Stage.Beep.balance = 0; scene.Stage.Beep.pause();");
     stage.Frame();
-    EXPECT_EQ(stage.MixedPeak(0), 0.0);
+    EXPECT_TRUE(MixShows(Silent));
     stage.Run("scene.Stage.Beep.play();");
     stage.Frame();
-    EXPECT_GT(stage.MixedPeak(0), 0.8 * full);
+    EXPECT_TRUE(MixShows([&](const MixedFrames& mixed) { return Peak(mixed, 0) > 0.8 * full; }));
     stage.Run("scene.Stage.Beep.stop();");
     stage.Frame();
-    EXPECT_EQ(stage.MixedPeak(0), 0.0);
+    EXPECT_TRUE(MixShows(Silent));
     EXPECT_EQ(stage.Beep().GetInstanceCount(), 0u);
 }
 
@@ -235,17 +251,17 @@ TEST(MusicScriptObjectTest, TheMixFollowsTheScriptOnceTheMusicStreams)
 
     stage.Run("scene.Stage.Tune.play(); scene.Stage.Tune.pause();");
     stage.Frame();
-    EXPECT_EQ(stage.MixedPeak(0), 0.0);
+    EXPECT_TRUE(MixShows(Silent));
 
     stage.Run("scene.Stage.Tune.balance = -100; scene.Stage.Tune.play();");
     stage.Frame();
-    const MixedFrames panned = MixFrames(2000);
-    EXPECT_GT(panned.Peak(0, 0, 2000), 0.8 * full);
-    EXPECT_LT(panned.Peak(1, 0, 2000), 0.05 * full);
+    EXPECT_TRUE(MixShows([&](const MixedFrames& mixed) {
+        return Peak(mixed, 0) > 0.8 * full && Peak(mixed, 1) < 0.05 * full;
+    }));
 
     stage.Run("scene.Stage.Tune.balance = 0; scene.Stage.Tune.volume = 0;");
     stage.Frame();
-    EXPECT_EQ(stage.MixedPeak(0), 0.0);
+    EXPECT_TRUE(MixShows(Silent));
 }
 
 TEST(MusicScriptObjectTest, ANewRemoteSourceWaitsForStartBuffering)
@@ -267,12 +283,15 @@ TEST(MusicScriptObjectTest, ANewRemoteSourceWaitsForStartBuffering)
 
 // ---------------------------------------------------------------- Video
 
-// The stage's video, loaded, with the commands of its load forgotten.
+// The stage's video, loaded and shown, with the commands of its load
+// forgotten.
 struct LoadedClip {
     LoadedClip()
     {
         stage.SettleClip();
         EXPECT_TRUE(stage.Clip().IsLoaded());
+        // The picture reaches the video at a frame.
+        stage.Frame();
         stage.playbacks.ClearCommands();
     }
     MediaScriptStage stage;
@@ -282,15 +301,16 @@ TEST(VideoScriptObjectTest, PropertiesReadTheVideoWithItsSizeTheRightWayRound)
 {
     LoadedClip loaded;
     ExpectValues(loaded.stage, {
-        {u"scene.Stage.Clip instanceof Video", "true"},
-        {u"scene.Stage.Clip.width + ' x ' + scene.Stage.Clip.height", "160 x 120"},
-        {u"scene.Stage.Clip.buffered", "true"},
-        {u"var c = scene.Stage.Clip; c.volume + ' ' + c.balance + ' ' + c.loop", "100 0 false"},
-        {u"scene.Stage.Clip.remoteSource.indexOf('file://')", "0"},
-        {u"var c = scene.Stage.Clip; c.visible + ' ' + c.scaleU + ' ' + c.repeatU + ' ' + c.mappingMode",
+        {u"scene.Stage.Box['Box paint'].Clip instanceof Video", "true"},
+        // The picture's texture: the clip is 160 x 120.
+        {u"scene.Stage.Box['Box paint'].Clip.width + ' x ' + scene.Stage.Box['Box paint'].Clip.height", "256 x 128"},
+        {u"scene.Stage.Box['Box paint'].Clip.buffered", "true"},
+        {u"var c = scene.Stage.Box['Box paint'].Clip; c.volume + ' ' + c.balance + ' ' + c.loop", "100 0 false"},
+        {u"scene.Stage.Box['Box paint'].Clip.remoteSource.indexOf('file://')", "0"},
+        {u"var c = scene.Stage.Box['Box paint'].Clip; c.visible + ' ' + c.scaleU + ' ' + c.repeatU + ' ' + c.mappingMode",
          "true 1 1 0"},
-        {u"typeof scene.Stage.Clip.seek + ' ' + typeof scene.Stage.Clip.copy", "function function"},
-        {u"typeof scene.Stage.Clip.cameras + ' ' + typeof scene.Stage.Clip.behaviors", "object object"},
+        {u"typeof scene.Stage.Box['Box paint'].Clip.seek + ' ' + typeof scene.Stage.Box['Box paint'].Clip.copy", "function function"},
+        {u"typeof scene.Stage.Box['Box paint'].Clip.cameras + ' ' + typeof scene.Stage.Box['Box paint'].Clip.behaviors", "object object"},
     });
 }
 
@@ -298,11 +318,11 @@ TEST(VideoScriptObjectTest, TransportCallsReachThePlayback)
 {
     LoadedClip loaded;
     MediaScriptStage& stage = loaded.stage;
-    EXPECT_EQ(stage.Run("var c = scene.Stage.Clip; c.pause(); c.seek(0.5); c.play(); c.stop();"), Lines{});
+    EXPECT_EQ(stage.Run("var c = scene.Stage.Box['Box paint'].Clip; c.pause(); c.seek(0.5); c.play(); c.stop();"), Lines{});
     stage.SettleClip();
     EXPECT_EQ(stage.playbacks.Commands(), (std::vector<std::string>{"pause", "seek 0.5", "play", "stop"}));
     EXPECT_FALSE(stage.playbacks.IsPlaying());
-    stage.Run("scene.Stage.Clip.play();");
+    stage.Run("scene.Stage.Box['Box paint'].Clip.play();");
     stage.SettleClip();
     EXPECT_TRUE(stage.playbacks.IsPlaying());
 }
@@ -311,7 +331,7 @@ TEST(VideoScriptObjectTest, SettingsReachTheAttributesAndThePlayback)
 {
     LoadedClip loaded;
     MediaScriptStage& stage = loaded.stage;
-    EXPECT_EQ(stage.Run("var c = scene.Stage.Clip; c.balance = 50; c.volume = 40; c.loop = true;"
+    EXPECT_EQ(stage.Run("var c = scene.Stage.Box['Box paint'].Clip; c.balance = 50; c.volume = 40; c.loop = true;"
                         "output(c.balance + ' ' + c.volume + ' ' + c.loop);"),
               Lines{"output: 50 40 true"});
     EXPECT_EQ(stage.playbacks.Balance(), 5000);
@@ -319,7 +339,7 @@ TEST(VideoScriptObjectTest, SettingsReachTheAttributesAndThePlayback)
     EXPECT_NEAR(stage.Clip().GetPlayerVolume(), 40.0f, 0.01f);
     EXPECT_TRUE(stage.Clip().GetLoop());
 
-    EXPECT_EQ(stage.Run("var c = scene.Stage.Clip; c.repeatV = 3; c.tilingModeHoriz = 2; c.visible = false;"
+    EXPECT_EQ(stage.Run("var c = scene.Stage.Box['Box paint'].Clip; c.repeatV = 3; c.tilingModeHoriz = 2; c.visible = false;"
                         "output(c.scaleV + ' ' + c.tilingModeHoriz + ' ' + c.visible);"),
               Lines{"output: 3 2 false"});
 }
@@ -327,16 +347,16 @@ TEST(VideoScriptObjectTest, SettingsReachTheAttributesAndThePlayback)
 TEST(VideoScriptObjectTest, BadArgumentsAreScriptErrorsAndLeaveThePlaybackAlone)
 {
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {"scene.Stage.Clip.balance = 101;", kInvalid},
-        {"scene.Stage.Clip.balance = NaN;", kInvalid},
-        {"scene.Stage.Clip.volume = -1;", kInvalid},
-        {"scene.Stage.Clip.volume = Infinity;", kInvalid},
-        {"scene.Stage.Clip.seek(NaN);", kInvalid},
-        {"scene.Stage.Clip.seek(-2);", kInvalid},
-        {"scene.Stage.Clip.seek(1e39);", kInvalid},
-        {"scene.Stage.Clip.seek();", kCount},
-        {"scene.Stage.Clip.play(true);", kCount},
-        {"scene.Stage.Clip.stop(1, 2);", kCount},
+        {"scene.Stage.Box['Box paint'].Clip.balance = 101;", kInvalid},
+        {"scene.Stage.Box['Box paint'].Clip.balance = NaN;", kInvalid},
+        {"scene.Stage.Box['Box paint'].Clip.volume = -1;", kInvalid},
+        {"scene.Stage.Box['Box paint'].Clip.volume = Infinity;", kInvalid},
+        {"scene.Stage.Box['Box paint'].Clip.seek(NaN);", kInvalid},
+        {"scene.Stage.Box['Box paint'].Clip.seek(-2);", kInvalid},
+        {"scene.Stage.Box['Box paint'].Clip.seek(1e39);", kInvalid},
+        {"scene.Stage.Box['Box paint'].Clip.seek();", kCount},
+        {"scene.Stage.Box['Box paint'].Clip.play(true);", kCount},
+        {"scene.Stage.Box['Box paint'].Clip.stop(1, 2);", kCount},
         {"Video.prototype.play();", kGeneral},
         {"output(Video.prototype.width);", kGeneral},
     };
@@ -352,7 +372,7 @@ TEST(VideoScriptObjectTest, BadArgumentsAreScriptErrorsAndLeaveThePlaybackAlone)
     EXPECT_EQ(stage.playbacks.Commands(), std::vector<std::string>{});
     EXPECT_EQ(stage.playbacks.Balance(), 0);
     EXPECT_NEAR(stage.Clip().GetPlayerVolume(), 100.0f, 0.01f);
-    EXPECT_EQ(stage.Value(u"scene.Stage.Clip.width = 5; scene.Stage.Clip.width"), "160");
+    EXPECT_EQ(stage.Value(u"scene.Stage.Box['Box paint'].Clip.width = 5; scene.Stage.Box['Box paint'].Clip.width"), "256");
 }
 
 TEST(VideoScriptObjectTest, ANewRemoteSourceReloadsTheVideoAtOnce)
@@ -360,11 +380,12 @@ TEST(VideoScriptObjectTest, ANewRemoteSourceReloadsTheVideoAtOnce)
     LoadedClip loaded;
     MediaScriptStage& stage = loaded.stage;
     const std::string other = "file://" + MediaTestClips::Get().Sized(64, 32).string();
-    const std::string program = "scene.Stage.Clip.remoteSource = '" + other + "';";
+    const std::string program = "scene.Stage.Box['Box paint'].Clip.remoteSource = '" + other + "';";
     EXPECT_EQ(stage.Run(program.c_str()), Lines{});
     stage.SettleClip();
-    EXPECT_EQ(stage.Value(u"scene.Stage.Clip.width + ' x ' + scene.Stage.Clip.height"), "64 x 32");
-    EXPECT_EQ(stage.Value(u"scene.Stage.Clip.remoteSource"), other);
+    stage.Frame();
+    EXPECT_EQ(stage.Value(u"scene.Stage.Box['Box paint'].Clip.width + ' x ' + scene.Stage.Box['Box paint'].Clip.height"), "64 x 32");
+    EXPECT_EQ(stage.Value(u"scene.Stage.Box['Box paint'].Clip.remoteSource"), other);
 }
 
 }  // namespace
