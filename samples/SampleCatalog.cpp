@@ -33,6 +33,13 @@ const std::vector<SampleEntry>& SampleCatalog()
          "beside a coloured box.",
          BuildVideoTexture, 320, 240, Color(0.08f, 0.08f, 0.10f, 1.0f), {{0.15f, 0.5f}}, false,
          WriteVideoTextureMedia},
+        {"scripted-scene.qx",
+         "A ball sliding over a block; a behavior holds the scene's time with the ball on the left, then moves "
+         "it to the end and turns the background red.",
+         BuildScriptedScene, 320, 240, Color(0.10f, 0.12f, 0.30f, 1.0f), {{0.5f, 0.76f}}, true},
+        {"interactive.qx",
+         "A turning box that changes colour when clicked, and a camera the left and right arrow keys slide.",
+         BuildInteractive, 320, 240, Color(0.06f, 0.10f, 0.16f, 1.0f), {{0.5f, 0.5f}}, false},
     };
     return catalog;
 }

@@ -30,3 +30,11 @@ void BuildSoundAndMusic(SampleBuilder& builder);
 // A cube in a group that a behavior's onUpdate slides right and turns while
 // it raises the camera, so the picture of the cube moves right and down.
 void BuildScriptedMotion(SampleBuilder& builder);
+// A ball that a track moves left to right over the scene's time above a
+// block that stays, and a
+// behavior that holds that time at the start, then moves it to the end and
+// turns the background red through the scene's colour object.
+void BuildScriptedScene(SampleBuilder& builder);
+// A box that turns every frame and changes its paint at a click, and a
+// camera that the left and right arrow keys slide sideways.
+void BuildInteractive(SampleBuilder& builder);

@@ -1,21 +1,31 @@
 #include "Core/DOM/ScriptClassCatalog.h"
 
+#include "Core/DOM/AnimationTrackScriptObject.h"
 #include "Core/DOM/AssetClassScriptObject.h"
 #include "Core/DOM/AssetCollectionScriptObject.h"
+#include "Core/DOM/BehaviorScriptObject.h"
 #include "Core/DOM/CameraScriptObject.h"
 #include "Core/DOM/ColorScriptObject.h"
 #include "Core/DOM/ContextScriptObject.h"
+#include "Core/DOM/DynamicScriptObject.h"
 #include "Core/DOM/EventScriptObject.h"
 #include "Core/DOM/GroupScriptObject.h"
+#include "Core/DOM/ImageScriptObject.h"
 #include "Core/DOM/KeyBoardScriptObject.h"
 #include "Core/DOM/KeyEntryScriptObject.h"
 #include "Core/DOM/KeyEventScriptObject.h"
+#include "Core/DOM/LayerScriptObject.h"
+#include "Core/DOM/LightScriptObject.h"
+#include "Core/DOM/MaterialScriptObject.h"
 #include "Core/DOM/MatrixScriptObject.h"
+#include "Core/DOM/ModelScriptObject.h"
 #include "Core/DOM/MouseEventScriptObject.h"
 #include "Core/DOM/MouseScriptObject.h"
 #include "Core/DOM/MusicScriptObject.h"
+#include "Core/DOM/PresentationScriptObject.h"
 #include "Core/DOM/ReadOnlyVectorScriptObject.h"
 #include "Core/DOM/RotationScriptObject.h"
+#include "Core/DOM/SceneScriptObject.h"
 #include "Core/DOM/SoundScriptObject.h"
 #include "Core/DOM/VectorScriptObject.h"
 #include "Core/DOM/VideoScriptObject.h"
@@ -65,6 +75,16 @@ const ScriptClassList& BuiltIn()
             ScriptClassEntryOf<RotationScriptObject>(),
             ScriptClassEntryOf<GroupScriptObject>(),
             ScriptClassEntryOf<CameraScriptObject>(),
+            ScriptClassEntryOf<PresentationScriptObject>(),
+            ScriptClassEntryOf<SceneScriptObject>(),
+            ScriptClassEntryOf<BehaviorScriptObject>(),
+            ScriptClassEntryOf<AnimationTrackScriptObject>(),
+            ScriptClassEntryOf<ModelScriptObject>(),
+            ScriptClassEntryOf<DynamicScriptObject>(),
+            ScriptClassEntryOf<ImageScriptObject>(),
+            ScriptClassEntryOf<MaterialScriptObject>(),
+            ScriptClassEntryOf<LightScriptObject>(),
+            ScriptClassEntryOf<LayerScriptObject>(),
             ScriptClassEntryOf<MusicScriptObject>(),
             ScriptClassEntryOf<SoundScriptObject>(),
             ScriptClassEntryOf<VideoScriptObject>(),

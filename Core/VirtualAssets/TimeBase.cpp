@@ -40,6 +40,9 @@ int32_t TimeBase::Compute(int32_t frameTime)
         jumpPending_ = false;
         base_ = Minus(frameTime, jumpTarget_);
         localTime_ = jumpTarget_;
+        // A held timeline continues from here when released, not from
+        // where it was before the jump.
+        lastRaw_ = jumpTarget_;
     }
     const int32_t scaled = Scaled(frameTime, rate_);
     if (held_) {
@@ -70,6 +73,7 @@ void TimeBase::ApplyPendingJump()
     jumpPending_ = false;
     base_ = Minus(lastInput_, jumpTarget_);
     localTime_ = jumpTarget_;
+    lastRaw_ = jumpTarget_;
 }
 
 void TimeBase::ScheduleJump(int32_t target)
@@ -82,4 +86,5 @@ void TimeBase::SetNow(int32_t time)
 {
     base_ = Minus(lastInput_, time);
     localTime_ = time;
+    lastRaw_ = time;
 }

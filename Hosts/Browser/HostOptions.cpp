@@ -1,5 +1,7 @@
 #include "Hosts/Browser/HostOptions.h"
 
+#include "IO/FileUrl.h"
+
 #include <charconv>
 #include <filesystem>
 #include <string_view>
@@ -68,20 +70,7 @@ std::string ToPresentationUrl(const std::string& argument)
     std::filesystem::path path = std::filesystem::absolute(argument, ignored);
     if (path.empty())
         path = argument;
-    std::string url = "file://";
-    static const char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : path.lexically_normal().string()) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 15];
-        }
-    }
-    return url;
+    return FileUrlFromPath(path.lexically_normal().string());
 }
 
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error)

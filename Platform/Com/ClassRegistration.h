@@ -21,6 +21,9 @@ struct ClassRegistration {
     std::string threadingModel = "Apartment";
 };
 
+// A ProgID is one key name: not empty, no separator or zero, not "CLSID".
+bool IsProgIdName(const std::string& name);
+
 // S_OK; E_INVALIDARG for a server path that is not absolute or a ProgID
 // that is not one key name; SELFREG_E_CLASS when the store refuses a write.
 HRESULT RegisterClassServer(const ClassRegistration& registration, const std::string& serverPath);

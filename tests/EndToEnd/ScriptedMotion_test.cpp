@@ -54,7 +54,7 @@ TEST(ScriptedMotionSample, TheBehaviorMovesTheCubeAsItsScriptSays)
     std::string failure;
     HeadlessDrawing drawing = OpenHeadlessDrawing(entry.width, entry.height, failure);
     ASSERT_TRUE(drawing.context) << failure;
-    ScriptedPresentation scripted(1, TestAssetScriptClasses());
+    ScriptedPresentation scripted(1, BuiltInClassesWithStandIns());
     entry.build(scripted.builder);
     const Rect view{0, 0, entry.width, entry.height};
     scripted.presentation.SetViewport(view);

@@ -28,7 +28,7 @@ CBVSParam MakeParameter(const char16_t* name, int32_t type, const char16_t* text
 
 }  // namespace
 
-AssetScriptStage::AssetScriptStage() : scripted(1, TestAssetScriptClasses())
+AssetScriptStage::AssetScriptStage(const ScriptClassList& classes) : scripted(1, classes)
 {
     CLayer& layer = scripted.builder.NewLayer(u"Stage", LayerPlacement{});
     CGroup& wheels = scripted.builder.AddGroup(layer, u"Wheels", Vector3(0.0f, 0.0f, 0.0f));
@@ -108,11 +108,12 @@ const std::string kCount = ScriptTableErrorLine("Incorrect Number of Arguments")
 const std::string kType = ScriptTableErrorLine("Invalid Type Assignment");
 const std::string kInvalid = ScriptTableErrorLine("Invalid Argument");
 
-void RunProgramCases(const std::vector<ProgramCase>& cases, const std::function<void(AssetScriptStage&)>& setUp)
+void RunProgramCases(const std::vector<ProgramCase>& cases, const std::function<void(AssetScriptStage&)>& setUp,
+                     const ScriptClassList& classes)
 {
     for (const ProgramCase& test : cases) {
         SCOPED_TRACE(test.program);
-        AssetScriptStage stage;
+        AssetScriptStage stage(classes);
         if (setUp)
             setUp(stage);
         EXPECT_EQ(stage.Run(test.program), test.lines);

@@ -8,6 +8,7 @@
 #include "Core/Utility/BVSParam.h"
 #include "tests/support/RecordingRenderContext.h"
 #include "tests/support/ScriptedPresentation.h"
+#include "tests/support/TestAssetScriptClasses.h"
 
 #include <functional>
 #include <string>
@@ -19,7 +20,8 @@ class VAsset;
 
 class AssetScriptStage {
 public:
-    AssetScriptStage();
+    // The test component classes by default.
+    explicit AssetScriptStage(const ScriptClassList& classes = TestAssetScriptClasses());
 
     // The scriptlet's value as text, or "error: MESSAGE".
     std::string Value(const char16_t* source) { return scripted.Value(source); }
@@ -63,7 +65,8 @@ struct ProgramCase {
 };
 // Each case on a stage of its own, prepared by `setUp` when given.
 void RunProgramCases(const std::vector<ProgramCase>& cases,
-                     const std::function<void(AssetScriptStage&)>& setUp = nullptr);
+                     const std::function<void(AssetScriptStage&)>& setUp = nullptr,
+                     const ScriptClassList& classes = TestAssetScriptClasses());
 
 // Each scriptlet's value on the one stage, in order.
 using ScriptletCases = std::vector<std::pair<const char16_t*, std::string>>;

@@ -6,7 +6,6 @@
 #include "Core/Component/Sound.h"
 #include "Core/Component/Video.h"
 #include "Core/Utility/Rect.h"
-#include "Core/DOM/NodeScriptObjectImpl.h"
 #include "Core/VirtualAssets/MusicPublishable.h"
 #include "Core/VirtualAssets/VAsset.h"
 #include "Core/VirtualAssets/VAssetMediator.h"
@@ -27,36 +26,6 @@ namespace {
 
 constexpr size_t kMeasuredFrames = 2000;
 
-// The model and the material the video sits in, as plain objects until the
-// world has classes of its own for them.
-class TestMediaModel final : public NodeScriptObjectImpl<TestMediaModel> {
-public:
-    static constexpr const char* kScriptName = "Model";
-    static constexpr int32_t kClassId = 0x3000008;
-    static constexpr bool kConstructible = false;
-    TestMediaModel(JSContext* context, JSObject* object) : NodeScriptObjectImpl(context, object) {}
-};
-
-class TestMediaMaterial final : public AssetScriptObjectImpl<TestMediaMaterial> {
-public:
-    static constexpr const char* kScriptName = "Material";
-    static constexpr int32_t kClassId = 0x1000010;
-    static constexpr bool kConstructible = false;
-    TestMediaMaterial(JSContext* context, JSObject* object) : AssetScriptObjectImpl(context, object) {}
-    static BaseScriptObject* Create(int32_t tag, JSContext* context, JS::HandleObject object,
-                                    const JS::HandleValueArray&)
-    {
-        return tag == 0 ? nullptr : Wrap(context, object);
-    }
-};
-
-const ScriptClassList& MediaStageClasses()
-{
-    static const ScriptClassList classes = WithTestClasses(
-        TestAssetScriptClasses(), {ScriptClassEntryOf<TestMediaModel>(), ScriptClassEntryOf<TestMediaMaterial>()});
-    return classes;
-}
-
 template <typename Component>
 Component& Staged(MediaScriptStage& stage, const char16_t* name)
 {
@@ -74,7 +43,7 @@ std::string Bytes(const std::vector<uint8_t>& bytes)
 
 }  // namespace
 
-MediaScriptStage::MediaScriptStage() : scripted(kTestPlayerId, MediaStageClasses())
+MediaScriptStage::MediaScriptStage() : scripted(kTestPlayerId, TestAssetScriptClasses())
 {
     files.WriteFile("tune.mp3", Bytes(Mp3File(SineSound(kTestMixRate, 1, kTestMixRate / 2, 440, 0.5))));
     scripted.presentation.SetSourceUrl(files.FileUrl("show.qx"));

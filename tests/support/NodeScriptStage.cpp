@@ -26,13 +26,6 @@ public:
     TestNodeModel(JSContext* context, JSObject* object) : NodeScriptObjectImpl(context, object) {}
 };
 
-const ScriptClassList& NodeStageClasses()
-{
-    static const ScriptClassList classes =
-        WithTestClasses(TestAssetScriptClasses(), {ScriptClassEntryOf<TestNodeModel>()});
-    return classes;
-}
-
 template <typename Component>
 Component& Staged(NodeScriptStage& stage, const char16_t* name)
 {
@@ -44,6 +37,13 @@ Component& Staged(NodeScriptStage& stage, const char16_t* name)
 }
 
 }  // namespace
+
+const ScriptClassList& NodeStageClasses()
+{
+    static const ScriptClassList classes =
+        WithTestClasses(BuiltInClassesWithStandIns(), {ScriptClassEntryOf<TestNodeModel>()});
+    return classes;
+}
 
 NodeScriptStage::NodeScriptStage() : scripted(1, NodeStageClasses())
 {

@@ -17,6 +17,10 @@ class CGroup;
 class CModel;
 class VAsset;
 
+// The world's classes, the test component classes and a plain node class
+// "Model" until the world has one.
+const ScriptClassList& NodeStageClasses();
+
 class NodeScriptStage {
 public:
     static constexpr int32_t kWidth = 320;

@@ -26,13 +26,33 @@ BaseScriptObject* TestAssetClass<Self>::Create(int32_t tag, JSContext* context, 
     return made;
 }
 
-ScriptClassList WithTestClasses(ScriptClassList list, std::initializer_list<ScriptClassEntry> tests)
+namespace {
+
+const ScriptClassList& StandIns()
 {
-    for (const ScriptClassEntry& test : tests) {
-        if (std::none_of(list.begin(), list.end(), [&test](const ScriptClassEntry& own) {
-                return std::strcmp(own.scriptName, test.scriptName) == 0;
-            }))
-            list.push_back(test);
+    static const ScriptClassList standIns = {
+        ScriptClassEntryOf<TestAssetScene>(),
+        ScriptClassEntryOf<TestAssetBehavior>(),
+        ScriptClassEntryOf<TestAssetGroup>(),
+        ScriptClassEntryOf<TestAssetLayer>(),
+    };
+    return standIns;
+}
+
+bool Names(const ScriptClassList& list, const char* scriptName)
+{
+    return std::any_of(list.begin(), list.end(),
+                       [&](const ScriptClassEntry& entry) { return std::strcmp(entry.scriptName, scriptName) == 0; });
+}
+
+// `first` with those entries of `second` whose names `first` lacks, in the
+// world's order.
+ScriptClassList Merged(const ScriptClassList& first, const ScriptClassList& second)
+{
+    ScriptClassList list = first;
+    for (const ScriptClassEntry& entry : second) {
+        if (!Names(first, entry.scriptName))
+            list.push_back(entry);
     }
     std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
         return ScriptClassCatalog::OrderOf(a.scriptName) < ScriptClassCatalog::OrderOf(b.scriptName);
@@ -40,11 +60,21 @@ ScriptClassList WithTestClasses(ScriptClassList list, std::initializer_list<Scri
     return list;
 }
 
+}  // namespace
+
+ScriptClassList WithTestClasses(const ScriptClassList& list, std::initializer_list<ScriptClassEntry> tests)
+{
+    return Merged(list, ScriptClassList(tests));
+}
+
 const ScriptClassList& TestAssetScriptClasses()
 {
-    static const ScriptClassList classes =
-        WithTestClasses(ScriptClassCatalog::BuiltIn(),
-                        {ScriptClassEntryOf<TestAssetScene>(), ScriptClassEntryOf<TestAssetBehavior>(),
-                         ScriptClassEntryOf<TestAssetGroup>(), ScriptClassEntryOf<TestAssetLayer>()});
+    static const ScriptClassList classes = Merged(StandIns(), ScriptClassCatalog::BuiltIn());
+    return classes;
+}
+
+const ScriptClassList& BuiltInClassesWithStandIns()
+{
+    static const ScriptClassList classes = Merged(ScriptClassCatalog::BuiltIn(), StandIns());
     return classes;
 }

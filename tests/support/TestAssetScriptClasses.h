@@ -4,8 +4,8 @@
 // "Layer" wrap their components, and `new Group(name)` / `new
 // Behavior(name)` make a component (or a library item's instance) through
 // AssetScriptObject::CreateAsset. The list holds the world's own classes
-// for everything else, and the world's own class of a name in place of the
-// test one once it exists.
+// for everything else.
+
 #include "Core/DOM/AssetScriptObjectImpl.h"
 #include "Core/DOM/ScriptClassEntry.h"
 
@@ -35,8 +35,11 @@ TUVIK_TEST_ASSET_CLASS(TestAssetLayer, "Layer", 0x3000002, true);
 
 #undef TUVIK_TEST_ASSET_CLASS
 
-// The list with each test class whose name it lacks, in the world's order:
-// the world's own class of a name, once it exists, stands in for the test one.
-ScriptClassList WithTestClasses(ScriptClassList list, std::initializer_list<ScriptClassEntry> tests);
-// The world's classes with the four test component classes, in order.
+// The list with each test class whose name it lacks, in the world's order.
+ScriptClassList WithTestClasses(const ScriptClassList& list, std::initializer_list<ScriptClassEntry> tests);
+// The world's classes with the four test component classes in place of
+// the world's own of the same names, in order.
 const ScriptClassList& TestAssetScriptClasses();
+// The world's classes, with test component classes only for the names the
+// world has no class for yet, in order.
+const ScriptClassList& BuiltInClassesWithStandIns();

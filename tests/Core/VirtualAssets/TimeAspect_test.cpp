@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 // A time node that records its activation changes, parent times and frames.
 class RecordingTimeNode : public VTimeAspect {
@@ -154,6 +158,29 @@ TEST(TimeAspectTest, SetClockJumpsAtTheNextFrameOrAtOnceWhenHeld)
     node.SetClock(70);
     node.PauseSelf();
     EXPECT_EQ(node.GetTimeBase()->GetLocalTime(), 70);
+}
+
+TEST(TimeAspectTest, AJumpWhileHeldIsWhereTheTimelineCarriesOnWhenPlayed)
+{
+    // Each case: paused at 100, moved to 40 (by the next frame or by the
+    // pause itself, or at once), then played at 300.
+    const std::vector<std::pair<const char*, std::function<void(VTimeAspect&)>>> jumps = {
+        {"clock set while paused", [](VTimeAspect& node) { node.PauseSelf(); node.SetClock(40); }},
+        {"clock set, then paused", [](VTimeAspect& node) { node.SetClock(40); node.PauseSelf(); }},
+        {"clock set now", [](VTimeAspect& node) { node.PauseSelf(); node.SetClockNow(40); }},
+    };
+    for (const auto& [name, jump] : jumps) {
+        SCOPED_TRACE(name);
+        RecordingTimeNode node;
+        MakeIndependent(node);
+        node.ComputeLocalTime(0);
+        EXPECT_EQ(node.ComputeLocalTime(100), 100);
+        jump(node);
+        EXPECT_EQ(node.ComputeLocalTime(200), 40);
+        EXPECT_EQ(node.ComputeLocalTime(300), 40);
+        node.PlaySelf();
+        EXPECT_EQ(node.ComputeLocalTime(350), 90);
+    }
 }
 
 TEST(TimeAspectTest, PropagationStopsAtANodeWithoutTimeBase)

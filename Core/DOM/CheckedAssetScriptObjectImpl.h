@@ -1,0 +1,37 @@
+#pragma once
+// The class template for component script classes that bind as plain assets
+// (Image, Material): an object binds only a component of its class's type,
+// and every assignment to a registered property is checked before its
+// setter sees it, as for the node classes. Derived supplies kModule, the
+// module its errors name.
+#include "Common/Code/HResult.h"
+#include "Common/Code/QVExceptionClass.h"
+#include "Core/DOM/AssetScriptObjectImpl.h"
+#include "Core/DOM/NodeScriptObject.h"
+#include "Core/VirtualAssets/VAsset.h"
+
+#include <cstdint>
+
+template <typename Derived>
+class CheckedAssetScriptObjectImpl : public AssetScriptObjectImpl<Derived> {
+    using Base = AssetScriptObjectImpl<Derived>;
+
+public:
+    // A component of another type raises E_FAIL and leaves the binding as it was.
+    void SetVirtualAsset(VAsset* asset) override
+    {
+        if (asset && asset->GetTypeCode() != static_cast<uint32_t>(Derived::kClassId))
+            ThrowQVException(Derived::kModule, __LINE__, E_FAIL);
+        AssetScriptObject::SetVirtualAsset(asset);
+    }
+
+    void SetPropertyById(int32_t id, JS::HandleValue value) override
+    {
+        JS::RootedValue checked(this->GetJSContext());
+        if (NodeScriptObject::CheckPropertyAssignment(*this, id, value, &checked))
+            Base::SetPropertyById(id, checked);
+    }
+
+protected:
+    CheckedAssetScriptObjectImpl(JSContext* context, JSObject* object) : Base(context, object) {}
+};

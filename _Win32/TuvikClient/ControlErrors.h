@@ -1,0 +1,8 @@
+#pragma once
+// The control's error codes.
+#include "Common/Code/HResult.h"
+
+inline constexpr HRESULT kControlFailure = MakeHResult(0x80044E20u);
+inline constexpr HRESULT kControlLoadFailure = MakeHResult(0x80044E37u);
+// The page named a presentation the control may not reach from it.
+inline constexpr HRESULT kControlUrlRefused = MakeHResult(0x80070005u);

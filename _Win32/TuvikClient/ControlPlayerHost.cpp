@@ -1,0 +1,200 @@
+#include "_Win32/TuvikClient/ControlPlayerHost.h"
+
+#include "Common/Code/QVLog.h"
+#include "Common/Code/Utf8.h"
+#include "_Win32/TuvikClient/ControlSource.h"
+#include "_Win32/TuvikClient/ControlStrings.h"
+#include "_Win32/TuvikClient/ControlUrlPolicy.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kCursorCount = 15;
+
+std::u16string_view View(const char16_t* text)
+{
+    return text ? std::u16string_view(text) : std::u16string_view();
+}
+
+std::u16string Wide(uint32_t stringId)
+{
+    std::u16string text;
+    TryUtf8ToUtf16(ControlString(stringId), text);
+    return text;
+}
+
+} // namespace
+
+std::u16string FormatScriptErrorText(std::u16string_view file, int32_t line, std::u16string_view message)
+{
+    const std::u16string format = Wide(kStringScriptErrorFormat);
+    std::u16string text;
+    int wideArgument = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        const std::u16string_view rest = std::u16string_view(format).substr(i);
+        if (rest.starts_with(u"%S")) {
+            text += wideArgument++ == 0 ? file : message;
+            ++i;
+        } else if (rest.starts_with(u"%ld")) {
+            const std::string number = std::to_string(line);
+            text.append(number.begin(), number.end());
+            i += 2;
+        } else {
+            text += format[i];
+        }
+    }
+    return text;
+}
+
+ControlPlayerHost::ControlPlayerHost(IControlHostTarget& control, UiThreadQueue& ui, DesktopUrlOpener opener,
+                                     bool scriptErrorBoxes)
+    : control_(control), ui_(ui), opener_(std::move(opener)), scriptErrorBoxes_(scriptErrorBoxes)
+{
+}
+
+void ControlPlayerHost::SetPage(std::shared_ptr<IControlPage> page)
+{
+    std::lock_guard hold(pageLock_);
+    page_ = std::move(page);
+}
+
+std::shared_ptr<IControlPage> ControlPlayerHost::Page() const
+{
+    std::lock_guard hold(pageLock_);
+    return page_;
+}
+
+void ControlPlayerHost::Alert(const char16_t* text)
+{
+    if (auto page = Page())
+        page->Alert(Wide(kStringScriptAlertTitle), View(text));
+}
+
+void ControlPlayerHost::DebugOutput(const char16_t* text)
+{
+    if (auto page = Page())
+        page->Output(View(text));
+}
+
+void ControlPlayerHost::Beep()
+{
+    if (auto page = Page())
+        page->Beep();
+}
+
+bool ControlPlayerHost::OpenUrl(const char16_t* url, int32_t flags, const char16_t* target, const char16_t* postData,
+                                const char16_t* headers)
+{
+    // A presentation may send the page's browser only to web pages: any
+    // other scheme (script, file, a program's own) would act with the
+    // page's or the viewer's rights.
+    const std::u16string_view text = View(url);
+    if (!IsWebUrl(text)) {
+        QVLogMessage(1, kControlSource, 0, QVLOG_CLIENT, u"\"LOGID_CONTROLOPENURLREFUSED\"", std::u16string(text).c_str());
+        return true;
+    }
+    const auto page = Page();
+    if (page && page->Navigate(text, flags, View(target), View(postData), View(headers)))
+        return true;
+    if (opener_)
+        opener_(std::u16string(text));
+    return true;
+}
+
+bool ControlPlayerHost::Notify(int32_t type, int32_t)
+{
+    // The warning about a presentation of an older authoring version is the
+    // control page's; until it exists the notice is logged.
+    constexpr int32_t kOlderVersion = 4;
+    if (type == kOlderVersion)
+        QVLogMessage(1, kControlSource, 0, QVLOG_CLIENT, u"\"LOGID_CONTROLDEPRECATEDPRESENTATION\"");
+    return true;
+}
+
+bool ControlPlayerHost::GetHostInfo(IScriptableObject** info)
+{
+    if (info)
+        *info = nullptr;
+    return false;
+}
+
+bool ControlPlayerHost::GetCursorPos(int32_t* x, int32_t* y)
+{
+    if (x)
+        *x = cursorX_;
+    if (y)
+        *y = cursorY_;
+    return true;
+}
+
+bool ControlPlayerHost::SetCursorPos(int32_t x, int32_t y)
+{
+    cursorX_ = x;
+    cursorY_ = y;
+    return true;
+}
+
+bool ControlPlayerHost::SetCursor(int32_t cursor)
+{
+    if (cursor >= 0 && cursor < kCursorCount)
+        cursor_ = cursor;
+    return true;
+}
+
+void ControlPlayerHost::LoadProgress(int32_t state, const char16_t*, int32_t done, int32_t total)
+{
+    ui_.Post([this, state, done, total] { control_.OnProgressMessage(state, done, total); });
+}
+
+void ControlPlayerHost::ExternalCommand(const char16_t* command, const char16_t* parameter)
+{
+    QVLogMessage(1, kControlSource, 4418, QVLOG_CLIENT, u"\"LOGID_CONTROLEXTERNALCOMMAND\"", command, parameter);
+    ui_.Post([this, command = std::u16string(View(command)), parameter = std::u16string(View(parameter))] {
+        control_.OnExternalCommandMessage(command, parameter);
+    });
+}
+
+void ControlPlayerHost::SetFatalError(HRESULT code, int32_t messageId, const char16_t* text, const char16_t* file,
+                                      int32_t line)
+{
+    ui_.Post([this, code, messageId, text = std::u16string(View(text)), file = std::u16string(View(file)), line] {
+        control_.OnFatalErrorMessage(code, messageId, text, file, line);
+    });
+}
+
+void ControlPlayerHost::ScriptError(int32_t, int32_t, const char16_t* message, const char16_t* file, int32_t,
+                                    int32_t line)
+{
+    if (!scriptErrorBoxes_)
+        return;
+    const auto page = Page();
+    if (!page)
+        return;
+    const bool retry = page->ScriptErrorBox(Wide(kStringScriptErrorTitle),
+                                            FormatScriptErrorText(View(file), line, View(message)));
+    if (!retry)
+        scriptErrorBoxes_ = false;
+}
+
+bool ControlPlayerHost::Confirm(const char16_t* text)
+{
+    const auto page = Page();
+    return page && page->Confirm(Wide(kStringScriptConfirmTitle), View(text));
+}
+
+void ControlPlayerHost::Prompt(const char16_t* text, const char16_t* defaultText, int32_t capacity, char16_t* buffer)
+{
+    if (!buffer || capacity <= 0)
+        return;
+    const auto page = Page();
+    if (!page)
+        return;
+    const std::optional<std::u16string> answer = page->Prompt(View(text), View(defaultText));
+    if (!answer)
+        return;
+    // A copy, never a format; room kept for the terminating zero.
+    const size_t length = std::min({answer->size(), kPromptAnswerLimit, static_cast<size_t>(capacity) - 1});
+    std::copy_n(answer->begin(), length, buffer);
+    buffer[length] = 0;
+}

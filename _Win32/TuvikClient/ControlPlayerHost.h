@@ -1,0 +1,79 @@
+#pragma once
+// The control's side of the player: how the player reaches the page (events,
+// navigation, script output), the user (dialogs) and the control (progress,
+// the fatal error). Called mostly on the player's control thread: the work
+// that belongs to the UI thread is posted there, never waited for.
+#include "Core/Player/PlayerHost.h"
+#include "_Win32/TuvikClient/IControlPage.h"
+#include "_Win32/TuvikClient/UiThreadQueue.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// The control, on its UI thread.
+class IControlHostTarget {
+public:
+    virtual ~IControlHostTarget() = default;
+    virtual void OnProgressMessage(int32_t state, int32_t done, int32_t total) = 0;
+    virtual void OnExternalCommandMessage(const std::u16string& command, const std::u16string& parameter) = 0;
+    virtual void OnFatalErrorMessage(HRESULT code, int32_t messageId, const std::u16string& text,
+                                     const std::u16string& sourceFile, int32_t line) = 0;
+};
+
+// Hands an http or https URL to the desktop's browser; false when it could not.
+using DesktopUrlOpener = std::function<bool(const std::u16string& url)>;
+
+class ControlPlayerHost : public PlayerHost {
+public:
+    // Script error boxes are shown while `scriptErrorBoxes` holds.
+    ControlPlayerHost(IControlHostTarget& control, UiThreadQueue& ui, DesktopUrlOpener opener, bool scriptErrorBoxes);
+
+    // The page's answers; none gives the defaults (no dialogs: alerts are
+    // dropped, confirm and prompt cancel, script errors go on).
+    void SetPage(std::shared_ptr<IControlPage> page);
+    bool ScriptErrorBoxesOn() const { return scriptErrorBoxes_; }
+
+    void Alert(const char16_t* text) override;
+    void DebugOutput(const char16_t* text) override;
+    void Beep() override;
+    bool OpenUrl(const char16_t* url, int32_t flags, const char16_t* target, const char16_t* postData,
+                 const char16_t* headers) override;
+    bool Notify(int32_t type, int32_t value) override;
+    bool GetHostInfo(IScriptableObject** info) override;
+    bool GetCursorPos(int32_t* x, int32_t* y) override;
+    bool SetCursorPos(int32_t x, int32_t y) override;
+    bool SetCursor(int32_t cursor) override;
+    void LoadProgress(int32_t state, const char16_t* text, int32_t done, int32_t total) override;
+    void ExternalCommand(const char16_t* command, const char16_t* parameter) override;
+    void SetFatalError(HRESULT code, int32_t messageId, const char16_t* text, const char16_t* file,
+                       int32_t line) override;
+    void ScriptError(int32_t number, int32_t, const char16_t* message, const char16_t* file, int32_t,
+                     int32_t line) override;
+    bool Confirm(const char16_t* text) override;
+    void Prompt(const char16_t* text, const char16_t* defaultText, int32_t capacity, char16_t* buffer) override;
+
+    // The cursor number the presentation chose (0 to 14).
+    int32_t GetCursor() const { return cursor_; }
+
+    // The longest prompt answer handed to a script.
+    static constexpr size_t kPromptAnswerLimit = 255;
+
+private:
+    std::shared_ptr<IControlPage> Page() const;
+
+    IControlHostTarget& control_;
+    UiThreadQueue& ui_;
+    const DesktopUrlOpener opener_;
+    std::atomic<bool> scriptErrorBoxes_;
+    std::atomic<int32_t> cursor_{0};
+    std::atomic<int32_t> cursorX_{0};
+    std::atomic<int32_t> cursorY_{0};
+    mutable std::mutex pageLock_;
+    std::shared_ptr<IControlPage> page_;
+};
+
+// String 402 with the file name, the line and the message.
+std::u16string FormatScriptErrorText(std::u16string_view file, int32_t line, std::u16string_view message);

@@ -1,0 +1,23 @@
+#pragma once
+// The page's answers for the player, taken from its client site's
+// ITuvikPageSite.
+#include "Platform/Com/ComPtr.h"
+#include "_Win32/TuvikClient/IControlPage.h"
+#include "_Win32/TuvikClient/ITuvikPageSite.h"
+
+class PageSiteAnswers : public IControlPage {
+public:
+    explicit PageSiteAnswers(ComPtr<ITuvikPageSite> site) : site_(std::move(site)) {}
+
+    void Output(std::u16string_view text) override;
+    void Alert(std::u16string_view title, std::u16string_view text) override;
+    bool Confirm(std::u16string_view title, std::u16string_view text) override;
+    std::optional<std::u16string> Prompt(std::u16string_view text, std::u16string_view defaultText) override;
+    bool ScriptErrorBox(std::u16string_view title, std::u16string_view text) override;
+    bool Navigate(std::u16string_view url, int32_t flags, std::u16string_view target, std::u16string_view postData,
+                  std::u16string_view headers) override;
+    void Beep() override;
+
+private:
+    const ComPtr<ITuvikPageSite> site_;
+};

@@ -1,0 +1,359 @@
+#include "_Win32/TuvikClient/TuvikClient.h"
+
+#include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/QVLog.h"
+#include "Core/Player/Player.h"
+#include "_Win32/Shared/PreferenceNames.h"
+#include "_Win32/Shared/Preferences.h"
+#include "_Win32/TuvikClient/ControlErrors.h"
+#include "_Win32/TuvikClient/ControlSource.h"
+#include "_Win32/TuvikClient/LibraryDirectory.h"
+#include "_Win32/TuvikClient/OffscreenRenderContext.h"
+#include "_Win32/TuvikClient/ProgressMessage.h"
+
+namespace {
+
+constexpr int32_t kProgressRunning = 2;
+constexpr int32_t kProgressComplete = 3;
+constexpr int32_t kClientModeDebug = 32;
+constexpr const char16_t* kHiddenWindowSource = u"_Win32\\TuvikClient\\HiddenMessageWindow";
+
+bool ScriptDebuggerPreference(bool& on)
+{
+    uint32_t value = 0;
+    if (!PrefGetDword(kPrefEnableScriptDebugger, value))
+        return false;
+    on = value != 0;
+    return true;
+}
+
+bool ScriptErrorBoxesAtStart()
+{
+    bool on = false;
+    ScriptDebuggerPreference(on);
+    return on;
+}
+
+IPlayer* MakeDefaultPlayer(bool offscreen)
+{
+    PlayerOptions options;
+    if (offscreen) {
+        options.renderContextFactory = [](int32_t type) -> std::unique_ptr<IRenderContext> {
+            if (type == 2)
+                return nullptr;
+            return std::make_unique<OffscreenRenderContext>();
+        };
+    }
+    return CreatePlayer(std::move(options));
+}
+
+// A switch read by the page: 1 or 0.
+HRESULT AnswerSwitch(int32_t value, int32_t* out)
+{
+    if (out)
+        *out = value != 0 ? 1 : 0;
+    return S_FALSE;
+}
+
+// The window an off-screen player is given: it only has to be there.
+int offscreenWindow = 0;
+
+} // namespace
+
+TuvikClient::TuvikClient(TuvikClientOptions options)
+    : options_(std::move(options)),
+      host_(*this, ui_, options_.openWithDesktop, ScriptErrorBoxesAtStart())
+{
+    if (options_.libraryDirectory.empty())
+        options_.libraryDirectory = ControlLibraryDirectory();
+    if (!options_.makePlayer)
+        options_.makePlayer = MakeDefaultPlayer;
+    SetPageUrl(u"");
+}
+
+TuvikClient::~TuvikClient()
+{
+    Shutdown();
+}
+
+void TuvikClient::LoadParameters(const ParameterLookup& lookup)
+{
+    QVLogMessage(1, kControlSource, 531, QVLOG_CLIENT, u"\"LOGID_CONTROLLOAD\"");
+    ReadControlParameters(lookup, parameters_);
+}
+
+void TuvikClient::SetPageUrl(std::u16string_view pageUrl)
+{
+    pageUrl_ = pageUrl;
+    origin_ = ClassifyPage(pageUrl_);
+    const std::u16string libraryUrl =
+        options_.libraryDirectory.empty() ? std::u16string() : DirectoryFileUrl(options_.libraryDirectory);
+    baseUrl_ = ChooseBaseUrl(pageUrl_, libraryUrl);
+}
+
+template <typename Step>
+void TuvikClient::AsFatalError(int32_t line, Step step)
+{
+    try {
+        step();
+    } catch (const CQVExceptionClass& error) {
+        SetFatalError(error.GetCode(), 0, error.GetMessage() ? error.GetMessage() : u"", std::u16string(error.GetFile().View()),
+                      error.GetLine());
+    } catch (...) {
+        SetFatalError(kControlFailure, 20000, u"", kControlSource, line);
+    }
+}
+
+void TuvikClient::InPlaceActivate(void* window, const Rect& position)
+{
+    QVLogMessage(1, kControlSource, 1045, QVLOG_CLIENT, u"\"LOGID_CONTROLINPLACEACTIVATE\"", position.top,
+                 position.left, position.bottom, position.right);
+    window_ = window;
+    position_ = position;
+    StartUp();
+}
+
+void TuvikClient::SetObjectRects(const Rect& position)
+{
+    QVLogMessage(1, kControlSource, 1188, QVLOG_CLIENT, u"\"LOGID_CONTROLSETOBJECTRECTS\"", position.top,
+                 position.left, position.bottom, position.right);
+    position_ = position;
+    if (!painting_ && holder_.Live()) {
+        const Rect viewport{0, 0, position.Width(), position.Height()};
+        holder_.Live()->SetViewportRect(&viewport);
+    }
+}
+
+void TuvikClient::Close()
+{
+    QVLogMessage(1, kControlSource, 992, QVLOG_CLIENT, u"\"LOGID_CONTROLCLOSE\"");
+    Shutdown();
+}
+
+void TuvikClient::StartUp()
+{
+    if (startedUp_)
+        return;
+    startedUp_ = true;
+    ui_.Open();
+    AsFatalError(4115, [this] {
+        SetState(kStarting);
+        QVLogMessage(1, kControlSource, 4083, QVLOG_CLIENT, u"\"LOGID_CONTROLENTEREDSTARTUP\"");
+        // The player is made on a later turn of the UI thread, as the
+        // start-up's hand-over would.
+        ui_.Post([this] { LoadPlayerMessage(); });
+        QVLogMessage(1, kControlSource, 3117, QVLOG_CLIENT, u"\"LOGID_CONTROLSENDLOADPLAYER\"");
+    });
+}
+
+void TuvikClient::LoadPlayerMessage()
+{
+    try {
+        SetState(kLoading);
+    } catch (const CQVExceptionClass& error) {
+        SetFatalError(error.GetCode(), 0, error.GetMessage() ? error.GetMessage() : u"",
+                      std::u16string(error.GetFile().View()), error.GetLine());
+    } catch (...) {
+        SetFatalError(kControlFailure, 20000, u"", kHiddenWindowSource, 74);
+    }
+}
+
+void TuvikClient::Shutdown()
+{
+    if (!startedUp_)
+        return;
+    startedUp_ = false;
+    SetState(kNone);
+    QVLogMessage(1, kControlSource, 4151, QVLOG_CLIENT, u"\"LOGID_CONTROLPLAYERDESTROYED\"");
+    ui_.Close();
+}
+
+void TuvikClient::SetState(State state)
+{
+    if (state == state_)
+        return;
+    const State leaving = state_;
+    state_ = state;
+    if (leaving == kError || leaving == kStarting || leaving == kLoading)
+        painting_ = false;
+    if (leaving == kPresenting || (leaving == kLoading && state != kPresenting))
+        holder_.Destroy();
+    if (state == kError || state == kStarting)
+        painting_ = true;
+    if (state == kLoading) {
+        painting_ = true;
+        StartPlayer();
+    }
+}
+
+IPlayer* TuvikClient::MakePlayer()
+{
+    return options_.makePlayer(window_ == nullptr);
+}
+
+void TuvikClient::StartPlayer()
+{
+    bool debugPreference = false;
+    if (parameters_.debug == 0 && ScriptDebuggerPreference(debugPreference))
+        parameters_.debug = debugPreference ? 1 : 0;
+    holder_.Create([this] { return MakePlayer(); });
+    if (!holder_)
+        ThrowQVException(kHiddenWindowSource, 74, kControlFailure);
+    IPlayer& player = *holder_.Get();
+    player.SetBaseUrl(baseUrl_.c_str());
+    if (parameters_.borderColorGiven)
+        player.SetBorderColor(parameters_.borderColor);
+    if (parameters_.scaleModeGiven)
+        player.SetScaleMode(parameters_.scaleMode);
+    if (parameters_.presentationSizeGiven) {
+        const Rect size{0, 0, parameters_.presentationWidth, parameters_.presentationHeight};
+        player.SetPresentationSize(&size);
+    }
+    player.SetClientMode(parameters_.debug != 0 ? kClientModeDebug : 0);
+    holder_.MarkCreated();
+    if (!player.OnCreate(nullptr, &host_))
+        ThrowQVException(kControlSource, 3720, kControlFailure);
+    player.SetWindow(window_ ? window_ : &offscreenWindow, &position_);
+    if (active_)
+        player.Play();
+    else
+        player.Pause();
+    if (parameters_.sourceUrl.empty())
+        return;
+    const std::optional<std::u16string> url = PresentationUrl(parameters_.sourceUrl);
+    if (!url)
+        RaiseQVException(kControlSource, 3737, kControlLoadFailure, kControlUrlRefused);
+    if (player.Load(url->c_str(), 0) == 0)
+        RaiseQVException(kControlSource, 3737, kControlLoadFailure, E_FAIL);
+}
+
+std::optional<std::u16string> TuvikClient::PresentationUrl(std::u16string_view url) const
+{
+    const std::optional<std::u16string> resolved = ResolvePresentationUrl(baseUrl_, url, origin_);
+    if (!resolved)
+        QVLogMessage(1, kControlSource, 0, QVLOG_CLIENT, u"\"LOGID_CONTROLURLREFUSED\"", std::u16string(url).c_str());
+    return resolved;
+}
+
+void TuvikClient::SetFatalError(HRESULT code, int32_t, const std::u16string& text, const std::u16string&,
+                                int32_t line)
+{
+    QVLogMessage(1, kControlSource, 2149, QVLOG_CLIENT, u"\"LOGID_CONTROLSETFATALERROR\"", text.c_str(), code,
+                 line);
+    if (fatalError_ != 0)
+        return;
+    fatalError_ = code;
+    SetState(kError);
+}
+
+void TuvikClient::OnProgressMessage(int32_t state, int32_t done, int32_t total)
+{
+    if (state == kProgressRunning) {
+        progressDone_ = done;
+        progressTotal_ = total;
+    } else if (state == kProgressComplete && state_ == kLoading) {
+        SetState(kPresenting);
+    }
+    const ProgressMessage message = ProgressMessage::Make(state, done, total);
+    if (events_)
+        events_->onProgress(message.state, message.Percent());
+}
+
+void TuvikClient::OnExternalCommandMessage(const std::u16string& command, const std::u16string& parameter)
+{
+    if (events_)
+        events_->onExternalCommand(command, parameter);
+}
+
+void TuvikClient::OnFatalErrorMessage(HRESULT code, int32_t messageId, const std::u16string& text,
+                                      const std::u16string& sourceFile, int32_t line)
+{
+    SetFatalError(code, messageId, text, sourceFile, line);
+}
+
+HRESULT TuvikClient::internalCommand(const char16_t* command, const char16_t* parameter)
+{
+    IPlayer* player = holder_.Live();
+    if (!player)
+        return S_FALSE;
+    return player->internalCommand(command ? command : u"", parameter ? parameter : u"") ? S_FALSE : S_OK;
+}
+
+HRESULT TuvikClient::load(const char16_t* url)
+{
+    IPlayer* player = holder_.Live();
+    if (!player)
+        return S_FALSE;
+    const std::optional<std::u16string> resolved = PresentationUrl(url ? url : u"");
+    if (!resolved)
+        return kControlUrlRefused;
+    return player->Load(resolved->c_str(), 0) != 0 ? S_OK : E_FAIL;
+}
+
+HRESULT TuvikClient::get_state(int32_t* state)
+{
+    if (state && holder_.Live())
+        *state = holder_.Live()->GetState();
+    return S_OK;
+}
+
+HRESULT TuvikClient::get_pause(int32_t* pause)
+{
+    if (pause)
+        *pause = holder_.Live() && holder_.Live()->GetState() == IPlayer::kStatePaused ? 1 : 0;
+    return S_FALSE;
+}
+
+HRESULT TuvikClient::put_pause(int32_t pause)
+{
+    IPlayer* player = holder_.Live();
+    if (!player)
+        return S_FALSE;
+    if (player->GetState() == IPlayer::kStatePaused) {
+        if (pause == 0) {
+            player->Play();
+            pausedByUser_ = false;
+        }
+    } else if (pause != 0) {
+        player->Pause();
+        pausedByUser_ = true;
+    }
+    return S_FALSE;
+}
+
+HRESULT TuvikClient::get_splash(int32_t* splash)
+{
+    return AnswerSwitch(parameters_.splash, splash);
+}
+
+HRESULT TuvikClient::put_splash(int32_t splash)
+{
+    parameters_.splash = splash != 0 ? 1 : 0;
+    return S_FALSE;
+}
+
+HRESULT TuvikClient::get_cooperativeMode(int32_t* value)
+{
+    return AnswerSwitch(parameters_.cooperativeMode, value);
+}
+
+HRESULT TuvikClient::put_cooperativeMode(int32_t value)
+{
+    parameters_.cooperativeMode = value != 0 ? 1 : 0;
+    // Without cooperation an inactive page no longer holds the player.
+    if (value == 0 && !active_ && !pausedByUser_ && holder_.Live())
+        holder_.Live()->Play();
+    return S_FALSE;
+}
+
+void TuvikClient::OnActivation(bool active)
+{
+    active_ = active;
+    IPlayer* player = holder_.Live();
+    if (!player || pausedByUser_)
+        return;
+    if (active)
+        player->Play();
+    else if (parameters_.cooperativeMode != 0)
+        player->Pause();
+}

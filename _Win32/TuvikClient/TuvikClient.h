@@ -1,0 +1,123 @@
+#pragma once
+// The browser control: one player for one place on a page. The page gives
+// it its parameters, its URL and its answers, activates it, and drives it
+// through the operations of its dual interface; the control creates and
+// configures the player, forwards the page's calls to it, and reports load
+// progress and the presentation's external commands back as events. Every
+// operation here runs on the page's UI thread.
+#include "Common/Code/HResult.h"
+#include "Core/Utility/Rect.h"
+#include "_Win32/TuvikClient/ControlParameters.h"
+#include "_Win32/TuvikClient/ControlPlayerHost.h"
+#include "_Win32/TuvikClient/ControlUrlPolicy.h"
+#include "_Win32/TuvikClient/IControlEvents.h"
+#include "_Win32/TuvikClient/PlayerHolder.h"
+#include "_Win32/TuvikClient/UiThreadQueue.h"
+
+#include <memory>
+#include <string>
+
+struct TuvikClientOptions {
+    // Makes the player; by default one drawing into the given window, or
+    // off-screen without one.
+    std::function<IPlayer*(bool offscreen)> makePlayer;
+    DesktopUrlOpener openWithDesktop;
+    // The engine library's directory, the base URL of a page without a URL.
+    std::string libraryDirectory;
+};
+
+class TuvikClient : private IControlHostTarget {
+public:
+    enum State : int32_t { kNone = 0, kError = 1, kStarting = 2, kLoading = 3, kPresenting = 4 };
+
+    explicit TuvikClient(TuvikClientOptions options = {});
+    ~TuvikClient() override;
+    TuvikClient(const TuvikClient&) = delete;
+    TuvikClient& operator=(const TuvikClient&) = delete;
+
+    // Persistence: the page's parameters, read once.
+    void LoadParameters(const ParameterLookup& lookup);
+    const ControlParameters& Parameters() const { return parameters_; }
+
+    // The site: the page's URL (empty when it has none), its answers and
+    // the receiver of the events.
+    void SetPageUrl(std::u16string_view pageUrl);
+    const std::u16string& GetBaseUrl() const { return baseUrl_; }
+    void SetPage(std::shared_ptr<IControlPage> page) { host_.SetPage(std::move(page)); }
+    void SetEvents(IControlEvents* events) { events_ = events; }
+
+    // In-place activation in the page's window (null: off-screen) at the
+    // position; the first one starts the control up.
+    void InPlaceActivate(void* window, const Rect& position);
+    void SetObjectRects(const Rect& position);
+    // Closing: shuts the control down when it had started.
+    void Close();
+
+    // The dual interface.
+    HRESULT internalCommand(const char16_t* command, const char16_t* parameter);
+    HRESULT load(const char16_t* url);
+    HRESULT get_state(int32_t* state);
+    HRESULT get_pause(int32_t* pause);
+    HRESULT put_pause(int32_t pause);
+    HRESULT get_splash(int32_t* splash);
+    HRESULT put_splash(int32_t splash);
+    HRESULT get_cooperativeMode(int32_t* value);
+    HRESULT put_cooperativeMode(int32_t value);
+
+    // The page's application became active or inactive.
+    void OnActivation(bool active);
+
+    State GetControlState() const { return state_; }
+    HRESULT GetFatalError() const { return fatalError_; }
+    // The running player; none before it was made and once it was destroyed.
+    IPlayer* GetPlayer() const { return holder_.Live(); }
+    // The progress display: the last range and position reported.
+    int32_t GetProgressDone() const { return progressDone_; }
+    int32_t GetProgressTotal() const { return progressTotal_; }
+    UiThreadQueue& Ui() { return ui_; }
+    void SetFatalError(HRESULT code, int32_t messageId, const std::u16string& text, const std::u16string& sourceFile,
+                       int32_t line);
+
+private:
+    // IControlHostTarget
+    void OnProgressMessage(int32_t state, int32_t done, int32_t total) override;
+    void OnExternalCommandMessage(const std::u16string& command, const std::u16string& parameter) override;
+    void OnFatalErrorMessage(HRESULT code, int32_t messageId, const std::u16string& text,
+                             const std::u16string& sourceFile, int32_t line) override;
+
+    void StartUp();
+    void Shutdown();
+    void SetState(State state);
+    void StartPlayer();
+    void LoadPlayerMessage();
+    // Runs the step; an exception becomes the fatal error.
+    template <typename Step>
+    void AsFatalError(int32_t line, Step step);
+    IPlayer* MakePlayer();
+    // The page's URL resolved and checked for the page; none when refused.
+    std::optional<std::u16string> PresentationUrl(std::u16string_view url) const;
+
+    TuvikClientOptions options_;
+    ControlParameters parameters_;
+    std::u16string pageUrl_;
+    std::u16string baseUrl_;
+    PageOrigin origin_ = PageOrigin::kUnknown;
+    IControlEvents* events_ = nullptr;
+
+    void* window_ = nullptr;
+    Rect position_{0, 0, 0, 0};
+    State state_ = kNone;
+    HRESULT fatalError_ = 0;
+    bool startedUp_ = false;
+    bool painting_ = false;
+    bool active_ = true;
+    bool pausedByUser_ = false;
+    int32_t progressDone_ = 0;
+    int32_t progressTotal_ = 0;
+
+    // Declared in this order so the player goes first, then its host, then
+    // the queue its host posts to.
+    UiThreadQueue ui_;
+    ControlPlayerHost host_;
+    PlayerHolder holder_;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The control's own identifiers, fixed once: its class, its dual and event
+// interfaces, its type library, its component category and the page-site
+// interface through which a page answers it.
+#include "Core/Utility/Guid.h"
+
+inline const Guid CLSID_TuvikClient2{0x85884471, 0x9E33492D, 0xB07582FD, 0xC8209550};
+inline const Guid IID_ITuvikClient2{0x112CAFC8, 0x80AB472D, 0xBB65351B, 0x160B2396};
+inline const Guid DIID__TuvikClientEvents2{0x22B0A09E, 0x4EEE497C, 0xBBD1FF96, 0x49D98CFE};
+inline const Guid LIBID_TUVIKCLIENTPROJECTLib2{0xD734E254, 0xF04D4935, 0xB1254B71, 0x1B1647C5};
+inline const Guid CATID_TuvikControls{0x8E7FD2EB, 0xADB647D1, 0x93CDB53F, 0x3D4A7DE7};
+inline const Guid IID_ITuvikPageSite{0xD898123C, 0x6551460A, 0x907F8457, 0xA34A7FE5};
+
+inline constexpr const char* kTuvikClientProgId = "Tuvik.ClientActiveX.1";
+inline constexpr const char* kTuvikClientIndependentProgId = "Tuvik.ClientActiveX";

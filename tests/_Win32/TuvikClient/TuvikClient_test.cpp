@@ -1,0 +1,207 @@
+#include "_Win32/TuvikClient/TuvikClient.h"
+
+#include "Common/Code/Utf8.h"
+#include "Platform/Com/ComResults.h"
+#include "_Win32/TuvikClient/ControlErrors.h"
+#include "tests/support/EchoingPresentation.h"
+#include "tests/support/GLTestSupport.h"
+#include "tests/support/RecordingControlPage.h"
+#include "tests/support/ScopedTuvikRoot.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/UiThreadPump.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct ProgressEvent {
+    int32_t flags;
+    int32_t percent;
+};
+
+class RecordingEvents : public IControlEvents {
+public:
+    void onExternalCommand(const std::u16string& command, const std::u16string& parameter) override
+    {
+        commands.push_back(Utf16ToUtf8Lossy(command) + "|" + Utf16ToUtf8Lossy(parameter));
+    }
+    void onProgress(int32_t loadFlags, int32_t percent) override { progress.push_back({loadFlags, percent}); }
+
+    bool Finished() const
+    {
+        return std::any_of(progress.begin(), progress.end(), [](const ProgressEvent& e) { return e.flags >= 3; });
+    }
+
+    Lines commands;
+    std::vector<ProgressEvent> progress;
+};
+
+ParameterLookup Params(std::map<std::u16string, std::u16string> values)
+{
+    return [values = std::move(values)](std::u16string_view name) -> std::optional<ParameterValue> {
+        auto found = values.find(std::u16string(name));
+        if (found == values.end())
+            return std::nullopt;
+        return ParameterValue::Text(found->second);
+    };
+}
+
+std::u16string Wide(const std::string& text)
+{
+    std::u16string wide;
+    TryUtf8ToUtf16(text, wide);
+    return wide;
+}
+
+// A control on a page of its own, with the echoing presentation beside it.
+class ControlOnAPage : public ::testing::Test {
+protected:
+    ControlOnAPage()
+    {
+        UseSoftwareGL();
+        WriteEchoingPresentation(folder.GetPath());
+        TuvikClientOptions options;
+        options.openWithDesktop = [this](const std::u16string& url) {
+            desktop.push_back(Utf16ToUtf8Lossy(url));
+            return true;
+        };
+        control = std::make_unique<TuvikClient>(std::move(options));
+        control->SetEvents(&events);
+        control->SetPage(page);
+    }
+    ~ControlOnAPage() override
+    {
+        control->Close();
+        control.reset();
+    }
+
+    std::u16string PageUrl() const { return Wide("file://" + folder.FilePath("page.html").string()); }
+
+    // Activates the control off-screen and waits until its player exists.
+    void Activate()
+    {
+        control->InPlaceActivate(nullptr, Rect{0, 0, kEchoingPresentationWidth, kEchoingPresentationHeight});
+        ASSERT_TRUE(PumpUntil([&] { return control->GetControlState() != TuvikClient::kStarting; }));
+    }
+
+    ScopedTuvikRoot root;
+    TempDirectory folder;
+    RecordingEvents events;
+    std::shared_ptr<RecordingControlPage> page = std::make_shared<RecordingControlPage>();
+    Lines desktop;
+    std::unique_ptr<TuvikClient> control;
+};
+
+TEST_F(ControlOnAPage, BeforeAPlayerExistsTheInterfaceAnswersWithoutOne)
+{
+    int32_t state = 77;
+    EXPECT_EQ(control->get_state(&state), S_OK);
+    EXPECT_EQ(state, 77);
+    int32_t pause = 77;
+    EXPECT_EQ(control->get_pause(&pause), S_FALSE);
+    EXPECT_EQ(pause, 0);
+    EXPECT_EQ(control->put_pause(1), S_FALSE);
+    EXPECT_EQ(control->internalCommand(u"a", u"b"), S_FALSE);
+    EXPECT_EQ(control->load(u"http://example.test/a.qx"), S_FALSE);
+    int32_t splash = 0;
+    EXPECT_EQ(control->put_splash(7), S_FALSE);
+    EXPECT_EQ(control->get_splash(&splash), S_FALSE);
+    EXPECT_EQ(splash, 1);
+    int32_t cooperative = 0;
+    control->put_cooperativeMode(0);
+    control->get_cooperativeMode(&cooperative);
+    EXPECT_EQ(cooperative, 0);
+    EXPECT_EQ(control->GetControlState(), TuvikClient::kNone);
+}
+
+TEST_F(ControlOnAPage, APresentationGoesFromLoadToPresentingAndAnswersThePage)
+{
+    control->SetPageUrl(PageUrl());
+    control->LoadParameters(Params({{u"SOURCE", u"echoing.qx"}}));
+    Activate();
+    ASSERT_TRUE(PumpUntil([&] { return control->GetControlState() == TuvikClient::kPresenting || control->GetFatalError() != 0; }));
+    ASSERT_EQ(control->GetFatalError(), 0);
+    ASSERT_FALSE(events.progress.empty());
+    EXPECT_EQ(events.progress.back().flags, 3);
+    for (const ProgressEvent& event : events.progress)
+        EXPECT_TRUE(event.flags == 2 || event.flags == 3) << event.flags;
+
+    int32_t state = 0;
+    control->get_state(&state);
+    EXPECT_EQ(state, IPlayer::kStatePresenting);
+    ASSERT_TRUE(PumpUntil([&] { return !page->Lines().empty(); }));
+    EXPECT_EQ(page->Lines().front(), "output: echo ready");
+
+    // Paused once, however often asked; playing again only when asked to.
+    const auto stateIs = [&](int32_t wanted) {
+        return PumpUntil([&] {
+            int32_t now = 0;
+            control->get_state(&now);
+            return now == wanted;
+        });
+    };
+    control->put_pause(1);
+    ASSERT_TRUE(stateIs(IPlayer::kStatePaused));
+    control->put_pause(1);
+    int32_t pause = 0;
+    control->get_pause(&pause);
+    EXPECT_EQ(pause, 1);
+    control->put_pause(0);
+    ASSERT_TRUE(stateIs(IPlayer::kStatePresenting));
+    control->get_pause(&pause);
+    EXPECT_EQ(pause, 0);
+
+    // The player took the command: its true answer comes as 1.
+    EXPECT_EQ(control->internalCommand(u"hello", u"world"), S_FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return !events.commands.empty(); }));
+    EXPECT_EQ(events.commands, (Lines{"echo hello|world"}));
+}
+
+TEST_F(ControlOnAPage, ANetworkPageCannotLoadTheViewersFiles)
+{
+    control->SetPageUrl(u"http://127.0.0.1:9/page.html");
+    control->LoadParameters(Params({{u"SOURCE", Wide("file://" + folder.FilePath("echoing.qx").string())}}));
+    Activate();
+    ASSERT_TRUE(PumpUntil([&] { return control->GetControlState() == TuvikClient::kError; }));
+    EXPECT_EQ(control->GetFatalError(), kControlLoadFailure);
+}
+
+TEST_F(ControlOnAPage, ThePagesLoadCallsObeyTheSamePolicy)
+{
+    control->SetPageUrl(u"http://127.0.0.1:9/page.html");
+    Activate();
+    ASSERT_EQ(control->GetControlState(), TuvikClient::kLoading);
+    const char16_t* refused[] = {u"file:///etc/passwd", u"rfile:///etc/passwd", u"javascript:1", u"ftp://x/a.qx", u""};
+    for (const char16_t* url : refused)
+        EXPECT_EQ(control->load(url), kControlUrlRefused) << Utf16ToUtf8Lossy(url);
+}
+
+TEST_F(ControlOnAPage, ALocalPageLoadsItsOwnFilesThroughThePage)
+{
+    control->SetPageUrl(PageUrl());
+    Activate();
+    ASSERT_EQ(control->GetControlState(), TuvikClient::kLoading);
+    EXPECT_EQ(control->load(u"echoing.qx"), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return control->GetControlState() == TuvikClient::kPresenting; }));
+    EXPECT_EQ(control->load(u"missing.qx"), E_FAIL);
+}
+
+TEST_F(ControlOnAPage, ClosingWhileLoadingStopsThePlayer)
+{
+    control->SetPageUrl(PageUrl());
+    control->LoadParameters(Params({{u"SOURCE", u"echoing.qx"}}));
+    Activate();
+    control->Close();
+    EXPECT_EQ(control->GetControlState(), TuvikClient::kNone);
+    // Nothing posted before the close reaches the page afterwards.
+    const size_t seen = events.progress.size();
+    PumpPending();
+    EXPECT_EQ(events.progress.size(), seen);
+}
+
+} // namespace

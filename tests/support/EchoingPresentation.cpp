@@ -1,0 +1,46 @@
+#include "tests/support/EchoingPresentation.h"
+
+#include "Core/Component/Behavior.h"
+#include "Core/Component/Layer.h"
+#include "samples/SampleBuilder.h"
+#include "samples/SampleWriter.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+void BuildEchoing(SampleBuilder& builder)
+{
+    builder.SetUpPresentation(u"Echoing", kEchoingPresentationWidth, kEchoingPresentationHeight,
+                              Color(0.0f, 0.0f, 0.5f, 1.0f));
+    CLayer& layer = builder.NewLayer(u"Layer", LayerPlacement{});
+    builder.AddCamera(layer, u"Camera", Vector3(0.0f, 0.0f, -300.0f), Vector3(0.0f, 0.0f, 0.0f));
+    builder.Stage(layer);
+    CBehavior& echo = builder.NewBehavior(
+        u"Echo", u"output(\"echo ready\");\r\n"
+                 u"function onCommand(command, parameter) { externalCommand(\"echo \" + command, parameter); }\r\n");
+    builder.Stage(echo);
+}
+
+} // namespace
+
+std::filesystem::path WriteEchoingPresentation(const std::filesystem::path& folder)
+{
+    SampleEntry entry;
+    entry.fileName = "echoing.qx";
+    entry.description = "answers commands";
+    entry.build = BuildEchoing;
+    entry.width = kEchoingPresentationWidth;
+    entry.height = kEchoingPresentationHeight;
+    SampleWriter writer;
+    return writer.Write(entry, folder);
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// A small presentation written by the engine's writer for the control's
+// tests: a camera's layer and, on the root scene, a behavior that answers
+// every command the page sends with an external command back to it
+// ("echo COMMAND", PARAMETER), and says it has started.
+#include <filesystem>
+#include <string>
+
+inline constexpr int32_t kEchoingPresentationWidth = 64;
+inline constexpr int32_t kEchoingPresentationHeight = 48;
+
+// Writes the presentation into the folder; its path.
+std::filesystem::path WriteEchoingPresentation(const std::filesystem::path& folder);
+// The bytes of a file.
+std::string ReadFileBytes(const std::filesystem::path& path);

@@ -1,0 +1,63 @@
+#include "tests/support/RecordingControlPage.h"
+
+#include "Common/Code/Utf8.h"
+
+namespace {
+std::string Text(std::u16string_view text)
+{
+    return Utf16ToUtf8Lossy(text);
+}
+} // namespace
+
+void RecordingControlPage::Record(std::string line)
+{
+    std::lock_guard hold(lock_);
+    lines_.push_back(std::move(line));
+}
+
+std::vector<std::string> RecordingControlPage::Lines() const
+{
+    std::lock_guard hold(lock_);
+    return lines_;
+}
+
+void RecordingControlPage::Output(std::u16string_view text)
+{
+    Record("output: " + Text(text));
+}
+
+void RecordingControlPage::Alert(std::u16string_view title, std::u16string_view text)
+{
+    Record("alert [" + Text(title) + "]: " + Text(text));
+}
+
+bool RecordingControlPage::Confirm(std::u16string_view title, std::u16string_view text)
+{
+    Record("confirm [" + Text(title) + "]: " + Text(text));
+    return answers_.confirm;
+}
+
+std::optional<std::u16string> RecordingControlPage::Prompt(std::u16string_view text, std::u16string_view defaultText)
+{
+    Record("prompt: " + Text(text) + " [" + Text(defaultText) + "]");
+    return answers_.prompt;
+}
+
+bool RecordingControlPage::ScriptErrorBox(std::u16string_view title, std::u16string_view text)
+{
+    Record("script error [" + Text(title) + "]: " + Text(text));
+    return answers_.retryScriptErrors;
+}
+
+bool RecordingControlPage::Navigate(std::u16string_view url, int32_t flags, std::u16string_view target,
+                                    std::u16string_view postData, std::u16string_view headers)
+{
+    Record("navigate: " + Text(url) + " " + std::to_string(flags) + " " + Text(target) + " " + Text(postData) + " " +
+           Text(headers));
+    return answers_.navigates;
+}
+
+void RecordingControlPage::Beep()
+{
+    Record("beep");
+}

@@ -1,0 +1,39 @@
+#pragma once
+// A page that answers the control's dialogs as a test tells it and keeps a
+// line for everything it was asked, from any thread.
+#include "_Win32/TuvikClient/IControlPage.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+class RecordingControlPage : public IControlPage {
+public:
+    struct Answers {
+        bool confirm = false;
+        std::optional<std::u16string> prompt;
+        bool retryScriptErrors = true;
+        bool navigates = true;
+    };
+
+    RecordingControlPage() : RecordingControlPage(Answers()) {}
+    explicit RecordingControlPage(Answers answers) : answers_(std::move(answers)) {}
+
+    void Output(std::u16string_view text) override;
+    void Alert(std::u16string_view title, std::u16string_view text) override;
+    bool Confirm(std::u16string_view title, std::u16string_view text) override;
+    std::optional<std::u16string> Prompt(std::u16string_view text, std::u16string_view defaultText) override;
+    bool ScriptErrorBox(std::u16string_view title, std::u16string_view text) override;
+    bool Navigate(std::u16string_view url, int32_t flags, std::u16string_view target, std::u16string_view postData,
+                  std::u16string_view headers) override;
+    void Beep() override;
+
+    std::vector<std::string> Lines() const;
+
+private:
+    void Record(std::string line);
+
+    const Answers answers_;
+    mutable std::mutex lock_;
+    std::vector<std::string> lines_;
+};

@@ -1,0 +1,145 @@
+#include "tests/support/TestPageSite.h"
+
+#include <new>
+
+namespace {
+std::string Text(BSTR text)
+{
+    return BStr(BStrView(text)).ToUtf8();
+}
+
+std::string ArgumentText(const VARIANT& value)
+{
+    if (value.vt == VT_BSTR)
+        return Text(value.bstrVal);
+    if (value.vt == VT_I4)
+        return std::to_string(value.lVal);
+    return "vt" + std::to_string(value.vt);
+}
+} // namespace
+
+ComPtr<TestPageSite> TestPageSite::Create(std::u16string pageUrl)
+{
+    return ComPtr<TestPageSite>(new TestPageSite(std::move(pageUrl)));
+}
+
+HRESULT TestPageSite::QueryInterface(const Guid& iid, void** object)
+{
+    return QueryInterfaceFrom(iid, object,
+                              {{&IID_IOleClientSite, static_cast<IOleClientSite*>(this)},
+                               {&IID_ITuvikPageSite, static_cast<ITuvikPageSite*>(this)}});
+}
+
+uint32_t TestPageSite::Release()
+{
+    const uint32_t left = references_.Decrement();
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT TestPageSite::GetMoniker(uint32_t, uint32_t which, IMoniker** moniker)
+{
+    if (!moniker)
+        return E_POINTER;
+    *moniker = nullptr;
+    if (which != OLEWHICHMK_CONTAINER || pageUrl_.empty())
+        return E_FAIL;
+    return CreateUrlMoniker(pageUrl_, moniker);
+}
+
+void TestPageSite::Record(std::string line)
+{
+    std::lock_guard hold(lock_);
+    lines_.push_back(std::move(line));
+}
+
+std::vector<std::string> TestPageSite::Lines() const
+{
+    std::lock_guard hold(lock_);
+    return lines_;
+}
+
+HRESULT TestPageSite::Output(BSTR text)
+{
+    Record("output: " + Text(text));
+    return S_OK;
+}
+
+HRESULT TestPageSite::Alert(BSTR title, BSTR text)
+{
+    Record("alert [" + Text(title) + "]: " + Text(text));
+    return S_OK;
+}
+
+HRESULT TestPageSite::Confirm(BSTR title, BSTR text, int32_t* ok)
+{
+    Record("confirm [" + Text(title) + "]: " + Text(text));
+    *ok = 1;
+    return S_OK;
+}
+
+HRESULT TestPageSite::Prompt(BSTR text, BSTR, BSTR* answer)
+{
+    Record("prompt: " + Text(text));
+    *answer = SysAllocString(u"page answer");
+    return S_OK;
+}
+
+HRESULT TestPageSite::ScriptErrorBox(BSTR, BSTR text, int32_t* retry)
+{
+    Record("script error: " + Text(text));
+    *retry = 1;
+    return S_OK;
+}
+
+HRESULT TestPageSite::Navigate(BSTR url, int32_t flags, BSTR target, BSTR, BSTR)
+{
+    Record("navigate: " + Text(url) + " " + std::to_string(flags) + " " + Text(target));
+    return S_OK;
+}
+
+HRESULT TestPageSite::Beep()
+{
+    Record("beep");
+    return S_OK;
+}
+
+ComPtr<RecordingEventSink> RecordingEventSink::Create()
+{
+    return ComPtr<RecordingEventSink>(new RecordingEventSink());
+}
+
+HRESULT RecordingEventSink::QueryInterface(const Guid& iid, void** object)
+{
+    return QueryInterfaceFrom(iid, object, {{&IID_IDispatch, static_cast<IDispatch*>(this)}});
+}
+
+uint32_t RecordingEventSink::Release()
+{
+    const uint32_t left = references_.Decrement();
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT RecordingEventSink::GetTypeInfoCount(uint32_t* count)
+{
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT RecordingEventSink::Invoke(DISPID member, const Guid&, LCID, uint16_t flags, DISPPARAMS* params, VARIANT*,
+                                   EXCEPINFO*, uint32_t*)
+{
+    if (std::this_thread::get_id() != uiThread_)
+        firedElsewhere = true;
+    if (flags != DISPATCH_METHOD || !params)
+        return E_INVALIDARG;
+    Event event{member, {}};
+    // Arguments arrive last first.
+    for (uint32_t i = params->cArgs; i > 0; --i)
+        event.arguments.push_back(ArgumentText(params->rgvarg[i - 1]));
+    events.push_back(std::move(event));
+    return S_OK;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The page's side of an embedded control, for tests: a client site that
+// names the page's URL through its moniker and answers the control's
+// dialogs, navigation and script output (recorded as lines), and an event
+// sink that records every event the control fires.
+#include "Platform/Com/ConnectionPoint.h"
+#include "Platform/Com/OleControl.h"
+#include "_Win32/TuvikClient/ITuvikPageSite.h"
+
+#include <mutex>
+#include <thread>
+#include <string>
+#include <vector>
+
+class TestPageSite final : public IOleClientSite, public ITuvikPageSite {
+public:
+    static ComPtr<TestPageSite> Create(std::u16string pageUrl);
+
+    HRESULT QueryInterface(const Guid& iid, void** object) override;
+    uint32_t AddRef() override { return references_.Increment(); }
+    uint32_t Release() override;
+
+    HRESULT GetMoniker(uint32_t assign, uint32_t which, IMoniker** moniker) override;
+    HRESULT ShowObject() override { return S_OK; }
+
+    HRESULT Output(BSTR text) override;
+    HRESULT Alert(BSTR title, BSTR text) override;
+    HRESULT Confirm(BSTR title, BSTR text, int32_t* ok) override;
+    HRESULT Prompt(BSTR text, BSTR defaultText, BSTR* answer) override;
+    HRESULT ScriptErrorBox(BSTR title, BSTR text, int32_t* retry) override;
+    HRESULT Navigate(BSTR url, int32_t flags, BSTR target, BSTR postData, BSTR headers) override;
+    HRESULT Beep() override;
+
+    std::vector<std::string> Lines() const;
+
+private:
+    explicit TestPageSite(std::u16string pageUrl) : pageUrl_(std::move(pageUrl)) {}
+    ~TestPageSite() = default;
+    void Record(std::string line);
+
+    ComRefCount references_;
+    const std::u16string pageUrl_;
+    mutable std::mutex lock_;
+    std::vector<std::string> lines_;
+};
+
+class RecordingEventSink final : public IDispatch {
+public:
+    struct Event {
+        DISPID id;
+        // Each argument as text, in declared order.
+        std::vector<std::string> arguments;
+    };
+
+    static ComPtr<RecordingEventSink> Create();
+
+    HRESULT QueryInterface(const Guid& iid, void** object) override;
+    uint32_t AddRef() override { return references_.Increment(); }
+    uint32_t Release() override;
+    HRESULT GetTypeInfoCount(uint32_t* count) override;
+    HRESULT GetTypeInfo(uint32_t, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(const Guid&, const char16_t* const*, uint32_t, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID member, const Guid& iid, LCID locale, uint16_t flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* exception, uint32_t* argumentError) override;
+
+    // Events fired on the UI thread only; fired on another they are marked.
+    std::vector<Event> events;
+    bool firedElsewhere = false;
+
+private:
+    RecordingEventSink() = default;
+    ~RecordingEventSink() = default;
+    ComRefCount references_;
+    std::thread::id uiThread_ = std::this_thread::get_id();
+};
