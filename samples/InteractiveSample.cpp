@@ -1,5 +1,6 @@
 #include "samples/InteractiveSample.h"
 
+#include "Core/Component/Behavior.h"
 #include "Core/Component/Layer.h"
 #include "Core/Component/Model.h"
 #include "samples/SampleBuilder.h"
@@ -28,9 +29,9 @@ WideString SpinnerScript()
         "function onMouseDown(e) {\r\n"
         "    clicked = !clicked;\r\n"
         "    var paint = parent[\"Spinner paint\"].diffuse;\r\n"
-        "    paint.r = clicked ? " + std::to_string(kClickedRed) + " : " + Level(kBoxColour.r) + ";\r\n"
-        "    paint.g = clicked ? " + std::to_string(kClickedGreen) + " : " + Level(kBoxColour.g) + ";\r\n"
-        "    paint.b = clicked ? " + std::to_string(kClickedBlue) + " : " + Level(kBoxColour.b) + ";\r\n"
+        "    paint.r = clicked ? " + std::to_string(kClickedRed) + " : " + Level(kBoxColour.GetR()) + ";\r\n"
+        "    paint.g = clicked ? " + std::to_string(kClickedGreen) + " : " + Level(kBoxColour.GetG()) + ";\r\n"
+        "    paint.b = clicked ? " + std::to_string(kClickedBlue) + " : " + Level(kBoxColour.GetB()) + ";\r\n"
         "}\r\n";
     return WideString(script.c_str());
 }
