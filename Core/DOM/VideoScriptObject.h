@@ -43,7 +43,4 @@ public:
     void SetVolume(float percent, int8_t tinyId);
     void SetLoop(bool loop, int8_t tinyId);
     void SetRemoteSource(const WideString& source, int8_t tinyId);
-
-private:
-    static void RegisterImageProperties(ScriptPropertyMap& properties);
 };
