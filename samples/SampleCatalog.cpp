@@ -40,6 +40,9 @@ const std::vector<SampleEntry>& SampleCatalog()
         {"interactive.qx",
          "A turning box that changes colour when clicked, and a camera the left and right arrow keys slide.",
          BuildInteractive, 320, 240, Color(0.06f, 0.10f, 0.16f, 1.0f), {{0.5f, 0.5f}}, false},
+        {"music-switch.qx",
+         "A box that starts the music streamed from music.mp3 beside the file at a click and stops it at the next.",
+         BuildMusicSwitch, 320, 240, Color(0.10f, 0.16f, 0.10f, 1.0f), {{0.5f, 0.5f}}, false},
     };
     return catalog;
 }

@@ -38,3 +38,5 @@ void BuildScriptedScene(SampleBuilder& builder);
 // A box that turns every frame and changes its paint at a click, and a
 // camera that the left and right arrow keys slide sideways.
 void BuildInteractive(SampleBuilder& builder);
+// A box whose behavior starts and stops streamed music at each click.
+void BuildMusicSwitch(SampleBuilder& builder);

@@ -21,11 +21,14 @@
 #include "Core/DOM/ModelScriptObject.h"
 #include "Core/DOM/MouseEventScriptObject.h"
 #include "Core/DOM/MouseScriptObject.h"
+#include "Core/DOM/MusicScriptObject.h"
 #include "Core/DOM/PresentationScriptObject.h"
 #include "Core/DOM/ReadOnlyVectorScriptObject.h"
 #include "Core/DOM/RotationScriptObject.h"
 #include "Core/DOM/SceneScriptObject.h"
+#include "Core/DOM/SoundScriptObject.h"
 #include "Core/DOM/VectorScriptObject.h"
+#include "Core/DOM/VideoScriptObject.h"
 #include "Core/DOM/WindowScriptObject.h"
 
 #include <algorithm>
@@ -82,6 +85,9 @@ const ScriptClassList& BuiltIn()
             ScriptClassEntryOf<MaterialScriptObject>(),
             ScriptClassEntryOf<LightScriptObject>(),
             ScriptClassEntryOf<LayerScriptObject>(),
+            ScriptClassEntryOf<MusicScriptObject>(),
+            ScriptClassEntryOf<SoundScriptObject>(),
+            ScriptClassEntryOf<VideoScriptObject>(),
         };
         std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
             return OrderOf(a.scriptName) < OrderOf(b.scriptName);

@@ -192,16 +192,12 @@ TEST(ScriptWorldTest, WorldsMadeAndDestroyedAThousandTimesLeaveNoMemoryBehind)
 
 }  // namespace
 
-// Every class of the fixed order is built except those of music, sound and
-// video, and each world initialises them in that order.
-TEST(ScriptWorldTest, EveryBuiltInClassButTheMediaOnesInTheFixedOrder)
+// Every class of the fixed order is built, and each world initialises them
+// in that order.
+TEST(ScriptWorldTest, EveryBuiltInClassInTheFixedOrder)
 {
-    std::vector<std::string> expected;
-    for (size_t i = 0; i < ScriptClassCatalog::kOrderCount; ++i) {
-        const std::string name = ScriptClassCatalog::kOrder[i];
-        if (name != "Music" && name != "Sound" && name != "Video")
-            expected.push_back(name);
-    }
+    const std::vector<std::string> expected(ScriptClassCatalog::kOrder,
+                                            ScriptClassCatalog::kOrder + ScriptClassCatalog::kOrderCount);
     std::vector<std::string> built;
     for (const ScriptClassEntry& entry : ScriptClassCatalog::BuiltIn())
         built.push_back(entry.scriptName);
@@ -210,7 +206,7 @@ TEST(ScriptWorldTest, EveryBuiltInClassButTheMediaOnesInTheFixedOrder)
     ScriptedPresentation scripted(1, ScriptClassCatalog::BuiltIn());
     // The constructors scripts may call are there, with their prototypes.
     for (const char16_t* name : {u"Color", u"Vector", u"Rotation", u"Matrix", u"Behavior", u"Group", u"Image",
-                                 u"Material", u"Model", u"Camera", u"Light", u"Layer"})
+                                 u"Material", u"Model", u"Music", u"Sound", u"Video", u"Camera", u"Light", u"Layer"})
         EXPECT_EQ(scripted.Value((std::u16string(u"typeof ") + name + u".prototype").c_str()), "object")
             << Utf16ToUtf8Lossy(name);
 }
