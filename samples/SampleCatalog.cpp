@@ -24,7 +24,8 @@ const std::vector<SampleEntry>& SampleCatalog()
          false},
         {"sound-and-music.qx",
          "A box with an embedded looping tone, and looping music streamed from music.mp3 beside the file.",
-         BuildSoundAndMusic, 320, 240, Color(0.25f, 0.10f, 0.25f, 1.0f), {{0.5f, 0.5f}}, false},
+         BuildSoundAndMusic, 320, 240, Color(0.25f, 0.10f, 0.25f, 1.0f), {{0.5f, 0.5f}}, false,
+         WriteSampleMusic},
         {"scripted-motion.qx",
          "A cube in a group that a behavior script slides right and turns each frame while it raises the camera.",
          BuildScriptedMotion, 320, 240, Color(0.08f, 0.08f, 0.20f, 1.0f), {{0.35f, 0.5f}}, false},
@@ -42,7 +43,8 @@ const std::vector<SampleEntry>& SampleCatalog()
          BuildInteractive, 320, 240, Color(0.06f, 0.10f, 0.16f, 1.0f), {{0.5f, 0.5f}}, false},
         {"music-switch.qx",
          "A box that starts the music streamed from music.mp3 beside the file at a click and stops it at the next.",
-         BuildMusicSwitch, 320, 240, Color(0.10f, 0.16f, 0.10f, 1.0f), {{0.5f, 0.5f}}, false},
+         BuildMusicSwitch, 320, 240, Color(0.10f, 0.16f, 0.10f, 1.0f), {{0.5f, 0.5f}}, false,
+         WriteSampleMusic},
     };
     return catalog;
 }

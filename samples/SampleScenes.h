@@ -40,3 +40,6 @@ void BuildScriptedScene(SampleBuilder& builder);
 void BuildInteractive(SampleBuilder& builder);
 // A box whose behavior starts and stops streamed music at each click.
 void BuildMusicSwitch(SampleBuilder& builder);
+// Writes "music.mp3", the music the sound-and-music and music-switch
+// samples stream from beside them, unless it is there already.
+void WriteSampleMusic(const std::filesystem::path& folder);

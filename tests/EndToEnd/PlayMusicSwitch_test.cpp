@@ -9,6 +9,7 @@
 #include "Core/VirtualAssets/VAssetMediator.h"
 #include "samples/SampleCatalog.h"
 #include "tests/support/HeadlessPlayer.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,11 @@ TEST(PlayMusicSwitch, AClickOnTheBoxStartsTheMusicAndTheNextStopsIt)
 
     player.ClickAt({0.5f, 0.5f});
     EXPECT_EQ(player.Tune()->GetPlayState(), CMusic::kPlaying);
+    // The music the samples' build writes beside the file streams in.
+    EXPECT_TRUE(WaitUntil([&] {
+        player.Frames(1);
+        return player.Tune()->IsConnected() && player.Tune()->IsBuffered();
+    }));
     player.ClickAt({0.05f, 0.05f});
     EXPECT_EQ(player.Tune()->GetPlayState(), CMusic::kPlaying);
     player.ClickAt({0.5f, 0.5f});

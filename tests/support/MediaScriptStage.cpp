@@ -9,7 +9,7 @@
 #include "Core/VirtualAssets/MusicPublishable.h"
 #include "Core/VirtualAssets/VAsset.h"
 #include "Core/VirtualAssets/VAssetMediator.h"
-#include "tests/support/GeneratedAudio.h"
+#include "samples/GeneratedAudio.h"
 #include "tests/support/MediaTestClips.h"
 #include "tests/support/NullOutputMix.h"
 #include "tests/support/ScriptWorldChecks.h"
