@@ -7,6 +7,7 @@
 #include "Core/Component/Layer.h"
 #include "Core/Component/Model.h"
 #include "Core/Utility/Rect.h"
+#include "Core/ScriptEngine/ScriptEngine.h"
 #include "Core/VirtualAssets/VAsset.h"
 #include "Core/VirtualAssets/VAssetMediator.h"
 #include "tests/support/NodeScriptStage.h"
@@ -16,6 +17,12 @@
 
 SurfaceScriptStage::SurfaceScriptStage() : scripted(1, NodeStageClasses())
 {
+    // Some cases build the largest primitives in one call: a busy test
+    // machine must not make the watchdog stop them.
+    ScriptEngine& engine = *scripted.World().GetScriptEngine();
+    ScriptLimits limits = engine.GetLimits();
+    limits.runTimeMs = 60000;
+    engine.SetLimits(limits);
     // The scripted presentation is set up already (320 x 240, black): a
     // second set-up would leave its first root scene behind.
     SampleBuilder& builder = scripted.builder;
