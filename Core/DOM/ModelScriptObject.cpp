@@ -47,17 +47,14 @@ bool SwapMaterialNative(JSContext* context, unsigned argc, JS::Value* vp)
     const JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     args.rval().setUndefined();
     RunReportingErrors(context, [&] {
-        if (args.length() != 2)
-            throw CScriptErrorException(CScriptErrorException::kArgumentCount);
-        if (args[1].isNull())
+        int32_t subset = 0;
+        JSObject* argument = nullptr;
+        if (!ValueScriptArguments::TakeNumberAndObject(context, args, subset, argument))
             return;
-        if (!args[1].isObject())
-            throw CScriptErrorException(CScriptErrorException::kTypeAssignment);
-        const int32_t subset = ValueScriptArguments::ToCheckedInt(context, args[0]);
         ModelScriptObject* self = ModelThis(context, args);
         if (!self)
             return;
-        auto* material = dynamic_cast<AssetScriptObject*>(BaseScriptObject::FromJSObject(&args[1].toObject()));
+        auto* material = dynamic_cast<AssetScriptObject*>(BaseScriptObject::FromJSObject(argument));
         if (!material || material->GetClassId() != kTypeMaterial)
             throw CScriptErrorException(CScriptErrorException::kTypeAssignment);
         if (JSObject* old = self->SwapMaterial(subset, *material))
