@@ -1,0 +1,32 @@
+#pragma once
+// Message boxes: the buttons and icon by style, the answer by button.
+// Asked of the responder when one is installed; otherwise shown modally on
+// the calling thread, which must be the UI thread. Without a display the
+// box is written to the standard error stream and answers its safe button
+// (OK for an OK box, else Cancel or No).
+#include <cstdint>
+#include <string_view>
+
+inline constexpr uint32_t MB_OK = 0x0;
+inline constexpr uint32_t MB_OKCANCEL = 0x1;
+inline constexpr uint32_t MB_YESNOCANCEL = 0x3;
+inline constexpr uint32_t MB_YESNO = 0x4;
+inline constexpr uint32_t MB_BUTTONMASK = 0xF;
+inline constexpr uint32_t MB_ICONERROR = 0x10;
+inline constexpr uint32_t MB_ICONQUESTION = 0x20;
+inline constexpr uint32_t MB_ICONWARNING = 0x30;
+inline constexpr uint32_t MB_ICONINFORMATION = 0x40;
+inline constexpr uint32_t MB_ICONMASK = 0xF0;
+
+inline constexpr int32_t IDOK = 1;
+inline constexpr int32_t IDCANCEL = 2;
+inline constexpr int32_t IDYES = 6;
+inline constexpr int32_t IDNO = 7;
+
+// The X window the box belongs to (0: none).
+using GuiOwner = unsigned long;
+
+int32_t ShowMessageBox(GuiOwner owner, std::string_view text, std::string_view title, uint32_t style);
+
+// The button a box of this style answers when nobody can be asked.
+int32_t SafeMessageBoxAnswer(uint32_t style);
