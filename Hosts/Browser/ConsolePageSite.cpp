@@ -151,6 +151,12 @@ HRESULT ConsoleEventSink::Invoke(DISPID member, const Guid&, LCID, uint16_t flag
 {
     if (flags != DISPATCH_METHOD || !params || (params->cArgs > 0 && !params->rgvarg))
         return E_INVALIDARG;
+    constexpr int32_t kLoadComplete = 3;
+    constexpr int32_t kLoadFailed = 4;
+    if (member == kEventProgress && params->cArgs == 2 && params->rgvarg[1].vt == VT_I4) {
+        presenting_ = presenting_ || params->rgvarg[1].lVal == kLoadComplete;
+        loadFailed_ = loadFailed_ || params->rgvarg[1].lVal == kLoadFailed;
+    }
     std::string line = EventName(member) + ":";
     // Arguments arrive last first.
     for (uint32_t i = params->cArgs; i > 0; --i)

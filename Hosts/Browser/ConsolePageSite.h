@@ -70,10 +70,17 @@ public:
     HRESULT Invoke(DISPID member, const Guid& iid, LCID locale, uint16_t flags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO* exception, uint32_t* argumentError) override;
 
+    // The control reported its presentation loaded: it presents.
+    bool Presenting() const { return presenting_; }
+    // The control reported the load failed.
+    bool LoadFailed() const { return loadFailed_; }
+
 private:
     explicit ConsoleEventSink(ConsoleLines& lines) : lines_(lines) {}
     ~ConsoleEventSink() = default;
 
     ComRefCount references_;
     ConsoleLines& lines_;
+    bool presenting_ = false;
+    bool loadFailed_ = false;
 };

@@ -107,8 +107,8 @@ bool EmbeddedControl::Embed(const HostPage& page, ScriptAnswers answers, OleWind
         error = "the control cannot be given its site";
         return false;
     }
-    ComPtr<ConsoleEventSink> sink = ConsoleEventSink::Create(lines_);
-    if (point_->Advise(sink.Get(), &cookie_) != S_OK) {
+    sink_ = ConsoleEventSink::Create(lines_);
+    if (point_->Advise(sink_.Get(), &cookie_) != S_OK) {
         error = "the control's events cannot be heard";
         return false;
     }
@@ -144,6 +144,12 @@ int64_t EmbeddedControl::FramesDrawn()
 {
     int64_t frames = 0;
     return view_ && view_->GetDrawCount(&frames) == S_OK ? frames : 0;
+}
+
+bool EmbeddedControl::Failed()
+{
+    int64_t frames = 0;
+    return (sink_ && sink_->LoadFailed()) || (view_ && view_->GetDrawCount(&frames) == E_FAIL);
 }
 
 std::string EmbeddedControl::Call(const HostCall& call)

@@ -32,9 +32,14 @@ public:
                std::string& error);
     void Move(const Rect& position);
 
-    // -1 when the control does not answer.
+    // The control's state property (the player's: 2 playing, 3 paused, 4
+    // failed); -1 when the control does not answer.
     int32_t State();
+    // The control reported its presentation loaded.
+    bool Presenting() const { return sink_ && sink_->Presenting(); }
     int64_t FramesDrawn();
+    // The control failed and shows its error, or its load failed.
+    bool Failed();
     // The call's line: its result, or the code the control answered.
     std::string Call(const HostCall& call);
     bool Draw(int32_t width, int32_t height, std::vector<uint8_t>& pixels);
@@ -46,5 +51,6 @@ private:
     ComPtr<IDispatch> dispatch_;
     ComPtr<IViewObject> view_;
     ComPtr<IConnectionPoint> point_;
+    ComPtr<ConsoleEventSink> sink_;
     uint32_t cookie_ = 0;
 };

@@ -26,8 +26,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kExitUsage = 1;
 constexpr int kExitFailed = 2;
-constexpr int32_t kStateError = 1;
-constexpr int32_t kStatePresenting = 4;
+// The control's state property as the player's state: a fatal error.
+constexpr int32_t kPlayerFailed = 4;
 // The longest a drawn frame may take to follow the one before.
 constexpr std::chrono::seconds kFrameLimit{5};
 
@@ -89,7 +89,7 @@ public:
         }
     }
 
-    bool Failed() const { return state_ == kStateError; }
+    bool Failed() { return state_ == kPlayerFailed || control_.Failed(); }
     bool Closed() const { return closed_; }
     Rect ClientRect() const { return client_; }
     void SetClientRect(const Rect& client) { client_ = client; }
@@ -153,7 +153,7 @@ int Play(const HostOptions& options, ConsoleLines& lines)
                        client, error))
         return Fail(error);
 
-    if (!loop.Until([&] { return control.State() == kStatePresenting; }, std::chrono::seconds(options.loadLimitSeconds))) {
+    if (!loop.Until([&] { return control.Presenting(); }, std::chrono::seconds(options.loadLimitSeconds))) {
         if (loop.Closed())
             return 0;
         return Fail(loop.Failed() ? "the control could not play the page's presentation"

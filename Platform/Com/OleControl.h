@@ -95,6 +95,7 @@ struct IViewObject : IUnknown {
     // pixels, whose capacity is bytes; E_INVALIDARG when they do not fit,
     // E_UNEXPECTED while the control draws nothing.
     virtual HRESULT Draw(int32_t width, int32_t height, uint8_t* pixels, uint64_t bytes) = 0;
+    // E_FAIL once the control failed: it shows its error, no more frames.
     virtual HRESULT GetDrawCount(int64_t* frames) = 0;
 };
 

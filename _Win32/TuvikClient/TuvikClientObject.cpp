@@ -299,7 +299,7 @@ HRESULT TuvikClientObject::GetDrawCount(int64_t* frames)
     if (!frames)
         return E_POINTER;
     *frames = control_->GetFramesDrawn();
-    return S_OK;
+    return control_->GetControlState() == TuvikClient::kError ? E_FAIL : S_OK;
 }
 
 void TuvikClientObject::onExternalCommand(const std::u16string& command, const std::u16string& parameter)
