@@ -26,7 +26,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kExitUsage = 1;
 constexpr int kExitFailed = 2;
-// The control's state property as the player's state: a fatal error.
+// The control's state property is the player's state: paused, failed.
+constexpr int32_t kPlayerPaused = 3;
 constexpr int32_t kPlayerFailed = 4;
 // The longest a drawn frame may take to follow the one before.
 constexpr std::chrono::seconds kFrameLimit{5};
@@ -167,8 +168,11 @@ int Play(const HostOptions& options, ConsoleLines& lines)
         loop.Until([] { return false; }, std::chrono::hours(24 * 365));
         return loop.Failed() ? Fail("the control failed") : 0;
     }
-    for (int64_t drawn = control.FramesDrawn(), wanted = drawn + frames; drawn < wanted; drawn = control.FramesDrawn()) {
-        if (!loop.Until([&] { return control.FramesDrawn() > drawn; }, kFrameLimit)) {
+    // A paused player draws no more frames: the run ends on the last one.
+    const auto paused = [&] { return control.State() == kPlayerPaused; };
+    for (int64_t drawn = control.FramesDrawn(), wanted = drawn + frames; drawn < wanted && !paused();
+         drawn = control.FramesDrawn()) {
+        if (!loop.Until([&] { return control.FramesDrawn() > drawn || paused(); }, kFrameLimit)) {
             if (loop.Closed())
                 return 0;
             return Fail(loop.Failed() ? "the control failed" : "no frames are drawn");

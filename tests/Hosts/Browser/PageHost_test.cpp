@@ -79,6 +79,15 @@ TEST_F(PageHostTest, ThePagesControlPresentsAndItsCommandComesBack)
     EXPECT_EQ(run.output.find("onProgress: 4"), std::string::npos) << run.output;
 }
 
+TEST_F(PageHostTest, APausedControlEndsTheRunOnItsLastFrame)
+{
+    const std::string page = WritePage(PageText(Param("SOURCE", "echoing.qx")));
+    const HostRun run = RunHost("--headless --frames 50 --size 64x48 --call pause 1 " + page);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(InOrder(run.output, {"\nonProgress: 3 100\n", "\ncall pause: ", "\nstate: 3\n"}), std::string::npos)
+        << run.output;
+}
+
 TEST_F(PageHostTest, ASnapshotShowsWhatThePagesControlDrew)
 {
     const SampleEntry& sample = SampleCatalog().front();
