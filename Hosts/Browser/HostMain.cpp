@@ -160,6 +160,13 @@ int Play(const HostOptions& options, ConsoleLines& lines)
         return Fail(loop.Failed() ? "the control could not play the page's presentation"
                                   : "the presentation did not load in time");
     }
+    // The presentation's behaviors start with its first frame: calls wait
+    // for one to be drawn.
+    if (!options.calls.empty()) {
+        const int64_t drawn = control.FramesDrawn();
+        if (!loop.Until([&] { return control.FramesDrawn() > drawn + 1; }, kFrameLimit))
+            return loop.Closed() ? 0 : Fail(loop.Failed() ? "the control failed" : "no frames are drawn");
+    }
     for (const HostCall& call : options.calls) {
         lines.Print(control.Call(call));
         loop.RunPending();
