@@ -8,7 +8,7 @@
 // it.
 #include "Platform/SoundKit/SoundKit.h"
 
-#include "tests/support/GeneratedAudio.h"
+#include "samples/GeneratedAudio.h"
 #include "tests/support/NullOutputMix.h"
 
 #include <benchmark/benchmark.h>

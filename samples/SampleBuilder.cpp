@@ -53,12 +53,8 @@ void SampleBuilder::SetUpPresentation(const WideString& name, int32_t width, int
     presentation_.SetPresentationSize(Rect{0, 0, width, height});
     // The border around a scaled presentation matches the background.
     presentation_.SetBorderColor(PackColorFloat(background.GetR(), background.GetG(), background.GetB(), 0.0f));
-    // A presentation set up a second time keeps its root instance.
+    presentation_.CreateRootAssetInstance(true);
     VAsset* root = presentation_.FindInstance(CPresentation::RootGuid());
-    if (!root) {
-        presentation_.CreateRootAssetInstance(true);
-        root = presentation_.FindInstance(CPresentation::RootGuid());
-    }
     auto* scene = root ? dynamic_cast<ScenePublishable*>(root->GetPublishable()) : nullptr;
     if (!scene)
         Fail(__LINE__);

@@ -24,7 +24,8 @@ const std::vector<SampleEntry>& SampleCatalog()
          false},
         {"sound-and-music.qx",
          "A box with an embedded looping tone, and looping music streamed from music.mp3 beside the file.",
-         BuildSoundAndMusic, 320, 240, Color(0.25f, 0.10f, 0.25f, 1.0f), {{0.5f, 0.5f}}, false},
+         BuildSoundAndMusic, 320, 240, Color(0.25f, 0.10f, 0.25f, 1.0f), {{0.5f, 0.5f}}, false,
+         WriteSampleMusic},
         {"scripted-motion.qx",
          "A cube in a group that a behavior script slides right and turns each frame while it raises the camera.",
          BuildScriptedMotion, 320, 240, Color(0.08f, 0.08f, 0.20f, 1.0f), {{0.35f, 0.5f}}, false},
@@ -37,6 +38,13 @@ const std::vector<SampleEntry>& SampleCatalog()
          "A ball sliding over a block; a behavior holds the scene's time with the ball on the left, then moves "
          "it to the end and turns the background red.",
          BuildScriptedScene, 320, 240, Color(0.10f, 0.12f, 0.30f, 1.0f), {{0.5f, 0.76f}}, true},
+        {"interactive.qx",
+         "A turning box that changes colour when clicked, and a camera the left and right arrow keys slide.",
+         BuildInteractive, 320, 240, Color(0.06f, 0.10f, 0.16f, 1.0f), {{0.5f, 0.5f}}, false},
+        {"music-switch.qx",
+         "A box that starts the music streamed from music.mp3 beside the file at a click and stops it at the next.",
+         BuildMusicSwitch, 320, 240, Color(0.10f, 0.16f, 0.10f, 1.0f), {{0.5f, 0.5f}}, false,
+         WriteSampleMusic},
     };
     return catalog;
 }

@@ -35,3 +35,11 @@ void BuildScriptedMotion(SampleBuilder& builder);
 // behavior that holds that time at the start, then moves it to the end and
 // turns the background red through the scene's colour object.
 void BuildScriptedScene(SampleBuilder& builder);
+// A box that turns every frame and changes its paint at a click, and a
+// camera that the left and right arrow keys slide sideways.
+void BuildInteractive(SampleBuilder& builder);
+// A box whose behavior starts and stops streamed music at each click.
+void BuildMusicSwitch(SampleBuilder& builder);
+// Writes "music.mp3", the music the sound-and-music and music-switch
+// samples stream from beside them, unless it is there already.
+void WriteSampleMusic(const std::filesystem::path& folder);

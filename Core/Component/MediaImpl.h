@@ -15,6 +15,8 @@
 #include "Core/Component/AsyncCaller.h"
 #include "Core/Component/Messaging.h"
 
+#include <atomic>
+#include <cstdint>
 #include <utility>
 
 template <typename Backend, typename Caller = CAsyncCaller, typename Messaging = CMessaging>
@@ -76,9 +78,18 @@ public:
         if (backend_.Update(time))
             Messaging::FireEvent(u"NotifyComplete");
     }
+    // Once a frame: while an update waits behind a slow command (a load of a
+    // stalled stream), later frames only move its time, so the queue never
+    // grows with the frames.
     void QueueUpdate(int32_t time)
     {
-        Caller::Queue([this, time] { Update(time); });
+        updateTime_.store(time);
+        if (updateQueued_.exchange(true))
+            return;
+        Caller::Queue([this] {
+            updateQueued_.store(false);
+            Update(updateTime_.load());
+        });
     }
 
     void DoPlay() { backend_.Play(); }
@@ -99,4 +110,6 @@ private:
     }
 
     Backend backend_;
+    std::atomic<bool> updateQueued_{false};
+    std::atomic<int32_t> updateTime_{0};
 };

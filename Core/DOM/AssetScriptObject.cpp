@@ -107,11 +107,12 @@ void AssetScriptObject::DestroyOwnedAsset() noexcept
     if (!ownsAsset_ || !asset_)
         return;
     VAsset* asset = asset_;
-    // Destroying it may unbind this object through the world; the virtual
-    // asset has left its mediator either way and is deleted here.
-    const bool destroyed = Swallowing([asset] { asset->Destroy(); });
+    // The world must not find this object, half destroyed, while the
+    // subtree goes; the virtual asset has left its mediator either way and
+    // is deleted here.
     LetGoOfAsset();
     asset_ = nullptr;
+    const bool destroyed = Swallowing([asset] { asset->Destroy(); });
     if (destroyed)
         Swallowing([asset] { delete asset; });
 }

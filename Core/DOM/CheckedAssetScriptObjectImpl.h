@@ -27,12 +27,8 @@ public:
 
     void SetPropertyById(int32_t id, JS::HandleValue value) override
     {
-        const ScriptPropertyDescriptor* descriptor = this->FindPropertyDescriptor(static_cast<int8_t>(id));
-        if (!descriptor)
-            return;
-        JSContext* context = this->GetJSContext();
-        JS::RootedValue checked(context);
-        if (NodeScriptObject::CheckAssignment(context, *descriptor, value, &checked))
+        JS::RootedValue checked(this->GetJSContext());
+        if (NodeScriptObject::CheckPropertyAssignment(*this, id, value, &checked))
             Base::SetPropertyById(id, checked);
     }
 

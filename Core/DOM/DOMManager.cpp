@@ -6,6 +6,7 @@
 #include "Core/Component/Asset.h"
 #include "Core/Component/Behavior.h"
 #include "Core/DOM/AssetScriptObject.h"
+#include "Core/DOM/DynamicScriptObject.h"
 #include "Core/DOM/IEventScriptObject.h"
 #include "Core/DOM/IScriptHost.h"
 #include "Core/DOM/KeyBoardScriptObject.h"
@@ -124,6 +125,9 @@ void DOMManager::CreateHere(IScriptKeyHost* keyHost)
     global->SetEnvironment(&environment_);
     InitClasses();
     MakeFirstObjects(keyHost);
+    // A world made again (the presentation's reset) publishes them again.
+    for (IScriptableObject* object : hostObjects_)
+        PublishHostObject(object);
 }
 
 void DOMManager::InitClasses()
@@ -233,7 +237,15 @@ void DOMManager::AddHostObject(IScriptableObject* object)
         Raise(439);
     if (!object)
         Raise(440);
-    // The host object's script class arrives with the dynamic objects.
+    if (std::find(hostObjects_.begin(), hostObjects_.end(), object) == hostObjects_.end())
+        hostObjects_.push_back(object);
+    if (IsCreated())
+        OnWorldThread([&] { PublishHostObject(object); });
+}
+
+void DOMManager::PublishHostObject(IScriptableObject* object)
+{
+    DynamicScriptObject::Publish(*engine_->GetMainContext(), *engine_->GetGlobalObject(), object);
 }
 
 bool DOMManager::EvaluateScriptlet(const WideString& text, bool* errorFlag, WideString* result)

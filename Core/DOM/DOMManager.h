@@ -105,6 +105,8 @@ private:
     void DestroyHere();
     void InitClasses();
     void MakeFirstObjects(IScriptKeyHost* keyHost);
+    // Publishes the host object as a global under its own name.
+    void PublishHostObject(IScriptableObject* object);
     // Null when the world has no such class.
     const ScriptClassEntry* FindClass(const char* scriptName) const;
     bool Concerns(uint32_t playerId, VAsset* asset) const;
@@ -137,6 +139,8 @@ private:
     BaseScriptObject* eventObjects_[3] = {nullptr, nullptr, nullptr};
     // The same objects as event objects; null for a class that is none.
     IEventScriptObject* eventDescribers_[3] = {nullptr, nullptr, nullptr};
+    // The host objects published on every creation of the world; not owned.
+    std::vector<IScriptableObject*> hostObjects_;
     bool eventsEnabled_ = true;
     bool registered_ = false;
     bool countedWorld_ = false;

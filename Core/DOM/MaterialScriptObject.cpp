@@ -58,18 +58,15 @@ bool AddImageNative(JSContext* context, unsigned argc, JS::Value* vp)
     const JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     args.rval().setUndefined();
     RunReportingErrors(context, [&] {
-        if (args.length() != 2)
-            throw CScriptErrorException(CScriptErrorException::kArgumentCount);
-        if (args[1].isNull())
+        int32_t unused = 0;
+        JSObject* image = nullptr;
+        if (!ValueScriptArguments::TakeNumberAndObject(context, args, unused, image))
             return;
-        if (!args[1].isObject())
-            throw CScriptErrorException(CScriptErrorException::kTypeAssignment);
-        ValueScriptArguments::ToCheckedInt(context, args[0]);
         BaseScriptObject* self = ScriptNative::NativeThis(context, args);
         if (!self)
             return;
         MaterialScriptObject& material = MaterialOf(*self);
-        material.AddChild(&ImageArgument(BaseScriptObject::FromJSObject(&args[1].toObject())));
+        material.AddChild(&ImageArgument(BaseScriptObject::FromJSObject(image)));
     });
     return true;
 }

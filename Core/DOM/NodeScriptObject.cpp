@@ -270,6 +270,13 @@ bool NodeScriptObject::CheckAssignment(JSContext* context, const ScriptPropertyD
     }
 }
 
+bool NodeScriptObject::CheckPropertyAssignment(BaseScriptObject& self, int32_t id, JS::HandleValue value,
+                                               JS::MutableHandleValue checked)
+{
+    const ScriptPropertyDescriptor* descriptor = self.FindPropertyDescriptor(static_cast<int8_t>(id));
+    return descriptor && CheckAssignment(self.GetJSContext(), *descriptor, value, checked);
+}
+
 AssetScriptObject* NodeScriptObject::ConstructFromScript(uint32_t typeCode, JSContext* context,
                                                          JS::HandleObject object, const JS::HandleValueArray& args)
 {

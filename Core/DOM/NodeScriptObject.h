@@ -40,6 +40,10 @@ public:
     // 3), and an object property takes only objects (script error 2).
     static bool CheckAssignment(JSContext* context, const ScriptPropertyDescriptor& descriptor,
                                 JS::HandleValue value, JS::MutableHandleValue checked);
+    // The same for the registered property `id` of `self`; false, too, when
+    // it has no such property.
+    static bool CheckPropertyAssignment(BaseScriptObject& self, int32_t id, JS::HandleValue value,
+                                        JS::MutableHandleValue checked);
     // new Class(name, parent) of a node class: a string, number or boolean
     // first argument names the new component (a "library://" name makes an
     // instance of that library item); an asset object as second argument

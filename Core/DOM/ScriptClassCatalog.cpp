@@ -7,6 +7,7 @@
 #include "Core/DOM/CameraScriptObject.h"
 #include "Core/DOM/ColorScriptObject.h"
 #include "Core/DOM/ContextScriptObject.h"
+#include "Core/DOM/DynamicScriptObject.h"
 #include "Core/DOM/EventScriptObject.h"
 #include "Core/DOM/GroupScriptObject.h"
 #include "Core/DOM/ImageScriptObject.h"
@@ -17,13 +18,17 @@
 #include "Core/DOM/LightScriptObject.h"
 #include "Core/DOM/MaterialScriptObject.h"
 #include "Core/DOM/MatrixScriptObject.h"
+#include "Core/DOM/ModelScriptObject.h"
 #include "Core/DOM/MouseEventScriptObject.h"
 #include "Core/DOM/MouseScriptObject.h"
+#include "Core/DOM/MusicScriptObject.h"
 #include "Core/DOM/PresentationScriptObject.h"
 #include "Core/DOM/ReadOnlyVectorScriptObject.h"
 #include "Core/DOM/RotationScriptObject.h"
 #include "Core/DOM/SceneScriptObject.h"
+#include "Core/DOM/SoundScriptObject.h"
 #include "Core/DOM/VectorScriptObject.h"
+#include "Core/DOM/VideoScriptObject.h"
 #include "Core/DOM/WindowScriptObject.h"
 
 #include <algorithm>
@@ -74,10 +79,15 @@ const ScriptClassList& BuiltIn()
             ScriptClassEntryOf<SceneScriptObject>(),
             ScriptClassEntryOf<BehaviorScriptObject>(),
             ScriptClassEntryOf<AnimationTrackScriptObject>(),
+            ScriptClassEntryOf<ModelScriptObject>(),
+            ScriptClassEntryOf<DynamicScriptObject>(),
             ScriptClassEntryOf<ImageScriptObject>(),
             ScriptClassEntryOf<MaterialScriptObject>(),
             ScriptClassEntryOf<LightScriptObject>(),
             ScriptClassEntryOf<LayerScriptObject>(),
+            ScriptClassEntryOf<MusicScriptObject>(),
+            ScriptClassEntryOf<SoundScriptObject>(),
+            ScriptClassEntryOf<VideoScriptObject>(),
         };
         std::stable_sort(list.begin(), list.end(), [](const ScriptClassEntry& a, const ScriptClassEntry& b) {
             return OrderOf(a.scriptName) < OrderOf(b.scriptName);

@@ -128,4 +128,17 @@ bool Take(JSContext*, JS::HandleValue value, MatrixArgument& out)
     return TakeValue<MatrixScriptObject>(ObjectOf<MatrixScriptObject>(value), out.value);
 }
 
+bool TakeNumberAndObject(JSContext* context, const JS::CallArgs& args, int32_t& number, JSObject*& object)
+{
+    if (args.length() != 2)
+        throw CScriptErrorException(CScriptErrorException::kArgumentCount);
+    if (args[1].isNull())
+        return false;
+    if (!args[1].isObject())
+        throw CScriptErrorException(CScriptErrorException::kTypeAssignment);
+    number = ToCheckedInt(context, args[0]);
+    object = &args[1].toObject();
+    return true;
+}
+
 }  // namespace ValueScriptArguments

@@ -55,4 +55,9 @@ bool Take(JSContext* context, JS::HandleValue value, ColorArgument& out);
 bool Take(JSContext* context, JS::HandleValue value, MatrixArgument& out);
 inline bool Take(JSContext*, JS::HandleValue, AnyArguments&) { return true; }
 
+// A (number, object) call: exactly two arguments (script error 1), the
+// second an object (error 2) and the first a checked 32-bit integer. False
+// for a null object: the call then does nothing.
+bool TakeNumberAndObject(JSContext* context, const JS::CallArgs& args, int32_t& number, JSObject*& object);
+
 }  // namespace ValueScriptArguments

@@ -668,10 +668,17 @@ std::unique_ptr<IScriptWorld> Player::MakeScriptWorld()
     return std::make_unique<DOMManager>(&scriptThread_);
 }
 
-bool Player::NextHostObject(bool*, IScriptableObject**)
+bool Player::NextHostObject(bool* started, IScriptableObject** object)
 {
-    // The "player" script object joins the script worlds with scripting.
-    return false;
+    if (!started || !object || *started)
+        return false;
+    *started = true;
+    IScriptableObject* hostInfo = nullptr;
+    if (!hostProxy_.GetHostInfo(&hostInfo))
+        hostInfo = nullptr;
+    scriptObject_.SetSources(hostInfo, &statistics_);
+    *object = &scriptObject_;
+    return true;
 }
 
 void Player::OnBroadcast(const int32_t* message, void* value)

@@ -19,6 +19,7 @@
 #include "Core/Player/PlayerHostProxy.h"
 #include "Core/Player/PlayerMessageFilter.h"
 #include "Core/Player/PlayerScriptHosts.h"
+#include "Core/Player/PlayerScriptObject.h"
 #include "Core/Player/PlayerScriptThread.h"
 #include "Core/Presentation/IViewportListener.h"
 #include "Core/Presentation/IScriptWorld.h"
@@ -135,6 +136,7 @@ public:
 
     // PresentationEnvironment
     void OnNotify(int32_t type, int32_t value) override;
+    // One host object, the "player" object, filled anew at each enumeration.
     bool NextHostObject(bool* started, IScriptableObject** object) override;
     IScriptHost* GetScriptHost() override { return &scriptHosts_; }
     IScriptMouseHost* GetScriptMouseHost() override { return &scriptHosts_; }
@@ -254,6 +256,8 @@ private:
     PlayerScriptHosts scriptHosts_;
     PlayerMessageFilter messageFilter_{*this};
     FrameStatistics statistics_;
+    // Published in every script world; outlives the presentations.
+    PlayerScriptObject scriptObject_;
     CPresentationManager manager_;
     ListenerList<IViewportListener> viewportListeners_;
     std::atomic<int32_t> clientMode_{0};

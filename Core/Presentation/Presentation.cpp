@@ -345,7 +345,8 @@ CAsset* CPresentation::GetPickResult(int32_t kind) const
 
 void CPresentation::CreateRootAssetInstance(bool create)
 {
-    if (!create)
+    // A second root instance would find the first's id taken and be lost.
+    if (!create || FindInstance(RootGuid()))
         return;
     std::unique_ptr<Publishable> data(PublishableFactory::Instance().CreatePublishable(kTypeScene));
     if (!data)

@@ -79,6 +79,7 @@ public:
     // Lets out only the render context's own failures
     // (0x80042710 to 0x80042903).
     void Render(IRenderContext* renderContext);
+    // The root scene's instance, once: a presentation that has one keeps it.
     void CreateRootAssetInstance(bool create);
     // Always true; an unknown kind leaves `out` as it was.
     bool GetService(int32_t kind, void** out);

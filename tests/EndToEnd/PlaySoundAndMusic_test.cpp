@@ -10,7 +10,7 @@
 #include "Core/Utility/IBroadcastListener.h"
 #include "Platform/SoundKit/SoundKit.h"
 #include "samples/SampleCatalog.h"
-#include "tests/support/GeneratedAudio.h"
+#include "samples/GeneratedAudio.h"
 #include "tests/support/HeadlessPlayer.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/NullOutputMix.h"

@@ -50,11 +50,7 @@ AssetScriptStage::AssetScriptStage(const ScriptClassList& classes) : scripted(1,
 
 std::vector<std::string> AssetScriptStage::Run(const char* program)
 {
-    scripted.host.Clear();
-    RunProgram(scripted.World(), program);
-    std::vector<std::string> lines = scripted.host.Lines();
-    scripted.host.Clear();
-    return lines;
+    return scripted.Run(program);
 }
 
 void AssetScriptStage::Frame()

@@ -18,7 +18,7 @@
 #include "Core/Presentation/Presentation.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/VAsset.h"
-#include "tests/support/GeneratedAudio.h"
+#include "samples/GeneratedAudio.h"
 #include "tests/support/ImagePixels.h"
 #include "tests/support/MakeComponent.h"
 

@@ -53,10 +53,7 @@ NodeScriptStage::NodeScriptStage() : scripted(1, NodeStageClasses())
     CGroup& rig = builder.AddGroup(layer, u"Rig", Vector3(0.0f, 0.0f, 0.0f));
     builder.AddPrimitive(rig, u"Box", PrimitiveKind::Box, 1, Color(0.9f, 0.2f, 0.2f, 1.0f), Vector3(0.0f, 0.0f, 0.0f));
     stage_ = builder.Stage(layer);
-    scripted.presentation.SetViewport(Rect{0, 0, kWidth, kHeight});
-    scripted.presentation.SetRenderRect(Rect{0, 0, kWidth, kHeight});
-    scripted.presentation.SetInitialized(true);
-    scripted.presentation.Play();
+    scripted.Play(kWidth, kHeight);
     // A layer places its rectangle, and its camera its view, at the end of a frame.
     Frame();
     Frame();
@@ -64,11 +61,7 @@ NodeScriptStage::NodeScriptStage() : scripted(1, NodeStageClasses())
 
 Lines NodeScriptStage::Run(const char* program)
 {
-    scripted.host.Clear();
-    RunProgram(scripted.World(), program);
-    Lines lines = scripted.host.Lines();
-    scripted.host.Clear();
-    return lines;
+    return scripted.Run(program);
 }
 
 void NodeScriptStage::Frame()

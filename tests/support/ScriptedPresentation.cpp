@@ -1,5 +1,6 @@
 #include "tests/support/ScriptedPresentation.h"
 
+#include "Core/Utility/Rect.h"
 #include "Core/VirtualAssets/VAsset.h"
 #include "tests/support/ScriptWorldChecks.h"
 
@@ -26,4 +27,21 @@ std::vector<CBehavior*> ScriptedPresentation::StageBehaviors(const std::vector<c
 std::string ScriptedPresentation::Value(const char16_t* source)
 {
     return ScriptletValue(World(), source);
+}
+
+std::vector<std::string> ScriptedPresentation::Run(const char* program)
+{
+    host.Clear();
+    RunProgram(World(), program);
+    std::vector<std::string> lines = host.Lines();
+    host.Clear();
+    return lines;
+}
+
+void ScriptedPresentation::Play(int32_t width, int32_t height)
+{
+    presentation.SetViewport(Rect{0, 0, width, height});
+    presentation.SetRenderRect(Rect{0, 0, width, height});
+    presentation.SetInitialized(true);
+    presentation.Play();
 }

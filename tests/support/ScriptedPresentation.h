@@ -21,6 +21,10 @@ public:
 
     DOMManager& World() { return *static_cast<DOMManager*>(presentation.GetDOMManager()); }
     std::string Value(const char16_t* source);
+    // Runs the program in the world; what the scripts said while it ran.
+    std::vector<std::string> Run(const char* program);
+    // Sizes the view and render rectangles and starts playing what is staged.
+    void Play(int32_t width, int32_t height);
 
     RecordingScriptHost host;
     CPresentation presentation;

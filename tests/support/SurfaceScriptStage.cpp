@@ -7,7 +7,9 @@
 #include "Core/Component/Layer.h"
 #include "Core/Component/Model.h"
 #include "Core/Utility/Rect.h"
+#include "Core/ScriptEngine/ScriptEngine.h"
 #include "Core/VirtualAssets/VAsset.h"
+#include "Core/VirtualAssets/VAssetMediator.h"
 #include "tests/support/NodeScriptStage.h"
 #include "tests/support/ScriptWorldChecks.h"
 
@@ -15,6 +17,14 @@
 
 SurfaceScriptStage::SurfaceScriptStage() : scripted(1, NodeStageClasses())
 {
+    // Some cases build the largest primitives in one call: a busy test
+    // machine must not make the watchdog stop them.
+    ScriptEngine& engine = *scripted.World().GetScriptEngine();
+    ScriptLimits limits = engine.GetLimits();
+    limits.runTimeMs = 60000;
+    engine.SetLimits(limits);
+    // The scripted presentation is set up already (320 x 240, black): a
+    // second set-up would leave its first root scene behind.
     SampleBuilder& builder = scripted.builder;
     CLayer& layer = builder.NewLayer(u"Stage", LayerPlacement{});
     builder.AddCamera(layer, u"Eye", Vector3(0.0f, 0.0f, -400.0f), Vector3(0.0f, 0.0f, 0.0f));
@@ -29,10 +39,7 @@ SurfaceScriptStage::SurfaceScriptStage() : scripted(1, NodeStageClasses())
     // As drawing would prepare it.
     wall.GetImageBuffer()->SetConverted(pixels.pixels.data(), pixels.descriptor);
     stage_ = builder.Stage(layer);
-    scripted.presentation.SetViewport(Rect{0, 0, kWidth, kHeight});
-    scripted.presentation.SetRenderRect(Rect{0, 0, kWidth, kHeight});
-    scripted.presentation.SetInitialized(true);
-    scripted.presentation.Play();
+    scripted.Play(kWidth, kHeight);
     // A layer places its rectangle, and its camera its view, at the end of a frame.
     Frame();
     Frame();
@@ -40,11 +47,7 @@ SurfaceScriptStage::SurfaceScriptStage() : scripted(1, NodeStageClasses())
 
 Lines SurfaceScriptStage::Run(const char* program)
 {
-    scripted.host.Clear();
-    RunProgram(scripted.World(), program);
-    Lines lines = scripted.host.Lines();
-    scripted.host.Clear();
-    return lines;
+    return scripted.Run(program);
 }
 
 void SurfaceScriptStage::Frame(IRenderContext* context)
@@ -66,6 +69,11 @@ VAsset* SurfaceScriptStage::Find(const char16_t* name)
             pending.push_back(asset->GetAssetChild(i));
     }
     return nullptr;
+}
+
+VAsset* SurfaceScriptStage::FindRegistered(const char16_t* name)
+{
+    return scripted.presentation.GetAssetMediator()->FindAssetByName(name);
 }
 
 void RunSurfaceProgramCases(const std::vector<SurfaceProgramCase>& cases)

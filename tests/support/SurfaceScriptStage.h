@@ -38,6 +38,9 @@ public:
     // The first component of that name in the tree under the root scene,
     // depth first (copies a script made and did not attach are not there).
     VAsset* Find(const char16_t* name);
+    // Any component of that name the presentation knows, in the tree or not
+    // (one a script detached, or made without a parent).
+    VAsset* FindRegistered(const char16_t* name);
     // Find's component as its type; throws when there is none.
     template <typename Component>
     Component& Get(const char16_t* name)

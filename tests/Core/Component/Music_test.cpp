@@ -12,7 +12,7 @@
 #include "Core/Utility/IBroadcastListener.h"
 #include "Core/VirtualAssets/MusicPublishable.h"
 #include "Platform/SoundKit/SoundStreamIds.h"
-#include "tests/support/GeneratedAudio.h"
+#include "samples/GeneratedAudio.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MakeComponent.h"
 #include "tests/support/NullOutputMix.h"

@@ -7,7 +7,7 @@
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/SoundPublishable.h"
 #include "Platform/SoundKit/SoundStreamIds.h"
-#include "tests/support/GeneratedAudio.h"
+#include "samples/GeneratedAudio.h"
 #include "tests/support/MakeComponent.h"
 #include "tests/support/NullOutputMix.h"
 #include "tests/support/RaisesQVException.h"

@@ -191,3 +191,22 @@ TEST(ScriptWorldTest, WorldsMadeAndDestroyedAThousandTimesLeaveNoMemoryBehind)
 }
 
 }  // namespace
+
+// Every class of the fixed order is built, and each world initialises them
+// in that order.
+TEST(ScriptWorldTest, EveryBuiltInClassInTheFixedOrder)
+{
+    const std::vector<std::string> expected(ScriptClassCatalog::kOrder,
+                                            ScriptClassCatalog::kOrder + ScriptClassCatalog::kOrderCount);
+    std::vector<std::string> built;
+    for (const ScriptClassEntry& entry : ScriptClassCatalog::BuiltIn())
+        built.push_back(entry.scriptName);
+    EXPECT_EQ(built, expected);
+
+    ScriptedPresentation scripted(1, ScriptClassCatalog::BuiltIn());
+    // The constructors scripts may call are there, with their prototypes.
+    for (const char16_t* name : {u"Color", u"Vector", u"Rotation", u"Matrix", u"Behavior", u"Group", u"Image",
+                                 u"Material", u"Model", u"Music", u"Sound", u"Video", u"Camera", u"Light", u"Layer"})
+        EXPECT_EQ(scripted.Value((std::u16string(u"typeof ") + name + u".prototype").c_str()), "object")
+            << Utf16ToUtf8Lossy(name);
+}

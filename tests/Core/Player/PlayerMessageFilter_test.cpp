@@ -1,12 +1,12 @@
 #include "Core/Player/PlayerMessageFilter.h"
 
 #include "Core/Event/EventFactory.h"
-#include "Core/Event/KeyInputRecord.h"
 #include "Core/Event/MouseInputRecord.h"
 #include "Core/Player/PlayerErrors.h"
 
 #include "tests/support/FakeComponent.h"
 #include "tests/support/RaisesQVException.h"
+#include "tests/support/TestKeyRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +23,6 @@ public:
 
 private:
     bool* deleted_;
-};
-
-struct KeyRecord : KeyInputRecord {
-    KeyRecord(int32_t kind, char16_t character, int32_t code, bool shift)
-        : kind(kind), character(character), code(code), shift(shift)
-    {
-    }
-    int32_t GetKind() const override { return kind; }
-    char16_t GetCharacter() const override { return character; }
-    int32_t GetKeyCode() const override { return code; }
-    int32_t GetModifier(int32_t which) const override { return which == kShift && shift ? 1 : 0; }
-    int32_t kind;
-    char16_t character;
-    int32_t code;
-    bool shift;
 };
 
 struct Posted {
@@ -162,7 +147,7 @@ TEST_F(PlayerMessageFilterTest, RecordsBecomeEventsOfTheirKind)
     site.cursor[1] = 70;
     for (const Case& c : cases) {
         site.posted.clear();
-        KeyRecord key(c.kind, u'a', 65, true);
+        TestKeyRecord key(c.kind, u'a', 65, true);
         MouseInputRecord mouse(c.kind, 5, 6);
         const InputRecord* record = (c.kind & InputRecord::kKeyCategory) ? static_cast<const InputRecord*>(&key)
                                                                          : static_cast<const InputRecord*>(&mouse);
@@ -194,7 +179,7 @@ TEST_F(PlayerMessageFilterTest, RecordsBecomeEventsOfTheirKind)
 TEST_F(PlayerMessageFilterTest, KeysGoEvenWithoutPresentationButTheMouseDoesNot)
 {
     site.active = false;
-    KeyRecord key(InputRecord::kKeyDown, u'x', 88, false);
+    TestKeyRecord key(InputRecord::kKeyDown, u'x', 88, false);
     filter.Dispatch(&key);
     filter.Dispatch(Mouse(InputRecord::kLeftButtonDown));
     filter.Dispatch(Mouse(InputRecord::kLeftButtonUp));

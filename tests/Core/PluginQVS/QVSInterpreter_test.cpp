@@ -6,7 +6,7 @@
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/SoundPublishable.h"
 #include "tests/support/ChunkStreams.h"
-#include "tests/support/GeneratedAudio.h"
+#include "samples/GeneratedAudio.h"
 #include "tests/support/MakeComponent.h"
 #include "tests/support/RaisesQVException.h"
 #include "tests/support/TestSoundOutput.h"

@@ -9,7 +9,7 @@
 #include "Platform/SoundKit/SoundKit.h"
 #include "Platform/SoundKit/SoundStreamIds.h"
 
-#include "tests/support/GeneratedAudio.h"
+#include "samples/GeneratedAudio.h"
 #include "tests/support/NullOutputMix.h"
 #include "tests/support/ScopedCapturingLog.h"
 

@@ -2,7 +2,7 @@
 // device (or TUVIK_AUDIO=null) plays, and tests taking the clock back.
 #include "Platform/SoundKit/SoundKit.h"
 
-#include "tests/support/GeneratedAudio.h"
+#include "samples/GeneratedAudio.h"
 #include "tests/support/NullOutputMix.h"
 #include "tests/support/WaitUntil.h"
 

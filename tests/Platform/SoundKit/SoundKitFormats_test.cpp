@@ -2,7 +2,7 @@
 // heard through the null output.
 #include "Platform/SoundKit/SoundKit.h"
 
-#include "tests/support/GeneratedAudio.h"
+#include "samples/GeneratedAudio.h"
 #include "tests/support/NullOutputKitTest.h"
 #include "tests/support/NullOutputMix.h"
 

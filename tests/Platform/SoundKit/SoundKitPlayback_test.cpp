@@ -2,7 +2,7 @@
 // volume, pan, master volume, looping, jumps, pauses and ends.
 #include "Platform/SoundKit/SoundKit.h"
 
-#include "tests/support/GeneratedAudio.h"
+#include "samples/GeneratedAudio.h"
 #include "tests/support/NullOutputKitTest.h"
 #include "tests/support/NullOutputMix.h"
 #include "tests/support/ScopedCapturingLog.h"

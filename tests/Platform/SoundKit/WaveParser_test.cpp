@@ -1,6 +1,6 @@
 #include "Platform/SoundKit/WaveParser.h"
 
-#include "tests/support/GeneratedAudio.h"
+#include "samples/GeneratedAudio.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Sounds made by code for the sound tests: 16-bit PCM signals, and the
+// Sounds made by code for the samples and the sound tests: 16-bit PCM signals, and the
 // files that carry them as RIFF/WAVE, Ogg Vorbis (libvorbisenc) and MPEG
 // layer 3 (LAME).
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "tests/support/GeneratedAudio.h"
+#include "samples/GeneratedAudio.h"
 
 #include <lame/lame.h>
 #include <vorbis/vorbisenc.h>

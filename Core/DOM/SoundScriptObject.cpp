@@ -1,0 +1,65 @@
+#include "Core/DOM/SoundScriptObject.h"
+
+#include "Common/Code/QVExceptionClass.h"
+#include "Core/Component/Sound.h"
+#include "Core/DOM/ScriptPropertyMaking.h"
+#include "Core/ScriptEngine/ScriptErrorCodes.h"
+#include "Core/VirtualAssets/VAsset.h"
+
+namespace {
+
+constexpr const char16_t* kModule = u"Core\\DOM\\SoundScriptObject";
+using Descriptor = ScriptPropertyDescriptor;
+
+enum SoundProperty : int8_t {
+    kVolume = 53,
+    kBalance = 54,
+    kLoop = 56,
+    kDuration = 60,
+};
+
+}  // namespace
+
+CSound& SoundScriptObject::Sound() const
+{
+    auto* sound = dynamic_cast<CSound*>(&Node());
+    if (!sound)
+        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+    return *sound;
+}
+
+void SoundScriptObject::Play() { Sound().Play(); }
+void SoundScriptObject::Pause() { Sound().Pause(); }
+void SoundScriptObject::Stop() { Sound().Stop(); }
+void SoundScriptObject::Seek(float seconds) { Sound().Seek(seconds); }
+
+void SoundScriptObject::SetVolume(float percent, int8_t tinyId)
+{
+    SetFloat(MediaTransport::CheckedVolume(percent), tinyId);
+}
+
+void SoundScriptObject::SetBalance(float value, int8_t tinyId)
+{
+    SetFloat(MediaTransport::CheckedBalance(value), tinyId);
+}
+
+void SoundScriptObject::RegisterProperties(ScriptPropertyMap& properties)
+{
+    using namespace ScriptPropertyMaking;
+    using S = SoundScriptObject;
+    NodeScriptObjectImpl::RegisterProperties(properties);
+    const auto getNumber = static_cast<Descriptor::NumberGetter>(&S::GetFloat);
+    properties[kDuration] = Make(u"duration", ScriptValueType::Number, kHiddenReadOnly, getNumber);
+    properties[kVolume] = Make(u"volume", ScriptValueType::Number, kHidden, getNumber,
+                               static_cast<Descriptor::NumberSetter>(&S::SetVolume));
+    properties[kBalance] = Make(u"balance", ScriptValueType::Number, kHidden, getNumber,
+                                static_cast<Descriptor::NumberSetter>(&S::SetBalance));
+    properties[kLoop] = Make(u"loop", ScriptValueType::Boolean, kHidden, static_cast<Descriptor::BooleanGetter>(&S::GetBool),
+                             static_cast<Descriptor::BooleanSetter>(&S::SetBool));
+}
+
+void SoundScriptObject::RegisterMethods(ScriptMethodList& methods)
+{
+    MediaTransport::RegisterMethods(methods);
+    NodeScriptObjectImpl::RegisterMethods(methods);
+}
