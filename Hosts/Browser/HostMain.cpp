@@ -1,34 +1,36 @@
-// tuvik-host: the interim host that plays one presentation through the
-// player, in a window when a display is there, otherwise off-screen, and
-// can write a frame as a PNG file.
-#include "Common/Code/Utf8.h"
-#include "Core/Player/Player.h"
-#include "Hosts/Browser/ConsolePlayerHost.h"
-#include "Hosts/Browser/HeadlessRenderContext.h"
+// tuvik-host: the page that embeds the player's control. It reads a small
+// HTML page (or takes a presentation and parameters from the command line),
+// creates the control by its ProgID, shows it in a window when a display is
+// there, otherwise off-screen, prints its events and what its presentation
+// says, calls its methods as asked and can write what it shows as a PNG file.
+#include "Hosts/Browser/EmbeddedControl.h"
 #include "Hosts/Browser/HostOptions.h"
+#include "Hosts/Browser/HostPage.h"
 #include "Hosts/Browser/HostWindow.h"
-#include "Hosts/Browser/HostWindowPump.h"
 #include "Hosts/Browser/PngSnapshot.h"
+
+#include <glib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <iostream>
-#include <memory>
-#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
-using std::chrono::milliseconds;
-using Status = ConsolePlayerHost::Status;
+using Clock = std::chrono::steady_clock;
 
 constexpr int kExitUsage = 1;
 constexpr int kExitFailed = 2;
+// The control's state property is the player's state: paused, failed.
+constexpr int32_t kPlayerPaused = 3;
+constexpr int32_t kPlayerFailed = 4;
 // The longest a drawn frame may take to follow the one before.
-constexpr milliseconds kFrameLimit{5000};
-// A stop aborts the player's loads, so its control thread ends at once;
-// this only bounds a thread stuck where nothing can reach it.
-constexpr uint32_t kControlThreadLimitMs = 10000;
+constexpr std::chrono::seconds kFrameLimit{5};
 
 int Fail(const std::string& message)
 {
@@ -36,141 +38,187 @@ int Fail(const std::string& message)
     return kExitFailed;
 }
 
-// ": " and the reason the player gave for a URL it could not open, if any.
-std::string WhyLoadFailed(IPlayer& player)
+// The engine library next to the program when it is installed, else the
+// one of the build.
+std::string EngineLibraryPath()
 {
-    auto* own = dynamic_cast<Player*>(&player);
-    const WideString reason = own ? own->GetLoadFailure() : WideString();
-    if (reason.IsEmpty())
-        return "";
-    return ": " + Utf16ToUtf8Lossy(reason.View());
+    std::error_code ignored;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    const std::filesystem::path beside = program.parent_path() / "libQxengine.so";
+    if (!program.empty() && std::filesystem::exists(beside, ignored))
+        return beside.string();
+    return TUVIK_ENGINE_LIBRARY_PATH;
 }
 
-bool TakeSnapshot(IPlayer& player, const Rect& window, const std::string& path, std::string& error)
-{
-    std::vector<uint8_t> pixels(size_t(window.Width()) * size_t(window.Height()) * 4u);
-    player.ReadPixels(pixels.data(), 0, 0, window.Width(), window.Height());
-    return WritePngSnapshot(path, pixels, window.Width(), window.Height(), error);
-}
-
-class PlayerSession {
+// The page's side of one run: the control's UI work runs on this thread's
+// main loop, between the window's events.
+class PageLoop {
 public:
-    PlayerSession(bool windowed, std::ostream& out, ConsolePlayerHost::Answers answers)
-        : host_(out, std::move(answers))
+    PageLoop(EmbeddedControl& control, ConsoleLines& lines, HostWindow* window)
+        : control_(control), lines_(lines), window_(window)
     {
-        PlayerOptions options;
-        if (!windowed) {
-            options.renderContextFactory = [](int32_t type) -> std::unique_ptr<IRenderContext> {
-                if (type == 2)
-                    return nullptr;
-                return std::make_unique<HeadlessRenderContext>();
-            };
-        }
-        player_ = CreatePlayer(std::move(options));
     }
-    ~PlayerSession()
-    {
-        if (!player_)
-            return;
-        player_->Destroy();
-        DestroyPlayer(player_);
-    }
-    PlayerSession(const PlayerSession&) = delete;
-    PlayerSession& operator=(const PlayerSession&) = delete;
 
-    IPlayer* Player() const { return player_; }
-    ConsolePlayerHost& Host() { return host_; }
+    // Runs the loop until the condition holds (true), the window is
+    // closed, the control fails or the time runs out (false).
+    bool Until(const std::function<bool()>& condition, Clock::duration limit)
+    {
+        const Clock::time_point deadline = Clock::now() + limit;
+        for (;;) {
+            RunPending();
+            if (Failed() || closed_)
+                return false;
+            if (condition())
+                return true;
+            if (Clock::now() > deadline)
+                return false;
+            if (window_)
+                Handle(window_->Next(5));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    void RunPending()
+    {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        const int32_t state = control_.State();
+        if (state != state_) {
+            state_ = state;
+            lines_.Print("state: " + std::to_string(state));
+        }
+    }
+
+    bool Failed() { return state_ == kPlayerFailed || control_.Failed(); }
+    bool Closed() const { return closed_; }
+    Rect ClientRect() const { return client_; }
+    void SetClientRect(const Rect& client) { client_ = client; }
 
 private:
-    ConsolePlayerHost host_;
-    IPlayer* player_ = nullptr;
+    void Handle(HostWindow::Event event)
+    {
+        switch (event) {
+        case HostWindow::Event::Resized:
+            client_ = window_->ClientRect();
+            control_.Move(client_);
+            break;
+        case HostWindow::Event::TogglePause:
+            paused_ = !paused_;
+            lines_.Print(control_.Call({"pause", {paused_ ? "1" : "0"}}));
+            break;
+        case HostWindow::Event::Closed:
+            closed_ = true;
+            break;
+        case HostWindow::Event::Exposed:
+        case HostWindow::Event::Input:
+        case HostWindow::Event::Idle:
+            break;
+        }
+    }
+
+    EmbeddedControl& control_;
+    ConsoleLines& lines_;
+    HostWindow* window_;
+    Rect client_{0, 0, 0, 0};
+    int32_t state_ = 0;
+    bool paused_ = false;
+    bool closed_ = false;
 };
 
-int Play(const HostOptions& options)
+int Play(const HostOptions& options, ConsoleLines& lines)
 {
+    std::string error;
+    const std::optional<HostPage> page = MakeHostPage(options, error);
+    if (!page)
+        return Fail(error);
+
     HostWindow window;
     const bool windowed = !options.headless && std::getenv("DISPLAY") &&
                           window.Open(options.width, options.height, "Tuvik Player");
     int32_t frames = options.frames;
     if (!windowed && !options.headless) {
-        std::cout << "tuvik-host: no display, playing off-screen" << std::endl;
+        lines.Print("tuvik-host: no display, playing off-screen");
         if (frames == 0)
             frames = 30;
     }
-    std::u16string url;
-    if (!TryUtf8ToUtf16(options.url, url))
-        return Fail("the URL is not valid UTF-8");
 
-    PlayerSession session(windowed, std::cout, {options.confirmAnswer, options.promptAnswer});
-    IPlayer* player = session.Player();
-    ConsolePlayerHost& host = session.Host();
-    if (!player || !player->OnCreate(nullptr, &host))
-        return Fail("the player could not start");
-    // Off-screen, the handle only has to be there: the buffer takes the size.
-    static int offscreen = 0;
-    Rect client = windowed ? window.ClientRect() : Rect{0, 0, options.width, options.height};
-    if (!player->SetWindow(windowed ? window.Handle() : &offscreen, &client))
-        return Fail("the player could not draw into the window");
+    EmbeddedControl control(lines);
+    if (!control.Create(EngineLibraryPath(), error))
+        return Fail(error);
+    PageLoop loop(control, lines, windowed ? &window : nullptr);
+    const Rect client = windowed ? window.ClientRect() : Rect{0, 0, options.width, options.height};
+    loop.SetClientRect(client);
+    lines.Print("tuvik-host: loading " + page->url);
+    if (!control.Embed(*page, {options.confirmAnswer, options.promptAnswer}, windowed ? window.Handle() : nullptr,
+                       client, error))
+        return Fail(error);
 
-    std::cout << "tuvik-host: loading " << options.url << std::endl;
-    if (player->Load(url.c_str(), 0) == 0)
-        return Fail("cannot open " + options.url + WhyLoadFailed(*player));
-    player->Play();
-    if (!host.WaitFor([](const Status& s) { return s.activeId != 0 || s.Failed(); },
-                      std::chrono::seconds(options.loadLimitSeconds)))
-        return Fail("the presentation did not load in time");
-
-    std::optional<HostWindowPump> pump;
-    if (windowed)
-        pump.emplace(window, *player, host);
-
-    for (;;) {
-        const Status status = host.GetStatus();
-        if (status.Failed())
-            return kExitFailed;
-        if (frames > 0 && status.frames >= frames)
-            break;
-        if (!windowed) {
-            const int64_t drawn = status.frames;
-            if (!host.WaitFor([&](const Status& s) { return s.frames > drawn || s.Failed(); }, kFrameLimit))
-                return Fail("no frames are drawn");
-            continue;
-        }
-        if (!pump->Step(30))
+    if (!loop.Until([&] { return control.Presenting(); }, std::chrono::seconds(options.loadLimitSeconds))) {
+        if (loop.Closed())
             return 0;
-        client = pump->GetClientRect();
+        return Fail(loop.Failed() ? "the control could not play the page's presentation"
+                                  : "the presentation did not load in time");
     }
+    // The presentation's behaviors start with its first frame: calls wait
+    // for one to be drawn.
+    if (!options.calls.empty()) {
+        const int64_t drawn = control.FramesDrawn();
+        if (!loop.Until([&] { return control.FramesDrawn() > drawn + 1; }, kFrameLimit))
+            return loop.Closed() ? 0 : Fail(loop.Failed() ? "the control failed" : "no frames are drawn");
+    }
+    for (const HostCall& call : options.calls) {
+        lines.Print(control.Call(call));
+        loop.RunPending();
+    }
+    if (frames == 0) {
+        loop.Until([] { return false; }, std::chrono::hours(24 * 365));
+        return loop.Failed() ? Fail("the control failed") : 0;
+    }
+    // A paused player draws no more frames: the run ends on the last one.
+    const auto paused = [&] { return control.State() == kPlayerPaused; };
+    for (int64_t drawn = control.FramesDrawn(), wanted = drawn + frames; drawn < wanted && !paused();
+         drawn = control.FramesDrawn()) {
+        if (!loop.Until([&] { return control.FramesDrawn() > drawn || paused(); }, kFrameLimit)) {
+            if (loop.Closed())
+                return 0;
+            return Fail(loop.Failed() ? "the control failed" : "no frames are drawn");
+        }
+    }
+    loop.RunPending();
     if (!options.snapshot.empty()) {
-        std::string error;
-        if (!TakeSnapshot(*player, client, options.snapshot, error))
+        const Rect shown = loop.ClientRect();
+        std::vector<uint8_t> pixels;
+        if (!control.Draw(shown.Width(), shown.Height(), pixels))
+            return Fail("the control shows nothing to write");
+        if (!WritePngSnapshot(options.snapshot, pixels, shown.Width(), shown.Height(), error))
             return Fail(error);
-        std::cout << "tuvik-host: wrote " << options.snapshot << std::endl;
+        lines.Print("tuvik-host: wrote " + options.snapshot);
     }
     return 0;
 }
-} // namespace
 
-// Returning from main runs the exit handlers, which free process-wide
-// state: never while a control thread may still run.
-int AfterControlThreadsEnded(int exitCode)
+int Register()
 {
-    if (WaitUntilNoControlThreadRuns(kControlThreadLimitMs))
-        return exitCode;
-    std::cerr << "tuvik-host: a control thread did not end; leaving without clean-up" << std::endl;
-    std::cout.flush();
-    std::_Exit(exitCode == 0 ? kExitFailed : exitCode);
+    std::string error;
+    if (EmbeddedControl::Register(EngineLibraryPath(), error) != S_OK)
+        return Fail(error);
+    std::cout << "tuvik-host: registered the control" << std::endl;
+    return 0;
 }
 
 int PlayCatching(const HostOptions& options)
 {
+    ConsoleLines lines(std::cout);
     try {
-        return Play(options);
+        return Play(options, lines);
     } catch (const std::exception& failure) {
         return Fail(failure.what());
     } catch (...) {
         return Fail("unexpected failure");
     }
 }
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -184,5 +232,7 @@ int main(int argc, char** argv)
         std::cout << kHostUsage;
         return 0;
     }
-    return AfterControlThreadsEnded(PlayCatching(options));
+    if (options.registerOnly)
+        return Register();
+    return PlayCatching(options);
 }

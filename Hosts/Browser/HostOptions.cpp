@@ -8,21 +8,47 @@
 
 const char* const kHostUsage =
     "usage: tuvik-host [--headless] [--frames N] [--snapshot FILE.png] [--size WxH] [--load-limit S]\n"
-    "                 [--confirm yes|no] [--prompt TEXT] URL|PATH\n"
+    "                 [--confirm yes|no] [--prompt TEXT] [--param NAME=VALUE]... [--call METHOD ARG...]...\n"
+    "                 [PAGE.html | URL|PATH of a presentation]\n"
+    "       tuvik-host --register\n"
     "       tuvik-host --help\n"
-    "  Plays a presentation in a window (or off-screen with --headless or without a display).\n"
+    "  Is the page that embeds the player's control: reads the page's <object> and <param> tags (or\n"
+    "  plays a presentation as the control's SOURCE), creates the control by its ProgID and shows it in\n"
+    "  a window (or off-screen with --headless or without a display), printing its events.\n"
     "  --frames N        play N frames, then stop (headless default: 30)\n"
     "  --snapshot FILE   write the last frame as a PNG file\n"
     "  --size WxH        window size (default 640x480)\n"
     "  --load-limit S    give up when the presentation has not loaded after S seconds (default 120)\n"
     "  --confirm yes|no  what a script's confirm is answered (default no)\n"
     "  --prompt TEXT     what a script's prompt is answered (default empty)\n"
+    "  --param N=V       a parameter of the control, over the page's own of that name\n"
+    "  --call M ARG...   once the control presents, call its method M by name: load URL,\n"
+    "                    internalCommand COMMAND PARAMETER, pause|splash|cooperativeMode VALUE, state\n"
+    "  --register        register the control (the engine library) and exit\n"
     "  --help            print this and exit\n";
 
 namespace {
 constexpr int32_t kLargestSide = 8192;
 constexpr int32_t kLargestFrameCount = 1000000;
 constexpr int32_t kLongestLoadLimit = 3600;
+constexpr size_t kMostCalls = 64;
+
+struct CallShape {
+    std::string_view name;
+    size_t arguments;
+};
+// The control's members by the number of words they take after the name.
+constexpr CallShape kCallShapes[] = {
+    {"load", 1}, {"internalCommand", 2}, {"pause", 1}, {"splash", 1}, {"cooperativeMode", 1}, {"state", 0},
+};
+
+const CallShape* FindCallShape(std::string_view name)
+{
+    for (const CallShape& shape : kCallShapes)
+        if (shape.name == name)
+            return &shape;
+    return nullptr;
+}
 
 bool ParseCount(std::string_view text, int32_t lowest, int32_t highest, int32_t& value)
 {
@@ -41,6 +67,8 @@ bool ParseSize(std::string_view text, int32_t& width, int32_t& height)
            ParseCount(text.substr(by + 1), 1, kLargestSide, height);
 }
 
+} // namespace
+
 bool HasScheme(std::string_view text)
 {
     const size_t colon = text.find("://");
@@ -55,10 +83,11 @@ bool HasScheme(std::string_view text)
     return true;
 }
 
+namespace {
 bool TakesValue(std::string_view option)
 {
     return option == "--frames" || option == "--snapshot" || option == "--size" || option == "--load-limit" ||
-           option == "--confirm" || option == "--prompt";
+           option == "--confirm" || option == "--prompt" || option == "--param" || option == "--call";
 }
 } // namespace
 
@@ -119,18 +148,44 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             options.confirmAnswer = answer == "yes";
         } else if (argument == "--prompt") {
             options.promptAnswer = argv[++i];
+        } else if (argument == "--register") {
+            options.registerOnly = true;
+        } else if (argument == "--param") {
+            const std::string_view pair = argv[++i];
+            const size_t equals = pair.find('=');
+            if (equals == std::string_view::npos || equals == 0) {
+                error = "--param needs NAME=VALUE";
+                return false;
+            }
+            options.params.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+        } else if (argument == "--call") {
+            const CallShape* shape = FindCallShape(argv[++i]);
+            if (!shape) {
+                error = "--call knows load, internalCommand, pause, splash, cooperativeMode and state";
+                return false;
+            }
+            if (uint64_t(argc - 1 - i) < shape->arguments || options.calls.size() >= kMostCalls) {
+                error = "--call " + std::string(shape->name) + " needs " + std::to_string(shape->arguments) +
+                        " argument(s)";
+                return false;
+            }
+            HostCall call{std::string(shape->name), {}};
+            for (size_t n = 0; n < shape->arguments; ++n)
+                call.arguments.emplace_back(argv[++i]);
+            options.calls.push_back(std::move(call));
         } else if (argument.starts_with("--")) {
             error = "unknown option " + std::string(argument);
             return false;
         } else if (options.url.empty()) {
+            options.argument = argument;
             options.url = ToPresentationUrl(std::string(argument));
         } else {
             error = "more than one presentation given";
             return false;
         }
     }
-    if (options.url.empty()) {
-        error = "no presentation given";
+    if (options.url.empty() && options.params.empty() && !options.registerOnly) {
+        error = "no page or presentation given";
         return false;
     }
     if (!framesGiven && (options.headless || !options.snapshot.empty()))

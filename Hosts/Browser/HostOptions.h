@@ -1,14 +1,35 @@
 #pragma once
-// The interim host's command line:
+// The page host's command line:
 //   tuvik-host [--headless] [--frames N] [--snapshot FILE.png] [--size WxH]
-//              [--load-limit SECONDS] URL|PATH
+//              [--load-limit SECONDS] [--param NAME=VALUE]... [--call METHOD ARGUMENT...]...
+//              [PAGE.html|PRESENTATION]
+//   tuvik-host --register
 //   tuvik-host --help
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// A method or property of the control called by name once it presents:
+// a method with its arguments, a property put with one value, a property
+// get with none.
+struct HostCall {
+    std::string name;
+    std::vector<std::string> arguments;
+};
 
 struct HostOptions {
-    // A URL, or a local path made into a file URL.
+    // The page (an HTML file) or a presentation: a URL, or a local path made
+    // into a file URL. Empty when the parameters alone make the page.
     std::string url;
+    // The page or presentation as given.
+    std::string argument;
+    // Parameters given on the command line; they override the page's.
+    std::vector<std::pair<std::string, std::string>> params;
+    std::vector<HostCall> calls;
+    // Only register the control, then end.
+    bool registerOnly = false;
     bool headless = false;
     // Frames to play before the snapshot and the end; 0 plays until the
     // window is closed.
@@ -32,5 +53,7 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
 // An argument with a scheme stays as it is; anything else is a local path,
 // made absolute and percent-encoded into a file URL.
 std::string ToPresentationUrl(const std::string& argument);
+// True for "scheme://...".
+bool HasScheme(std::string_view text);
 
 extern const char* const kHostUsage;

@@ -88,6 +88,17 @@ struct ISupportErrorInfo : IUnknown {
     virtual HRESULT InterfaceSupportsErrorInfo(const Guid& iid) = 0;
 };
 
+// How a container reads what a control shows: the last frame drawn, as
+// RGBA rows bottom-up, and how many frames it has drawn so far.
+struct IViewObject : IUnknown {
+    // S_OK once width x height pixels (4 bytes each) were written into
+    // pixels, whose capacity is bytes; E_INVALIDARG when they do not fit,
+    // E_UNEXPECTED while the control draws nothing.
+    virtual HRESULT Draw(int32_t width, int32_t height, uint8_t* pixels, uint64_t bytes) = 0;
+    // E_FAIL once the control failed: it shows its error, no more frames.
+    virtual HRESULT GetDrawCount(int64_t* frames) = 0;
+};
+
 // The services a site may offer (the hosting page's browser).
 struct IServiceProvider : IUnknown {
     virtual HRESULT QueryService(const Guid& service, const Guid& iid, void** object) = 0;
@@ -103,6 +114,7 @@ inline const Guid IID_IObjectWithSite{0x7C0D0036, 0x43A15E20, 0x8A1C6B2D, 0x3F90
 inline const Guid IID_IPersistStreamInit{0x7C0D0037, 0x43A15E20, 0x8A1C6B2D, 0x3F90E457};
 inline const Guid IID_ISupportErrorInfo{0x7C0D0038, 0x43A15E20, 0x8A1C6B2D, 0x3F90E457};
 inline const Guid IID_IServiceProvider{0x7C0D0039, 0x43A15E20, 0x8A1C6B2D, 0x3F90E457};
+inline const Guid IID_IViewObject{0x7C0D003A, 0x43A15E20, 0x8A1C6B2D, 0x3F90E457};
 
 // A moniker whose display name is a fixed text (a page's URL), for a page's
 // client site. *moniker is AddRef'd.

@@ -106,7 +106,10 @@ bool ControlPlayerHost::Notify(int32_t type, int32_t)
 {
     // The warning about a presentation of an older authoring version is the
     // control page's; until it exists the notice is logged.
+    constexpr int32_t kFrameDrawn = 2;
     constexpr int32_t kOlderVersion = 4;
+    if (type == kFrameDrawn)
+        ++framesDrawn_;
     if (type == kOlderVersion)
         QVLogMessage(1, kControlSource, 0, QVLOG_CLIENT, u"\"LOGID_CONTROLDEPRECATEDPRESENTATION\"");
     return true;

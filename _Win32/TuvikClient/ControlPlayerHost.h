@@ -57,6 +57,8 @@ public:
 
     // The cursor number the presentation chose (0 to 14).
     int32_t GetCursor() const { return cursor_; }
+    // Frames the player has drawn since it was made.
+    int64_t GetFramesDrawn() const { return framesDrawn_; }
 
     // The longest prompt answer handed to a script.
     static constexpr size_t kPromptAnswerLimit = 255;
@@ -71,6 +73,7 @@ private:
     std::atomic<int32_t> cursor_{0};
     std::atomic<int32_t> cursorX_{0};
     std::atomic<int32_t> cursorY_{0};
+    std::atomic<int64_t> framesDrawn_{0};
     mutable std::mutex pageLock_;
     std::shared_ptr<IControlPage> page_;
 };

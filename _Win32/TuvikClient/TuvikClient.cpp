@@ -124,6 +124,19 @@ void TuvikClient::SetObjectRects(const Rect& position)
     }
 }
 
+HRESULT TuvikClient::Draw(int32_t width, int32_t height, uint8_t* pixels, uint64_t bytes)
+{
+    if (!pixels)
+        return E_POINTER;
+    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) * 4u > bytes)
+        return E_INVALIDARG;
+    IPlayer* player = holder_.Live();
+    if (!player)
+        return E_UNEXPECTED;
+    player->ReadPixels(pixels, 0, 0, width, height);
+    return S_OK;
+}
+
 void TuvikClient::Close()
 {
     QVLogMessage(1, kControlSource, 992, QVLOG_CLIENT, u"\"LOGID_CONTROLCLOSE\"");

@@ -64,6 +64,11 @@ public:
     HRESULT get_cooperativeMode(int32_t* value);
     HRESULT put_cooperativeMode(int32_t value);
 
+    // The container's view of the control: the last frame drawn, read into
+    // RGBA rows bottom-up, and how many frames were drawn.
+    HRESULT Draw(int32_t width, int32_t height, uint8_t* pixels, uint64_t bytes);
+    int64_t GetFramesDrawn() const { return host_.GetFramesDrawn(); }
+
     // The page's application became active or inactive.
     void OnActivation(bool active);
 

@@ -62,7 +62,8 @@ HRESULT TuvikClientObject::QueryInterface(const Guid& iid, void** object)
                                {&IID_IPersist, persist},
                                {&IID_IPersistPropertyBag, static_cast<IPersistPropertyBag*>(this)},
                                {&IID_ISupportErrorInfo, static_cast<ISupportErrorInfo*>(this)},
-                               {&IID_IConnectionPointContainer, static_cast<IConnectionPointContainer*>(this)}});
+                               {&IID_IConnectionPointContainer, static_cast<IConnectionPointContainer*>(this)},
+                               {&IID_IViewObject, static_cast<IViewObject*>(this)}});
 }
 
 uint32_t TuvikClientObject::AddRef()
@@ -286,6 +287,19 @@ HRESULT TuvikClientObject::FindConnectionPoint(const Guid& iid, IConnectionPoint
     events_.AddRef();
     *point = &events_;
     return S_OK;
+}
+
+HRESULT TuvikClientObject::Draw(int32_t width, int32_t height, uint8_t* pixels, uint64_t bytes)
+{
+    return Guarded(kControlFailure, [&] { return control_->Draw(width, height, pixels, bytes); });
+}
+
+HRESULT TuvikClientObject::GetDrawCount(int64_t* frames)
+{
+    if (!frames)
+        return E_POINTER;
+    *frames = control_->GetFramesDrawn();
+    return control_->GetControlState() == TuvikClient::kError ? E_FAIL : S_OK;
 }
 
 void TuvikClientObject::onExternalCommand(const std::u16string& command, const std::u16string& parameter)

@@ -21,6 +21,7 @@ class TuvikClientObject final : public DispatchFromTable<ITuvikClient2, TuvikCli
                                 public IPersistPropertyBag,
                                 public ISupportErrorInfo,
                                 public IConnectionPointContainer,
+                                public IViewObject,
                                 private IControlEvents {
 public:
     TuvikClientObject();
@@ -68,6 +69,10 @@ public:
 
     // IConnectionPointContainer
     HRESULT FindConnectionPoint(const Guid& iid, IConnectionPoint** point) override;
+
+    // IViewObject
+    HRESULT Draw(int32_t width, int32_t height, uint8_t* pixels, uint64_t bytes) override;
+    HRESULT GetDrawCount(int64_t* frames) override;
 
 private:
     ~TuvikClientObject();

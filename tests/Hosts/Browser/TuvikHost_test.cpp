@@ -1,6 +1,7 @@
 #include "Hosts/Browser/ConsolePlayerHost.h"
 #include "Hosts/Browser/PngSnapshot.h"
 #include "samples/SampleCatalog.h"
+#include "tests/Hosts/Browser/TuvikHostRun.h"
 #include "tests/support/ExportedPresentation.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/SampleFrameChecks.h"
@@ -8,10 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,61 +17,12 @@
 #include <vector>
 
 namespace {
-struct HostRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// Runs the host program with its output (both streams) captured; the
-// environment is a list of NAME=VALUE words put before the command.
-HostRun RunHost(const std::string& arguments, const std::string& environment = "")
-{
-    HostRun run;
-    const std::string command = environment + " " + Quoted(TUVIK_HOST_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[512];
-    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
-        run.output.append(buffer, got);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-// The PNG file as RGBA rows bottom-up, like a frame read back from GL.
-PixelImage ReadPng(const std::string& path)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    PixelImage pixels;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return pixels;
-    image.format = PNG_FORMAT_RGBA;
-    pixels.width = static_cast<int32_t>(image.width);
-    pixels.height = static_cast<int32_t>(image.height);
-    pixels.bytes.resize(PNG_IMAGE_SIZE(image));
-    // A negative stride stores the last row first.
-    if (!png_image_finish_read(&image, nullptr, pixels.bytes.data(), -static_cast<int32_t>(image.width) * 4,
-                               nullptr))
-        return PixelImage{};
-    return pixels;
-}
-
 const SampleEntry& FirstSample()
 {
     return SampleCatalog().front();
 }
 
-TEST(TuvikHostTest, PlaysASampleOffScreenAndWritesItsFrame)
+TEST_F(TuvikHostTest, PlaysASampleOffScreenAndWritesItsFrame)
 {
     TempDirectory directory;
     const SampleEntry& sample = FirstSample();
@@ -84,13 +32,13 @@ TEST(TuvikHostTest, PlaysASampleOffScreenAndWritesItsFrame)
                             std::to_string(sample.height) + " --snapshot " + Quoted(snapshot) + " " +
                             Quoted(samplePath));
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("is active"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nonProgress: 3 100\n"), std::string::npos) << run.output;
     const PixelImage frame = ReadPng(snapshot);
     ASSERT_EQ(frame.width, sample.width);
     EXPECT_EQ(CheckSampleFrame(sample, frame), "");
 }
 
-TEST(TuvikHostTest, PrintsWhatTheSamplesBehaviorSays)
+TEST_F(TuvikHostTest, PrintsWhatTheSamplesBehaviorSays)
 {
     const SampleEntry& sample = FirstSample();
     const std::string samplePath = (std::filesystem::path(TUVIK_SAMPLES_DIR) / sample.fileName).string();
@@ -121,7 +69,7 @@ TEST(ConsolePlayerHostTest, ScriptsAreHeardOneLineEachAndAnsweredAsTold)
                          "prompt: name?\n");
 }
 
-TEST(TuvikHostTest, FailuresEndWithAMessageAndANonZeroCode)
+TEST_F(TuvikHostTest, FailuresEndWithAMessageAndANonZeroCode)
 {
     TempDirectory directory;
     directory.WriteFile("broken.qx", std::string(100, 'x'));
@@ -134,9 +82,13 @@ TEST(TuvikHostTest, FailuresEndWithAMessageAndANonZeroCode)
         {"", 1, "usage"},
         {"--frames nine show.qx", 1, "--frames"},
         {"show.qx --frames", 1, "--frames needs a value"},
-        {"--headless " + Quoted(directory.FilePath("missing.qx").string()), 2, "cannot open"},
-        {"--headless " + Quoted(directory.FilePath("broken.qx").string()), 2, "load failed"},
-        {"--headless ftp://example.test/show.qx", 2, "cannot open"},
+        {"--headless " + Quoted(directory.FilePath("missing.qx").string()), 2, "could not play"},
+        {"--headless " + Quoted(directory.FilePath("broken.qx").string()), 2, "could not play"},
+        {"--headless ftp://example.test/show.qx", 2, "could not play"},
+        {"--param", 1, "--param needs a value"},
+        {"--param =x", 1, "--param needs NAME=VALUE"},
+        {"--call unload show.qx", 1, "--call knows"},
+        {"show.qx --call internalCommand one", 1, "needs 2 argument"},
     };
     for (const Case& c : cases) {
         const HostRun run = RunHost(c.arguments);
@@ -145,39 +97,35 @@ TEST(TuvikHostTest, FailuresEndWithAMessageAndANonZeroCode)
     }
 }
 
-TEST(TuvikHostTest, HelpPrintsTheUsageAndSucceeds)
+TEST_F(TuvikHostTest, HelpPrintsTheUsageAndSucceeds)
 {
     const HostRun run = RunHost("--help");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.rfind("usage: tuvik-host", 0), 0u) << run.output;
 }
 
-TEST(TuvikHostTest, AUrlThatDoesNotOpenSaysWhy)
+// The control keeps the player's reason to itself: the page only learns
+// that the presentation could not be played.
+TEST_F(TuvikHostTest, AUrlThatDoesNotOpenEndsTheRunWithAMessage)
 {
     TempDirectory directory;
     LoopbackHttpServer server;
     server.Serve("/gone.qx", LoopbackHttpServer::Body("", 404));
     const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::FindClosedPort()) + "/show.qx";
-    struct Case {
-        std::string url;
-        const char* reason;
+    const std::string urls[] = {
+        directory.FilePath("missing.qx").string(),
+        "ftp://example.test/show.qx",
+        server.UrlFor("/gone.qx"),
+        refused,
     };
-    const Case cases[] = {
-        {directory.FilePath("missing.qx").string(), ": not found"},
-        {"ftp://example.test/show.qx", ": no stream provider for the scheme \"ftp\""},
-        {server.UrlFor("/gone.qx"), "status 404"},
-        {refused, "Connection refused"},
-    };
-    for (const Case& c : cases) {
-        const HostRun run = RunHost("--headless " + Quoted(c.url));
-        EXPECT_EQ(run.exitCode, 2) << c.url << "\n" << run.output;
-        const size_t said = run.output.find("cannot open");
-        ASSERT_NE(said, std::string::npos) << c.url << "\n" << run.output;
-        EXPECT_NE(run.output.find(c.reason, said), std::string::npos) << c.url << "\n" << run.output;
+    for (const std::string& url : urls) {
+        const HostRun run = RunHost("--headless --load-limit 60 " + Quoted(url));
+        EXPECT_EQ(run.exitCode, 2) << url << "\n" << run.output;
+        EXPECT_NE(run.output.find("could not play"), std::string::npos) << url << "\n" << run.output;
     }
 }
 
-TEST(TuvikHostTest, PlaysOffScreenForLongerThanTheLimitBetweenFrames)
+TEST_F(TuvikHostTest, PlaysOffScreenForLongerThanTheLimitBetweenFrames)
 {
     // About eight seconds of frames at the frame limiter's pace: the limit
     // holds between two frames, not for the whole run.
@@ -186,7 +134,7 @@ TEST(TuvikHostTest, PlaysOffScreenForLongerThanTheLimitBetweenFrames)
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
-TEST(TuvikHostTest, GivingUpDuringAStalledLoadEndsCleanly)
+TEST_F(TuvikHostTest, GivingUpDuringAStalledLoadEndsCleanly)
 {
     LoopbackHttpServer server;
     const std::vector<uint8_t> bytes = ExportedPresentationBytes();

@@ -252,6 +252,20 @@ TEST_F(ControlInAPage, APresentationOverTheNetworkPlaysAndTalksBack)
     ASSERT_TRUE(PumpUntil([&] { return !site->Lines().empty(); }));
     EXPECT_EQ(site->Lines().front(), "output: echo ready");
 
+    // What the control shows, read by its container.
+    ComPtr<IViewObject> view;
+    ASSERT_EQ(control.As(IID_IViewObject, view), S_OK);
+    int64_t frames = 0;
+    ASSERT_TRUE(PumpUntil([&] { return view->GetDrawCount(&frames) == S_OK && frames > 0; }));
+    std::vector<uint8_t> pixels(size_t(kEchoingPresentationWidth) * kEchoingPresentationHeight * 4u);
+    EXPECT_EQ(view->Draw(kEchoingPresentationWidth, kEchoingPresentationHeight, pixels.data(), pixels.size() - 1),
+              E_INVALIDARG);
+    EXPECT_EQ(view->Draw(0, kEchoingPresentationHeight, pixels.data(), pixels.size()), E_INVALIDARG);
+    EXPECT_EQ(view->Draw(kEchoingPresentationWidth, kEchoingPresentationHeight, nullptr, pixels.size()), E_POINTER);
+    EXPECT_EQ(view->Draw(kEchoingPresentationWidth, kEchoingPresentationHeight, pixels.data(), pixels.size()), S_OK);
+    // The frame is drawn, opaque.
+    EXPECT_EQ(pixels[3], 255);
+
     EXPECT_EQ(Call(*dispatch, u"pause", DISPATCH_PROPERTYPUT, {Variant(int32_t{1})}).hr, S_FALSE);
     ASSERT_TRUE(PumpUntil([&] { return GetLong(*dispatch, u"state") == 3; }));
     EXPECT_EQ(GetLong(*dispatch, u"pause"), 1);
@@ -290,6 +304,14 @@ TEST_F(ControlInAPage, ANetworkPageNamesNoFileAndTheLibraryStaysInUseWhileTheCon
     EXPECT_EQ(dual->get_state(&untouched), S_OK);
     EXPECT_EQ(untouched, 77);
     dual.Reset();
+    // Failed, the control shows its error and draws nothing more.
+    ComPtr<IViewObject> view;
+    ASSERT_EQ(control.As(IID_IViewObject, view), S_OK);
+    int64_t frames = 0;
+    EXPECT_EQ(view->GetDrawCount(&frames), E_FAIL);
+    uint8_t pixel[4] = {};
+    EXPECT_EQ(view->Draw(1, 1, pixel, sizeof pixel), E_UNEXPECTED);
+    view.Reset();
 
     void* library = LoadServerLibrary(TUVIK_ENGINE_LIBRARY_PATH);
     ASSERT_NE(library, nullptr);

@@ -1,0 +1,166 @@
+#include "Hosts/Browser/ConsolePageSite.h"
+
+#include "_Win32/TuvikClient/ITuvikClient2.h"
+
+namespace {
+std::string Text(BSTR text)
+{
+    return BStr(BStrView(text)).ToUtf8();
+}
+
+std::string ArgumentText(const VARIANT& value)
+{
+    if (value.vt == VT_BSTR)
+        return Text(value.bstrVal);
+    if (value.vt == VT_I4)
+        return std::to_string(value.lVal);
+    return "(type " + std::to_string(value.vt) + ")";
+}
+
+std::string EventName(DISPID member)
+{
+    switch (member) {
+    case kEventExternalCommand:
+        return "externalCommand";
+    case kEventProgress:
+        return "onProgress";
+    case kEventStateChange:
+        return "onStateChange";
+    default:
+        return "event " + std::to_string(member);
+    }
+}
+} // namespace
+
+void ConsoleLines::Print(const std::string& line)
+{
+    std::lock_guard hold(lock_);
+    out_ << line << std::endl;
+}
+
+ComPtr<ConsolePageSite> ConsolePageSite::Create(ConsoleLines& lines, std::u16string pageUrl, ScriptAnswers answers)
+{
+    return ComPtr<ConsolePageSite>(new ConsolePageSite(lines, std::move(pageUrl), std::move(answers)));
+}
+
+HRESULT ConsolePageSite::QueryInterface(const Guid& iid, void** object)
+{
+    return QueryInterfaceFrom(iid, object,
+                              {{&IID_IOleClientSite, static_cast<IOleClientSite*>(this)},
+                               {&IID_ITuvikPageSite, static_cast<ITuvikPageSite*>(this)}});
+}
+
+uint32_t ConsolePageSite::Release()
+{
+    const uint32_t left = references_.Decrement();
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT ConsolePageSite::GetMoniker(uint32_t, uint32_t which, IMoniker** moniker)
+{
+    if (!moniker)
+        return E_POINTER;
+    *moniker = nullptr;
+    if (which != OLEWHICHMK_CONTAINER || pageUrl_.empty())
+        return E_FAIL;
+    return CreateUrlMoniker(pageUrl_, moniker);
+}
+
+HRESULT ConsolePageSite::Output(BSTR text)
+{
+    lines_.Print("output: " + Text(text));
+    return S_OK;
+}
+
+HRESULT ConsolePageSite::Alert(BSTR, BSTR text)
+{
+    lines_.Print("alert: " + Text(text));
+    return S_OK;
+}
+
+HRESULT ConsolePageSite::Confirm(BSTR, BSTR text, int32_t* ok)
+{
+    if (!ok)
+        return E_POINTER;
+    lines_.Print("confirm: " + Text(text) + (answers_.confirm ? " -> yes" : " -> no"));
+    *ok = answers_.confirm ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT ConsolePageSite::Prompt(BSTR text, BSTR, BSTR* answer)
+{
+    if (!answer)
+        return E_POINTER;
+    lines_.Print("prompt: " + Text(text));
+    *answer = BStr::FromUtf8(answers_.prompt).Detach();
+    return S_OK;
+}
+
+HRESULT ConsolePageSite::ScriptErrorBox(BSTR, BSTR text, int32_t* retry)
+{
+    if (!retry)
+        return E_POINTER;
+    lines_.Print("script error: " + Text(text));
+    *retry = 0;
+    return S_OK;
+}
+
+HRESULT ConsolePageSite::Navigate(BSTR url, int32_t flags, BSTR target, BSTR, BSTR)
+{
+    // The page has no browser to go anywhere: it only says where.
+    lines_.Print("navigate: " + Text(url) + " " + std::to_string(flags) + " " + Text(target));
+    return S_OK;
+}
+
+HRESULT ConsolePageSite::Beep()
+{
+    lines_.Print("beep");
+    return S_OK;
+}
+
+ComPtr<ConsoleEventSink> ConsoleEventSink::Create(ConsoleLines& lines)
+{
+    return ComPtr<ConsoleEventSink>(new ConsoleEventSink(lines));
+}
+
+HRESULT ConsoleEventSink::QueryInterface(const Guid& iid, void** object)
+{
+    return QueryInterfaceFrom(iid, object, {{&IID_IDispatch, static_cast<IDispatch*>(this)}});
+}
+
+uint32_t ConsoleEventSink::Release()
+{
+    const uint32_t left = references_.Decrement();
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT ConsoleEventSink::GetTypeInfoCount(uint32_t* count)
+{
+    if (!count)
+        return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT ConsoleEventSink::Invoke(DISPID member, const Guid&, LCID, uint16_t flags, DISPPARAMS* params, VARIANT*,
+                                 EXCEPINFO*, uint32_t*)
+{
+    if (flags != DISPATCH_METHOD || !params || (params->cArgs > 0 && !params->rgvarg))
+        return E_INVALIDARG;
+    constexpr int32_t kLoadComplete = 3;
+    constexpr int32_t kLoadFailed = 4;
+    if (member == kEventProgress && params->cArgs == 2 && params->rgvarg[1].vt == VT_I4) {
+        presenting_ = presenting_ || params->rgvarg[1].lVal == kLoadComplete;
+        loadFailed_ = loadFailed_ || params->rgvarg[1].lVal == kLoadFailed;
+    }
+    std::string line = EventName(member) + ":";
+    // Arguments arrive last first.
+    for (uint32_t i = params->cArgs; i > 0; --i)
+        line += " " + ArgumentText(params->rgvarg[i - 1]);
+    lines_.Print(line);
+    return S_OK;
+}

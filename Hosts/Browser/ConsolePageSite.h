@@ -1,0 +1,86 @@
+#pragma once
+// The page host's side of the embedded control: the client site that names
+// the page's URL and answers the control's dialogs, navigation and script
+// output by printing one line each (confirm and prompt are answered as the
+// command line says), and the sink that prints the control's events.
+#include "Hosts/Browser/ConsolePlayerHost.h"
+#include "Platform/Com/ConnectionPoint.h"
+#include "Platform/Com/OleControl.h"
+#include "_Win32/TuvikClient/ITuvikPageSite.h"
+
+#include <mutex>
+#include <ostream>
+#include <string>
+
+// Lines from the control's threads, one whole line at a time.
+class ConsoleLines {
+public:
+    explicit ConsoleLines(std::ostream& out) : out_(out) {}
+    void Print(const std::string& line);
+
+private:
+    std::ostream& out_;
+    std::mutex lock_;
+};
+
+class ConsolePageSite final : public IOleClientSite, public ITuvikPageSite {
+public:
+    static ComPtr<ConsolePageSite> Create(ConsoleLines& lines, std::u16string pageUrl, ScriptAnswers answers);
+
+    HRESULT QueryInterface(const Guid& iid, void** object) override;
+    uint32_t AddRef() override { return references_.Increment(); }
+    uint32_t Release() override;
+
+    HRESULT GetMoniker(uint32_t assign, uint32_t which, IMoniker** moniker) override;
+    HRESULT ShowObject() override { return S_OK; }
+
+    HRESULT Output(BSTR text) override;
+    HRESULT Alert(BSTR title, BSTR text) override;
+    HRESULT Confirm(BSTR title, BSTR text, int32_t* ok) override;
+    HRESULT Prompt(BSTR text, BSTR defaultText, BSTR* answer) override;
+    HRESULT ScriptErrorBox(BSTR title, BSTR text, int32_t* retry) override;
+    HRESULT Navigate(BSTR url, int32_t flags, BSTR target, BSTR postData, BSTR headers) override;
+    HRESULT Beep() override;
+
+private:
+    ConsolePageSite(ConsoleLines& lines, std::u16string pageUrl, ScriptAnswers answers)
+        : lines_(lines), pageUrl_(std::move(pageUrl)), answers_(std::move(answers))
+    {
+    }
+    ~ConsolePageSite() = default;
+
+    ComRefCount references_;
+    ConsoleLines& lines_;
+    const std::u16string pageUrl_;
+    const ScriptAnswers answers_;
+};
+
+// Prints each event of the control as "NAME: ARGUMENTS"; an external
+// command keeps the line form "externalCommand: COMMAND PARAMETER".
+class ConsoleEventSink final : public IDispatch {
+public:
+    static ComPtr<ConsoleEventSink> Create(ConsoleLines& lines);
+
+    HRESULT QueryInterface(const Guid& iid, void** object) override;
+    uint32_t AddRef() override { return references_.Increment(); }
+    uint32_t Release() override;
+    HRESULT GetTypeInfoCount(uint32_t* count) override;
+    HRESULT GetTypeInfo(uint32_t, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(const Guid&, const char16_t* const*, uint32_t, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID member, const Guid& iid, LCID locale, uint16_t flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* exception, uint32_t* argumentError) override;
+
+    // The control reported its presentation loaded: it presents.
+    bool Presenting() const { return presenting_; }
+    // The control reported the load failed.
+    bool LoadFailed() const { return loadFailed_; }
+
+private:
+    explicit ConsoleEventSink(ConsoleLines& lines) : lines_(lines) {}
+    ~ConsoleEventSink() = default;
+
+    ComRefCount references_;
+    ConsoleLines& lines_;
+    bool presenting_ = false;
+    bool loadFailed_ = false;
+};

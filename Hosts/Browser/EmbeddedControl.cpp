@@ -1,0 +1,198 @@
+#include "Hosts/Browser/EmbeddedControl.h"
+
+#include "Common/Code/Utf8.h"
+#include "Platform/Com/ComCreation.h"
+#include "Platform/Com/ComResults.h"
+#include "Platform/Com/PropertyBag.h"
+#include "_Win32/Shared/SelfRegistration.h"
+#include "_Win32/TuvikClient/TuvikClientIds.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace {
+std::string CodeText(HRESULT code)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(code));
+    return text;
+}
+
+std::u16string Wide(const std::string& text)
+{
+    std::u16string wide;
+    if (!TryUtf8ToUtf16(text, wide))
+        return std::u16string();
+    return wide;
+}
+
+// A whole number is passed as one; anything else as text, for the control
+// to take or refuse.
+Variant Argument(const std::string& word)
+{
+    int32_t number = 0;
+    const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), number);
+    if (!word.empty() && failure == std::errc() && end == word.data() + word.size())
+        return Variant(number);
+    return Variant(std::u16string_view(Wide(word)));
+}
+
+bool IsProperty(const HostCall& call)
+{
+    return call.name != "load" && call.name != "internalCommand";
+}
+
+std::string ResultText(const VARIANT& value)
+{
+    if (value.vt == VT_I4)
+        return std::to_string(value.lVal);
+    if (value.vt == VT_BSTR)
+        return BStr(BStrView(value.bstrVal)).ToUtf8();
+    return "";
+}
+} // namespace
+
+HRESULT EmbeddedControl::Register(const std::string& engineLibrary, std::string& error)
+{
+    const HRESULT hr = RegisterServer(engineLibrary.c_str());
+    if (hr != S_OK)
+        error = "cannot register the control from " + engineLibrary + " (" + CodeText(hr) + ")";
+    return hr;
+}
+
+bool EmbeddedControl::Create(const std::string& engineLibrary, std::string& error)
+{
+    Guid clsid;
+    if (CLSIDFromProgID(u"Tuvik.ClientActiveX", &clsid) != S_OK) {
+        lines_.Print("tuvik-host: registering the control");
+        if (Register(engineLibrary, error) != S_OK)
+            return false;
+        if (const HRESULT hr = CLSIDFromProgID(u"Tuvik.ClientActiveX", &clsid); hr != S_OK) {
+            error = "the control is not registered (" + CodeText(hr) + ")";
+            return false;
+        }
+    }
+    if (const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, control_.PutVoid());
+        hr != S_OK) {
+        error = "cannot create the control (" + CodeText(hr) + ")";
+        return false;
+    }
+    if (control_.As(IID_IDispatch, dispatch_) != S_OK || control_.As(IID_IViewObject, view_) != S_OK) {
+        error = "the control lacks its dispatch or view interface";
+        return false;
+    }
+    return true;
+}
+
+bool EmbeddedControl::Embed(const HostPage& page, ScriptAnswers answers, OleWindowHandle window,
+                            const Rect& position, std::string& error)
+{
+    ComPtr<PropertyBag> bag = PropertyBag::Create();
+    for (const auto& [name, value] : page.params) {
+        Variant text(std::u16string_view(Wide(value)));
+        if (bag->Write(Wide(name).c_str(), &text) != S_OK) {
+            error = "the page is refused: the parameter " + name.substr(0, 32) + " cannot be handed over";
+            return false;
+        }
+    }
+    ComPtr<IPersistPropertyBag> persistence;
+    if (control_.As(IID_IPersistPropertyBag, persistence) != S_OK || persistence->Load(bag.Get(), nullptr) != S_OK) {
+        error = "the control did not take its parameters";
+        return false;
+    }
+    ComPtr<ConsolePageSite> site = ConsolePageSite::Create(lines_, Wide(page.url), std::move(answers));
+    ComPtr<IConnectionPointContainer> container;
+    if (control_->SetClientSite(site.Get()) != S_OK || control_.As(IID_IConnectionPointContainer, container) != S_OK ||
+        container->FindConnectionPoint(DIID__TuvikClientEvents2, point_.Put()) != S_OK) {
+        error = "the control cannot be given its site";
+        return false;
+    }
+    sink_ = ConsoleEventSink::Create(lines_);
+    if (point_->Advise(sink_.Get(), &cookie_) != S_OK) {
+        error = "the control's events cannot be heard";
+        return false;
+    }
+    if (const HRESULT hr = control_->DoVerb(OLEIVERB_INPLACEACTIVATE, site.Get(), window, &position); hr != S_OK) {
+        error = "the control cannot be activated (" + CodeText(hr) + ")";
+        return false;
+    }
+    return true;
+}
+
+void EmbeddedControl::Move(const Rect& position)
+{
+    ComPtr<IOleInPlaceObject> inPlace;
+    if (control_ && control_.As(IID_IOleInPlaceObject, inPlace) == S_OK)
+        inPlace->SetObjectRects(&position, &position);
+}
+
+int32_t EmbeddedControl::State()
+{
+    Variant result;
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    DISPID id = DISPID_UNKNOWN;
+    const char16_t* names[] = {u"state"};
+    if (!dispatch_ || dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id) != S_OK ||
+        dispatch_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result, nullptr,
+                          nullptr) != S_OK ||
+        result.vt != VT_I4)
+        return -1;
+    return result.lVal;
+}
+
+int64_t EmbeddedControl::FramesDrawn()
+{
+    int64_t frames = 0;
+    return view_ && view_->GetDrawCount(&frames) == S_OK ? frames : 0;
+}
+
+bool EmbeddedControl::Failed()
+{
+    int64_t frames = 0;
+    return (sink_ && sink_->LoadFailed()) || (view_ && view_->GetDrawCount(&frames) == E_FAIL);
+}
+
+std::string EmbeddedControl::Call(const HostCall& call)
+{
+    const std::u16string name = Wide(call.name);
+    const char16_t* names[] = {name.c_str()};
+    DISPID id = DISPID_UNKNOWN;
+    if (const HRESULT hr = dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id); hr != S_OK)
+        return "call " + call.name + ": " + CodeText(hr);
+    // Arguments go last first.
+    std::vector<Variant> arguments;
+    for (auto word = call.arguments.rbegin(); word != call.arguments.rend(); ++word)
+        arguments.push_back(Argument(*word));
+    const bool put = IsProperty(call) && !arguments.empty();
+    const bool get = IsProperty(call) && arguments.empty();
+    DISPID putId = DISPID_PROPERTYPUT;
+    DISPPARAMS params{arguments.empty() ? nullptr : arguments.data(), put ? &putId : nullptr,
+                      static_cast<uint32_t>(arguments.size()), put ? 1u : 0u};
+    const uint16_t flags = put ? DISPATCH_PROPERTYPUT : get ? DISPATCH_PROPERTYGET : DISPATCH_METHOD;
+    Variant result;
+    uint32_t argumentError = 0;
+    const HRESULT hr =
+        dispatch_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, &result, nullptr, &argumentError);
+    if (get && hr >= 0)
+        return "call " + call.name + ": " + ResultText(result);
+    return "call " + call.name + ": " + CodeText(hr);
+}
+
+bool EmbeddedControl::Draw(int32_t width, int32_t height, std::vector<uint8_t>& pixels)
+{
+    pixels.assign(size_t(width) * size_t(height) * 4u, 0);
+    return view_ && view_->Draw(width, height, pixels.data(), pixels.size()) == S_OK;
+}
+
+void EmbeddedControl::Close()
+{
+    if (point_ && cookie_ != 0)
+        point_->Unadvise(cookie_);
+    cookie_ = 0;
+    point_.Reset();
+    if (control_)
+        control_->Close(OLECLOSE_NOSAVE);
+    view_.Reset();
+    dispatch_.Reset();
+    control_.Reset();
+}

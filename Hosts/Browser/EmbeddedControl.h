@@ -1,0 +1,56 @@
+#pragma once
+// The player's control as the page host embeds it: created by its ProgID
+// through the registry store (registered from the engine library first when
+// the store does not know it), given its site, the page's parameters and a
+// place, heard through its connection point, called by name through
+// IDispatch and read back through its view.
+#include "Core/Utility/Rect.h"
+#include "Hosts/Browser/ConsolePageSite.h"
+#include "Hosts/Browser/HostOptions.h"
+#include "Hosts/Browser/HostPage.h"
+#include "Platform/Com/OleControl.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class EmbeddedControl {
+public:
+    explicit EmbeddedControl(ConsoleLines& lines) : lines_(lines) {}
+    ~EmbeddedControl() { Close(); }
+    EmbeddedControl(const EmbeddedControl&) = delete;
+    EmbeddedControl& operator=(const EmbeddedControl&) = delete;
+
+    // The engine library's own registration of the control.
+    static HRESULT Register(const std::string& engineLibrary, std::string& error);
+
+    // False, with the reason in `error`, when the control cannot be made.
+    bool Create(const std::string& engineLibrary, std::string& error);
+    // Loads the page's parameters, gives the site and activates the control
+    // in the window (null: off-screen) at the position.
+    bool Embed(const HostPage& page, ScriptAnswers answers, OleWindowHandle window, const Rect& position,
+               std::string& error);
+    void Move(const Rect& position);
+
+    // The control's state property (the player's: 2 playing, 3 paused, 4
+    // failed); -1 when the control does not answer.
+    int32_t State();
+    // The control reported its presentation loaded.
+    bool Presenting() const { return sink_ && sink_->Presenting(); }
+    int64_t FramesDrawn();
+    // The control failed and shows its error, or its load failed.
+    bool Failed();
+    // The call's line: its result, or the code the control answered.
+    std::string Call(const HostCall& call);
+    bool Draw(int32_t width, int32_t height, std::vector<uint8_t>& pixels);
+    void Close();
+
+private:
+    ConsoleLines& lines_;
+    ComPtr<IOleObject> control_;
+    ComPtr<IDispatch> dispatch_;
+    ComPtr<IViewObject> view_;
+    ComPtr<IConnectionPoint> point_;
+    ComPtr<ConsoleEventSink> sink_;
+    uint32_t cookie_ = 0;
+};
