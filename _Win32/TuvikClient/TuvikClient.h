@@ -10,6 +10,7 @@
 #include "_Win32/TuvikClient/ControlParameters.h"
 #include "_Win32/TuvikClient/ControlPlayerHost.h"
 #include "_Win32/TuvikClient/ControlUrlPolicy.h"
+#include "_Win32/TuvikClient/IControlFace.h"
 #include "_Win32/TuvikClient/IControlEvents.h"
 #include "_Win32/TuvikClient/PlayerHolder.h"
 #include "_Win32/TuvikClient/UiThreadQueue.h"
@@ -108,6 +109,8 @@ private:
     std::u16string baseUrl_;
     PageOrigin origin_ = PageOrigin::kUnknown;
     IControlEvents* events_ = nullptr;
+    // What the control shows of itself; none until its page is built.
+    IControlFace* face_ = nullptr;
 
     void* window_ = nullptr;
     Rect position_{0, 0, 0, 0};
