@@ -1,0 +1,128 @@
+#include "ControlPanel/SheetScriptRunner.h"
+
+#include "ControlPanel/PrefsSheet.h"
+#include "ControlPanel/WidgetValues.h"
+#include "Platform/Gui/Clipboard.h"
+#include "Platform/Gui/DialogResponder.h"
+#include "Platform/Gui/MessageBox.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+
+namespace {
+void LetSheetDraw()
+{
+    while (gtk_events_pending())
+        gtk_main_iteration_do(FALSE);
+}
+}  // namespace
+
+SheetScriptRunner::SheetScriptRunner(std::vector<SheetStep> steps, SheetScriptHooks hooks)
+    : steps_(std::move(steps))
+    , hooks_(std::move(hooks))
+{
+}
+
+bool SheetScriptRunner::WantsDebugPage() const
+{
+    return std::any_of(steps_.begin(), steps_.end(),
+                       [](const SheetStep& step) { return step.kind == SheetStepKind::DebugPage; });
+}
+
+void SheetScriptRunner::Print(const std::string& line) const
+{
+    if (hooks_.print)
+        hooks_.print(line);
+}
+
+void SheetScriptRunner::Run(CPrefsSheet& sheet)
+{
+    // The script answers in the user's place.
+    ScopedDialogResponder answers([this](const DialogRequest& request) {
+        DialogAnswer answer;
+        if (request.kind == DialogKind::SaveFile) {
+            answer.button = savePath_.empty() ? IDCANCEL : IDOK;
+            answer.text = savePath_;
+            Print("save dialog: " + request.title + " [" + request.initialText + "] -> " +
+                  (savePath_.empty() ? "cancel" : savePath_));
+            return answer;
+        }
+        answer.button = SafeMessageBoxAnswer(request.style);
+        Print("message box: " + request.title + ": " + request.text);
+        return answer;
+    });
+    for (const SheetStep& step : steps_) {
+        LetSheetDraw();
+        if (!RunStep(sheet, step) || sheet.IsClosing())
+            return;
+    }
+    sheet.Close(false);
+}
+
+GtkWidget* SheetScriptRunner::FindControl(CPrefsSheet& sheet, const SheetStep& step)
+{
+    SheetPage& page = sheet.GetCurrentPage();
+    GtkWidget* control = page.FindControl(step.id);
+    if (!control)
+        Print(std::string("no control ") + std::to_string(step.id) + " on page " + page.GetTitle());
+    return control;
+}
+
+void SheetScriptRunner::Dump(CPrefsSheet& sheet)
+{
+    SheetPage& page = sheet.GetCurrentPage();
+    const std::string prefix = std::string(page.GetTitle()) + " ";
+    for (const auto& [id, control] : page.GetControls()) {
+        if (IsListControl(control)) {
+            for (const std::string& row : ListRowTexts(control))
+                Print(prefix + std::to_string(id) + " row: " + row);
+        } else if (!GTK_IS_BUTTON(control) || GTK_IS_TOGGLE_BUTTON(control) || GTK_IS_LINK_BUTTON(control)) {
+            Print(prefix + std::to_string(id) + ": " + ControlValueText(control));
+        }
+    }
+}
+
+bool SheetScriptRunner::RunStep(CPrefsSheet& sheet, const SheetStep& step)
+{
+    switch (step.kind) {
+    case SheetStepKind::DebugPage:
+        break;
+    case SheetStepKind::Page:
+        if (!sheet.ShowPage(step.text))
+            Print("no page " + step.text);
+        break;
+    case SheetStepKind::Set:
+        if (GtkWidget* control = FindControl(sheet, step); control && !SetControlValue(control, step.text))
+            Print("cannot set " + std::to_string(step.id) + " to " + step.text);
+        break;
+    case SheetStepKind::Click:
+        if (GtkWidget* control = FindControl(sheet, step); control && !ClickControl(control))
+            Print("cannot click " + std::to_string(step.id));
+        break;
+    case SheetStepKind::Select:
+        if (GtkWidget* control = FindControl(sheet, step); control && !SelectListRow(control, step.text))
+            Print("no row " + step.text + " in " + std::to_string(step.id));
+        break;
+    case SheetStepKind::SaveAs:
+        savePath_ = step.text;
+        break;
+    case SheetStepKind::Dump:
+        Dump(sheet);
+        break;
+    case SheetStepKind::Clipboard:
+        Print("clipboard: " + GetClipboardText().value_or("<none>"));
+        break;
+    case SheetStepKind::Screenshot:
+        if (hooks_.screenshot)
+            hooks_.screenshot(sheet.GetWindow(), step.text);
+        else
+            Print("no screenshot hook for " + step.text);
+        break;
+    case SheetStepKind::Ok:
+    case SheetStepKind::Cancel:
+        sheet.Close(step.kind == SheetStepKind::Ok);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Runs a sheet script (SheetScript.h) on a shown sheet: its dialogs are
+// answered by the script, what it prints goes to a hook, and so do its
+// screenshots. The sheet is closed at the end.
+#include "ControlPanel/SheetScript.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CPrefsSheet;
+typedef struct _GtkWidget GtkWidget;
+
+struct SheetScriptHooks {
+    // One line of output, without its line feed.
+    std::function<void(const std::string& line)> print;
+    // The sheet's window, showing the current page, and the step's name.
+    std::function<void(GtkWidget* window, const std::string& name)> screenshot;
+};
+
+class SheetScriptRunner {
+public:
+    SheetScriptRunner(std::vector<SheetStep> steps, SheetScriptHooks hooks);
+
+    bool WantsDebugPage() const;
+    // Runs every step; a step that cannot be done is reported and skipped.
+    void Run(CPrefsSheet& sheet);
+
+private:
+    // False when the step closed the sheet.
+    bool RunStep(CPrefsSheet& sheet, const SheetStep& step);
+    void Dump(CPrefsSheet& sheet);
+    GtkWidget* FindControl(CPrefsSheet& sheet, const SheetStep& step);
+    void Print(const std::string& line) const;
+
+    std::vector<SheetStep> steps_;
+    SheetScriptHooks hooks_;
+    std::string savePath_;
+};
