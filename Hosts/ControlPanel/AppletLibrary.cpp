@@ -17,7 +17,9 @@ bool AppletLibrary::Load(const std::string& path, std::string& error)
         error = "the applet's path is not absolute: " + path;
         return false;
     }
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The library stays mapped after dlclose: what its initialisers made stays
+    // reachable until the process ends.
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle_) {
         const char* reason = dlerror();
         error = reason ? reason : "cannot load " + path;
