@@ -1,0 +1,198 @@
+#include "ControlPanel/AppletSheet.h"
+#include "Platform/Com/ClassesRootText.h"
+#include "Platform/Com/GuidText.h"
+#include "Platform/Gui/GtkSession.h"
+#include "_Win32/Shared/PreferenceNames.h"
+#include "_Win32/Shared/VersionRecords.h"
+#include "_Win32/TuvikClient/TuvikClientIds.h"
+#include "tests/support/ScopedTuvikRoot.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TestArtifacts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+class PrefsSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!EnsureGtk())
+            GTEST_SKIP() << "no display";
+    }
+
+    // Runs the sheet on the script; what it printed.
+    std::vector<std::string> RunScript(const std::string& script)
+    {
+        std::vector<SheetStep> steps;
+        std::string error;
+        EXPECT_TRUE(ParseSheetScript(script, steps, error)) << error;
+        std::vector<std::string> lines;
+        SheetScriptHooks hooks;
+        hooks.print = [&lines](const std::string& line) { lines.push_back(line); };
+        hooks.screenshot = [this](GtkWidget* window, const std::string& name) {
+            screenshots_.push_back(name);
+            EXPECT_TRUE(SaveWidgetScreenshot(window, name)) << name;
+        };
+        EXPECT_TRUE(RunPrefsSheet(&steps, hooks));
+        return lines;
+    }
+
+    static bool Has(const std::vector<std::string>& lines, const std::string& line)
+    {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    static std::string Joined(const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        return text;
+    }
+
+    static uint32_t Stored(const char* name)
+    {
+        uint32_t value = 0;
+        EXPECT_TRUE(PrefGetDword(name, value)) << name;
+        return value;
+    }
+
+    static bool IsMissing(const char* name)
+    {
+        NarrowString text;
+        uint32_t number = 0;
+        return !PrefGetString(name, text) && !PrefGetDword(name, number);
+    }
+
+    ScopedTuvikRoot root_;
+    std::vector<std::string> screenshots_;
+};
+
+TEST_F(PrefsSheetTest, EveryPageShowsTheStoredValuesAsTextAndIsKeptAsAScreenshot)
+{
+    ASSERT_TRUE(SetClassesRootText("CLSID\\" + GuidText(CLSID_TuvikClient2) + "\\InprocServer32", "",
+                                   TUVIK_ENGINE_LIBRARY_PATH));
+    ASSERT_TRUE(SetCurrentVersion("<i>2.0.0.7</i>"));
+    ASSERT_TRUE(PrefSetString(kPrefAutomaticallyUpdate, "0"));
+    ASSERT_TRUE(PrefSetDword(kPrefEnableScriptDebugger, 1));
+    ASSERT_TRUE(PrefSetDword(kPrefUpdateInterval, 3000000000u));
+    ASSERT_TRUE(PrefSetString(kPrefDebugUpdateUrl, "<b>http://updates.test/</b>"));
+    ASSERT_TRUE(PrefSetDword(kPrefContextMenu, 2));
+    ASSERT_TRUE(PrefSetDword(kPrefTrackErrorTypes, 0x21));
+    ASSERT_TRUE(PrefSetDword(kPrefLogLevel, 2));
+    const std::vector<std::string> lines =
+        RunScript("debug-page\ndump\nscreenshot applet-preferences-page\n"
+                  "page Components\ndump\nscreenshot applet-components-page\n"
+                  "page System\ndump\nscreenshot applet-system-page\n"
+                  "page Debug\ndump\nscreenshot applet-debug-page\ncancel\n");
+    const std::string output = Joined(lines);
+    // Markup in the store is shown as the characters it is made of.
+    EXPECT_TRUE(Has(lines, "Preferences 1015: Client Version: <i>2.0.0.7</i>")) << output;
+    EXPECT_TRUE(Has(lines, "Preferences 1000: 0")) << output;
+    EXPECT_TRUE(Has(lines, "Preferences 1013: 1")) << output;
+    EXPECT_TRUE(Has(lines, "Preferences 1005: https://www.tuvik.example/")) << output;
+    EXPECT_NE(output.find("Components 1001 row: libQxengine.so | " TUVIK_PROJECT_VERSION_TEXT " | "), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("System 1002 row: Operating System | "), std::string::npos) << output;
+    EXPECT_NE(output.find("System 1002 row: Total Physical RAM | "), std::string::npos) << output;
+    EXPECT_TRUE(Has(lines, "Debug 1028: 3000000000")) << output;
+    EXPECT_TRUE(Has(lines, "Debug 1027: 33")) << output;
+    EXPECT_TRUE(Has(lines, "Debug 1025: <b>http://updates.test/</b>")) << output;
+    EXPECT_TRUE(Has(lines, "Debug 1010: 1")) << output;
+    EXPECT_TRUE(Has(lines, "Debug 1012: 2")) << output;
+    EXPECT_TRUE(Has(lines, "Debug 1031: 1")) << output;
+    EXPECT_TRUE(Has(lines, "Debug 1029: 0")) << output;
+    EXPECT_TRUE(Has(lines, "Debug 1032 row: 1 | GLOBAL | 1")) << output;
+    EXPECT_TRUE(Has(lines, "Debug 1032 row: 0 | CLIENT | 2")) << output;
+    EXPECT_TRUE(Has(lines, "Debug 1032 row: 1 | PLAYER | 32")) << output;
+    ASSERT_EQ(screenshots_.size(), 4u);
+    for (const std::string& name : screenshots_)
+        EXPECT_GT(std::filesystem::file_size(TestArtifactPath(name + ".png")), 0u) << name;
+}
+
+TEST_F(PrefsSheetTest, OkWritesTheChangesOfTheShownPagesAndCancelWritesNothing)
+{
+    const std::string changes = "debug-page\nset 1000 1\nset 1013 1\npage Debug\nset 1028 14\nset 1025 \n"
+                                "set 1030 1\nset 1032 CLIENT 0\nset 1032 RENDER 0\nset 1012 3\nset 1010 0\n";
+    ASSERT_TRUE(PrefSetString(kPrefAutomaticallyUpdate, "0"));
+    ASSERT_TRUE(PrefSetString(kPrefDebugUpdateUrl, "http://old.test/"));
+
+    const std::vector<std::string> cancelled = RunScript(changes + "cancel\n");
+    EXPECT_TRUE(cancelled.empty()) << Joined(cancelled);
+    NarrowString automatic;
+    EXPECT_TRUE(PrefGetString(kPrefAutomaticallyUpdate, automatic));
+    EXPECT_EQ(automatic.View(), "0");
+    EXPECT_TRUE(IsMissing(kPrefUpdateInterval));
+    EXPECT_TRUE(IsMissing(kPrefContextMenu));
+
+    const std::vector<std::string> applied = RunScript(changes + "ok\n");
+    EXPECT_TRUE(applied.empty()) << Joined(applied);
+    EXPECT_TRUE(IsMissing(kPrefAutomaticallyUpdate));
+    EXPECT_EQ(Stored(kPrefEnableScriptDebugger), 1u);
+    EXPECT_EQ(Stored(kPrefUpdateInterval), 14u);
+    EXPECT_TRUE(IsMissing(kPrefDebugUpdateUrl));
+    EXPECT_EQ(Stored(kPrefContextMenu), 1u);
+    EXPECT_EQ(Stored(kPrefTrackErrorTypes), 0xFFBDu);
+    EXPECT_EQ(Stored(kPrefLogLevel), 3u);
+    NarrowString noRegister;
+    EXPECT_TRUE(PrefGetString(kPrefNoRegister, noRegister));
+    EXPECT_EQ(noRegister.View(), "1");
+    EXPECT_EQ(Stored(kPrefMinTimePerFrame), 33u);
+}
+
+TEST_F(PrefsSheetTest, PagesThatWereNeverShownAreNotWritten)
+{
+    const std::vector<std::string> lines = RunScript("debug-page\nok\n");
+    EXPECT_TRUE(lines.empty()) << Joined(lines);
+    EXPECT_TRUE(IsMissing(kPrefContextMenu));
+    EXPECT_TRUE(IsMissing(kPrefUpdateInterval));
+    // The first page is always shown, so it is written.
+    EXPECT_EQ(Stored(kPrefEnableScriptDebugger), 0u);
+}
+
+TEST_F(PrefsSheetTest, WithoutShiftTheSheetHasNoDebugPage)
+{
+    const std::vector<std::string> lines = RunScript("page Debug\ncancel\n");
+    EXPECT_TRUE(Has(lines, "no page Debug")) << Joined(lines);
+}
+
+TEST_F(PrefsSheetTest, TheSystemPageCopiesARowAndExportsEveryRowToTheChosenFile)
+{
+    TempDirectory directory;
+    const std::string path = directory.FilePath("caps.txt").string();
+    const std::vector<std::string> lines =
+        RunScript("page System\ndump\nclick 1000\nselect 1002 Total Physical RAM\nclick 1000\nclipboard\n"
+                  "click 1024\nsave-as " + path + "\nclick 1024\ncancel\n");
+    const std::string output = Joined(lines);
+    std::string expected;
+    std::string ram;
+    for (const std::string& line : lines) {
+        const std::string prefix = "System 1002 row: ";
+        if (line.rfind(prefix, 0) != 0)
+            continue;
+        std::string row = line.substr(prefix.size());
+        const size_t bar = row.find(" | ");
+        ASSERT_NE(bar, std::string::npos) << row;
+        row.replace(bar, 3, ": ");
+        if (row.rfind("Total Physical RAM: ", 0) == 0)
+            ram = row;
+        expected += row + "\r\n";
+    }
+    ASSERT_FALSE(ram.empty()) << output;
+    EXPECT_TRUE(Has(lines, "clipboard: " + ram + "\n")) << output;
+    EXPECT_TRUE(Has(lines, "save dialog: Save Video Card Capabilities [VideoCardCapabilities.txt] -> cancel")) << output;
+    EXPECT_TRUE(Has(lines, "save dialog: Save Video Card Capabilities [VideoCardCapabilities.txt] -> " + path)) << output;
+    EXPECT_EQ(TempDirectory::ReadFile(path), expected);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.GetPath()), {}), 1);
+}
+
+TEST_F(PrefsSheetTest, UpdateNowWithoutAnInstallerSaysSoAndKeepsTheSheetOpen)
+{
+    const std::vector<std::string> lines = RunScript("click 1011\nset 1013 1\nok\n");
+    EXPECT_TRUE(Has(lines, "message box: Error: Failed to launch the updater!")) << Joined(lines);
+    EXPECT_EQ(Stored(kPrefEnableScriptDebugger), 1u);
+}
+}  // namespace
