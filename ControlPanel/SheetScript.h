@@ -9,7 +9,7 @@
 //   click ID               press a button
 //   select ID TEXT         select the list row whose first column is TEXT
 //   save-as PATH           the save dialog answers PATH (empty: cancel)
-//   dump                   print the page's controls and rows
+//   dump                   print the sheet's title, the page's controls and rows
 //   clipboard              print the clipboard's text
 //   screenshot NAME        hand the sheet to the screenshot hook
 //   ok | cancel            close the sheet (a script that ends without

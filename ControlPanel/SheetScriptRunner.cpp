@@ -72,6 +72,7 @@ GtkWidget* SheetScriptRunner::FindControl(CPrefsSheet& sheet, const SheetStep& s
 void SheetScriptRunner::Dump(CPrefsSheet& sheet)
 {
     SheetPage& page = sheet.GetCurrentPage();
+    Print("Sheet: " + std::string(gtk_window_get_title(GTK_WINDOW(sheet.GetWindow()))));
     const std::string prefix = std::string(page.GetTitle()) + " ";
     for (const auto& [id, control] : page.GetControls()) {
         if (IsListControl(control)) {

@@ -89,6 +89,8 @@ TEST_F(PrefsSheetTest, EveryPageShowsTheStoredValuesAsTextAndIsKeptAsAScreenshot
                   "page System\ndump\nscreenshot applet-system-page\n"
                   "page Debug\ndump\nscreenshot applet-debug-page\ncancel\n");
     const std::string output = Joined(lines);
+    // The test program carries no version, so the title stands alone.
+    EXPECT_TRUE(Has(lines, "Sheet: Tuvik Client Control Panel")) << output;
     // Markup in the store is shown as the characters it is made of.
     EXPECT_TRUE(Has(lines, "Preferences 1015: Client Version: <i>2.0.0.7</i>")) << output;
     EXPECT_TRUE(Has(lines, "Preferences 1000: 0")) << output;

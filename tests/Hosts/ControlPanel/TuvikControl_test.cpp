@@ -1,0 +1,135 @@
+#include "Platform/Com/ClassesRootText.h"
+#include "Platform/Com/GuidText.h"
+#include "Platform/Gui/GtkSession.h"
+#include "_Win32/Shared/PreferenceNames.h"
+#include "_Win32/TuvikClient/TuvikClientIds.h"
+#include "tests/support/HostProcess.h"
+#include "tests/support/ScopedTuvikRoot.h"
+#include "tests/support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+HostRun RunControl(const std::string& arguments)
+{
+    return RunProgram(TUVIK_CONTROL_PATH, arguments);
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST(TuvikControlTest, HelpNamesTheOptionsTheTestHookAndTheExitCodes)
+{
+    const HostRun run = RunControl("--help");
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* part : {"--applet PATH", "--list", "--script FILE", "TUVIK_APPLET_SCRIPT", "Exit codes"})
+        EXPECT_TRUE(Contains(run.output, part)) << part << "\n" << run.output;
+}
+
+TEST(TuvikControlTest, SaysWhyItCannotDriveAnApplet)
+{
+    TempDirectory directory;
+    const std::string notALibrary = directory.WriteFile("libnot.so", "plain text").string();
+    const struct {
+        std::string arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {"--applet " + Quoted(directory.FilePath("missing/libQxprefs.so").string()), 3,
+         "tuvik-control: cannot load the applet " + directory.FilePath("missing/libQxprefs.so").string() + ": "},
+        {"--applet " + Quoted(notALibrary), 3, "tuvik-control: cannot load the applet " + notALibrary + ": "},
+        {"--applet " + Quoted(TUVIK_ENGINE_LIBRARY_PATH), 4,
+         std::string("tuvik-control: ") + TUVIK_ENGINE_LIBRARY_PATH + " has no CPlApplet export"},
+        {"--applet", 2, "tuvik-control: --applet needs a path"},
+        {"--script ''", 2, "tuvik-control: --script needs a path"},
+        {"--frobnicate", 2, "tuvik-control: unknown argument: --frobnicate"},
+    };
+    for (const auto& test : cases) {
+        const HostRun run = RunControl(test.arguments);
+        EXPECT_EQ(run.exitCode, test.exitCode) << test.arguments << "\n" << run.output;
+        EXPECT_TRUE(Contains(run.output, test.message)) << test.arguments << "\n" << run.output;
+        EXPECT_FALSE(Contains(run.output, "CPL_INIT 0:")) << test.arguments;
+    }
+}
+
+TEST(TuvikControlTest, ListsTheAppletBesideItselfThroughItsMessagesInOrder)
+{
+    const HostRun run = RunControl("--list");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string expected = "applet: " + std::filesystem::path(TUVIK_APPLET_PATH).lexically_normal().string() +
+                                 "\n"
+                                 "CPL_INIT 0: 1\n"
+                                 "CPL_GETCOUNT 0: 1\n"
+                                 "CPL_INQUIRE 0: 0\n"
+                                 "CPL_NEWINQUIRE 0: 0\n"
+                                 "entry 0: Tuvik Client - Preferences and statistics for Tuvik Client\n"
+                                 "CPL_STOP 0: 0\n"
+                                 "CPL_EXIT 0: 0\n";
+    EXPECT_EQ(run.output, expected);
+}
+
+TEST(TuvikControlTest, AScriptTheAppletCannotReadOpensNoSheet)
+{
+    TempDirectory directory;
+    const std::string script = directory.WriteFile("bad.txt", "dump\nwave\n").string();
+    const HostRun run = RunControl("--script " + Quoted(script));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Contains(run.output, "TUVIK_APPLET_SCRIPT: line 2: unknown step\n")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "CPL_DBLCLK 0: 0\nCPL_STOP 0: 0\nCPL_EXIT 0: 0\n")) << run.output;
+}
+
+class TuvikControlSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!EnsureGtk())
+            GTEST_SKIP() << "no display";
+    }
+
+    ScopedTuvikRoot root_;
+    TempDirectory directory_;
+};
+
+TEST_F(TuvikControlSheetTest, TheDoubleClickedSheetShowsTheStoreAndWritesItsChangesBack)
+{
+    ASSERT_TRUE(SetClassesRootText("CLSID\\" + GuidText(CLSID_TuvikClient2) + "\\InprocServer32", "",
+                                   TUVIK_ENGINE_LIBRARY_PATH));
+    ASSERT_TRUE(PrefSetDword(kPrefMinTimePerFrame, 40));
+    ASSERT_TRUE(PrefSetString(kPrefAutomaticallyUpdate, "0"));
+    const std::string exported = directory_.FilePath("capabilities.txt").string();
+    const std::string script = directory_
+                                   .WriteFile("script.txt", "debug-page\ndump\nset 1000 1\n"
+                                                            "page Components\ndump\n"
+                                                            "page System\nsave-as " + exported + "\nclick 1024\n"
+                                                            "page Debug\ndump\nset 1027 25\nset 1029 1\nok\n")
+                                   .string();
+    const HostRun run = RunControl("--script " + Quoted(script));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Contains(run.output, "Sheet: Tuvik Client Control Panel (" TUVIK_PROJECT_VERSION_TEXT ")\n")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "Preferences 1000: 0\n")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "Components 1001 row: libQxengine.so | " TUVIK_PROJECT_VERSION_TEXT " | "))
+        << run.output;
+    EXPECT_TRUE(Contains(run.output, "Components 1001 row: libQxprefs.so | " TUVIK_PROJECT_VERSION_TEXT " | "))
+        << run.output;
+    EXPECT_TRUE(Contains(run.output, "Debug 1027: 40\n")) << run.output;
+    // The sheet closes before the double-click is answered.
+    EXPECT_TRUE(Contains(run.output, "Debug 1029: 0\nDebug 1030: 0\nDebug 1031: 0\nCPL_DBLCLK 0: 0\n")) << run.output;
+
+    NarrowString automatic;
+    EXPECT_FALSE(PrefGetString(kPrefAutomaticallyUpdate, automatic));
+    uint32_t value = 0;
+    EXPECT_TRUE(PrefGetDword(kPrefMinTimePerFrame, value));
+    EXPECT_EQ(value, 25u);
+    EXPECT_TRUE(PrefGetDword(kPrefContextMenu, value));
+    EXPECT_EQ(value, 1u);
+    const std::string capabilities = TempDirectory::ReadFile(exported);
+    EXPECT_EQ(capabilities.rfind("Operating System: ", 0), 0u) << capabilities;
+    EXPECT_TRUE(Contains(capabilities, "\r\nTotal Physical RAM: ")) << capabilities;
+    EXPECT_EQ(capabilities.substr(capabilities.size() - 2), "\r\n");
+}
+}  // namespace
