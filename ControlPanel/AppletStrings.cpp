@@ -32,11 +32,6 @@ constexpr StringTableEntry kEntries[] = {
 constexpr StringTable kTable{kEntries};
 }  // namespace
 
-const StringTable& AppletStringTable()
-{
-    return kTable;
-}
-
 const char* AppletString(uint32_t id)
 {
     const char* text = kTable.Find(id);

@@ -31,6 +31,5 @@ inline constexpr uint32_t kStringTotalPhysicalRam = 2020;
 inline constexpr uint32_t kStringDate = 2022;
 inline constexpr uint32_t kStringPath = 2023;
 
-const StringTable& AppletStringTable();
 // The text of the id; empty when the table has none.
 const char* AppletString(uint32_t id);

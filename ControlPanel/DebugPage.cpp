@@ -43,6 +43,25 @@ void OnLogTypeToggled(GtkCellRendererToggle*, gchar* path, gpointer store)
     gtk_list_store_set(GTK_LIST_STORE(store), &row, kLogTypeChecked, !checked, -1);
 }
 
+// The check boxes and fields and the settings they show.
+constexpr std::pair<int32_t, bool DebugSettings::*> kCheckBoxes[] = {
+    {kDebugObject, &DebugSettings::debugObject},
+    {kRegisterOnInstall, &DebugSettings::registerOnInstall},
+    {kIntervalOverride, &DebugSettings::updateIntervalOverride},
+    {kLogMessages, &DebugSettings::logMessages},
+    {kLogExceptions, &DebugSettings::logExceptions},
+    {kFileNameLineNo, &DebugSettings::fileNameLineNo},
+    {kActionLog, &DebugSettings::actionLog},
+    {kActionMessageBox, &DebugSettings::actionMessageBox},
+    {kActionDebugString, &DebugSettings::actionDebugString},
+};
+constexpr std::pair<int32_t, std::string DebugSettings::*> kFields[] = {
+    {kUpdateInterval, &DebugSettings::updateInterval},
+    {kMinTimePerFrame, &DebugSettings::minTimePerFrame},
+    {kUpdateUrl, &DebugSettings::updateUrl},
+    {kLogThreshold, &DebugSettings::logThreshold},
+};
+
 ContextMenuChoice ChoiceOf(int32_t id)
 {
     switch (id) {
@@ -200,19 +219,10 @@ ContextMenuChoice CDebugPage::ChosenContextMenu() const
 void CDebugPage::Apply()
 {
     DebugSettings settings;
-    settings.debugObject = IsChecked(FindControl(kDebugObject));
-    settings.registerOnInstall = IsChecked(FindControl(kRegisterOnInstall));
-    settings.updateIntervalOverride = IsChecked(FindControl(kIntervalOverride));
-    settings.updateInterval = FieldText(FindControl(kUpdateInterval));
-    settings.minTimePerFrame = FieldText(FindControl(kMinTimePerFrame));
-    settings.updateUrl = FieldText(FindControl(kUpdateUrl));
-    settings.logMessages = IsChecked(FindControl(kLogMessages));
-    settings.logExceptions = IsChecked(FindControl(kLogExceptions));
-    settings.logThreshold = FieldText(FindControl(kLogThreshold));
-    settings.fileNameLineNo = IsChecked(FindControl(kFileNameLineNo));
-    settings.actionLog = IsChecked(FindControl(kActionLog));
-    settings.actionMessageBox = IsChecked(FindControl(kActionMessageBox));
-    settings.actionDebugString = IsChecked(FindControl(kActionDebugString));
+    for (const auto& [id, member] : kCheckBoxes)
+        settings.*member = IsChecked(FindControl(id));
+    for (const auto& [id, member] : kFields)
+        settings.*member = FieldText(FindControl(id));
     const gchar* level = gtk_combo_box_get_active_id(GTK_COMBO_BOX(FindControl(kLogLevel)));
     settings.logLevel = level ? DecimalFieldValue(level) : 0;
     settings.trackErrorTypes = CheckedLogTypes();

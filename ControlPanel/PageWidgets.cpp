@@ -42,6 +42,13 @@ GtkWidget* NewCheckBox(const char* text, bool checked)
     return box;
 }
 
+GtkWidget* NewButton(const char* text, void (*onClick)(GtkWidget*, void*), void* data)
+{
+    GtkWidget* button = gtk_button_new_with_label(text);
+    g_signal_connect(button, "clicked", G_CALLBACK(onClick), data);
+    return button;
+}
+
 GtkWidget* NewTextField(const std::string& text, bool digitsOnly)
 {
     GtkWidget* field = gtk_entry_new();

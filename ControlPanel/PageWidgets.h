@@ -10,6 +10,8 @@ GtkWidget* NewTextLabel(const std::string& text);
 // A label in bold, from its text (not markup).
 GtkWidget* NewBoldLabel(const std::string& text);
 GtkWidget* NewCheckBox(const char* text, bool checked);
+// A push button that calls onClick(button, data).
+GtkWidget* NewButton(const char* text, void (*onClick)(GtkWidget*, void*), void* data);
 // A one-line field of at most 255 characters; digits only when asked.
 GtkWidget* NewTextField(const std::string& text, bool digitsOnly);
 // A box of widgets in a row, or in a column.

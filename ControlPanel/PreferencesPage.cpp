@@ -46,8 +46,7 @@ GtkWidget* CPreferencesPage::Create()
     GtkWidget* automatic = NewCheckBox("Automatically check for updates", settings.automaticallyUpdate);
     AddControl(kAutomaticUpdate, automatic);
     Append(updates, automatic);
-    GtkWidget* updateNow = gtk_button_new_with_label("Update Now");
-    g_signal_connect(updateNow, "clicked", G_CALLBACK(OnUpdateNow), this);
+    GtkWidget* updateNow = NewButton("Update Now", OnUpdateNow, this);
     AddControl(kUpdateNow, updateNow);
     gtk_box_pack_end(GTK_BOX(updates), updateNow, FALSE, FALSE, 0);
     Append(page, updates);

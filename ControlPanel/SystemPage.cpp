@@ -26,12 +26,10 @@ GtkWidget* CSystemPage::Create()
 
     GtkWidget* buttons = NewRow();
     Append(buttons, NewTextLabel("Video Card Capabilities:"));
-    GtkWidget* exportButton = gtk_button_new_with_label("Export...");
-    g_signal_connect(exportButton, "clicked", G_CALLBACK(OnExport), this);
+    GtkWidget* exportButton = NewButton("Export...", OnExport, this);
     AddControl(kExportButton, exportButton);
     Append(buttons, exportButton);
-    GtkWidget* copyButton = gtk_button_new_with_label("Copy");
-    g_signal_connect(copyButton, "clicked", G_CALLBACK(OnCopy), this);
+    GtkWidget* copyButton = NewButton("Copy", OnCopy, this);
     AddControl(kCopyButton, copyButton);
     gtk_box_pack_end(GTK_BOX(buttons), copyButton, FALSE, FALSE, 0);
     Append(page, buttons);

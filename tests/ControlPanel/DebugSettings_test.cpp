@@ -3,30 +3,13 @@
 #include "_Win32/Shared/PreferenceNames.h"
 #include "_Win32/Shared/VersionRecords.h"
 #include "tests/support/ScopedTuvikRoot.h"
+#include "tests/support/StoredPreferences.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 class PageSettingsTest : public ::testing::Test {
 protected:
-    static uint32_t Stored(const char* name)
-    {
-        uint32_t value = 0;
-        EXPECT_TRUE(PrefGetDword(name, value)) << name;
-        return value;
-    }
-    static bool HasText(const char* name, std::string_view text)
-    {
-        NarrowString stored;
-        return PrefGetString(name, stored) && stored.View() == text;
-    }
-    static bool IsMissing(const char* name)
-    {
-        NarrowString text;
-        uint32_t number = 0;
-        return !PrefGetString(name, text) && !PrefGetDword(name, number);
-    }
-
     ScopedTuvikRoot root_;
 };
 
@@ -97,7 +80,7 @@ TEST_F(PageSettingsTest, ContextMenuValuesLoadAsTheirButtonAndSaveAsUserOrDebug)
         DebugSettings settings = LoadDebugSettings();
         settings.contextMenu = save.chosen;
         SaveDebugSettings(settings);
-        EXPECT_EQ(Stored(kPrefContextMenu), save.saved) << static_cast<int>(save.chosen);
+        EXPECT_EQ(StoredPreferenceNumber(kPrefContextMenu), save.saved) << static_cast<int>(save.chosen);
     }
 }
 
@@ -119,27 +102,27 @@ TEST_F(PageSettingsTest, SavingWritesEveryValueAndDeletesTheEmptyOnes)
     settings.logLevel = 2;
     settings.trackErrorTypes = 0;
     SaveDebugSettings(settings);
-    EXPECT_EQ(Stored(kPrefDebugMode), 1u);
-    EXPECT_TRUE(HasText(kPrefNoRegister, "1"));
-    EXPECT_EQ(Stored(kPrefLastUpdateCheckOverride), 1u);
-    EXPECT_EQ(Stored(kPrefUpdateInterval), 14u);
-    EXPECT_EQ(Stored(kPrefMinTimePerFrame), 0u);
-    EXPECT_TRUE(IsMissing(kPrefDebugUpdateUrl));
-    EXPECT_EQ(Stored(kPrefLogMode), 3u);
-    EXPECT_EQ(Stored(kPrefLogThreshold), 0xFFFFFFFFu);
-    EXPECT_EQ(Stored(kPrefFileNameLineNo), 1u);
-    EXPECT_EQ(Stored(kPrefErrorAction), 2u);
-    EXPECT_EQ(Stored(kPrefLogLevel), 2u);
-    EXPECT_EQ(Stored(kPrefTrackErrorTypes), 0u);
+    EXPECT_EQ(StoredPreferenceNumber(kPrefDebugMode), 1u);
+    EXPECT_TRUE(HasPreferenceText(kPrefNoRegister, "1"));
+    EXPECT_EQ(StoredPreferenceNumber(kPrefLastUpdateCheckOverride), 1u);
+    EXPECT_EQ(StoredPreferenceNumber(kPrefUpdateInterval), 14u);
+    EXPECT_EQ(StoredPreferenceNumber(kPrefMinTimePerFrame), 0u);
+    EXPECT_TRUE(IsPreferenceMissing(kPrefDebugUpdateUrl));
+    EXPECT_EQ(StoredPreferenceNumber(kPrefLogMode), 3u);
+    EXPECT_EQ(StoredPreferenceNumber(kPrefLogThreshold), 0xFFFFFFFFu);
+    EXPECT_EQ(StoredPreferenceNumber(kPrefFileNameLineNo), 1u);
+    EXPECT_EQ(StoredPreferenceNumber(kPrefErrorAction), 2u);
+    EXPECT_EQ(StoredPreferenceNumber(kPrefLogLevel), 2u);
+    EXPECT_EQ(StoredPreferenceNumber(kPrefTrackErrorTypes), 0u);
 
     settings.registerOnInstall = true;
     settings.updateUrl = "http://new/";
     settings.logLevel = 9;
     SaveDebugSettings(settings);
-    EXPECT_TRUE(IsMissing(kPrefNoRegister));
-    EXPECT_TRUE(HasText(kPrefDebugUpdateUrl, "http://new/"));
+    EXPECT_TRUE(IsPreferenceMissing(kPrefNoRegister));
+    EXPECT_TRUE(HasPreferenceText(kPrefDebugUpdateUrl, "http://new/"));
     // No item chosen leaves the stored level alone.
-    EXPECT_EQ(Stored(kPrefLogLevel), 2u);
+    EXPECT_EQ(StoredPreferenceNumber(kPrefLogLevel), 2u);
 }
 
 TEST_F(PageSettingsTest, DigitFieldsReadTheirLeadingDigits)
@@ -160,11 +143,11 @@ TEST_F(PageSettingsTest, AutomaticUpdateIsOffOnlyForZeroAndSavingOnDeletesTheVal
         EXPECT_TRUE(LoadPreferencesSettings().automaticallyUpdate) << stored;
     }
     SavePreferencesSettings({true, true});
-    EXPECT_TRUE(IsMissing(kPrefAutomaticallyUpdate));
-    EXPECT_EQ(Stored(kPrefEnableScriptDebugger), 1u);
+    EXPECT_TRUE(IsPreferenceMissing(kPrefAutomaticallyUpdate));
+    EXPECT_EQ(StoredPreferenceNumber(kPrefEnableScriptDebugger), 1u);
     SavePreferencesSettings({false, false});
-    EXPECT_TRUE(HasText(kPrefAutomaticallyUpdate, "0"));
-    EXPECT_EQ(Stored(kPrefEnableScriptDebugger), 0u);
+    EXPECT_TRUE(HasPreferenceText(kPrefAutomaticallyUpdate, "0"));
+    EXPECT_EQ(StoredPreferenceNumber(kPrefEnableScriptDebugger), 0u);
     const PreferencesSettings loaded = LoadPreferencesSettings();
     EXPECT_FALSE(loaded.automaticallyUpdate);
     EXPECT_FALSE(loaded.scriptDebugger);

@@ -6,6 +6,7 @@
 #include "_Win32/Shared/VersionRecords.h"
 #include "_Win32/TuvikClient/TuvikClientIds.h"
 #include "tests/support/ScopedTuvikRoot.h"
+#include "tests/support/StoredPreferences.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestArtifacts.h"
 
@@ -51,20 +52,6 @@ protected:
         for (const std::string& line : lines)
             text += line + "\n";
         return text;
-    }
-
-    static uint32_t Stored(const char* name)
-    {
-        uint32_t value = 0;
-        EXPECT_TRUE(PrefGetDword(name, value)) << name;
-        return value;
-    }
-
-    static bool IsMissing(const char* name)
-    {
-        NarrowString text;
-        uint32_t number = 0;
-        return !PrefGetString(name, text) && !PrefGetDword(name, number);
     }
 
     ScopedTuvikRoot root_;
@@ -124,35 +111,31 @@ TEST_F(PrefsSheetTest, OkWritesTheChangesOfTheShownPagesAndCancelWritesNothing)
 
     const std::vector<std::string> cancelled = RunScript(changes + "cancel\n");
     EXPECT_TRUE(cancelled.empty()) << Joined(cancelled);
-    NarrowString automatic;
-    EXPECT_TRUE(PrefGetString(kPrefAutomaticallyUpdate, automatic));
-    EXPECT_EQ(automatic.View(), "0");
-    EXPECT_TRUE(IsMissing(kPrefUpdateInterval));
-    EXPECT_TRUE(IsMissing(kPrefContextMenu));
+    EXPECT_TRUE(HasPreferenceText(kPrefAutomaticallyUpdate, "0"));
+    EXPECT_TRUE(IsPreferenceMissing(kPrefUpdateInterval));
+    EXPECT_TRUE(IsPreferenceMissing(kPrefContextMenu));
 
     const std::vector<std::string> applied = RunScript(changes + "ok\n");
     EXPECT_TRUE(applied.empty()) << Joined(applied);
-    EXPECT_TRUE(IsMissing(kPrefAutomaticallyUpdate));
-    EXPECT_EQ(Stored(kPrefEnableScriptDebugger), 1u);
-    EXPECT_EQ(Stored(kPrefUpdateInterval), 14u);
-    EXPECT_TRUE(IsMissing(kPrefDebugUpdateUrl));
-    EXPECT_EQ(Stored(kPrefContextMenu), 1u);
-    EXPECT_EQ(Stored(kPrefTrackErrorTypes), 0xFFBDu);
-    EXPECT_EQ(Stored(kPrefLogLevel), 3u);
-    NarrowString noRegister;
-    EXPECT_TRUE(PrefGetString(kPrefNoRegister, noRegister));
-    EXPECT_EQ(noRegister.View(), "1");
-    EXPECT_EQ(Stored(kPrefMinTimePerFrame), 33u);
+    EXPECT_TRUE(IsPreferenceMissing(kPrefAutomaticallyUpdate));
+    EXPECT_EQ(StoredPreferenceNumber(kPrefEnableScriptDebugger), 1u);
+    EXPECT_EQ(StoredPreferenceNumber(kPrefUpdateInterval), 14u);
+    EXPECT_TRUE(IsPreferenceMissing(kPrefDebugUpdateUrl));
+    EXPECT_EQ(StoredPreferenceNumber(kPrefContextMenu), 1u);
+    EXPECT_EQ(StoredPreferenceNumber(kPrefTrackErrorTypes), 0xFFBDu);
+    EXPECT_EQ(StoredPreferenceNumber(kPrefLogLevel), 3u);
+    EXPECT_TRUE(HasPreferenceText(kPrefNoRegister, "1"));
+    EXPECT_EQ(StoredPreferenceNumber(kPrefMinTimePerFrame), 33u);
 }
 
 TEST_F(PrefsSheetTest, PagesThatWereNeverShownAreNotWritten)
 {
     const std::vector<std::string> lines = RunScript("debug-page\nok\n");
     EXPECT_TRUE(lines.empty()) << Joined(lines);
-    EXPECT_TRUE(IsMissing(kPrefContextMenu));
-    EXPECT_TRUE(IsMissing(kPrefUpdateInterval));
+    EXPECT_TRUE(IsPreferenceMissing(kPrefContextMenu));
+    EXPECT_TRUE(IsPreferenceMissing(kPrefUpdateInterval));
     // The first page is always shown, so it is written.
-    EXPECT_EQ(Stored(kPrefEnableScriptDebugger), 0u);
+    EXPECT_EQ(StoredPreferenceNumber(kPrefEnableScriptDebugger), 0u);
 }
 
 TEST_F(PrefsSheetTest, WithoutShiftTheSheetHasNoDebugPage)
@@ -195,6 +178,6 @@ TEST_F(PrefsSheetTest, UpdateNowWithoutAnInstallerSaysSoAndKeepsTheSheetOpen)
 {
     const std::vector<std::string> lines = RunScript("click 1011\nset 1013 1\nok\n");
     EXPECT_TRUE(Has(lines, "message box: Error: Failed to launch the updater!")) << Joined(lines);
-    EXPECT_EQ(Stored(kPrefEnableScriptDebugger), 1u);
+    EXPECT_EQ(StoredPreferenceNumber(kPrefEnableScriptDebugger), 1u);
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include "_Win32/TuvikClient/TuvikClientIds.h"
 #include "tests/support/HostProcess.h"
 #include "tests/support/ScopedTuvikRoot.h"
+#include "tests/support/StoredPreferences.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -120,13 +121,9 @@ TEST_F(TuvikControlSheetTest, TheDoubleClickedSheetShowsTheStoreAndWritesItsChan
     // The sheet closes before the double-click is answered.
     EXPECT_TRUE(Contains(run.output, "Debug 1029: 0\nDebug 1030: 0\nDebug 1031: 0\nCPL_DBLCLK 0: 0\n")) << run.output;
 
-    NarrowString automatic;
-    EXPECT_FALSE(PrefGetString(kPrefAutomaticallyUpdate, automatic));
-    uint32_t value = 0;
-    EXPECT_TRUE(PrefGetDword(kPrefMinTimePerFrame, value));
-    EXPECT_EQ(value, 25u);
-    EXPECT_TRUE(PrefGetDword(kPrefContextMenu, value));
-    EXPECT_EQ(value, 1u);
+    EXPECT_TRUE(IsPreferenceMissing(kPrefAutomaticallyUpdate));
+    EXPECT_EQ(StoredPreferenceNumber(kPrefMinTimePerFrame), 25u);
+    EXPECT_EQ(StoredPreferenceNumber(kPrefContextMenu), 1u);
     const std::string capabilities = TempDirectory::ReadFile(exported);
     EXPECT_EQ(capabilities.rfind("Operating System: ", 0), 0u) << capabilities;
     EXPECT_TRUE(Contains(capabilities, "\r\nTotal Physical RAM: ")) << capabilities;
