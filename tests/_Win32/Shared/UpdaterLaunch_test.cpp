@@ -9,15 +9,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
 
-TEST(ThreadedUpdaterLaunch, ACopyOfTheInstallerStartsInUpdateModeAndGoesAtTheNextStart)
+TEST(ThreadedUpdaterLaunch, ACopyOfTheInstallerStartsInUpdateModeFromAPrivateFolderAndGoesAtTheNextStart)
 {
     ScopedTuvikRoot root;
     EXPECT_FALSE(LaunchUpdater()) << "no installer anywhere";
     EXPECT_FALSE(std::filesystem::exists(GetRenameListPath().GetText()));
+
+    // A file planted where a fixed copy's name would be is neither run nor
+    // replaced.
+    std::filesystem::create_directories(root.GetPath() / "Temp");
+    const std::filesystem::path planted = root.GetPath() / "Temp" / kInstallerProgramName;
+    std::ofstream(planted) << "planted";
 
     // An installer that writes down how it was started.
     const std::filesystem::path marker = root.GetPath() / "started";
@@ -29,12 +36,26 @@ TEST(ThreadedUpdaterLaunch, ACopyOfTheInstallerStartsInUpdateModeAndGoesAtTheNex
     std::filesystem::permissions(installer, std::filesystem::perms::owner_all);
 
     ASSERT_TRUE(LaunchUpdater());
-    const std::string copy = root.GetPath().string() + "/Temp/" + kInstallerProgramName;
     ASSERT_TRUE(WaitUntil([&] { return TempDirectory::ReadFile(marker).find('\n') != std::string::npos; }));
-    EXPECT_EQ(TempDirectory::ReadFile(marker), copy + " -remote\n");
-    EXPECT_NE(TempDirectory::ReadFile(GetRenameListPath().GetText()).find("NUL=" + copy), std::string::npos);
-    EXPECT_EQ(ApplyPendingRenames(), 1);
+    const std::string started = TempDirectory::ReadFile(marker);
+    ASSERT_GT(started.size(), std::string(" -remote\n").size());
+    EXPECT_TRUE(started.ends_with(" -remote\n")) << started;
+    const std::filesystem::path copy = started.substr(0, started.size() - std::string(" -remote\n").size());
+    // A folder of its own under the root's Temp, which only this user may enter.
+    const std::filesystem::path folder = copy.parent_path();
+    EXPECT_EQ(copy.filename(), kInstallerProgramName);
+    EXPECT_EQ(folder.parent_path(), root.GetPath() / "Temp");
+    EXPECT_TRUE(folder.filename().string().starts_with(std::string(kInstallerProgramName) + "-")) << folder;
+    EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(TempDirectory::ReadFile(copy), TempDirectory::ReadFile(installer));
+
+    const std::string renames = TempDirectory::ReadFile(GetRenameListPath().GetText());
+    EXPECT_NE(renames.find("NUL=" + copy.string()), std::string::npos) << renames;
+    EXPECT_NE(renames.find("NUL=" + folder.string()), std::string::npos) << renames;
+    EXPECT_EQ(ApplyPendingRenames(), 2);
     EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(TempDirectory::ReadFile(planted), "planted");
 }
 
 } // namespace
