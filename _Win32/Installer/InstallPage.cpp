@@ -65,7 +65,15 @@ GtkWidget* CInstallPage::Create()
     for (GtkWidget* part : {animation_, status_, progress_, textFrame_})
         gtk_widget_set_no_show_all(part, TRUE);
     gtk_widget_show(text_);
+    g_signal_connect(page_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+        static_cast<CInstallPage*>(self)->Forget();
+    }), this);
     return page_;
+}
+
+void CInstallPage::Forget()
+{
+    page_ = animation_ = status_ = progress_ = textFrame_ = text_ = nullptr;
 }
 
 void CInstallPage::OnSetActive()

@@ -69,6 +69,8 @@ private:
     // user interface thread, waiting for it).
     void Change(const std::function<void(Display&)>& change);
     void Apply();
+    // The widgets are gone.
+    void Forget();
     void RunLockedFileCheck();
     void FinalDisplay();
 

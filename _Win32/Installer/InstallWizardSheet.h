@@ -71,7 +71,7 @@ private:
     void StartWorker();
     void StopWorker();
     void WorkerThread();
-    HRESULT Work(CInstallPage& page);
+    HRESULT Work(CInstallPage& page, IInstallProgress& progress);
     // Waits for Decide; false for "give up".
     bool AwaitDecision();
 

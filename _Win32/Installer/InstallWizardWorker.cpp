@@ -75,10 +75,12 @@ bool CInstallWizardSheet::AwaitDecision()
 void CInstallWizardSheet::WorkerThread()
 {
     CInstallPage& page = *installPage_;
+    // The engine reports to the sink until its Finish.
+    CInstallPageProgress progress(page);
     HRESULT result = S_OK;
     NarrowString failureText;
     try {
-        result = Work(page);
+        result = Work(page, progress);
     } catch (const CQVExceptionClass& error) {
         result = error.GetCode();
         failureText = NarrowString(error.GetMessage());
@@ -86,7 +88,11 @@ void CInstallWizardSheet::WorkerThread()
         result = E_FAIL;
         failureText = engine_.GetErrorText();
     }
+    // A step that failed without raising is reported like one that raised,
+    // with the engine's text, so the page says why and Help finds the code.
     if (FAILED(result)) {
+        if (failureText.IsEmpty())
+            failureText = engine_.GetErrorText();
         SetErrorCode(result);
         page.Failed(result);
     }
@@ -94,9 +100,8 @@ void CInstallWizardSheet::WorkerThread()
     page.FinalResult(result, engine_.GetVersionFile().GetInstallVersion().ToString(), failureText);
 }
 
-HRESULT CInstallWizardSheet::Work(CInstallPage& page)
+HRESULT CInstallWizardSheet::Work(CInstallPage& page, IInstallProgress& progress)
 {
-    CInstallPageProgress progress(page);
     {
         std::lock_guard<std::mutex> hold(decisionLock_);
         decision_.reset();

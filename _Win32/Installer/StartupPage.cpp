@@ -16,6 +16,9 @@ GtkWidget* CStartupPage::Create()
     gtk_widget_set_margin_start(text_, 16);
     gtk_widget_set_margin_end(text_, 16);
     gtk_widget_set_margin_top(text_, 16);
+    g_signal_connect(text_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+        static_cast<CStartupPage*>(self)->text_ = nullptr;
+    }), this);
     Show(State::Continue);
     return text_;
 }
@@ -31,7 +34,7 @@ void CStartupPage::OnSetActive()
 
 void CStartupPage::Show(State state)
 {
-    if (state == state_)
+    if (state == state_ || !text_)
         return;
     state_ = state;
     const uint32_t first = state == State::Failure ? static_cast<uint32_t>(sheet_.GetErrorCode()) & 0xFFFFu

@@ -42,9 +42,12 @@ bool UiThreadChannel::Send(std::function<void()> call)
             return false;
     }
     // The main context holds its own reference: the call may still be
-    // queued when the sender has given up.
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
+    // queued when the sender has given up. A source of its own, never an
+    // invoke: that would run the call here while nobody owns the context.
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(
+        source,
         [](gpointer data) -> gboolean {
             auto& sentCall = *static_cast<std::shared_ptr<SentCall>*>(data);
             State& state = *sentCall->state;
@@ -61,6 +64,8 @@ bool UiThreadChannel::Send(std::function<void()> call)
             return G_SOURCE_REMOVE;
         },
         new std::shared_ptr<SentCall>(sent), [](gpointer data) { delete static_cast<std::shared_ptr<SentCall>*>(data); });
+    g_source_attach(source, nullptr);
+    g_source_unref(source);
     std::unique_lock<std::mutex> hold(state_->lock);
     state_->changed.wait(hold, [&] { return sent->done || state_->closed; });
     return sent->done && !state_->closed;

@@ -92,6 +92,12 @@ GtkWidget* CUrlStatic::Create()
     gtk_container_add(GTK_CONTAINER(box_), label_);
     gtk_widget_set_tooltip_text(box_, url_.c_str());
     hoverColor_ = HighlightColor(label_);
+    // Pointer events still arrive while the window goes.
+    g_signal_connect(box_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+        auto* link = static_cast<CUrlStatic*>(self);
+        link->box_ = nullptr;
+        link->label_ = nullptr;
+    }), this);
     g_signal_connect(box_, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
         GdkWindow* window = gtk_widget_get_window(widget);
         if (GdkCursor* hand = gdk_cursor_new_from_name(gdk_window_get_display(window), "pointer")) {
