@@ -1,6 +1,7 @@
 #include "Platform/Process/UrlOpener.h"
 
 #include "Platform/Process/ChildProcess.h"
+#include "Platform/Profile/ProfileText.h"
 
 #include <unistd.h>
 
@@ -8,25 +9,11 @@
 
 namespace {
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t at = 0; at < prefix.size(); ++at) {
-        char letter = text[at];
-        if (letter >= 'A' && letter <= 'Z')
-            letter = static_cast<char>(letter - 'A' + 'a');
-        if (letter != prefix[at])
-            return false;
-    }
-    return true;
-}
-
 // What follows the scheme: the host comes first.
 std::string_view AfterScheme(std::string_view url)
 {
     for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
-        if (StartsWithNoCase(url, scheme))
+        if (url.size() >= scheme.size() && ProfileText::EqualNoCase(url.substr(0, scheme.size()), scheme))
             return url.substr(scheme.size());
     }
     return {};

@@ -49,8 +49,11 @@ void CInstallWizardSheet::StopWorker()
 {
     // The worker stops at its next download block or locked-file wait;
     // whatever it sends the closed window returns at once.
-    aborting_.store(true);
-    Decide(false);
+    {
+        std::lock_guard<std::mutex> hold(decisionLock_);
+        aborting_.store(true);
+        decisionMade_.notify_all();
+    }
     channel_.Close();
     std::lock_guard<std::mutex> hold(workerLock_);
     if (worker_.joinable())
@@ -68,8 +71,9 @@ void CInstallWizardSheet::Decide(bool go)
 bool CInstallWizardSheet::AwaitDecision()
 {
     std::unique_lock<std::mutex> hold(decisionLock_);
-    decisionMade_.wait(hold, [this] { return decision_.has_value(); });
-    return *decision_;
+    // A closing wizard decides too, also before the check could run.
+    decisionMade_.wait(hold, [this] { return decision_.has_value() || aborting_.load(); });
+    return decision_.value_or(false) && !aborting_.load();
 }
 
 void CInstallWizardSheet::WorkerThread()
@@ -102,10 +106,6 @@ void CInstallWizardSheet::WorkerThread()
 
 HRESULT CInstallWizardSheet::Work(CInstallPage& page, IInstallProgress& progress)
 {
-    {
-        std::lock_guard<std::mutex> hold(decisionLock_);
-        decision_.reset();
-    }
     page.WorkStarts();
     const HRESULT prepared = engine_.Prepare(&progress);
     if (prepared < 0)

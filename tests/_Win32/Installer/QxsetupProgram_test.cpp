@@ -44,31 +44,30 @@ TEST(QxsetupProgram, HelpTellsTheSwitchesAndChangesNothing)
     EXPECT_FALSE(PrefGetDword(kPrefInstallReturnCode, code));
 }
 
-TEST(QxsetupProgram, ASilentRunWithoutADisplayFailsWithMinusOneAndKeepsItsCode)
-{
-    ScopedTuvikRoot root;
-    ScopedUnsetVariable display("DISPLAY");
-    ScopedUnsetVariable wayland("WAYLAND_DISPLAY");
-    // No version file beside the program: there is nothing to install from.
-    PipedChildProcess program({TUVIK_QXSETUP_PATH, "-silent"});
-    ASSERT_TRUE(program.IsStarted());
-    EXPECT_EQ(program.CloseInputAndWait(), 255);
-    uint32_t code = 0;
-    ASSERT_TRUE(PrefGetDword(kPrefInstallReturnCode, code));
-    EXPECT_EQ(code, static_cast<uint32_t>(kErrorVersionFileDownload));
-}
+struct WithoutDisplayCase {
+    const char* mode;
+    uint32_t code;
+};
 
-TEST(QxsetupProgram, TheWizardWithoutADisplayEndsAsCancelled)
+TEST(QxsetupProgram, WithoutADisplayASilentRunOrTheWizardFailsWithMinusOneAndKeepsItsCode)
 {
-    ScopedTuvikRoot root;
+    const WithoutDisplayCase cases[] = {
+        // No version file beside the program: there is nothing to install from.
+        {"-silent", static_cast<uint32_t>(kErrorVersionFileDownload)},
+        // The wizard cannot be shown: the run ends as a cancelled wizard.
+        {"-remote", 0x80004005u},
+    };
     ScopedUnsetVariable display("DISPLAY");
     ScopedUnsetVariable wayland("WAYLAND_DISPLAY");
-    PipedChildProcess program({TUVIK_QXSETUP_PATH, "-remote"});
-    ASSERT_TRUE(program.IsStarted());
-    EXPECT_EQ(program.CloseInputAndWait(), 255);
-    uint32_t code = 0;
-    ASSERT_TRUE(PrefGetDword(kPrefInstallReturnCode, code));
-    EXPECT_EQ(code, 0x80004005u);
+    for (const WithoutDisplayCase& entry : cases) {
+        ScopedTuvikRoot root;
+        PipedChildProcess program({TUVIK_QXSETUP_PATH, entry.mode});
+        ASSERT_TRUE(program.IsStarted());
+        EXPECT_EQ(program.CloseInputAndWait(), 255) << entry.mode;
+        uint32_t code = 0;
+        ASSERT_TRUE(PrefGetDword(kPrefInstallReturnCode, code)) << entry.mode;
+        EXPECT_EQ(code, entry.code) << entry.mode;
+    }
 }
 
 } // namespace
