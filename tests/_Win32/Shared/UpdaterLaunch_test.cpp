@@ -31,16 +31,19 @@ TEST(ThreadedUpdaterLaunch, ACopyOfTheInstallerStartsInUpdateModeFromAPrivateFol
     std::filesystem::create_directories(GetClientDirectory().GetText());
     const std::string installer = GetClientDirectory(kInstallerProgramName).GetText();
     FILE* file = std::fopen(installer.c_str(), "w");
-    std::fprintf(file, "#!/bin/sh\necho \"$0 $1\" > '%s'\n", marker.c_str());
+    std::fprintf(file, "#!/bin/sh\nprintf '[%%s]' \"$0\" \"$@\" > '%s'\necho >> '%s'\n", marker.c_str(),
+                 marker.c_str());
     std::fclose(file);
     std::filesystem::permissions(installer, std::filesystem::perms::owner_all);
 
     ASSERT_TRUE(LaunchUpdater());
     ASSERT_TRUE(WaitUntil([&] { return TempDirectory::ReadFile(marker).find('\n') != std::string::npos; }));
+    // The copy's path and one argument, "-remote".
     const std::string started = TempDirectory::ReadFile(marker);
-    ASSERT_GT(started.size(), std::string(" -remote\n").size());
-    EXPECT_TRUE(started.ends_with(" -remote\n")) << started;
-    const std::filesystem::path copy = started.substr(0, started.size() - std::string(" -remote\n").size());
+    const std::string ending = "][-remote]\n";
+    ASSERT_TRUE(started.starts_with("[") && started.ends_with(ending)) << started;
+    const std::filesystem::path copy = started.substr(1, started.size() - 1 - ending.size());
+    EXPECT_EQ(copy.string().find(']'), std::string::npos) << started;
     // A folder of its own under the root's Temp, which only this user may enter.
     const std::filesystem::path folder = copy.parent_path();
     EXPECT_EQ(copy.filename(), kInstallerProgramName);
