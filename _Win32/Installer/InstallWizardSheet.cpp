@@ -39,8 +39,7 @@ void CInstallWizardSheet::SetPageObserverForTests(PageObserver observer)
 }
 
 CInstallWizardSheet::CInstallWizardSheet(bool remote, InstallerEnvironment environment, StartupChecks checks)
-    : remote_(remote)
-    , checks_(std::move(checks))
+    : checks_(std::move(checks))
     , engine_(remote, [&] {
         // A cancelled wizard stops the downloads at once.
         auto previous = std::move(environment.source.shouldAbort);

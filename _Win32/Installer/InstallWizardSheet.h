@@ -75,7 +75,6 @@ private:
     // Waits for Decide; false for "give up".
     bool AwaitDecision();
 
-    bool remote_;
     StartupChecks checks_;
     CClientInstaller engine_;
     std::atomic<HRESULT> errorCode_{S_OK};
