@@ -88,7 +88,7 @@ void CClientInstaller::Raise(int32_t line, HRESULT code, std::initializer_list<c
 
 void CClientInstaller::RequireState(std::initializer_list<InstallState> allowed) const
 {
-    if (std::find(allowed.begin(), allowed.end(), state_) == allowed.end())
+    if (std::find(allowed.begin(), allowed.end(), state_.load()) == allowed.end())
         Raise(__LINE__, kErrorInvalidInstallPoint);
 }
 

@@ -16,14 +16,17 @@
 #include "_Win32/Installer/InstallerMessageBox.h"
 #include "_Win32/Shared/UpdateList.h"
 #include "_Win32/Shared/UpdateSource.h"
+#include "_Win32/Shared/UpdaterLaunch.h"
 #include "_Win32/Shared/VersionFile.h"
 
 #include "Common/Code/HResult.h"
 #include "Common/Code/NarrowString.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 class CQVExceptionClass;
@@ -43,7 +46,6 @@ enum class InstallState : int32_t {
 };
 
 inline constexpr const char* kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TuvikClient20";
-inline constexpr const char* kInstallerProgramName = "Qxsetup";
 
 // What the engine works with besides the machine: where the files come
 // from and how they are checked, how it learns whether the machine is
@@ -51,12 +53,16 @@ inline constexpr const char* kInstallerProgramName = "Qxsetup";
 struct InstallerEnvironment {
     UpdateSource source;
     std::function<HRESULT(bool&)> isConnected = IsInternetConnected;
-    MessageBoxResponder showMessageBox = WriteMessageBoxToStandardError;
+    MessageBoxResponder showMessageBox = ShowInstallerMessageBox;
 };
 
 // The update server (remote) or the directory of the running installer,
 // with the built-in trust and the installer's user agent.
 InstallerEnvironment DefaultInstallerEnvironment(bool remote);
+
+// Shows the required files in use (the locked-files dialog); IDCANCEL gives
+// up, any other answer checks again.
+using LockedFilesPrompt = std::function<int32_t(const std::vector<std::string>& lockedFiles)>;
 
 // The command the uninstall entry runs: the installer in the client
 // directory with "-uninstall", as one text that splits back into exactly
@@ -76,6 +82,9 @@ public:
     HRESULT Download();
     // 0; E_FAIL when there was nothing to install.
     HRESULT Install();
+    // Before Install: asks the prompt while a required file to be replaced
+    // is in use (see LockedFileProbe.h). 0, or E_FAIL when the user gave up.
+    HRESULT CheckLockedFiles(const LockedFilesPrompt& prompt);
     // Registers the servers of the version file that are installed.
     HRESULT RegisterServers();
     // Removes what was staged, writes the item report; always called last.
@@ -95,7 +104,8 @@ public:
     void SetItemFlags(const NarrowString& name, uint32_t bits);
     void ClearItemFlags(const NarrowString& name, uint32_t bits);
 
-    InstallState GetState() const { return state_; }
+    // Read by the wizard's thread while the worker runs the engine.
+    InstallState GetState() const { return state_.load(); }
     HRESULT GetErrorCode() const { return errorCode_; }
     HRESULT GetInnerCode() const { return innerCode_; }
     const NarrowString& GetErrorText() const { return errorText_; }
@@ -121,6 +131,8 @@ private:
     void CopyStep(FilePlacement& placement);
     void RegisterStep(FilePlacement* placement);
     void UninstallEntryStep();
+    HRESULT CheckLockedFilesWork(const LockedFilesPrompt& prompt);
+    std::vector<std::string> FindLockedFiles() const;
     HRESULT FinishWork();
     HRESULT UninstallWork();
     void WriteItemReport();
@@ -139,7 +151,7 @@ private:
     CInstallLog installLog_;
     UpdateList updateList_;
     IInstallProgress* sink_ = nullptr;
-    InstallState state_ = InstallState::New;
+    std::atomic<InstallState> state_{InstallState::New};
     NarrowString clientDirectory_;
     NarrowString installDirectory_;
     int32_t workFound_ = 0;

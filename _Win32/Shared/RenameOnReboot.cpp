@@ -7,6 +7,7 @@
 #include "Platform/Profile/ProfileFile.h"
 #include "Platform/Profile/ProfileText.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -131,7 +132,8 @@ int32_t ApplyPendingRenames()
         if (!IsInsidePrefix(source))
             continue;
         if (ProfileText::EqualNoCase(target, kDeletion)) {
-            done += unlink(source.c_str()) == 0 ? 1 : 0;
+            // A scheduled folder goes only once it is empty.
+            done += unlink(source.c_str()) == 0 || (errno == EISDIR && rmdir(source.c_str()) == 0) ? 1 : 0;
         } else if (IsInsidePrefix(target)) {
             done += std::rename(source.c_str(), target.c_str()) == 0 ? 1 : 0;
         }

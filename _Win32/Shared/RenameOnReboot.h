@@ -11,8 +11,8 @@
 // The list's file.
 PathString GetRenameListPath();
 
-// Schedules the rename of existing to newPath, or its deletion when newPath
-// is null. False when a path is refused or the list cannot be written.
+// Schedules the rename of existing to newPath, or its deletion (of an empty
+// folder too) when newPath is null. False when a path is refused or the list cannot be written.
 bool MoveFileOnReboot(const char* existing, const char* newPath);
 
 // Does the scheduled renames, oldest first, and empties the list; answers

@@ -2,6 +2,7 @@
 
 #include "_Win32/Shared/ClientPaths.h"
 
+#include "Platform/Gui/MessageBox.h"
 #include "Platform/Registry/RegistryStorePaths.h"
 
 #include <fstream>
@@ -12,7 +13,23 @@ void RecordingInstallProgress::SetStatus(uint32_t stringId, const char* argument
     statuses.emplace_back(stringId, argument ? argument : "");
 }
 
+MessageBoxRequest MessageBoxOf(const DialogRequest& request)
+{
+    MessageBoxRequest box{request.title.c_str(), request.text.c_str(), MessageBoxIcon::Information};
+    if ((request.style & MB_ICONMASK) == MB_ICONWARNING)
+        box.icon = MessageBoxIcon::Warning;
+    else if ((request.style & MB_ICONMASK) == MB_ICONERROR)
+        box.icon = MessageBoxIcon::Error;
+    return box;
+}
+
 InstallerTestBed::InstallerTestBed()
+    : boxResponder_([this](const DialogRequest& request) {
+        messageBoxes.push_back(MessageBoxOf(request));
+        DialogAnswer answer;
+        answer.button = IDOK;
+        return answer;
+    })
 {
     // A machine set up as it should be has its programs directory.
     std::filesystem::create_directories(DefaultProgramFilesDirectory());
@@ -25,10 +42,6 @@ InstallerEnvironment InstallerTestBed::Environment()
     environment.isConnected = [](bool& connected) {
         connected = true;
         return S_OK;
-    };
-    environment.showMessageBox = [this](const MessageBoxRequest& request) {
-        messageBoxes.push_back(request);
-        return kMessageBoxOk;
     };
     return environment;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // A machine for the installer's tests: its own system root, an update
 // server on the loopback that publishes signed releases, the engine's
-// environment pointing there, and a record of the message boxes shown.
+// environment pointing there, and a record of the message boxes shown
+// (answered with OK by a dialog responder of its own while it lives).
 #include "_Win32/Installer/ClientInstaller.h"
+#include "Platform/Gui/DialogResponder.h"
 #include "Core/Utility/Guid.h"
 #include "tests/support/ScopedTuvikRoot.h"
 #include "tests/support/SignedUpdateServer.h"
@@ -64,7 +66,13 @@ public:
     SignedUpdateServer server;
     TempDirectory work;
     std::vector<MessageBoxRequest> messageBoxes;
+
+private:
+    ScopedDialogResponder boxResponder_;
 };
+
+// The installer's box as a responder was asked it.
+MessageBoxRequest MessageBoxOf(const DialogRequest& request);
 
 inline constexpr std::array<uint32_t, 4> kFirst{2, 0, 1, 0};
 inline constexpr std::array<uint32_t, 4> kSecond{2, 0, 2, 0};

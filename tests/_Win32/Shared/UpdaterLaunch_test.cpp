@@ -9,32 +9,56 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
 
-TEST(ThreadedUpdaterLaunch, ACopyOfTheInstallerStartsInUpdateModeAndGoesAtTheNextStart)
+TEST(ThreadedUpdaterLaunch, ACopyOfTheInstallerStartsInUpdateModeFromAPrivateFolderAndGoesAtTheNextStart)
 {
     ScopedTuvikRoot root;
     EXPECT_FALSE(LaunchUpdater()) << "no installer anywhere";
     EXPECT_FALSE(std::filesystem::exists(GetRenameListPath().GetText()));
+
+    // A file planted where a fixed copy's name would be is neither run nor
+    // replaced.
+    std::filesystem::create_directories(root.GetPath() / "Temp");
+    const std::filesystem::path planted = root.GetPath() / "Temp" / kInstallerProgramName;
+    std::ofstream(planted) << "planted";
 
     // An installer that writes down how it was started.
     const std::filesystem::path marker = root.GetPath() / "started";
     std::filesystem::create_directories(GetClientDirectory().GetText());
     const std::string installer = GetClientDirectory(kInstallerProgramName).GetText();
     FILE* file = std::fopen(installer.c_str(), "w");
-    std::fprintf(file, "#!/bin/sh\necho \"$0 $1\" > '%s'\n", marker.c_str());
+    std::fprintf(file, "#!/bin/sh\nprintf '[%%s]' \"$0\" \"$@\" > '%s'\necho >> '%s'\n", marker.c_str(),
+                 marker.c_str());
     std::fclose(file);
     std::filesystem::permissions(installer, std::filesystem::perms::owner_all);
 
     ASSERT_TRUE(LaunchUpdater());
-    const std::string copy = root.GetPath().string() + "/Temp/" + kInstallerProgramName;
     ASSERT_TRUE(WaitUntil([&] { return TempDirectory::ReadFile(marker).find('\n') != std::string::npos; }));
-    EXPECT_EQ(TempDirectory::ReadFile(marker), copy + " -remote\n");
-    EXPECT_NE(TempDirectory::ReadFile(GetRenameListPath().GetText()).find("NUL=" + copy), std::string::npos);
-    EXPECT_EQ(ApplyPendingRenames(), 1);
+    // The copy's path and one argument, "-remote".
+    const std::string started = TempDirectory::ReadFile(marker);
+    const std::string ending = "][-remote]\n";
+    ASSERT_TRUE(started.starts_with("[") && started.ends_with(ending)) << started;
+    const std::filesystem::path copy = started.substr(1, started.size() - 1 - ending.size());
+    EXPECT_EQ(copy.string().find(']'), std::string::npos) << started;
+    // A folder of its own under the root's Temp, which only this user may enter.
+    const std::filesystem::path folder = copy.parent_path();
+    EXPECT_EQ(copy.filename(), kInstallerProgramName);
+    EXPECT_EQ(folder.parent_path(), root.GetPath() / "Temp");
+    EXPECT_TRUE(folder.filename().string().starts_with(std::string(kInstallerProgramName) + "-")) << folder;
+    EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(TempDirectory::ReadFile(copy), TempDirectory::ReadFile(installer));
+
+    const std::string renames = TempDirectory::ReadFile(GetRenameListPath().GetText());
+    EXPECT_NE(renames.find("NUL=" + copy.string()), std::string::npos) << renames;
+    EXPECT_NE(renames.find("NUL=" + folder.string()), std::string::npos) << renames;
+    EXPECT_EQ(ApplyPendingRenames(), 2);
     EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(TempDirectory::ReadFile(planted), "planted");
 }
 
 } // namespace
