@@ -3,6 +3,7 @@
 #include "ControlPanel/AppletStrings.h"
 #include "ControlPanel/PageWidgets.h"
 #include "ControlPanel/PreferencesSettings.h"
+#include "ControlPanel/WebLinks.h"
 #include "Platform/Gui/MessageBox.h"
 #include "_Win32/Shared/UpdaterLaunch.h"
 
@@ -16,15 +17,8 @@ constexpr int32_t kScriptDebugger = 1013;
 constexpr int32_t kHomeLink = 1005;
 constexpr int32_t kSupportLink = 1007;
 constexpr int32_t kGalleryLink = 1009;
+constexpr int32_t kLogoLink = 1010;
 
-// A link shows its address as plain text and opens it when clicked.
-GtkWidget* NewLink(uint32_t addressId)
-{
-    const char* address = AppletString(addressId);
-    GtkWidget* link = gtk_link_button_new_with_label(address, address);
-    gtk_widget_set_halign(link, GTK_ALIGN_START);
-    return link;
-}
 }  // namespace
 
 CPreferencesPage::CPreferencesPage(std::function<void()> finish)
@@ -55,6 +49,9 @@ GtkWidget* CPreferencesPage::Create()
     AddControl(kScriptDebugger, debugger);
     Append(page, debugger);
 
+    GtkWidget* logo = NewLogoLink(AppletString(kStringHomePage));
+    AddControl(kLogoLink, logo);
+    Append(page, logo);
     Append(page, NewBoldLabel("About Tuvik Client"));
     Append(page, NewTextLabel("Tuvik Client is a free web and media player for delivering interactive media created in "
                               "Tuvik Studio ; the tool for creating the most captivating multimedia on the planet."));
@@ -67,7 +64,7 @@ GtkWidget* CPreferencesPage::Create()
     };
     for (const auto& [caption, link] : links) {
         Append(page, NewTextLabel(caption));
-        GtkWidget* button = NewLink(link.second);
+        GtkWidget* button = NewWebLink(AppletString(link.second));
         AddControl(link.first, button);
         Append(page, button);
     }

@@ -83,6 +83,9 @@ std::string ControlValueText(GtkWidget* widget)
         return gtk_label_get_text(GTK_LABEL(widget));
     if (GTK_IS_LINK_BUTTON(widget))
         return gtk_link_button_get_uri(GTK_LINK_BUTTON(widget));
+    // A picture that links somewhere keeps its address.
+    if (const auto* address = static_cast<const char*>(g_object_get_data(G_OBJECT(widget), "address")))
+        return address;
     return {};
 }
 

@@ -83,6 +83,7 @@ TEST_F(PrefsSheetTest, EveryPageShowsTheStoredValuesAsTextAndIsKeptAsAScreenshot
     EXPECT_TRUE(Has(lines, "Preferences 1000: 0")) << output;
     EXPECT_TRUE(Has(lines, "Preferences 1013: 1")) << output;
     EXPECT_TRUE(Has(lines, "Preferences 1005: https://www.tuvik.example/")) << output;
+    EXPECT_TRUE(Has(lines, "Preferences 1010: https://www.tuvik.example/")) << output;
     EXPECT_NE(output.find("Components 1001 row: libQxengine.so | " TUVIK_PROJECT_VERSION_TEXT " | "), std::string::npos)
         << output;
     EXPECT_NE(output.find("System 1002 row: Operating System | "), std::string::npos) << output;
