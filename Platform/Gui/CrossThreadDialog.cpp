@@ -1,0 +1,154 @@
+#include "Platform/Gui/CrossThreadDialog.h"
+
+#include <glib.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <set>
+
+namespace {
+
+// One request: the UI thread fills in the answer unless it was abandoned.
+struct Request {
+    std::function<int32_t()> show;
+    std::mutex lock;
+    std::condition_variable answered;
+    bool done = false;
+    bool abandoned = false;
+    int32_t answer = 0;
+};
+
+} // namespace
+
+// What the UI thread's callbacks and the waiting threads share; it outlives
+// the dialog object while a posted request is still pending.
+struct CrossThreadDialog::Shared {
+    GMainContext* context = nullptr;
+    mutable std::mutex lock;
+    bool cancelled = false;
+    std::set<std::shared_ptr<Request>> waiting;
+    std::set<GSource*> posted;
+
+    ~Shared() { g_main_context_unref(context); }
+
+    void AbandonAll()
+    {
+        std::set<std::shared_ptr<Request>> requests;
+        std::set<GSource*> sources;
+        {
+            std::lock_guard hold(lock);
+            cancelled = true;
+            requests.swap(waiting);
+            sources.swap(posted);
+        }
+        for (const std::shared_ptr<Request>& request : requests) {
+            std::lock_guard hold(request->lock);
+            request->abandoned = true;
+            request->answered.notify_all();
+        }
+        for (GSource* source : sources) {
+            g_source_destroy(source);
+            g_source_unref(source);
+        }
+    }
+};
+
+namespace {
+
+struct Posted {
+    std::shared_ptr<CrossThreadDialog::Shared> shared;
+    std::shared_ptr<Request> request;
+    GSource* source = nullptr;
+};
+
+int RunOnUiThread(void* data)
+{
+    auto* posted = static_cast<Posted*>(data);
+    {
+        std::lock_guard hold(posted->shared->lock);
+        if (posted->shared->posted.erase(posted->source) == 1)
+            g_source_unref(posted->source);
+    }
+    const std::shared_ptr<Request> request = posted->request;
+    {
+        std::lock_guard hold(request->lock);
+        if (request->abandoned)
+            return G_SOURCE_REMOVE;
+    }
+    // The box may run a nested main loop in which the request is abandoned;
+    // its answer is then nobody's.
+    const int32_t answer = request->show();
+    std::lock_guard hold(request->lock);
+    request->answer = answer;
+    request->done = true;
+    request->answered.notify_all();
+    return G_SOURCE_REMOVE;
+}
+
+void FreePosted(void* data)
+{
+    delete static_cast<Posted*>(data);
+}
+
+} // namespace
+
+CrossThreadDialog::CrossThreadDialog()
+    : shared_(std::make_shared<Shared>()), uiThread_(std::this_thread::get_id())
+{
+    shared_->context = g_main_context_ref_thread_default();
+}
+
+CrossThreadDialog::~CrossThreadDialog()
+{
+    shared_->AbandonAll();
+}
+
+int32_t CrossThreadDialog::Run(std::function<int32_t()> show, int32_t safeAnswer)
+{
+    if (IsCancelled())
+        return safeAnswer;
+    if (std::this_thread::get_id() == uiThread_)
+        return show();
+
+    auto request = std::make_shared<Request>();
+    request->show = std::move(show);
+    {
+        std::lock_guard hold(shared_->lock);
+        if (shared_->cancelled)
+            return safeAnswer;
+        shared_->waiting.insert(request);
+        auto* posted = new Posted{shared_, request, g_idle_source_new()};
+        g_source_set_priority(posted->source, G_PRIORITY_DEFAULT);
+        g_source_set_callback(posted->source, &RunOnUiThread, posted, &FreePosted);
+        // The set keeps the first reference; the context takes its own.
+        shared_->posted.insert(posted->source);
+        g_source_attach(posted->source, shared_->context);
+    }
+
+    std::unique_lock hold(request->lock);
+    request->answered.wait(hold, [&] { return request->done || request->abandoned; });
+    const bool answered = request->done && !request->abandoned;
+    const int32_t answer = request->answer;
+    hold.unlock();
+    std::lock_guard sharedHold(shared_->lock);
+    shared_->waiting.erase(request);
+    return answered ? answer : safeAnswer;
+}
+
+int32_t CrossThreadDialog::MessageBox(GuiOwner owner, const std::string& text, const std::string& title,
+                                      uint32_t style)
+{
+    return Run([owner, text, title, style] { return ShowMessageBox(owner, text, title, style); },
+               SafeMessageBoxAnswer(style));
+}
+
+void CrossThreadDialog::Cancel()
+{
+    shared_->AbandonAll();
+}
+
+bool CrossThreadDialog::IsCancelled() const
+{
+    std::lock_guard hold(shared_->lock);
+    return shared_->cancelled;
+}
