@@ -110,19 +110,22 @@ int32_t CrossThreadDialog::Run(std::function<int32_t()> show, int32_t safeAnswer
     if (std::this_thread::get_id() == uiThread_)
         return show();
 
+    // The dialog object may go while this thread waits: only what is shared
+    // is touched from here on.
+    const std::shared_ptr<Shared> shared = shared_;
     auto request = std::make_shared<Request>();
     request->show = std::move(show);
     {
-        std::lock_guard hold(shared_->lock);
-        if (shared_->cancelled)
+        std::lock_guard hold(shared->lock);
+        if (shared->cancelled)
             return safeAnswer;
-        shared_->waiting.insert(request);
-        auto* posted = new Posted{shared_, request, g_idle_source_new()};
+        shared->waiting.insert(request);
+        auto* posted = new Posted{shared, request, g_idle_source_new()};
         g_source_set_priority(posted->source, G_PRIORITY_DEFAULT);
         g_source_set_callback(posted->source, &RunOnUiThread, posted, &FreePosted);
         // The set keeps the first reference; the context takes its own.
-        shared_->posted.insert(posted->source);
-        g_source_attach(posted->source, shared_->context);
+        shared->posted.insert(posted->source);
+        g_source_attach(posted->source, shared->context);
     }
 
     std::unique_lock hold(request->lock);
@@ -130,8 +133,8 @@ int32_t CrossThreadDialog::Run(std::function<int32_t()> show, int32_t safeAnswer
     const bool answered = request->done && !request->abandoned;
     const int32_t answer = request->answer;
     hold.unlock();
-    std::lock_guard sharedHold(shared_->lock);
-    shared_->waiting.erase(request);
+    std::lock_guard sharedHold(shared->lock);
+    shared->waiting.erase(request);
     return answered ? answer : safeAnswer;
 }
 
