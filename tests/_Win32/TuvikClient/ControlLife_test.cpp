@@ -1,3 +1,4 @@
+#include "Platform/Gui/MessageBox.h"
 #include "_Win32/Shared/PreferenceNames.h"
 #include "_Win32/TuvikClient/ControlErrors.h"
 #include "tests/support/ControlLifeBed.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -279,6 +282,29 @@ TEST(ControlShutdown, TearsDownInItsOrder)
                 seen.push_back(id);
     EXPECT_EQ(seen, order);
     EXPECT_FALSE(bed.Control().IsWorkerRunning());
+}
+
+TEST(ControlShutdown, ADialogThePlayersThreadWaitsForIsAnsweredSafeBeforeThePlayerStops)
+{
+    for (const bool byError : {false, true}) {
+        SCOPED_TRACE(byError ? "a fatal error" : "closing");
+        ControlLifeBed bed;
+        bed.Activate();
+        ASSERT_TRUE(bed.PumpUntilState(TuvikClient::kLoading));
+        std::atomic<int> shown{0};
+        // The UI thread is busy elsewhere: the player's box is still to come.
+        auto answer = std::async(std::launch::async, [&] {
+            return bed.Control().ScriptDialogs().Run([&] { return ++shown; }, IDCANCEL);
+        });
+        EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
+        if (byError)
+            bed.Control().SetFatalError(kFirstError, 0, u"", u"", 0);
+        else
+            bed.Control().Close();
+        EXPECT_EQ(answer.get(), IDCANCEL);
+        PumpPending();
+        EXPECT_EQ(shown, 0);
+    }
 }
 
 } // namespace
