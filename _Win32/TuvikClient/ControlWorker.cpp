@@ -110,6 +110,16 @@ void LogCheckStep(UpdateCheckStep step, const std::string& first, const std::str
     }
 }
 
+// Where the control raised each of the check's errors.
+int32_t CheckErrorLine(HRESULT code)
+{
+    if (code == kErrorUpdateDownload)
+        return 3156;
+    if (code == kErrorUpdateVersionFile)
+        return 3163;
+    return 3130;
+}
+
 // The check's errors end the worker's work; they are logged and dropped.
 void CheckForUpdates(ControlWorker::State& state)
 {
@@ -124,7 +134,8 @@ void CheckForUpdates(ControlWorker::State& state)
         if (RunUpdateCheck(source, environment) == UpdateCheckOutcome::NotConnected)
             Log(3234, u"\"LOGID_CONTROLINTERNETNOTAVAILABLE\"");
     } catch (const CQVExceptionClass& error) {
-        QVLogMessage(1, kControlSource, 3130, QVLOG_CLIENT, u"\"LOGID_CONTROLUPDATECHECKFAILED\"", error.GetCode());
+        QVLogMessage(1, kControlSource, CheckErrorLine(error.GetCode()), QVLOG_CLIENT,
+                     u"\"LOGID_CONTROLUPDATECHECKFAILED\"", error.GetCode());
     }
 }
 

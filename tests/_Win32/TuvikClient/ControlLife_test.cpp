@@ -3,6 +3,7 @@
 #include "_Win32/TuvikClient/ControlErrors.h"
 #include "tests/support/ControlLifeBed.h"
 #include "tests/support/ScopedCapturingLog.h"
+#include "tests/support/TextParameters.h"
 #include "tests/support/UiThreadPump.h"
 
 #include "Core/Player/PlayerHost.h"
@@ -21,16 +22,6 @@ using Names = std::vector<std::string>;
 
 constexpr HRESULT kFirstError = MakeHResult(0x80044E25u);
 constexpr HRESULT kSecondError = MakeHResult(0x80044E26u);
-
-ParameterLookup Params(std::map<std::u16string, std::u16string> values)
-{
-    return [values = std::move(values)](std::u16string_view name) -> std::optional<ParameterValue> {
-        auto found = values.find(std::u16string(name));
-        if (found == values.end())
-            return std::nullopt;
-        return ParameterValue::Text(found->second);
-    };
-}
 
 // The calls from the first of the name on.
 Names From(const Names& calls, const std::string& first)
@@ -80,7 +71,7 @@ TEST(ControlStartPlayer, ConfiguresThePlayerInItsOrder)
         ControlLifeBed bed;
         ControlLifeBed::SetPreference(kPrefEnableScriptDebugger, c.scriptDebugger);
         bed.Control().SetPageUrl(u"http://127.0.0.1:9/page.html");
-        bed.Control().LoadParameters(Params(c.parameters));
+        bed.Control().LoadParameters(TextParameters(c.parameters));
         bed.Control().OnActivation(c.pageActive);
         bed.Activate();
         ASSERT_TRUE(bed.PumpUntilState(TuvikClient::kLoading));

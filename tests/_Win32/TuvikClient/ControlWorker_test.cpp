@@ -189,6 +189,7 @@ TEST(ControlWorker, ACheckThatIsDueRunsUnlessUpdatesAreOff)
         EXPECT_EQ(CountLogged(log, "LOGID_CONTROLCHECKINGFORUPDATES"), updatesOff ? 0u : 1u);
         EXPECT_EQ(CountLogged(log, "LOGID_CONTROLINTERNETAVAILABLE"), updatesOff ? 0u : 1u);
         // The failed download ends the check without touching the page.
+        EXPECT_EQ(CountLogged(log, "LOGID_CONTROLUPDATECHECKFAILED"), updatesOff ? 0u : 1u);
         EXPECT_EQ(bed.Control().GetFatalError(), 0);
     }
 }
