@@ -120,8 +120,9 @@ TEST(ControlStates, EachTransitionPaintsAndKeepsOrDestroysThePlayer)
             case Step::LoadComplete:
                 ASSERT_NE(bed.Host(), nullptr);
                 bed.Host()->LoadProgress(3, u"", 1, 1);
-                if (bed.Control().GetControlState() == TuvikClient::kLoading)
+                if (bed.Control().GetControlState() == TuvikClient::kLoading) {
                     ASSERT_TRUE(bed.PumpUntilState(TuvikClient::kPresenting));
+                }
                 break;
             case Step::FatalError:
                 bed.Control().SetFatalError(kFirstError, 0, u"broken", u"here", 1);
@@ -143,10 +144,12 @@ TEST(ControlStates, EachTransitionPaintsAndKeepsOrDestroysThePlayer)
             EXPECT_EQ(*lastLayout == "face.UpdateLayout painting", c.painting);
             EXPECT_EQ(calls.back(), "face.Repaint");
         }
-        if (c.state == TuvikClient::kPresenting)
+        if (c.state == TuvikClient::kPresenting) {
             EXPECT_EQ(CountOf(calls, "SetViewportRect"), 1u);
-        if (c.state == TuvikClient::kError)
+        }
+        if (c.state == TuvikClient::kError) {
             EXPECT_EQ(CountOf(calls, "face.SetErrorTexts 80044E25 broken"), 1u);
+        }
     }
 }
 
