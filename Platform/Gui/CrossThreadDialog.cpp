@@ -10,13 +10,34 @@ namespace {
 
 // One request: the UI thread fills in the answer unless it was abandoned.
 struct Request {
-    std::function<int32_t()> show;
+    std::function<int32_t(const DialogCloserSink&)> show;
     std::mutex lock;
     std::condition_variable answered;
     bool done = false;
     bool abandoned = false;
     int32_t answer = 0;
+    // Closes the box while it is on screen (UI thread).
+    std::function<void()> close;
 };
+
+// Closes the request's box when it is on screen; UI thread.
+int CloseOnUiThread(void* data)
+{
+    const auto& request = *static_cast<std::shared_ptr<Request>*>(data);
+    std::function<void()> close;
+    {
+        std::lock_guard hold(request->lock);
+        close = request->close;
+    }
+    if (close)
+        close();
+    return G_SOURCE_REMOVE;
+}
+
+void FreeRequest(void* data)
+{
+    delete static_cast<std::shared_ptr<Request>*>(data);
+}
 
 } // namespace
 
@@ -42,9 +63,15 @@ struct CrossThreadDialog::Shared {
             sources.swap(posted);
         }
         for (const std::shared_ptr<Request>& request : requests) {
-            std::lock_guard hold(request->lock);
-            request->abandoned = true;
-            request->answered.notify_all();
+            {
+                std::lock_guard hold(request->lock);
+                request->abandoned = true;
+                request->answered.notify_all();
+            }
+            // The box's own loop runs the close, also when this is the UI
+            // thread deep inside that loop.
+            g_main_context_invoke_full(context, G_PRIORITY_DEFAULT, &CloseOnUiThread,
+                                       new std::shared_ptr<Request>(request), &FreeRequest);
         }
         for (GSource* source : sources) {
             g_source_destroy(source);
@@ -77,7 +104,10 @@ int RunOnUiThread(void* data)
     }
     // The box may run a nested main loop in which the request is abandoned;
     // its answer is then nobody's.
-    const int32_t answer = request->show();
+    const int32_t answer = request->show([&request](std::function<void()> close) {
+        std::lock_guard hold(request->lock);
+        request->close = std::move(close);
+    });
     std::lock_guard hold(request->lock);
     request->answer = answer;
     request->done = true;
@@ -105,10 +135,16 @@ CrossThreadDialog::~CrossThreadDialog()
 
 int32_t CrossThreadDialog::Run(std::function<int32_t()> show, int32_t safeAnswer)
 {
+    return RunClosable([show = std::move(show)](const DialogCloserSink&) { return show(); }, safeAnswer);
+}
+
+int32_t CrossThreadDialog::RunClosable(std::function<int32_t(const DialogCloserSink& closer)> show,
+                                       int32_t safeAnswer)
+{
     if (IsCancelled())
         return safeAnswer;
     if (std::this_thread::get_id() == uiThread_)
-        return show();
+        return show(DialogCloserSink());
 
     // The dialog object may go while this thread waits: only what is shared
     // is touched from here on.
@@ -141,8 +177,10 @@ int32_t CrossThreadDialog::Run(std::function<int32_t()> show, int32_t safeAnswer
 int32_t CrossThreadDialog::MessageBox(GuiOwner owner, const std::string& text, const std::string& title,
                                       uint32_t style)
 {
-    return Run([owner, text, title, style] { return ShowMessageBox(owner, text, title, style); },
-               SafeMessageBoxAnswer(style));
+    return RunClosable([owner, text, title, style](const DialogCloserSink& closer) {
+        return ShowMessageBox(owner, text, title, style, closer);
+    },
+                       SafeMessageBoxAnswer(style));
 }
 
 void CrossThreadDialog::Cancel()

@@ -2,8 +2,9 @@
 // Modal dialogs and message boxes asked for on a thread other than the UI
 // thread: the request runs on the UI thread (through its GLib main context),
 // the asking thread waits for the answer. Cancelling ends every wait at once
-// with the request's safe answer and answers every later request so too, so
-// that a thread stopped at shutdown never hangs on a box nobody will answer.
+// with the request's safe answer, closes a box already on screen, and answers
+// every later request so too, so that a thread stopped at shutdown never
+// hangs on a box nobody will answer.
 // The asking thread must hold no lock the UI thread could need while it waits.
 #include "Platform/Gui/MessageBox.h"
 
@@ -27,6 +28,9 @@ public:
     // when cancelled before or while waiting. On the UI thread itself show
     // runs at once (unless cancelled).
     int32_t Run(std::function<int32_t()> show, int32_t safeAnswer);
+    // The same for a dialog that tells how to close it while it is on
+    // screen: cancelling then closes it too.
+    int32_t RunClosable(std::function<int32_t(const DialogCloserSink& closer)> show, int32_t safeAnswer);
     // ShowMessageBox through Run, answering its safe button when cancelled.
     int32_t MessageBox(GuiOwner owner, const std::string& text, const std::string& title, uint32_t style);
 

@@ -1,9 +1,11 @@
 #include "Platform/Gui/CrossThreadDialog.h"
 
 #include "Platform/Gui/DialogResponder.h"
+#include "Platform/Gui/GtkSession.h"
 #include "tests/support/UiThreadPump.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <atomic>
 #include <future>
@@ -97,6 +99,70 @@ TEST(CrossThreadDialogTest, ARequestPendingWhenTheDialogGoesIsAnsweredSafeAndNev
     EXPECT_EQ(answer.get(), kSafe);
     PumpPending();
     EXPECT_EQ(shown, 0);
+}
+
+// Message dialogs on screen now.
+int VisibleMessageDialogs()
+{
+    int count = 0;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next)
+        if (GTK_IS_MESSAGE_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
+            ++count;
+    g_list_free(windows);
+    return count;
+}
+
+struct CancelWhenShown {
+    CrossThreadDialog* dialog;
+    bool seen = false;
+    // The test had to close the box itself.
+    bool forced = false;
+};
+
+// Turns a box left open into a failure instead of a hang.
+int CloseWhatIsLeftOpen(void* data)
+{
+    auto* watch = static_cast<CancelWhenShown*>(data);
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next)
+        if (GTK_IS_MESSAGE_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data))) {
+            watch->forced = true;
+            gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_DELETE_EVENT);
+        }
+    g_list_free(windows);
+    return G_SOURCE_CONTINUE;
+}
+
+int CancelOnceABoxIsUp(void* data)
+{
+    auto* watch = static_cast<CancelWhenShown*>(data);
+    if (VisibleMessageDialogs() == 0)
+        return G_SOURCE_CONTINUE;
+    watch->seen = true;
+    watch->dialog->Cancel();
+    return G_SOURCE_REMOVE;
+}
+
+TEST(CrossThreadDialogTest, CancellingClosesABoxThatIsOnScreen)
+{
+    if (!EnsureGtk())
+        GTEST_SKIP() << "no display";
+    CrossThreadDialog dialog;
+    auto answer = std::async(std::launch::async, [&] { return dialog.MessageBox(0, "Install?", "Offer", MB_YESNO); });
+    // The page closes while the box's own loop runs.
+    CancelWhenShown watch{&dialog};
+    const guint timer = g_timeout_add(10, &CancelOnceABoxIsUp, &watch);
+    const guint fallback = g_timeout_add_seconds(20, &CloseWhatIsLeftOpen, &watch);
+    const bool ended = PumpUntil([&] { return Ready(answer); });
+    if (!watch.seen)
+        g_source_remove(timer);
+    g_source_remove(fallback);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(watch.seen);
+    EXPECT_FALSE(watch.forced);
+    EXPECT_EQ(answer.get(), IDNO);
+    ASSERT_TRUE(PumpUntil([] { return VisibleMessageDialogs() == 0; }));
 }
 
 } // namespace
