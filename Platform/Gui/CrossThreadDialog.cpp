@@ -45,12 +45,30 @@ void FreeRequest(void* data)
 // the dialog object while a posted request is still pending.
 struct CrossThreadDialog::Shared {
     GMainContext* context = nullptr;
+    std::thread::id uiThread;
     mutable std::mutex lock;
     bool cancelled = false;
     std::set<std::shared_ptr<Request>> waiting;
     std::set<GSource*> posted;
 
     ~Shared() { g_main_context_unref(context); }
+
+    // A box on screen is closed by the UI thread: at once when this is it
+    // (deep inside the box's own loop), else on its next turn.
+    void CloseBox(const std::shared_ptr<Request>& request)
+    {
+        auto* data = new std::shared_ptr<Request>(request);
+        if (std::this_thread::get_id() == uiThread) {
+            CloseOnUiThread(data);
+            FreeRequest(data);
+            return;
+        }
+        GSource* source = g_idle_source_new();
+        g_source_set_priority(source, G_PRIORITY_DEFAULT);
+        g_source_set_callback(source, &CloseOnUiThread, data, &FreeRequest);
+        g_source_attach(source, context);
+        g_source_unref(source);
+    }
 
     void AbandonAll()
     {
@@ -68,10 +86,7 @@ struct CrossThreadDialog::Shared {
                 request->abandoned = true;
                 request->answered.notify_all();
             }
-            // The box's own loop runs the close, also when this is the UI
-            // thread deep inside that loop.
-            g_main_context_invoke_full(context, G_PRIORITY_DEFAULT, &CloseOnUiThread,
-                                       new std::shared_ptr<Request>(request), &FreeRequest);
+            CloseBox(request);
         }
         for (GSource* source : sources) {
             g_source_destroy(source);
@@ -126,6 +141,7 @@ CrossThreadDialog::CrossThreadDialog()
     : shared_(std::make_shared<Shared>()), uiThread_(std::this_thread::get_id())
 {
     shared_->context = g_main_context_ref_thread_default();
+    shared_->uiThread = uiThread_;
 }
 
 CrossThreadDialog::~CrossThreadDialog()
