@@ -43,7 +43,7 @@ void AddButtons(GtkDialog* dialog, uint32_t style)
     }
 }
 
-int32_t ShowOnScreen(std::string_view text, std::string_view title, uint32_t style)
+int32_t ShowOnScreen(std::string_view text, std::string_view title, uint32_t style, const DialogCloserSink& closer)
 {
     const std::string body(text);
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, MessageTypeOf(style), GTK_BUTTONS_NONE,
@@ -51,7 +51,11 @@ int32_t ShowOnScreen(std::string_view text, std::string_view title, uint32_t sty
     gtk_window_set_title(GTK_WINDOW(dialog), std::string(title).c_str());
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     AddButtons(GTK_DIALOG(dialog), style);
+    if (closer)
+        closer([dialog] { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT); });
     const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    if (closer)
+        closer({});
     gtk_widget_destroy(dialog);
     // Closing the box by its frame answers what nobody chose.
     return response > 0 ? response : SafeMessageBoxAnswer(style);
@@ -70,7 +74,13 @@ int32_t SafeMessageBoxAnswer(uint32_t style)
     }
 }
 
-int32_t ShowMessageBox(GuiOwner, std::string_view text, std::string_view title, uint32_t style)
+int32_t ShowMessageBox(GuiOwner owner, std::string_view text, std::string_view title, uint32_t style)
+{
+    return ShowMessageBox(owner, text, title, style, DialogCloserSink());
+}
+
+int32_t ShowMessageBox(GuiOwner, std::string_view text, std::string_view title, uint32_t style,
+                       const DialogCloserSink& closer)
 {
     if (const DialogResponder responder = CurrentDialogResponder()) {
         DialogRequest request;
@@ -86,5 +96,5 @@ int32_t ShowMessageBox(GuiOwner, std::string_view text, std::string_view title, 
                      static_cast<int>(text.size()), text.data());
         return SafeMessageBoxAnswer(style);
     }
-    return ShowOnScreen(text, title, style);
+    return ShowOnScreen(text, title, style, closer);
 }

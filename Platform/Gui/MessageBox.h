@@ -5,6 +5,7 @@
 // box is written to the standard error stream and answers its safe button
 // (OK for an OK box, else Cancel or No).
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 inline constexpr uint32_t MB_OK = 0x0;
@@ -27,6 +28,12 @@ inline constexpr int32_t IDNO = 7;
 using GuiOwner = unsigned long;
 
 int32_t ShowMessageBox(GuiOwner owner, std::string_view text, std::string_view title, uint32_t style);
+
+// Told, while a box is on screen, how to close it (it then answers its safe
+// button), and told an empty call once the box is gone. UI thread only.
+using DialogCloserSink = std::function<void(std::function<void()> close)>;
+int32_t ShowMessageBox(GuiOwner owner, std::string_view text, std::string_view title, uint32_t style,
+                       const DialogCloserSink& closer);
 
 // The button a box of this style answers when nobody can be asked.
 int32_t SafeMessageBoxAnswer(uint32_t style);

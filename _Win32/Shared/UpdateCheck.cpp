@@ -19,7 +19,22 @@ constexpr uint32_t kLogClient = 0x2;
     RaiseQVException(kSource, __LINE__, code, 1, WideString(why.c_str()));
 }
 
+void Report(const UpdateCheckEnvironment& environment, UpdateCheckStep step, const std::string& first = {},
+            const std::string& second = {})
+{
+    if (environment.report)
+        environment.report(step, first, second);
+}
+
 } // namespace
+
+void LogUpdateCheckFindings(UpdateCheckStep step, const std::string& first, const std::string&)
+{
+    if (step == UpdateCheckStep::UpdateAvailable)
+        QVLogSimple(kLogClient, u"LOGID_CONTROLUPDATEAVAILABLE", first.c_str());
+    else if (step == UpdateCheckStep::LatestVersionAvailable)
+        QVLogSimple(kLogClient, u"LOGID_CONTROLLATESTVERSIONAVAILABLE", first.c_str());
+}
 
 UpdateCheckOutcome RunUpdateCheck(const UpdateSource& source, const UpdateCheckEnvironment& environment)
 {
@@ -28,21 +43,26 @@ UpdateCheckOutcome RunUpdateCheck(const UpdateSource& source, const UpdateCheckE
         Raise(kErrorUpdateConnection, "the connection state is not known");
     if (!connected)
         return UpdateCheckOutcome::NotConnected;
+    Report(environment, UpdateCheckStep::Connected);
     CreateClientDirectories();
 
     const NarrowString local = GetClientDirectory(kVersionFileName);
+    const std::string url = GetUpdateUrl(source.baseUrl.GetText(), kVersionFileName).GetText();
+    Report(environment, UpdateCheckStep::Downloading, url, local.GetText());
     DownloadFailure failure;
     switch (FetchVersionFile(source, local.GetText(), &failure)) {
     case VersionFileFetch::TransferFailed:
-        Raise(kErrorUpdateDownload, GetUpdateUrl(source.baseUrl.GetText(), kVersionFileName).GetText());
+        Raise(kErrorUpdateDownload, url);
     case VersionFileFetch::Refused:
         Raise(kErrorUpdateVersionFile, failure.why);
     case VersionFileFetch::Fetched:
         break;
     }
+    Report(environment, UpdateCheckStep::Downloaded, url, local.GetText());
     VersionFile file;
     if (FAILED(file.Load(local.GetText())))
         Raise(kErrorUpdateVersionFile, local.GetText());
+    Report(environment, UpdateCheckStep::Parsed, local.GetText(), file.GetInstallVersion().ToString().GetText());
 
     NarrowString latestText;
     std::map<std::string, std::string> components;
@@ -57,8 +77,8 @@ UpdateCheckOutcome RunUpdateCheck(const UpdateSource& source, const UpdateCheckE
     UpdateList list;
     const bool workFound = list.Build(file) == 1;
     const NarrowString offered = file.GetInstallVersion().ToString();
-    QVLogSimple(kLogClient, workFound ? u"LOGID_CONTROLUPDATEAVAILABLE" : u"LOGID_CONTROLLATESTVERSIONAVAILABLE",
-                offered.GetText());
+    Report(environment, workFound ? UpdateCheckStep::UpdateAvailable : UpdateCheckStep::LatestVersionAvailable,
+           offered.GetText());
     return workFound ? UpdateCheckOutcome::UpdateAvailable : UpdateCheckOutcome::LatestVersionAvailable;
 }
 

@@ -9,6 +9,7 @@
 #include "Common/Code/HResult.h"
 
 #include <functional>
+#include <string>
 
 inline constexpr HRESULT kErrorUpdateDownload = MakeHResult(0x80044E30u);
 inline constexpr HRESULT kErrorUpdateVersionFile = MakeHResult(0x80044E31u);
@@ -26,9 +27,24 @@ enum class UpdateCheckOutcome {
     UpdateAvailable,
 };
 
+// The steps a check reports as it goes, with their texts.
+enum class UpdateCheckStep {
+    Connected,              // -
+    Downloading,            // URL, local file
+    Downloaded,             // URL, local file
+    Parsed,                 // local file, offered client version
+    UpdateAvailable,        // offered client version
+    LatestVersionAvailable, // offered client version
+};
+using UpdateCheckReport = std::function<void(UpdateCheckStep step, const std::string& first, const std::string& second)>;
+
+// Logs what the check found (the two last steps).
+void LogUpdateCheckFindings(UpdateCheckStep step, const std::string& first, const std::string& second);
+
 struct UpdateCheckEnvironment {
     DayClock today = LocalDaysSinceEpoch;
     std::function<HRESULT(bool&)> isConnected = IsInternetConnected;
+    UpdateCheckReport report = LogUpdateCheckFindings;
 };
 
 // Runs the check; raises kErrorUpdateConnection when the connection state

@@ -2,6 +2,11 @@
 
 namespace {
 constexpr StringTableEntry kEntries[] = {
+    {kStringUpdateOffer, "Tuvik Client version %s is now availiable. \nTo install this updated version you must exit "
+                         "\nInternet Explorer. \n\nWould you like to install this version? "},
+    {kStringUpdateOfferTitle, "Install Latest Version"},
+    {kStringUpdaterLaunchFailed, "Failed to lauch the updater!"},
+    {kStringUpdaterLaunchFailedTitle, "Error"},
     {kStringScriptConfirmTitle, "Tuvik Script Confirm"},
     {kStringScriptAlertTitle, "Tuvik Script Alert"},
     {kStringScriptErrorFormat, "Script Error: %S(%ld)\r\n\r\n%S\r\nPress Retry to continue or Cancel to supress "

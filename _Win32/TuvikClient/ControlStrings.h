@@ -2,6 +2,10 @@
 // The control's user texts, by their ids.
 #include "Platform/Resources/StringTable.h"
 
+inline constexpr uint32_t kStringUpdateOffer = 300;
+inline constexpr uint32_t kStringUpdateOfferTitle = 301;
+inline constexpr uint32_t kStringUpdaterLaunchFailed = 302;
+inline constexpr uint32_t kStringUpdaterLaunchFailedTitle = 303;
 inline constexpr uint32_t kStringScriptConfirmTitle = 400;
 inline constexpr uint32_t kStringScriptAlertTitle = 401;
 inline constexpr uint32_t kStringScriptErrorFormat = 402;

@@ -4,6 +4,7 @@
 #include "Common/Code/QVLog.h"
 #include "Core/Player/Player.h"
 #include "_Win32/Shared/PreferenceNames.h"
+#include "_Win32/Shared/OpenGLInfo.h"
 #include "_Win32/Shared/Preferences.h"
 #include "_Win32/TuvikClient/ControlErrors.h"
 #include "_Win32/TuvikClient/ControlSource.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr int32_t kProgressRunning = 2;
 constexpr int32_t kProgressComplete = 3;
-constexpr int32_t kClientModeDebug = 32;
-constexpr const char16_t* kHiddenWindowSource = u"_Win32\\TuvikClient\\HiddenMessageWindow";
 
 bool ScriptDebuggerPreference(bool& on)
 {
@@ -55,9 +54,6 @@ HRESULT AnswerSwitch(int32_t value, int32_t* out)
     return S_FALSE;
 }
 
-// The window an off-screen player is given: it only has to be there.
-int offscreenWindow = 0;
-
 } // namespace
 
 TuvikClient::TuvikClient(TuvikClientOptions options)
@@ -68,6 +64,9 @@ TuvikClient::TuvikClient(TuvikClientOptions options)
         options_.libraryDirectory = ControlLibraryDirectory();
     if (!options_.makePlayer)
         options_.makePlayer = MakeDefaultPlayer;
+    if (!options_.checkOpenGLExtensions)
+        options_.checkOpenGLExtensions = CheckOpenGLExtensions;
+    face_ = options_.face;
     SetPageUrl(u"");
 }
 
@@ -91,19 +90,6 @@ void TuvikClient::SetPageUrl(std::u16string_view pageUrl)
     baseUrl_ = ChooseBaseUrl(pageUrl_, libraryUrl);
 }
 
-template <typename Step>
-void TuvikClient::AsFatalError(int32_t line, Step step)
-{
-    try {
-        step();
-    } catch (const CQVExceptionClass& error) {
-        SetFatalError(error.GetCode(), 0, error.GetMessage() ? error.GetMessage() : u"", std::u16string(error.GetFile().View()),
-                      error.GetLine());
-    } catch (...) {
-        SetFatalError(kControlFailure, 20000, u"", kControlSource, line);
-    }
-}
-
 void TuvikClient::InPlaceActivate(void* window, const Rect& position)
 {
     QVLogMessage(1, kControlSource, 1045, QVLOG_CLIENT, u"\"LOGID_CONTROLINPLACEACTIVATE\"", position.top,
@@ -118,10 +104,7 @@ void TuvikClient::SetObjectRects(const Rect& position)
     QVLogMessage(1, kControlSource, 1188, QVLOG_CLIENT, u"\"LOGID_CONTROLSETOBJECTRECTS\"", position.top,
                  position.left, position.bottom, position.right);
     position_ = position;
-    if (!painting_ && holder_.Live()) {
-        const Rect viewport{0, 0, position.Width(), position.Height()};
-        holder_.Live()->SetViewportRect(&viewport);
-    }
+    UpdateLayout();
 }
 
 HRESULT TuvikClient::Draw(int32_t width, int32_t height, uint8_t* pixels, uint64_t bytes)
@@ -143,101 +126,9 @@ void TuvikClient::Close()
     Shutdown();
 }
 
-void TuvikClient::StartUp()
-{
-    if (startedUp_)
-        return;
-    startedUp_ = true;
-    ui_.Open();
-    AsFatalError(4115, [this] {
-        SetState(kStarting);
-        QVLogMessage(1, kControlSource, 4083, QVLOG_CLIENT, u"\"LOGID_CONTROLENTEREDSTARTUP\"");
-        // The player is made on a later turn of the UI thread, as the
-        // start-up's hand-over would.
-        ui_.Post([this] { LoadPlayerMessage(); });
-        QVLogMessage(1, kControlSource, 3117, QVLOG_CLIENT, u"\"LOGID_CONTROLSENDLOADPLAYER\"");
-    });
-}
-
-void TuvikClient::LoadPlayerMessage()
-{
-    try {
-        SetState(kLoading);
-    } catch (const CQVExceptionClass& error) {
-        SetFatalError(error.GetCode(), 0, error.GetMessage() ? error.GetMessage() : u"",
-                      std::u16string(error.GetFile().View()), error.GetLine());
-    } catch (...) {
-        SetFatalError(kControlFailure, 20000, u"", kHiddenWindowSource, 74);
-    }
-}
-
-void TuvikClient::Shutdown()
-{
-    if (!startedUp_)
-        return;
-    startedUp_ = false;
-    SetState(kNone);
-    QVLogMessage(1, kControlSource, 4151, QVLOG_CLIENT, u"\"LOGID_CONTROLPLAYERDESTROYED\"");
-    ui_.Close();
-}
-
-void TuvikClient::SetState(State state)
-{
-    if (state == state_)
-        return;
-    const State leaving = state_;
-    state_ = state;
-    if (leaving == kError || leaving == kStarting || leaving == kLoading)
-        painting_ = false;
-    if (leaving == kPresenting || (leaving == kLoading && state != kPresenting))
-        holder_.Destroy();
-    if (state == kError || state == kStarting)
-        painting_ = true;
-    if (state == kLoading) {
-        painting_ = true;
-        StartPlayer();
-    }
-}
-
 IPlayer* TuvikClient::MakePlayer()
 {
     return options_.makePlayer(window_ == nullptr);
-}
-
-void TuvikClient::StartPlayer()
-{
-    bool debugPreference = false;
-    if (parameters_.debug == 0 && ScriptDebuggerPreference(debugPreference))
-        parameters_.debug = debugPreference ? 1 : 0;
-    holder_.Create([this] { return MakePlayer(); });
-    if (!holder_)
-        ThrowQVException(kHiddenWindowSource, 74, kControlFailure);
-    IPlayer& player = *holder_.Get();
-    player.SetBaseUrl(baseUrl_.c_str());
-    if (parameters_.borderColorGiven)
-        player.SetBorderColor(parameters_.borderColor);
-    if (parameters_.scaleModeGiven)
-        player.SetScaleMode(parameters_.scaleMode);
-    if (parameters_.presentationSizeGiven) {
-        const Rect size{0, 0, parameters_.presentationWidth, parameters_.presentationHeight};
-        player.SetPresentationSize(&size);
-    }
-    player.SetClientMode(parameters_.debug != 0 ? kClientModeDebug : 0);
-    holder_.MarkCreated();
-    if (!player.OnCreate(nullptr, &host_))
-        ThrowQVException(kControlSource, 3720, kControlFailure);
-    player.SetWindow(window_ ? window_ : &offscreenWindow, &position_);
-    if (active_)
-        player.Play();
-    else
-        player.Pause();
-    if (parameters_.sourceUrl.empty())
-        return;
-    const std::optional<std::u16string> url = PresentationUrl(parameters_.sourceUrl);
-    if (!url)
-        RaiseQVException(kControlSource, 3737, kControlLoadFailure, kControlUrlRefused);
-    if (player.Load(url->c_str(), 0) == 0)
-        RaiseQVException(kControlSource, 3737, kControlLoadFailure, E_FAIL);
 }
 
 std::optional<std::u16string> TuvikClient::PresentationUrl(std::u16string_view url) const
@@ -246,17 +137,6 @@ std::optional<std::u16string> TuvikClient::PresentationUrl(std::u16string_view u
     if (!resolved)
         QVLogMessage(1, kControlSource, 0, QVLOG_CLIENT, u"\"LOGID_CONTROLURLREFUSED\"", std::u16string(url).c_str());
     return resolved;
-}
-
-void TuvikClient::SetFatalError(HRESULT code, int32_t, const std::u16string& text, const std::u16string&,
-                                int32_t line)
-{
-    QVLogMessage(1, kControlSource, 2149, QVLOG_CLIENT, u"\"LOGID_CONTROLSETFATALERROR\"", text.c_str(), code,
-                 line);
-    if (fatalError_ != 0)
-        return;
-    fatalError_ = code;
-    SetState(kError);
 }
 
 void TuvikClient::OnProgressMessage(int32_t state, int32_t done, int32_t total)

@@ -10,6 +10,8 @@
 #include "_Win32/TuvikClient/ControlParameters.h"
 #include "_Win32/TuvikClient/ControlPlayerHost.h"
 #include "_Win32/TuvikClient/ControlUrlPolicy.h"
+#include "_Win32/TuvikClient/ControlWorker.h"
+#include "_Win32/TuvikClient/HiddenMessageWindow.h"
 #include "_Win32/TuvikClient/IControlFace.h"
 #include "_Win32/TuvikClient/IControlEvents.h"
 #include "_Win32/TuvikClient/PlayerHolder.h"
@@ -17,6 +19,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <thread>
 
 struct TuvikClientOptions {
     // Makes the player; by default one drawing into the given window, or
@@ -25,9 +29,16 @@ struct TuvikClientOptions {
     DesktopUrlOpener openWithDesktop;
     // The engine library's directory, the base URL of a page without a URL.
     std::string libraryDirectory;
+    // The worker thread's installer, permissions and update source; the
+    // system's where empty.
+    ControlWorkerServices worker;
+    // The start-up's check of the OpenGL driver's extensions.
+    std::function<bool(std::string_view names)> checkOpenGLExtensions;
+    // The face to show instead of the control's own (tests).
+    IControlFace* face = nullptr;
 };
 
-class TuvikClient : private IControlHostTarget {
+class TuvikClient : private IControlHostTarget, private IHiddenWindowControl {
 public:
     enum State : int32_t { kNone = 0, kError = 1, kStarting = 2, kLoading = 3, kPresenting = 4 };
 
@@ -81,8 +92,15 @@ public:
     int32_t GetProgressDone() const { return progressDone_; }
     int32_t GetProgressTotal() const { return progressTotal_; }
     UiThreadQueue& Ui() { return ui_; }
+    // The fatal error; from another thread it is handed to the UI thread.
     void SetFatalError(HRESULT code, int32_t messageId, const std::u16string& text, const std::u16string& sourceFile,
-                       int32_t line);
+                       int32_t line) override;
+    // The worker thread runs (started and not yet at its end).
+    bool IsWorkerRunning() const { return worker_ && worker_->IsRunning(); }
+    // Dialogs the player's thread asks for, shown on the UI thread; cancelled
+    // before the player is stopped, so that its thread never waits for a box
+    // while the UI thread waits for it.
+    CrossThreadDialog& ScriptDialogs() { return *scriptDialogs_; }
 
 private:
     // IControlHostTarget
@@ -91,11 +109,21 @@ private:
     void OnFatalErrorMessage(HRESULT code, int32_t messageId, const std::u16string& text,
                              const std::u16string& sourceFile, int32_t line) override;
 
+    // IHiddenWindowControl
+    void EnterLoading() override { SetState(kLoading); }
+
     void StartUp();
+    void StartUpSteps();
+    void CheckSystem();
+    void StartWorker();
     void Shutdown();
     void SetState(State state);
     void StartPlayer();
-    void LoadPlayerMessage();
+    // The page's layout while it is painted, else the player's viewport.
+    void UpdateLayout();
+    // The activation hooks of the control's thread.
+    void RegisterActivation();
+    void UnregisterActivation();
     // Runs the step; an exception becomes the fatal error.
     template <typename Step>
     void AsFatalError(int32_t line, Step step);
@@ -123,9 +151,13 @@ private:
     int32_t progressDone_ = 0;
     int32_t progressTotal_ = 0;
 
-    // Declared in this order so the player goes first, then its host, then
-    // the queue its host posts to.
+    const std::thread::id uiThread_ = std::this_thread::get_id();
+    // Declared in this order so the player goes first, then the worker, then
+    // the hidden window and the host, then the queue they post to.
     UiThreadQueue ui_;
     ControlPlayerHost host_;
+    std::unique_ptr<HiddenMessageWindow> hiddenWindow_;
+    std::unique_ptr<ControlWorker> worker_;
+    std::unique_ptr<CrossThreadDialog> scriptDialogs_ = std::make_unique<CrossThreadDialog>();
     PlayerHolder holder_;
 };

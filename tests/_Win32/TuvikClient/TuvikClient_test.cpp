@@ -8,6 +8,7 @@
 #include "tests/support/RecordingControlPage.h"
 #include "tests/support/ScopedTuvikRoot.h"
 #include "tests/support/TempDirectory.h"
+#include "tests/support/TextParameters.h"
 #include "tests/support/UiThreadPump.h"
 
 #include <gtest/gtest.h>
@@ -40,16 +41,6 @@ public:
     Lines commands;
     std::vector<ProgressEvent> progress;
 };
-
-ParameterLookup Params(std::map<std::u16string, std::u16string> values)
-{
-    return [values = std::move(values)](std::u16string_view name) -> std::optional<ParameterValue> {
-        auto found = values.find(std::u16string(name));
-        if (found == values.end())
-            return std::nullopt;
-        return ParameterValue::Text(found->second);
-    };
-}
 
 std::u16string Wide(const std::string& text)
 {
@@ -122,7 +113,7 @@ TEST_F(ControlOnAPage, BeforeAPlayerExistsTheInterfaceAnswersWithoutOne)
 TEST_F(ControlOnAPage, APresentationGoesFromLoadToPresentingAndAnswersThePage)
 {
     control->SetPageUrl(PageUrl());
-    control->LoadParameters(Params({{u"SOURCE", u"echoing.qx"}}));
+    control->LoadParameters(TextParameters({{u"SOURCE", u"echoing.qx"}}));
     Activate();
     ASSERT_TRUE(PumpUntil([&] { return control->GetControlState() == TuvikClient::kPresenting || control->GetFatalError() != 0; }));
     ASSERT_EQ(control->GetFatalError(), 0);
@@ -165,7 +156,7 @@ TEST_F(ControlOnAPage, APresentationGoesFromLoadToPresentingAndAnswersThePage)
 TEST_F(ControlOnAPage, ANetworkPageCannotLoadTheViewersFiles)
 {
     control->SetPageUrl(u"http://127.0.0.1:9/page.html");
-    control->LoadParameters(Params({{u"SOURCE", Wide("file://" + folder.FilePath("echoing.qx").string())}}));
+    control->LoadParameters(TextParameters({{u"SOURCE", Wide("file://" + folder.FilePath("echoing.qx").string())}}));
     Activate();
     ASSERT_TRUE(PumpUntil([&] { return control->GetControlState() == TuvikClient::kError; }));
     EXPECT_EQ(control->GetFatalError(), kControlLoadFailure);
@@ -194,7 +185,7 @@ TEST_F(ControlOnAPage, ALocalPageLoadsItsOwnFilesThroughThePage)
 TEST_F(ControlOnAPage, ClosingWhileLoadingStopsThePlayer)
 {
     control->SetPageUrl(PageUrl());
-    control->LoadParameters(Params({{u"SOURCE", u"echoing.qx"}}));
+    control->LoadParameters(TextParameters({{u"SOURCE", u"echoing.qx"}}));
     Activate();
     control->Close();
     EXPECT_EQ(control->GetControlState(), TuvikClient::kNone);

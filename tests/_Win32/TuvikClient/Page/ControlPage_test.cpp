@@ -294,9 +294,14 @@ TEST_F(ControlInAPage, ANetworkPageNamesNoFileAndTheLibraryStaysInUseWhileTheCon
     const std::filesystem::path show = WriteEchoingPresentation(folder.GetPath());
     ASSERT_TRUE(Create());
     Embed(u"http://127.0.0.1:9/page.html", Bag({{u"SOURCE", Text(u"file://" + std::u16string(show.u16string()))}}));
-    PumpPending();
+    // The player is made once the control's worker thread hands it over;
+    // the refused source is then the control's fatal error.
+    ComPtr<IViewObject> view;
+    ASSERT_EQ(control.As(IID_IViewObject, view), S_OK);
+    int64_t frames = 0;
+    ASSERT_TRUE(PumpUntil([&] { return view->GetDrawCount(&frames) == E_FAIL; }));
     EXPECT_FALSE(HasEvent(kEventProgress, {"3", "100"}));
-    // The refused source was the control's fatal error: its player is gone.
+    // Its player is gone.
     EXPECT_EQ(Call(*dispatch, u"load", DISPATCH_METHOD, {Text(u"file:///etc/passwd")}).hr, S_FALSE);
     int32_t untouched = 77;
     ComPtr<ITuvikClient2> dual;
@@ -305,10 +310,6 @@ TEST_F(ControlInAPage, ANetworkPageNamesNoFileAndTheLibraryStaysInUseWhileTheCon
     EXPECT_EQ(untouched, 77);
     dual.Reset();
     // Failed, the control shows its error and draws nothing more.
-    ComPtr<IViewObject> view;
-    ASSERT_EQ(control.As(IID_IViewObject, view), S_OK);
-    int64_t frames = 0;
-    EXPECT_EQ(view->GetDrawCount(&frames), E_FAIL);
     uint8_t pixel[4] = {};
     EXPECT_EQ(view->Draw(1, 1, pixel, sizeof pixel), E_UNEXPECTED);
     view.Reset();

@@ -1,0 +1,8 @@
+#pragma once
+// The page's parameters for a control, each given as text.
+#include "_Win32/TuvikClient/ControlParameters.h"
+
+#include <map>
+#include <string>
+
+ParameterLookup TextParameters(std::map<std::u16string, std::u16string> values);
