@@ -3,13 +3,18 @@
 #include <X11/Xlib.h>
 
 namespace {
+// Far enough apart that no two presses make a double-click.
+constexpr Time kEventSpacingMs = 1000;
+Time nextTime = kEventSpacingMs;
+
 template <typename Event>
 void Address(Event& event, Display* display, Window window)
 {
     event.display = display;
     event.window = window;
     event.root = DefaultRootWindow(display);
-    event.time = CurrentTime;
+    event.time = nextTime;
+    nextTime += kEventSpacingMs;
     event.same_screen = True;
 }
 } // namespace

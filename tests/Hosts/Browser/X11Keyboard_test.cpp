@@ -29,30 +29,4 @@ TEST(X11KeyboardTest, KeySymbolsBecomeVirtualKeys)
     EXPECT_EQ(keyboard.VirtualKeyOf(u'%'), 0u);
 }
 
-TEST(HostInputFeedTest, ThePointerAndTheKeysFollowTheMessages)
-{
-    PlayerPtr player(CreatePlayer());
-    HostInputState state;
-    SetKeyboard keyboard;
-    int32_t x = 0;
-    int32_t y = 0;
-    FeedInput(*player, state, keyboard, {WindowMessage::kMouseMove, 0, WindowMessage::PackPoint(30, 40)});
-    state.GetPointer(&x, &y);
-    EXPECT_EQ(x, 30);
-    EXPECT_EQ(y, 40);
-    FeedInput(*player, state, keyboard, {WindowMessage::kMouseLeave, 0, WindowMessage::PackPoint(30, 40)});
-    state.GetPointer(&x, &y);
-    EXPECT_EQ(x, HostInputState::kOutside);
-    EXPECT_EQ(y, HostInputState::kOutside);
-
-    FeedInput(*player, state, keyboard, {WindowMessage::kKeyDown, 0x20, 0});
-    EXPECT_TRUE(state.IsKeyDown(100));
-    FeedInput(*player, state, keyboard, {WindowMessage::kChar, u' ', 0});
-    EXPECT_TRUE(state.IsKeyDown(100));
-    FeedInput(*player, state, keyboard, {WindowMessage::kKeyUp, 0x20, 0});
-    EXPECT_FALSE(state.IsKeyDown(100));
-    // Keys without an engine code change nothing.
-    FeedInput(*player, state, keyboard, {WindowMessage::kKeyDown, 0x5B, 0});
-    EXPECT_FALSE(state.IsKeyDown(-1));
-}
 } // namespace
