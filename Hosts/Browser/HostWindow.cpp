@@ -61,7 +61,10 @@ void HostWindow::TakeFocusOnceShown()
     // Focus goes only to a window the server shows.
     XEvent mapped;
     XIfEvent(display_, &mapped, IsMapOf, reinterpret_cast<XPointer>(window_));
-    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    // A window manager may show its frame later: it then gives the focus.
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, window_, &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace {
 
@@ -97,4 +99,29 @@ PixelImage X11TestScreen::ScreenImage(uint64_t window, int32_t width, int32_t he
         }
     XDestroyImage(image);
     return read;
+}
+
+std::vector<unsigned long> X11TestScreen::ShownCursor()
+{
+    XSync(display_, False);
+    XFixesCursorImage* image = XFixesGetCursorImage(display_);
+    if (!image)
+        return {};
+    std::vector<unsigned long> shown = {image->width, image->height, image->xhot, image->yhot};
+    shown.insert(shown.end(), image->pixels, image->pixels + size_t(image->width) * size_t(image->height));
+    XFree(image);
+    return shown;
+}
+
+std::vector<unsigned long> X11TestScreen::CursorOfGlyph(int32_t column, unsigned int glyph)
+{
+    const Window window = Window(MakeWindow(column, 40, 40));
+    const Cursor cursor = XCreateFontCursor(display_, glyph);
+    XDefineCursor(display_, window, cursor);
+    XWarpPointer(display_, None, window, 0, 0, 0, 0, 20, 20);
+    std::vector<unsigned long> shown = ShownCursor();
+    XDestroyWindow(display_, window);
+    XFreeCursor(display_, cursor);
+    XSync(display_, False);
+    return shown;
 }

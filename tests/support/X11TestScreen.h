@@ -8,6 +8,7 @@
 #include "tests/support/GLTestSupport.h"
 
 #include <cstdint>
+#include <vector>
 
 struct _XDisplay;
 
@@ -38,6 +39,12 @@ public:
     // The window's top-left width x height as the server holds it, rows
     // bottom-up like a frame read back from GL; empty when it can't be read.
     PixelImage ScreenImage(uint64_t window, int32_t width, int32_t height);
+    // The cursor the screen shows now, as its size, hot spot and pixels;
+    // empty when the server can't tell.
+    std::vector<unsigned long> ShownCursor();
+    // A window of the column showing the X cursor font's glyph, with the
+    // pointer moved into it: what ShownCursor gives for that glyph.
+    std::vector<unsigned long> CursorOfGlyph(int32_t column, unsigned int glyph);
 
 private:
     _XDisplay* display_ = nullptr;

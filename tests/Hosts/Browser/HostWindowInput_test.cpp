@@ -15,6 +15,7 @@
 #include "tests/support/X11TestScreen.h"
 
 #include <X11/X.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -48,7 +50,7 @@ void BuildInputProbe(SampleBuilder& builder)
         u"function onKeyDown(e) { output('down ' + e.keyCode + ' ' + e.shift); }\n"
         u"function onChar(e) { output('char ' + e.keyChar); }\n"
         u"function onKeyUp(e) { output('up ' + e.keyCode); }\n"
-        u"function onMouseDown(e) { output('press'); }\n"
+        u"function onMouseDown(e) { output('press'); mouse.cursor = 3; }\n"
         u"function onMouseUp(e) { output('release'); }\n"));
 }
 
@@ -166,7 +168,7 @@ TEST_F(HostWindowInputTest, KeysReachTheScriptsAsKeyEventsWithTheirCodesAndChara
         << testing::PrintToString(host.Seen());
 }
 
-TEST_F(HostWindowInputTest, ThePointerMovesPressesAndALeaveWhilePressedReleases)
+TEST_F(HostWindowInputTest, ThePointerMovesPressesShowsTheChosenCursorAndALeaveWhilePressedReleases)
 {
     HostInWindow host(path, kWidth, kHeight);
     const unsigned long window = host.WaitUntilPresenting();
@@ -174,12 +176,21 @@ TEST_F(HostWindowInputTest, ThePointerMovesPressesAndALeaveWhilePressedReleases)
     ASSERT_TRUE(host.NextLine("output: at ")) << testing::PrintToString(host.Seen());
     X11InputSender sender(window);
     ASSERT_TRUE(sender.IsOpen());
+    X11TestScreen screen;
+    ASSERT_TRUE(screen.Open());
+    const std::vector<unsigned long> cross = screen.CursorOfGlyph(kScreenColumnWindowCursor, XC_crosshair);
     sender.Motion(40, 30);
     ASSERT_TRUE(host.NextLine("output: at 40,30")) << testing::PrintToString(host.Seen());
+    EXPECT_NE(screen.ShownCursor(), cross);
 
     sender.LeftButton(40, 30, true);
     sender.LeftButton(40, 30, false);
     EXPECT_EQ(host.Output({"press", "release"}, 2), (Lines{"press", "release"}));
+    // The press chose the cross: the control shows it over its window.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (screen.ShownCursor() != cross && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(screen.ShownCursor(), cross);
 
     // Pressed, then out of the window: the leave lets the button go.
     sender.LeftButton(40, 30, true);
