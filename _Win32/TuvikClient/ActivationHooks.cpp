@@ -53,14 +53,19 @@ void ActivationHooks::Register(Control& control)
 
 void ActivationHooks::Unregister(Control& control)
 {
+    // Looked for in every thread's entry: a control closed from another
+    // thread than its own must not stay behind in its thread's list.
     std::lock_guard hold(tableLock);
-    const auto entry = Table().find(std::this_thread::get_id());
-    if (entry == Table().end())
+    for (auto entry = Table().begin(); entry != Table().end(); ++entry) {
+        Controls& controls = entry->second;
+        const auto found = std::find(controls.begin(), controls.end(), &control);
+        if (found == controls.end())
+            continue;
+        controls.erase(found);
+        if (controls.empty())
+            Table().erase(entry);
         return;
-    Controls& controls = entry->second;
-    controls.erase(std::remove(controls.begin(), controls.end(), &control), controls.end());
-    if (controls.empty())
-        Table().erase(entry);
+    }
 }
 
 intptr_t ActivationHooks::WindowMessageNotice(uint32_t message, uintptr_t wParam)

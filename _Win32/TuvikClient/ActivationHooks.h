@@ -23,7 +23,8 @@ public:
     // Adds the control to the calling thread's entry (made for its first
     // control), then tells it whether its top-level window is active.
     static void Register(Control& control);
-    // Removes the control; the thread's entry goes with its last control.
+    // Removes the control from its thread's entry, which goes with its last
+    // control.
     static void Unregister(Control& control);
 
     // A message sent to a window of the calling thread: WM_ACTIVATEAPP

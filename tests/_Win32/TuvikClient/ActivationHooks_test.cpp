@@ -91,6 +91,14 @@ TEST_F(ActivationTest, TheLastNoticeDecidesWhetherANewPlayerStartsPlaying)
     EXPECT_EQ(player->plays, 0);
 }
 
+TEST_F(ActivationTest, LeavingCooperationWhileInactiveCountsAsActivation)
+{
+    control->OnActivation(false);
+    control->put_cooperativeMode(0);
+    Activate();
+    EXPECT_TRUE(player->playing);
+}
+
 TEST_F(ActivationTest, TheThreadsNoticesReachItsControlsUntilTheyClose)
 {
     const size_t threadsBefore = ActivationHooks::ThreadCount();
@@ -125,6 +133,34 @@ TEST_F(ActivationTest, TheThreadsNoticesReachItsControlsUntilTheyClose)
     const int32_t pauses = player->pauses;
     EXPECT_EQ(ActivationHooks::WindowMessageNotice(WindowMessage::kActivateApp, 0), 0);
     EXPECT_EQ(player->pauses, pauses);
+}
+
+class NoticedControl : public ActivationHooks::Control {
+public:
+    void OnActivation(bool active) override { notices.push_back(active); }
+    bool HasClientSite() const override { return false; }
+    void* ActivationWindow() const override { return nullptr; }
+    std::vector<bool> notices;
+};
+
+TEST(ActivationHooksTest, AControlLeavesItsThreadsListFromAnyThread)
+{
+    const size_t threadsBefore = ActivationHooks::ThreadCount();
+    NoticedControl first;
+    NoticedControl second;
+    // Without a window the registration tells nothing.
+    ActivationHooks::Register(first);
+    ActivationHooks::Register(second);
+    EXPECT_TRUE(first.notices.empty());
+    EXPECT_EQ(ActivationHooks::ControlCount(), 2u);
+    std::thread([&] { ActivationHooks::Unregister(first); }).join();
+    EXPECT_EQ(ActivationHooks::ControlCount(), 1u);
+    ActivationHooks::WindowMessageNotice(WindowMessage::kActivateApp, 0);
+    EXPECT_TRUE(first.notices.empty());
+    EXPECT_EQ(second.notices, std::vector<bool>{false});
+    ActivationHooks::Unregister(second);
+    ActivationHooks::Unregister(second);
+    EXPECT_EQ(ActivationHooks::ThreadCount(), threadsBefore);
 }
 
 } // namespace
