@@ -19,7 +19,6 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -116,6 +115,14 @@ public:
         }
         return kept;
     }
+    // A line that starts with the prefix was read already, or comes next.
+    bool SawOrNext(const std::string& prefix)
+    {
+        for (const std::string& line : seen_)
+            if (StartsWith(line, prefix))
+                return true;
+        return NextLine(prefix).has_value();
+    }
     const Lines& Seen() const { return seen_; }
 
 private:
@@ -150,7 +157,7 @@ TEST_F(HostWindowInputTest, KeysReachTheScriptsAsKeyEventsWithTheirCodesAndChara
     ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
     // Input before the scripts' first frame may find their events not yet
     // enabled: the first update says they run.
-    ASSERT_TRUE(host.NextLine("output: at "));
+    ASSERT_TRUE(host.SawOrNext("output: at "));
     X11InputSender sender(window);
     ASSERT_TRUE(sender.IsOpen());
     struct Press {
@@ -173,7 +180,7 @@ TEST_F(HostWindowInputTest, ThePointerMovesPressesShowsTheChosenCursorAndALeaveW
     HostInWindow host(path, kWidth, kHeight);
     const unsigned long window = host.WaitUntilPresenting();
     ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
-    ASSERT_TRUE(host.NextLine("output: at ")) << testing::PrintToString(host.Seen());
+    ASSERT_TRUE(host.SawOrNext("output: at ")) << testing::PrintToString(host.Seen());
     X11InputSender sender(window);
     ASSERT_TRUE(sender.IsOpen());
     X11TestScreen screen;
@@ -206,7 +213,7 @@ TEST_F(HostWindowInputTest, TheWindowLosingTheFocusPausesThePresentationAndRegai
     const unsigned long window = host.WaitUntilPresenting();
     ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
     // The window took the focus when it was shown: the player plays.
-    ASSERT_NE(std::find(host.Seen().begin(), host.Seen().end(), "state: 2"), host.Seen().end());
+    ASSERT_TRUE(host.SawOrNext("state: 2")) << testing::PrintToString(host.Seen());
     X11InputSender sender(window);
     ASSERT_TRUE(sender.IsOpen());
     sender.Focus(false);
