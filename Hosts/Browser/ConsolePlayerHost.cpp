@@ -1,7 +1,7 @@
 #include "Hosts/Browser/ConsolePlayerHost.h"
 
 #include "Common/Code/Utf8.h"
-#include "Hosts/Browser/X11CursorShapes.h"
+#include "_Win32/TuvikClient/QVCursor.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -76,7 +76,7 @@ void ConsolePlayerHost::ScriptError(int32_t number, int32_t, const char16_t* mes
 
 bool ConsolePlayerHost::SetCursor(int32_t cursor)
 {
-    if (X11CursorShapes::ShapeOf(cursor) != X11CursorShapes::kNone)
+    if (cursor >= 0 && cursor < QVCursor::kCursorCount)
         cursor_ = cursor;
     return true;
 }

@@ -77,8 +77,9 @@ bool EmbeddedControl::Create(const std::string& engineLibrary, std::string& erro
         error = "cannot create the control (" + CodeText(hr) + ")";
         return false;
     }
-    if (control_.As(IID_IDispatch, dispatch_) != S_OK || control_.As(IID_IViewObject, view_) != S_OK) {
-        error = "the control lacks its dispatch or view interface";
+    if (control_.As(IID_IDispatch, dispatch_) != S_OK || control_.As(IID_IViewObject, view_) != S_OK ||
+        control_.As(IID_IControlWindowMessages, messages_) != S_OK) {
+        error = "the control lacks its dispatch, view or window-message interface";
         return false;
     }
     return true;
@@ -124,6 +125,19 @@ void EmbeddedControl::Move(const Rect& position)
     ComPtr<IOleInPlaceObject> inPlace;
     if (control_ && control_.As(IID_IOleInPlaceObject, inPlace) == S_OK)
         inPlace->SetObjectRects(&position, &position);
+}
+
+bool EmbeddedControl::Deliver(const WindowMessage& message, KeyboardState* keyboard)
+{
+    intptr_t result = 0;
+    return messages_ &&
+           messages_->OnWindowMessage(message.message, message.wParam, message.lParam, keyboard, &result) == S_OK;
+}
+
+void EmbeddedControl::DeliverWindowActivated()
+{
+    if (messages_)
+        messages_->OnShellNotice(WindowMessage::kShellWindowActivated);
 }
 
 int32_t EmbeddedControl::State()
@@ -193,6 +207,7 @@ void EmbeddedControl::Close()
     if (control_)
         control_->Close(OLECLOSE_NOSAVE);
     view_.Reset();
+    messages_.Reset();
     dispatch_.Reset();
     control_.Reset();
 }

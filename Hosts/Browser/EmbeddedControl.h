@@ -3,12 +3,14 @@
 // through the registry store (registered from the engine library first when
 // the store does not know it), given its site, the page's parameters and a
 // place, heard through its connection point, called by name through
-// IDispatch and read back through its view.
+// IDispatch, read back through its view and handed the messages of the
+// window it shares with the page.
 #include "Core/Utility/Rect.h"
 #include "Hosts/Browser/ConsolePageSite.h"
 #include "Hosts/Browser/HostOptions.h"
 #include "Hosts/Browser/HostPage.h"
 #include "Platform/Com/OleControl.h"
+#include "_Win32/TuvikClient/IControlWindowMessages.h"
 
 #include <cstdint>
 #include <string>
@@ -31,6 +33,11 @@ public:
     bool Embed(const HostPage& page, ScriptAnswers answers, OleWindowHandle window, const Rect& position,
                std::string& error);
     void Move(const Rect& position);
+    // A message of the page's window, the keys' with the keyboard's state;
+    // true when the control handled it.
+    bool Deliver(const WindowMessage& message, KeyboardState* keyboard);
+    // The shell's notice that the page's window was activated.
+    void DeliverWindowActivated();
 
     // The control's state property (the player's: 2 playing, 3 paused, 4
     // failed); -1 when the control does not answer.
@@ -50,6 +57,7 @@ private:
     ComPtr<IOleObject> control_;
     ComPtr<IDispatch> dispatch_;
     ComPtr<IViewObject> view_;
+    ComPtr<IControlWindowMessages> messages_;
     ComPtr<IConnectionPoint> point_;
     ComPtr<ConsoleEventSink> sink_;
     uint32_t cookie_ = 0;

@@ -110,11 +110,22 @@ private:
         case HostWindow::Event::Closed:
             closed_ = true;
             break;
-        case HostWindow::Event::Exposed:
         case HostWindow::Event::Input:
+            Deliver(window_->Message());
+            break;
+        case HostWindow::Event::Exposed:
         case HostWindow::Event::Idle:
             break;
         }
+    }
+
+    // The window is the control's: what it receives goes to the control. Its
+    // focus coming back is also the shell's notice of a window activated.
+    void Deliver(const WindowMessage& message)
+    {
+        control_.Deliver(message, &window_->Keyboard());
+        if (message.message == WindowMessage::kActivateApp && message.wParam != 0)
+            control_.DeliverWindowActivated();
     }
 
     EmbeddedControl& control_;
@@ -149,6 +160,8 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     PageLoop loop(control, lines, windowed ? &window : nullptr);
     const Rect client = windowed ? window.ClientRect() : Rect{0, 0, options.width, options.height};
     loop.SetClientRect(client);
+    if (windowed)
+        lines.Print("tuvik-host: window " + std::to_string(reinterpret_cast<uintptr_t>(window.Handle())));
     lines.Print("tuvik-host: loading " + page->url);
     if (!control.Embed(*page, {options.confirmAnswer, options.promptAnswer}, windowed ? window.Handle() : nullptr,
                        client, error))

@@ -11,9 +11,6 @@ HostWindow::~HostWindow()
         return;
     if (window_)
         XDestroyWindow(display_, window_);
-    for (const unsigned long cursor : cursors_)
-        if (cursor)
-            XFreeCursor(display_, cursor);
     XCloseDisplay(display_);
 }
 
@@ -33,12 +30,14 @@ bool HostWindow::Open(int32_t width, int32_t height, const char* title, bool map
     XStoreName(display_, window_, title);
     XSelectInput(display_, window_,
                  StructureNotifyMask | ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                     ButtonReleaseMask | PointerMotionMask | LeaveWindowMask);
+                     ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask);
     deleteMessage_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
     Atom protocols[] = {static_cast<Atom>(deleteMessage_)};
     XSetWMProtocols(display_, window_, protocols, 1);
-    if (map)
+    if (map) {
         XMapWindow(display_, window_);
+        TakeFocusOnceShown();
+    }
     // The GL layer draws into the window from its own connection: it must
     // exist on the server first.
     XSync(display_, False);
@@ -50,35 +49,31 @@ void* HostWindow::Handle() const
     return reinterpret_cast<void*>(static_cast<uintptr_t>(window_));
 }
 
-void HostWindow::SetCursor(int32_t cursor)
+namespace {
+Bool IsMapOf(Display*, XEvent* event, XPointer window)
 {
-    if (!display_ || X11CursorShapes::ShapeOf(cursor) == X11CursorShapes::kNone)
-        return;
-    cursor_ = cursor;
-    XDefineCursor(display_, window_, CursorOf(cursor));
-    XFlush(display_);
+    return event->type == MapNotify && event->xmap.window == reinterpret_cast<Window>(window);
 }
+} // namespace
 
-unsigned long HostWindow::CursorOf(int32_t cursor)
+void HostWindow::TakeFocusOnceShown()
 {
-    unsigned long& made = cursors_[static_cast<size_t>(cursor)];
-    if (made)
-        return made;
-    const int32_t shape = X11CursorShapes::ShapeOf(cursor);
-    if (shape != X11CursorShapes::kHidden) {
-        made = XCreateFontCursor(display_, static_cast<unsigned int>(shape));
-        return made;
-    }
-    // No cursor: one of a single transparent pixel.
-    static const char kEmpty[1] = {0};
-    const Pixmap blank = XCreateBitmapFromData(display_, window_, kEmpty, 1, 1);
-    XColor black{};
-    made = XCreatePixmapCursor(display_, blank, blank, &black, &black, 0, 0);
-    XFreePixmap(display_, blank);
-    return made;
+    // Focus goes only to a window the server shows.
+    XEvent mapped;
+    XIfEvent(display_, &mapped, IsMapOf, reinterpret_cast<XPointer>(window_));
+    // A window manager may show its frame later: it then gives the focus.
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, window_, &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
 }
 
 namespace {
+// Neither a move inside the window nor a grab's passing focus.
+bool IsApplicationFocus(const XFocusChangeEvent& focus)
+{
+    return focus.detail != NotifyInferior && focus.mode == NotifyNormal;
+}
+
 // Two presses of the left button this close in time make a double-click.
 constexpr unsigned long kDoubleClickMs = 400;
 } // namespace
@@ -108,6 +103,13 @@ HostWindow::Event HostWindow::Next(int32_t timeoutMs)
 void HostWindow::Queue(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     pending_.push_back({message, wParam, lParam});
+}
+
+void HostWindow::QueueMove(int32_t x, int32_t y)
+{
+    Queue(WindowMessage::kSetCursor, window_,
+          WindowMessage::kClientHit | static_cast<intptr_t>(WindowMessage::kMouseMove) << 16);
+    Queue(WindowMessage::kMouseMove, 0, WindowMessage::PackPoint(x, y));
 }
 
 HostWindow::Event HostWindow::QueueKey(unsigned long keySymbol, unsigned int modifiers, char16_t character,
@@ -154,17 +156,35 @@ HostWindow::Event HostWindow::Translate(XEvent& event)
             lastPressTime_ = event.xbutton.time;
             Queue(doubleClick ? WindowMessage::kLeftButtonDoubleClick : WindowMessage::kLeftButtonDown, 0,
                   WindowMessage::PackPoint(event.xbutton.x, event.xbutton.y));
+        } else if (event.xbutton.button == Button3) {
+            Queue(WindowMessage::kRightButtonDown, 0, WindowMessage::PackPoint(event.xbutton.x, event.xbutton.y));
         }
         return Event::Idle;
     case ButtonRelease:
         if (event.xbutton.button == Button1)
             Queue(WindowMessage::kLeftButtonUp, 0, WindowMessage::PackPoint(event.xbutton.x, event.xbutton.y));
+        else if (event.xbutton.button == Button3)
+            Queue(WindowMessage::kRightButtonUp, 0, WindowMessage::PackPoint(event.xbutton.x, event.xbutton.y));
         return Event::Idle;
     case MotionNotify:
-        Queue(WindowMessage::kMouseMove, 0, WindowMessage::PackPoint(event.xmotion.x, event.xmotion.y));
+        QueueMove(event.xmotion.x, event.xmotion.y);
+        return Event::Idle;
+    case EnterNotify:
+        QueueMove(event.xcrossing.x, event.xcrossing.y);
         return Event::Idle;
     case LeaveNotify:
-        Queue(WindowMessage::kMouseLeave, 0, WindowMessage::PackPoint(event.xcrossing.x, event.xcrossing.y));
+        Queue(WindowMessage::kMouseLeave, 0, 0);
+        return Event::Idle;
+    // The page's application gains or loses the user: its top-level window
+    // takes or gives up the focus. Moves of the focus inside it change
+    // nothing.
+    case FocusIn:
+        if (IsApplicationFocus(event.xfocus))
+            Queue(WindowMessage::kActivateApp, 1, 0);
+        return Event::Idle;
+    case FocusOut:
+        if (IsApplicationFocus(event.xfocus))
+            Queue(WindowMessage::kActivateApp, 0, 0);
         return Event::Idle;
     default:
         return Event::Idle;

@@ -1,13 +1,12 @@
 #pragma once
-// The interim host's top-level X window: the player draws into it, and its
-// events (resize, expose, close) come back to the host's loop, and its
-// keyboard and mouse input as window messages for the player.
+// The page's top-level X window, which is the control's window: the control
+// draws into it, its events (resize, expose, close) come back to the host's
+// loop, and its keyboard, mouse and focus as window messages for the
+// control. Shown, it takes the keyboard focus, as a browser's page does.
 #include "Core/Utility/Rect.h"
-#include "Hosts/Browser/WindowMessage.h"
-#include "Hosts/Browser/X11CursorShapes.h"
+#include "_Win32/TuvikClient/WindowMessage.h"
 #include "Hosts/Browser/X11Keyboard.h"
 
-#include <array>
 #include <cstdint>
 #include <deque>
 
@@ -33,19 +32,15 @@ public:
     // After Event::Input: the message, and the keyboard's state as it was.
     const WindowMessage& Message() const { return message_; }
     KeyboardState& Keyboard() { return keyboard_; }
-    // Shows the player's cursor number over the window; a number outside
-    // the player's cursors changes nothing.
-    void SetCursor(int32_t cursor);
-    // The cursor number shown; 0, the arrow, until one is set.
-    int32_t GetCursor() const { return cursor_; }
 
 private:
     Event Translate(union _XEvent& event);
     // A key's messages: down (with its character) or up.
     Event QueueKey(unsigned long keySymbol, unsigned int modifiers, char16_t character, bool pressed);
     void Queue(uint32_t message, uintptr_t wParam, intptr_t lParam);
-    // The X cursor of a cursor number, made at its first use.
-    unsigned long CursorOf(int32_t cursor);
+    // The pointer moved to the point: the cursor is set, then the move told.
+    void QueueMove(int32_t x, int32_t y);
+    void TakeFocusOnceShown();
 
     _XDisplay* display_ = nullptr;
     unsigned long window_ = 0;
@@ -58,6 +53,4 @@ private:
     // The last press of the left button, to tell a double-click.
     unsigned long lastPressTime_ = 0;
     bool pressedBefore_ = false;
-    int32_t cursor_ = 0;
-    std::array<unsigned long, X11CursorShapes::kCursorCount> cursors_{};
 };

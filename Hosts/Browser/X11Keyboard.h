@@ -1,7 +1,7 @@
 #pragma once
 // The keyboard as the host's X window sees it: X key symbols as virtual
 // keys, and the state of the key event being translated.
-#include "Hosts/Browser/InputRecords.h"
+#include "_Win32/TuvikClient/ControlInputRecords.h"
 
 #include <cstdint>
 

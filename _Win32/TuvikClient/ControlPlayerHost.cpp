@@ -5,12 +5,12 @@
 #include "_Win32/TuvikClient/ControlSource.h"
 #include "_Win32/TuvikClient/ControlStrings.h"
 #include "_Win32/TuvikClient/ControlUrlPolicy.h"
+#include "_Win32/TuvikClient/QVCursor.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int32_t kCursorCount = 15;
 
 std::u16string_view View(const char16_t* text)
 {
@@ -124,24 +124,31 @@ bool ControlPlayerHost::GetHostInfo(IScriptableObject** info)
 
 bool ControlPlayerHost::GetCursorPos(int32_t* x, int32_t* y)
 {
+    int32_t pointX = -1;
+    int32_t pointY = -1;
+    QVCursor::GetCursorPos(window_, pointX, pointY);
     if (x)
-        *x = cursorX_;
+        *x = pointX;
     if (y)
-        *y = cursorY_;
+        *y = pointY;
     return true;
 }
 
 bool ControlPlayerHost::SetCursorPos(int32_t x, int32_t y)
 {
-    cursorX_ = x;
-    cursorY_ = y;
+    QVCursor::SetCursorPos(x, y, window_);
     return true;
 }
 
 bool ControlPlayerHost::SetCursor(int32_t cursor)
 {
-    if (cursor >= 0 && cursor < kCursorCount)
-        cursor_ = cursor;
+    // The number is recorded here; the UI thread shows it over the window.
+    try {
+        QVCursor::SetCursor(cursor);
+    } catch (...) {
+        return true;
+    }
+    ui_.Post([this] { control_.OnCursorMessage(); });
     return true;
 }
 

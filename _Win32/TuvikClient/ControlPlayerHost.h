@@ -21,6 +21,8 @@ public:
     virtual void OnExternalCommandMessage(const std::u16string& command, const std::u16string& parameter) = 0;
     virtual void OnFatalErrorMessage(HRESULT code, int32_t messageId, const std::u16string& text,
                                      const std::u16string& sourceFile, int32_t line) = 0;
+    // The presentation chose another cursor: show it.
+    virtual void OnCursorMessage() {}
 };
 
 // Hands an http or https URL to the desktop's browser; false when it could not.
@@ -35,6 +37,9 @@ public:
     // dropped, confirm and prompt cancel, script errors go on).
     void SetPage(std::shared_ptr<IControlPage> page);
     bool ScriptErrorBoxesOn() const { return scriptErrorBoxes_; }
+    // The control's window, in whose client coordinates the cursor is
+    // given; null off-screen.
+    void SetWindow(void* window) { window_ = window; }
 
     void Alert(const char16_t* text) override;
     void DebugOutput(const char16_t* text) override;
@@ -55,8 +60,6 @@ public:
     bool Confirm(const char16_t* text) override;
     void Prompt(const char16_t* text, const char16_t* defaultText, int32_t capacity, char16_t* buffer) override;
 
-    // The cursor number the presentation chose (0 to 14).
-    int32_t GetCursor() const { return cursor_; }
     // Frames the player has drawn since it was made.
     int64_t GetFramesDrawn() const { return framesDrawn_; }
 
@@ -70,9 +73,7 @@ private:
     UiThreadQueue& ui_;
     const DesktopUrlOpener opener_;
     std::atomic<bool> scriptErrorBoxes_;
-    std::atomic<int32_t> cursor_{0};
-    std::atomic<int32_t> cursorX_{0};
-    std::atomic<int32_t> cursorY_{0};
+    std::atomic<void*> window_{nullptr};
     std::atomic<int64_t> framesDrawn_{0};
     mutable std::mutex pageLock_;
     std::shared_ptr<IControlPage> page_;

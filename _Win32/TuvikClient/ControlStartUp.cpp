@@ -10,6 +10,7 @@
 #include "_Win32/Shared/SystemChecks.h"
 #include "_Win32/TuvikClient/ControlErrors.h"
 #include "_Win32/TuvikClient/ControlSource.h"
+#include "_Win32/TuvikClient/QVCursor.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ void TuvikClient::StartUpSteps()
 {
     if (face_ && FAILED(face_->CreateUserInterface()))
         ThrowQVException(kControlSource, 4078, kControlUserInterfaceFailure);
+    // The cursors come with the first user interface of the process.
+    QVCursor::LoadCursors(QVCursor::kControlCursors, QVCursor::kCursorCount);
     Log(4079, u"\"LOGID_CONTROLUSERINTERFACECREATED\"");
     SetState(kStarting);
     Log(4083, u"\"LOGID_CONTROLENTEREDSTARTUP\"");
@@ -95,24 +98,13 @@ void TuvikClient::StartWorker()
     }
 }
 
-// The hooks that tell the control when its page's application becomes
-// active or inactive.
-void TuvikClient::RegisterActivation()
-{
-    Log(4094, u"\"LOGID_CONTROLFRAMEACTIVATIONCREATED\"");
-}
-
-void TuvikClient::UnregisterActivation()
-{
-    Log(4140, u"\"LOGID_CONTROLFRAMEACTIVATIONHOOKDESTROYED\"");
-}
-
 void TuvikClient::Shutdown()
 {
     if (!startedUp_)
         return;
     startedUp_ = false;
     UnregisterActivation();
+    trackingLeave_ = false;
     if (worker_ && worker_->IsRunning()) {
         worker_->Stop();
         Log(4146, u"\"LOGID_CONTROLKILLEDWORKERTHREAD\"");

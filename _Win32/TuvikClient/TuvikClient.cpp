@@ -11,6 +11,7 @@
 #include "_Win32/TuvikClient/LibraryDirectory.h"
 #include "_Win32/TuvikClient/OffscreenRenderContext.h"
 #include "_Win32/TuvikClient/ProgressMessage.h"
+#include "_Win32/TuvikClient/QVCursor.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ void TuvikClient::InPlaceActivate(void* window, const Rect& position)
     QVLogMessage(1, kControlSource, 1045, QVLOG_CLIENT, u"\"LOGID_CONTROLINPLACEACTIVATE\"", position.top,
                  position.left, position.bottom, position.right);
     window_ = window;
+    host_.SetWindow(window);
     position_ = position;
     StartUp();
 }
@@ -232,21 +234,49 @@ HRESULT TuvikClient::get_cooperativeMode(int32_t* value)
 
 HRESULT TuvikClient::put_cooperativeMode(int32_t value)
 {
-    parameters_.cooperativeMode = value != 0 ? 1 : 0;
-    // Without cooperation an inactive page no longer holds the player.
-    if (value == 0 && !active_ && !pausedByUser_ && holder_.Live())
-        holder_.Live()->Play();
+    const int32_t mode = value != 0 ? 1 : 0;
+    if (mode == parameters_.cooperativeMode)
+        return S_FALSE;
+    // Leaving cooperation while the page is inactive: the player no longer
+    // waits for the page to come back.
+    if (parameters_.cooperativeMode != 0 && !active_)
+        OnActivation(true);
+    parameters_.cooperativeMode = mode;
     return S_FALSE;
 }
 
 void TuvikClient::OnActivation(bool active)
 {
     active_ = active;
+    if (parameters_.cooperativeMode == 0 && !active)
+        return;
     IPlayer* player = holder_.Live();
     if (!player || pausedByUser_)
         return;
-    if (active)
-        player->Play();
-    else if (parameters_.cooperativeMode != 0)
-        player->Pause();
+    try {
+        if (active)
+            player->Play();
+        else
+            player->Pause();
+    } catch (...) {
+        // The player stays as it was.
+    }
+}
+
+void TuvikClient::RegisterActivation()
+{
+    if (activationRegistered_)
+        return;
+    activationRegistered_ = true;
+    ActivationHooks::Register(*this);
+    QVLogMessage(1, kControlSource, 4094, QVLOG_CLIENT, u"\"LOGID_CONTROLFRAMEACTIVATIONCREATED\"");
+}
+
+void TuvikClient::UnregisterActivation()
+{
+    if (!activationRegistered_)
+        return;
+    activationRegistered_ = false;
+    ActivationHooks::Unregister(*this);
+    QVLogMessage(1, kControlSource, 4140, QVLOG_CLIENT, u"\"LOGID_CONTROLFRAMEACTIVATIONHOOKDESTROYED\"");
 }

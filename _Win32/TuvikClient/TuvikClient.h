@@ -7,6 +7,8 @@
 // operation here runs on the page's UI thread.
 #include "Common/Code/HResult.h"
 #include "Core/Utility/Rect.h"
+#include "_Win32/TuvikClient/ActivationHooks.h"
+#include "_Win32/TuvikClient/ControlInputRecords.h"
 #include "_Win32/TuvikClient/ControlParameters.h"
 #include "_Win32/TuvikClient/ControlPlayerHost.h"
 #include "_Win32/TuvikClient/ControlUrlPolicy.h"
@@ -38,7 +40,7 @@ struct TuvikClientOptions {
     IControlFace* face = nullptr;
 };
 
-class TuvikClient : private IControlHostTarget, private IHiddenWindowControl {
+class TuvikClient : private IControlHostTarget, private IHiddenWindowControl, private ActivationHooks::Control {
 public:
     enum State : int32_t { kNone = 0, kError = 1, kStarting = 2, kLoading = 3, kPresenting = 4 };
 
@@ -82,7 +84,20 @@ public:
     int64_t GetFramesDrawn() const { return host_.GetFramesDrawn(); }
 
     // The page's application became active or inactive.
-    void OnActivation(bool active);
+    void OnActivation(bool active) override;
+
+    // The control's window's messages. The window procedure: false when the
+    // message is left to the framework's defaults; what goes wrong is
+    // swallowed. The keys' messages are read with the keyboard's state
+    // (null: nothing pressed).
+    bool OnWindowMessage(const WindowMessage& message, KeyboardState* keyboard, intptr_t& result);
+    // The same routing as an operation: S_OK when handled, S_FALSE when
+    // left to the defaults, 0x80044E20 when something escaped.
+    virtual HRESULT HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result);
+
+    // What the control shows of itself; null until its face exists.
+    void SetFace(IControlFace* face) { face_ = face; }
+    void SetClientSitePresent(bool present) { hasClientSite_ = present; }
 
     State GetControlState() const { return state_; }
     HRESULT GetFatalError() const { return fatalError_; }
@@ -108,6 +123,19 @@ private:
     void OnExternalCommandMessage(const std::u16string& command, const std::u16string& parameter) override;
     void OnFatalErrorMessage(HRESULT code, int32_t messageId, const std::u16string& text,
                              const std::u16string& sourceFile, int32_t line) override;
+    void OnCursorMessage() override;
+
+    // ActivationHooks::Control
+    bool HasClientSite() const override { return hasClientSite_; }
+    void* ActivationWindow() const override { return window_; }
+    // The activation hooks of the control's thread.
+    void RegisterActivation();
+    void UnregisterActivation();
+
+    // The window's routing; throws what its steps throw.
+    intptr_t RouteWindowMessage(const WindowMessage& message);
+    intptr_t PassInputToPlayer(IPlayer& player, const WindowMessage& message);
+    void ApplyCursor();
 
     // IHiddenWindowControl
     void EnterLoading() override { SetState(kLoading); }
@@ -121,9 +149,6 @@ private:
     void StartPlayer();
     // The page's layout while it is painted, else the player's viewport.
     void UpdateLayout();
-    // The activation hooks of the control's thread.
-    void RegisterActivation();
-    void UnregisterActivation();
     // Runs the step; an exception becomes the fatal error.
     template <typename Step>
     void AsFatalError(int32_t line, Step step);
@@ -148,6 +173,12 @@ private:
     bool painting_ = false;
     bool active_ = true;
     bool pausedByUser_ = false;
+    bool hasClientSite_ = false;
+    bool activationRegistered_ = false;
+    // A left button press asks to hear when the mouse leaves, once.
+    bool trackingLeave_ = false;
+    // The keyboard of the message being routed.
+    KeyboardState* keyboard_ = nullptr;
     int32_t progressDone_ = 0;
     int32_t progressTotal_ = 0;
 

@@ -63,7 +63,8 @@ HRESULT TuvikClientObject::QueryInterface(const Guid& iid, void** object)
                                {&IID_IPersistPropertyBag, static_cast<IPersistPropertyBag*>(this)},
                                {&IID_ISupportErrorInfo, static_cast<ISupportErrorInfo*>(this)},
                                {&IID_IConnectionPointContainer, static_cast<IConnectionPointContainer*>(this)},
-                               {&IID_IViewObject, static_cast<IViewObject*>(this)}});
+                               {&IID_IViewObject, static_cast<IViewObject*>(this)},
+                               {&IID_IControlWindowMessages, static_cast<IControlWindowMessages*>(this)}});
 }
 
 uint32_t TuvikClientObject::AddRef()
@@ -186,6 +187,7 @@ HRESULT TuvikClientObject::SetClientSite(IOleClientSite* site)
         return S_OK;
     }
     site_ = ComPtr<IOleClientSite>(site);
+    control_->SetClientSitePresent(true);
     try {
         ComPtr<ITuvikPageSite> page;
         if (site_.As(IID_ITuvikPageSite, page) == S_OK && page)
@@ -316,4 +318,27 @@ void TuvikClientObject::onProgress(int32_t loadFlags, int32_t percent)
     const std::array<Variant, 2> arguments{Variant(loadFlags), Variant(percent)};
     const VARIANT* values = arguments.data();
     events_.Fire(kEventProgress, std::span<const VARIANT>(values, arguments.size()));
+}
+
+HRESULT TuvikClientObject::OnWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                           KeyboardState* keyboard, intptr_t* result)
+{
+    intptr_t answer = 0;
+    bool handled = false;
+    try {
+        // The thread's hook sees every message before its window does.
+        ActivationHooks::WindowMessageNotice(message, wParam);
+        handled = control_->OnWindowMessage({message, wParam, lParam}, keyboard, answer);
+    } catch (...) {
+        handled = false;
+    }
+    if (result)
+        *result = answer;
+    return handled ? S_OK : S_FALSE;
+}
+
+HRESULT TuvikClientObject::OnShellNotice(int32_t code)
+{
+    ActivationHooks::ShellNotice(code);
+    return S_OK;
 }

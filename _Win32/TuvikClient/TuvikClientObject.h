@@ -7,6 +7,7 @@
 #include "Platform/Com/ConnectionPoint.h"
 #include "Platform/Com/DispatchTable.h"
 #include "Platform/Com/OleControl.h"
+#include "_Win32/TuvikClient/IControlWindowMessages.h"
 #include "_Win32/TuvikClient/ITuvikClient2.h"
 #include "_Win32/TuvikClient/TuvikClient.h"
 #include "_Win32/TuvikClient/TuvikClientTables.h"
@@ -22,6 +23,7 @@ class TuvikClientObject final : public DispatchFromTable<ITuvikClient2, TuvikCli
                                 public ISupportErrorInfo,
                                 public IConnectionPointContainer,
                                 public IViewObject,
+                                public IControlWindowMessages,
                                 private IControlEvents {
 public:
     TuvikClientObject();
@@ -73,6 +75,11 @@ public:
     // IViewObject
     HRESULT Draw(int32_t width, int32_t height, uint8_t* pixels, uint64_t bytes) override;
     HRESULT GetDrawCount(int64_t* frames) override;
+
+    // IControlWindowMessages
+    HRESULT OnWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, KeyboardState* keyboard,
+                            intptr_t* result) override;
+    HRESULT OnShellNotice(int32_t code) override;
 
 private:
     ~TuvikClientObject();

@@ -6,6 +6,7 @@
 #include "samples/InteractiveSample.h"
 #include "samples/SampleCatalog.h"
 #include "tests/support/HeadlessPlayer.h"
+#include "tests/support/InteractiveSampleChecks.h"
 #include "tests/support/SampleFrameChecks.h"
 #include "tests/support/TestKeyRecord.h"
 
@@ -18,14 +19,6 @@
 
 namespace {
 
-const SampleEntry& Interactive()
-{
-    for (const SampleEntry& entry : SampleCatalog())
-        if (std::strcmp(entry.fileName, "interactive.qx") == 0)
-            return entry;
-    throw std::runtime_error("the catalog has no interactive sample");
-}
-
 int32_t KeyCodeNamed(const char16_t* name)
 {
     const KeyNameRow* rows = KeyNameTable::Rows();
@@ -37,37 +30,16 @@ int32_t KeyCodeNamed(const char16_t* name)
 
 constexpr SamplePoint kCentre{0.5f, 0.5f};
 
-// Where the box's centre shows once the camera has slid by `slide` along x.
-SamplePoint BoxCentreAfterSlide(const SampleEntry& entry, int32_t slide)
-{
-    const double tangent = std::tan(std::acos(-1.0) / 6.0);
-    const double aspect = static_cast<double>(entry.width) / entry.height;
-    const double shift = 0.5 * slide / InteractiveSample::kCameraDistance / (tangent * aspect);
-    return {static_cast<float>(0.5 - shift), 0.5f};
-}
-
-bool Reddened(const Rgba& pixel)
-{
-    const int32_t r = pixel[0], g = pixel[1], b = pixel[2];
-    return r > g + 60 && r > b + 60;
-}
-
-bool Grey(const Rgba& pixel)
-{
-    const int32_t r = pixel[0], g = pixel[1], b = pixel[2];
-    return std::abs(r - g) < 12 && std::abs(r - b) < 12 && r > 40;
-}
-
 class InteractivePlayer : public HeadlessPlayer {
 public:
-    InteractivePlayer() : HeadlessPlayer(Interactive()) {}
+    InteractivePlayer() : HeadlessPlayer(InteractiveEntry()) {}
 
     // The cursor over the window point, a frame for the hover, then a
     // press and a release.
     void ClickAt(const SamplePoint& point)
     {
-        host.SetCursorPosition(static_cast<int32_t>(point.x * float(Interactive().width)),
-                               static_cast<int32_t>(point.y * float(Interactive().height)));
+        host.SetCursorPosition(static_cast<int32_t>(point.x * float(InteractiveEntry().width)),
+                               static_cast<int32_t>(point.y * float(InteractiveEntry().height)));
         Frames(2);
         for (int32_t kind : {InputRecord::kLeftButtonDown, InputRecord::kLeftButtonUp}) {
             const MouseInputRecord record(kind, 0, 0);
@@ -85,7 +57,7 @@ public:
 
 TEST(PlayInteractive, TheBoxTurnsChangesPaintAtAClickAndTheArrowKeysSlideTheCamera)
 {
-    const SampleEntry& entry = Interactive();
+    const SampleEntry& entry = InteractiveEntry();
     InteractivePlayer player;
     ASSERT_TRUE(player.IsReady());
     ASSERT_TRUE(player.Load("file://" + SamplePath(entry)));

@@ -3,13 +3,18 @@
 #include <X11/Xlib.h>
 
 namespace {
+// Far enough apart that no two presses make a double-click.
+constexpr Time kEventSpacingMs = 1000;
+Time nextTime = kEventSpacingMs;
+
 template <typename Event>
 void Address(Event& event, Display* display, Window window)
 {
     event.display = display;
     event.window = window;
     event.root = DefaultRootWindow(display);
-    event.time = CurrentTime;
+    event.time = nextTime;
+    nextTime += kEventSpacingMs;
     event.same_screen = True;
 }
 } // namespace
@@ -36,6 +41,7 @@ void X11InputSender::Key(unsigned long keySymbol, unsigned int modifiers, bool p
 void X11InputSender::LeftButton(int32_t x, int32_t y, bool press)
 {
     XEvent event{};
+    MovePointer(x, y);
     XButtonEvent& button = event.xbutton;
     button.type = press ? ButtonPress : ButtonRelease;
     Address(button, display_, window_);
@@ -48,6 +54,7 @@ void X11InputSender::LeftButton(int32_t x, int32_t y, bool press)
 void X11InputSender::Motion(int32_t x, int32_t y)
 {
     XEvent event{};
+    MovePointer(x, y);
     XMotionEvent& motion = event.xmotion;
     motion.type = MotionNotify;
     Address(motion, display_, window_);
@@ -65,6 +72,23 @@ void X11InputSender::Leave()
     crossing.x = -1;
     crossing.y = -1;
     Send(event, LeaveWindowMask);
+}
+
+void X11InputSender::Focus(bool in)
+{
+    XEvent event{};
+    XFocusChangeEvent& focus = event.xfocus;
+    focus.type = in ? FocusIn : FocusOut;
+    focus.display = display_;
+    focus.window = window_;
+    focus.mode = NotifyNormal;
+    focus.detail = NotifyNonlinear;
+    Send(event, FocusChangeMask);
+}
+
+void X11InputSender::MovePointer(int32_t x, int32_t y)
+{
+    XWarpPointer(display_, None, window_, 0, 0, 0, 0, x, y);
 }
 
 void X11InputSender::Send(XEvent& event, long mask)

@@ -1,6 +1,7 @@
 #pragma once
 // Another client of the X server that sends input events to a window, as
-// the server delivers them to the window's own client.
+// the server delivers them to the window's own client. The pointer really
+// moves: the window's client reads it back where the events say it is.
 #include <cstdint>
 
 struct _XDisplay;
@@ -19,11 +20,15 @@ public:
     void Key(unsigned long keySymbol, unsigned int modifiers, bool press);
     // The left button at a point of the window.
     void LeftButton(int32_t x, int32_t y, bool press);
+    // The pointer moved to a point of the window (outside it too).
     void Motion(int32_t x, int32_t y);
     void Leave();
+    // The window's application takes or gives up the keyboard focus.
+    void Focus(bool in);
 
 private:
     void Send(union _XEvent& event, long mask);
+    void MovePointer(int32_t x, int32_t y);
 
     _XDisplay* display_;
     unsigned long window_;

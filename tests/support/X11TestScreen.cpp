@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace {
 
@@ -57,15 +59,69 @@ bool X11TestScreen::WindowExists(uint64_t window)
     return exists;
 }
 
+namespace {
+Rgba PixelOf(XImage& image, int32_t x, int32_t y)
+{
+    const unsigned long pixel = XGetPixel(&image, x, y);
+    return {Channel(pixel, image.red_mask), Channel(pixel, image.green_mask), Channel(pixel, image.blue_mask), 255};
+}
+} // namespace
+
 Rgba X11TestScreen::ScreenPixel(uint64_t window, int32_t x, int32_t y)
 {
     XSync(display_, False);
     XImage* image = XGetImage(display_, Window(window), x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image)
         return {0, 0, 0, 0};
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    const Rgba rgba = {Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
-                       Channel(pixel, image->blue_mask), 255};
+    const Rgba rgba = PixelOf(*image, 0, 0);
     XDestroyImage(image);
     return rgba;
+}
+
+PixelImage X11TestScreen::ScreenImage(uint64_t window, int32_t width, int32_t height)
+{
+    XSync(display_, False);
+    const XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+    XImage* image = XGetImage(display_, Window(window), 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    PixelImage read;
+    if (!image)
+        return read;
+    read.width = width;
+    read.height = height;
+    read.bytes.reserve(size_t(width) * size_t(height) * 4u);
+    for (int32_t row = height - 1; row >= 0; --row)
+        for (int32_t x = 0; x < width; ++x) {
+            const Rgba pixel = PixelOf(*image, x, row);
+            read.bytes.insert(read.bytes.end(), pixel.begin(), pixel.end());
+        }
+    XDestroyImage(image);
+    return read;
+}
+
+std::vector<unsigned long> X11TestScreen::ShownCursor()
+{
+    XSync(display_, False);
+    XFixesCursorImage* image = XFixesGetCursorImage(display_);
+    if (!image)
+        return {};
+    std::vector<unsigned long> shown = {image->width, image->height, image->xhot, image->yhot};
+    shown.insert(shown.end(), image->pixels, image->pixels + size_t(image->width) * size_t(image->height));
+    XFree(image);
+    return shown;
+}
+
+std::vector<unsigned long> X11TestScreen::CursorOfGlyph(int32_t column, unsigned int glyph)
+{
+    const Window window = Window(MakeWindow(column, 40, 40));
+    const Cursor cursor = XCreateFontCursor(display_, glyph);
+    XDefineCursor(display_, window, cursor);
+    XWarpPointer(display_, None, window, 0, 0, 0, 0, 20, 20);
+    std::vector<unsigned long> shown = ShownCursor();
+    XDestroyWindow(display_, window);
+    XFreeCursor(display_, cursor);
+    XSync(display_, False);
+    return shown;
 }

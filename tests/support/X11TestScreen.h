@@ -8,12 +8,16 @@
 #include "tests/support/GLTestSupport.h"
 
 #include <cstdint>
+#include <vector>
 
 struct _XDisplay;
 
 // Columns 0 and 1 belong to the GL layer's own window tests.
 constexpr int32_t kScreenColumnRenderContext = 2;
 constexpr int32_t kScreenColumnRenderContextReopen = 3;
+// The pointer and cursor tests hold the screen's lock like the render
+// context's, and share its column: it lies on the smallest screens too.
+constexpr int32_t kScreenColumnWindowCursor = 2;
 
 class X11TestScreen {
 public:
@@ -32,6 +36,15 @@ public:
     // The colour at (x, y) of the window as the server holds it, rows
     // top-down; alpha is always 255.
     Rgba ScreenPixel(uint64_t window, int32_t x, int32_t y);
+    // The window's top-left width x height as the server holds it, rows
+    // bottom-up like a frame read back from GL; empty when it can't be read.
+    PixelImage ScreenImage(uint64_t window, int32_t width, int32_t height);
+    // The cursor the screen shows now, as its size, hot spot and pixels;
+    // empty when the server can't tell.
+    std::vector<unsigned long> ShownCursor();
+    // A window of the column showing the X cursor font's glyph, with the
+    // pointer moved into it: what ShownCursor gives for that glyph.
+    std::vector<unsigned long> CursorOfGlyph(int32_t column, unsigned int glyph);
 
 private:
     _XDisplay* display_ = nullptr;

@@ -1,30 +1,33 @@
-#include "Common/Code/Utf8.h"
+// The page host in its window, with the control in it: real X input to the
+// window reaches the presentation's scripts through the control.
 #include "Core/Component/Behavior.h"
-#include "Hosts/Browser/ConsolePlayerHost.h"
-#include "Hosts/Browser/HeadlessRenderContext.h"
-#include "Hosts/Browser/HostWindow.h"
-#include "Hosts/Browser/HostWindowPump.h"
-#include "Hosts/Browser/X11CursorShapes.h"
+#include "samples/InteractiveSample.h"
 #include "samples/SampleBuilder.h"
+#include "samples/SampleCatalog.h"
 #include "samples/SampleWriter.h"
-#include "tests/support/GLTestSupport.h"
-#include "tests/support/PlayerTestSupport.h"
+#include "tests/support/HeadlessPlayer.h"
+#include "tests/support/PipedChildProcess.h"
+#include "tests/support/InteractiveSampleChecks.h"
+#include "tests/support/SampleFrameChecks.h"
+#include "tests/support/ScopedTuvikRoot.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/X11InputSender.h"
+#include "tests/support/X11TestScreen.h"
 
 #include <X11/X.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
-#include <mutex>
-#include <sstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
-#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -46,38 +49,86 @@ void BuildInputProbe(SampleBuilder& builder)
         u"function onKeyDown(e) { output('down ' + e.keyCode + ' ' + e.shift); }\n"
         u"function onChar(e) { output('char ' + e.keyChar); }\n"
         u"function onKeyUp(e) { output('up ' + e.keyCode); }\n"
-        u"function onMouseDown(e) { output('press ' + e.positionX + ',' + e.positionY); mouse.cursor = 3; }\n"
-        u"function onMouseUp(e) { output('release ' + e.positionX + ',' + e.positionY); }\n"));
+        u"function onMouseDown(e) { output('press'); mouse.cursor = 3; }\n"
+        u"function onMouseUp(e) { output('release'); }\n"));
 }
 
-// The host's console, with what scripts say kept for the test to read.
-class ListeningHost : public ConsolePlayerHost {
+bool StartsWith(const std::string& line, const std::string& prefix)
+{
+    return line.rfind(prefix, 0) == 0;
+}
+
+// tuvik-host in its window on a presentation, read line by line.
+class HostInWindow {
 public:
-    ListeningHost() : ConsolePlayerHost(console_) {}
-    void DebugOutput(const char16_t* text) override
+    HostInWindow(const std::string& presentation, int32_t width, int32_t height)
+        : host_({TUVIK_HOST_PATH, "--size", std::to_string(width) + "x" + std::to_string(height), presentation})
     {
-        ConsolePlayerHost::DebugOutput(text);
-        std::lock_guard hold(lock_);
-        heard_.push_back(Utf16ToUtf8Lossy(std::u16string_view(text)));
     }
-    // What scripts said that starts with one of the prefixes, in order.
-    Lines Heard(const std::vector<std::string>& prefixes) const
+    ~HostInWindow()
     {
-        std::lock_guard hold(lock_);
-        Lines kept;
-        for (const std::string& line : heard_)
-            for (const std::string& prefix : prefixes)
-                if (line.rfind(prefix, 0) == 0) {
-                    kept.push_back(line);
-                    break;
-                }
-        return kept;
+        // The host keeps the escape key for closing its window.
+        if (window_ != 0 && host_.IsRunning()) {
+            X11InputSender sender(window_);
+            sender.Key(XK_Escape, 0, true);
+        }
+        host_.CloseInputAndWait();
     }
 
+    // The host's window once its presentation is loaded; 0 when it never
+    // came.
+    unsigned long WaitUntilPresenting()
+    {
+        const std::optional<std::string> windowLine = NextLine("tuvik-host: window ");
+        if (!windowLine)
+            return 0;
+        window_ = std::stoul(windowLine->substr(std::strlen("tuvik-host: window ")));
+        return NextLine("onProgress: 3 100") ? window_ : 0;
+    }
+
+    // Reads until a line starts with the prefix; none at the end of the
+    // host's output.
+    std::optional<std::string> NextLine(const std::string& prefix)
+    {
+        while (std::optional<std::string> line = host_.ReadLine()) {
+            seen_.push_back(*line);
+            if (StartsWith(*line, prefix))
+                return line;
+        }
+        return std::nullopt;
+    }
+    // The lines of the presentation's output that start with one of the
+    // prefixes, read until there are `count` of them.
+    Lines Output(const std::vector<std::string>& prefixes, size_t count)
+    {
+        Lines kept;
+        while (kept.size() < count) {
+            const std::optional<std::string> line = NextLine("output: ");
+            if (!line)
+                break;
+            const std::string said = line->substr(std::strlen("output: "));
+            for (const std::string& prefix : prefixes)
+                if (StartsWith(said, prefix)) {
+                    kept.push_back(said);
+                    break;
+                }
+        }
+        return kept;
+    }
+    // A line that starts with the prefix was read already, or comes next.
+    bool SawOrNext(const std::string& prefix)
+    {
+        for (const std::string& line : seen_)
+            if (StartsWith(line, prefix))
+                return true;
+        return NextLine(prefix).has_value();
+    }
+    const Lines& Seen() const { return seen_; }
+
 private:
-    std::ostringstream console_;
-    mutable std::mutex lock_;
-    Lines heard_;
+    PipedChildProcess host_;
+    unsigned long window_ = 0;
+    Lines seen_;
 };
 
 class HostWindowInputTest : public ::testing::Test {
@@ -86,72 +137,28 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no DISPLAY: the X window tests need an X server (CI runs them under xvfb-run)";
-        // Never mapped: it hides no window another test reads back.
-        ASSERT_TRUE(window.Open(kWidth, kHeight, "input test", false));
         SampleEntry probe;
         probe.fileName = "input-probe.qx";
         probe.build = BuildInputProbe;
         probe.width = kWidth;
         probe.height = kHeight;
-        const std::string path = SampleWriter().Write(probe, directory.GetPath()).string();
-
-        UseSoftwareGL();
-        PlayerOptions options;
-        options.renderContextFactory = [](int32_t) { return std::make_unique<HeadlessRenderContext>(); };
-        player.reset(CreatePlayer(std::move(options)));
-        ASSERT_TRUE(player->OnCreate(nullptr, &host));
-        created = true;
-        static int offscreen = 0;
-        Rect client = window.ClientRect();
-        ASSERT_TRUE(player->SetWindow(&offscreen, &client));
-        const std::string url = "file://" + path;
-        ASSERT_NE(player->Load(WideString(url.c_str()).GetText(), 0), 0);
-        player->Play();
-        ASSERT_TRUE(host.WaitFor([](const ConsolePlayerHost::Status& s) { return s.activeId != 0 || s.Failed(); },
-                                 std::chrono::seconds(60)));
-        ASSERT_FALSE(host.GetStatus().Failed());
-        pump = std::make_unique<HostWindowPump>(window, *player, host);
-        // Input before the scripts' first frame may find their events not
-        // yet enabled: the first update says they run.
-        ASSERT_TRUE(PumpUntil([&] { return !host.Heard({"at "}).empty(); }));
-    }
-    void TearDown() override
-    {
-        pump.reset();
-        if (created)
-            player->Destroy();
-        player.reset();
+        path = SampleWriter().Write(probe, directory.GetPath()).string();
     }
 
-    // Runs the host's loop until the condition holds; the bound only turns
-    // a broken build's hang into a failure.
-    bool PumpUntil(const std::function<bool()>& condition)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            if (!pump->Step(10))
-                return false;
-        }
-        return true;
-    }
-    bool PumpUntilHeard(const std::vector<std::string>& prefixes, size_t count)
-    {
-        return PumpUntil([&] { return host.Heard(prefixes).size() >= count; });
-    }
-
+    ScopedTuvikRoot root;
     TempDirectory directory;
-    HostWindow window;
-    ListeningHost host;
-    PlayerPtr player;
-    bool created = false;
-    std::unique_ptr<HostWindowPump> pump;
+    std::string path;
 };
 
 TEST_F(HostWindowInputTest, KeysReachTheScriptsAsKeyEventsWithTheirCodesAndCharacters)
 {
-    X11InputSender sender(reinterpret_cast<uintptr_t>(window.Handle()));
+    HostInWindow host(path, kWidth, kHeight);
+    const unsigned long window = host.WaitUntilPresenting();
+    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
+    // Input before the scripts' first frame may find their events not yet
+    // enabled: the first update says they run.
+    ASSERT_TRUE(host.SawOrNext("output: at "));
+    X11InputSender sender(window);
     ASSERT_TRUE(sender.IsOpen());
     struct Press {
         unsigned long symbol;
@@ -162,76 +169,137 @@ TEST_F(HostWindowInputTest, KeysReachTheScriptsAsKeyEventsWithTheirCodesAndChara
         sender.Key(press.symbol, press.state, true);
         sender.Key(press.symbol, press.state, false);
     }
-    const Lines expected = {"down 65 false", "char a",         "up 65",   "down 65 true",   "char A", "up 65",
-                            "down 105 false", "up 105",        "down 55 false", "char 7", "up 55"};
-    const std::vector<std::string> keys = {"down ", "char ", "up "};
-    EXPECT_TRUE(PumpUntilHeard(keys, expected.size()));
-    EXPECT_EQ(host.Heard(keys), expected) << testing::PrintToString(host.Heard({""}));
+    const Lines expected = {"down 65 false", "char a", "up 65",   "down 65 true",  "char A", "up 65",
+                            "down 105 false", "up 105", "down 55 false", "char 7", "up 55"};
+    EXPECT_EQ(host.Output({"down ", "char ", "up "}, expected.size()), expected)
+        << testing::PrintToString(host.Seen());
 }
 
-TEST_F(HostWindowInputTest, TheMouseMovesPressesAndLeavesAndTheScriptsCursorIsShown)
+TEST_F(HostWindowInputTest, ThePointerMovesPressesShowsTheChosenCursorAndALeaveWhilePressedReleases)
 {
-    X11InputSender sender(reinterpret_cast<uintptr_t>(window.Handle()));
+    HostInWindow host(path, kWidth, kHeight);
+    const unsigned long window = host.WaitUntilPresenting();
+    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
+    ASSERT_TRUE(host.SawOrNext("output: at ")) << testing::PrintToString(host.Seen());
+    X11InputSender sender(window);
     ASSERT_TRUE(sender.IsOpen());
+    X11TestScreen screen;
+    ASSERT_TRUE(screen.Open());
+    const std::vector<unsigned long> cross = screen.CursorOfGlyph(kScreenColumnWindowCursor, XC_crosshair);
     sender.Motion(40, 30);
-    EXPECT_TRUE(PumpUntil([&] { return host.Heard({"at 40,30"}).size() == 1; }));
-    EXPECT_EQ(window.GetCursor(), 0);
+    ASSERT_TRUE(host.NextLine("output: at 40,30")) << testing::PrintToString(host.Seen());
+    EXPECT_NE(screen.ShownCursor(), cross);
 
-    sender.LeftButton(50, 60, true);
-    sender.LeftButton(52, 61, false);
-    // Leaving the window with the button up releases it again, outside.
+    sender.LeftButton(40, 30, true);
+    sender.LeftButton(40, 30, false);
+    EXPECT_EQ(host.Output({"press", "release"}, 2), (Lines{"press", "release"}));
+    // The press chose the cross: the control shows it over its window.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (screen.ShownCursor() != cross && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(screen.ShownCursor(), cross);
+
+    // Pressed, then out of the window: the leave lets the button go.
+    sender.LeftButton(40, 30, true);
+    EXPECT_EQ(host.Output({"press"}, 1), (Lines{"press"}));
+    sender.Motion(kWidth + 30, kHeight + 20);
     sender.Leave();
-    const std::vector<std::string> buttons = {"press ", "release "};
-    EXPECT_TRUE(PumpUntilHeard(buttons, 3));
-    EXPECT_EQ(host.Heard(buttons), (Lines{"press 50,60", "release 52,61", "release -1,-1"}));
-    EXPECT_TRUE(PumpUntil([&] { return host.Heard({"at -1,-1"}).size() >= 1; }));
-    // The press chose the cross: the window shows it.
-    EXPECT_TRUE(PumpUntil([&] { return window.GetCursor() == 3; }));
+    EXPECT_EQ(host.Output({"release"}, 1), (Lines{"release"})) << testing::PrintToString(host.Seen());
 }
 
-TEST(X11CursorShapesTest, EachCursorNumberHasItsShape)
+TEST_F(HostWindowInputTest, TheWindowLosingTheFocusPausesThePresentationAndRegainingItPlays)
 {
-    struct Case {
-        int32_t cursor;
-        int32_t shape;
-    };
-    const Case cases[] = {
-        {0, XC_left_ptr},   {1, X11CursorShapes::kHidden}, {2, XC_left_ptr},           {3, XC_crosshair},
-        {6, XC_question_arrow}, {7, XC_xterm},            {8, XC_X_cursor},            {9, XC_fleur},
-        {11, XC_sb_v_double_arrow}, {13, XC_sb_h_double_arrow}, {14, XC_watch},
-        {15, X11CursorShapes::kNone}, {-1, X11CursorShapes::kNone},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(X11CursorShapes::ShapeOf(c.cursor), c.shape) << c.cursor;
+    HostInWindow host(path, kWidth, kHeight);
+    const unsigned long window = host.WaitUntilPresenting();
+    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
+    // The window took the focus when it was shown: the player plays.
+    ASSERT_TRUE(host.SawOrNext("state: 2")) << testing::PrintToString(host.Seen());
+    X11InputSender sender(window);
+    ASSERT_TRUE(sender.IsOpen());
+    sender.Focus(false);
+    EXPECT_TRUE(host.NextLine("state: 3")) << testing::PrintToString(host.Seen());
+    sender.Focus(true);
+    EXPECT_TRUE(host.NextLine("state: 2")) << testing::PrintToString(host.Seen());
 }
 
-TEST(HostWindowCursorTest, TheWindowShowsEveryCursorNumberAndIgnoresOthers)
-{
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no DISPLAY: the X window tests need an X server (CI runs them under xvfb-run)";
-    HostWindow window;
-    ASSERT_TRUE(window.Open(kWidth, kHeight, "cursor test", false));
-    // An X request the server refuses ends the program here.
-    for (int32_t cursor = 0; cursor < X11CursorShapes::kCursorCount; ++cursor) {
-        window.SetCursor(cursor);
-        EXPECT_EQ(window.GetCursor(), cursor);
+// The interactive sample in the host's window, read back from the screen.
+class InteractiveInTheHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no DISPLAY: the X window tests need an X server (CI runs them under xvfb-run)";
+        ASSERT_TRUE(screen.Open());
     }
-    window.SetCursor(1);
-    window.SetCursor(X11CursorShapes::kCursorCount);
-    window.SetCursor(-1);
-    EXPECT_EQ(window.GetCursor(), 1);
-}
 
-TEST(ConsolePlayerHostCursorTest, KeepsTheLastCursorNumberAndIgnoresOthers)
+    PixelImage Shown() { return screen.ScreenImage(window, entry.width, entry.height); }
+    // Polls what the window shows until the condition holds; the bound only
+    // turns a broken build's hang into a failure.
+    bool ShowsSoon(const std::function<bool(const PixelImage&)>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline)
+            if (const PixelImage image = Shown(); !image.bytes.empty() && condition(image))
+                return true;
+        return false;
+    }
+    // The box turns every frame: each change of the picture is a frame.
+    bool FramesPass(int32_t count)
+    {
+        PixelImage last = Shown();
+        for (int32_t i = 0; i < count; ++i) {
+            if (!ShowsSoon([&](const PixelImage& now) { return CountChangedPixels(last, now) > 0; }))
+                return false;
+            last = Shown();
+        }
+        return true;
+    }
+    void ClickAt(const SamplePoint& point)
+    {
+        const int32_t x = static_cast<int32_t>(point.x * float(entry.width));
+        const int32_t y = static_cast<int32_t>(point.y * float(entry.height));
+        sender->Motion(x, y);
+        // The hover follows the pointer at each frame.
+        ASSERT_TRUE(FramesPass(2));
+        sender->LeftButton(x, y, true);
+        sender->LeftButton(x, y, false);
+    }
+    void PressKey(unsigned long symbol)
+    {
+        sender->Key(symbol, 0, true);
+        sender->Key(symbol, 0, false);
+    }
+
+    ScopedTuvikRoot root;
+    X11TestScreen screen;
+    const SampleEntry& entry = InteractiveEntry();
+    unsigned long window = 0;
+    std::unique_ptr<X11InputSender> sender;
+};
+
+TEST_F(InteractiveInTheHost, AClickOnTheBoxChangesItsPaintAndTheArrowKeysSlideTheCamera)
 {
-    std::ostringstream console;
-    ConsolePlayerHost host(console);
-    EXPECT_EQ(host.GetCursor(), 0);
-    EXPECT_TRUE(host.SetCursor(14));
-    EXPECT_EQ(host.GetCursor(), 14);
-    EXPECT_TRUE(host.SetCursor(15));
-    EXPECT_TRUE(host.SetCursor(-3));
-    EXPECT_EQ(host.GetCursor(), 14);
+    HostInWindow host(SamplePath(entry), entry.width, entry.height);
+    window = host.WaitUntilPresenting();
+    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
+    sender = std::make_unique<X11InputSender>(window);
+    ASSERT_TRUE(sender->IsOpen());
+    const SamplePoint centre{0.5f, 0.5f};
+    const Rgba background = ToRgba(entry.background);
+    ASSERT_TRUE(ShowsSoon([&](const PixelImage& image) { return Grey(PixelAtSamplePoint(image, centre)); }));
+
+    ClickAt(centre);
+    EXPECT_TRUE(ShowsSoon([&](const PixelImage& image) { return Reddened(PixelAtSamplePoint(image, centre)); }));
+    ClickAt(centre);
+    EXPECT_TRUE(ShowsSoon([&](const PixelImage& image) { return Grey(PixelAtSamplePoint(image, centre)); }));
+
+    // Right slides the camera right: the box shows left of the centre.
+    PressKey(XK_Right);
+    const SamplePoint moved = BoxCentreAfterSlide(entry, InteractiveSample::kCameraStep);
+    EXPECT_TRUE(ShowsSoon([&](const PixelImage& image) {
+        return ColourDistance(PixelAtSamplePoint(image, centre), background) < kSampleDrawnDistance &&
+               Grey(PixelAtSamplePoint(image, moved));
+    }));
 }
 
 } // namespace

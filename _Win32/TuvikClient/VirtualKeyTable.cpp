@@ -1,4 +1,4 @@
-#include "Hosts/Browser/VirtualKeyTable.h"
+#include "_Win32/TuvikClient/VirtualKeyTable.h"
 
 #include <iterator>
 

@@ -1,14 +1,16 @@
 #pragma once
-// Builds the player's input records from window messages, as the control's
-// window does: key messages with the keyboard's state, mouse messages with
-// the point they carry.
+// The control's input records, built from its window's messages: key
+// messages with the keyboard's state, mouse messages with the point they
+// carry.
 #include "Core/Event/KeyInputRecord.h"
-#include "Hosts/Browser/WindowMessage.h"
+#include "Core/Event/MouseInputRecord.h"
+#include "_Win32/TuvikClient/WindowMessage.h"
 
 #include <cstdint>
-#include <memory>
+#include <variant>
 
-// What the window system tells of the keyboard at the message.
+// What the window system tells of the keyboard at the message; the page
+// that delivers the messages supplies it.
 class KeyboardState {
 public:
     // The one character the key gives with the current state; 0 for none.
@@ -22,6 +24,9 @@ protected:
     ~KeyboardState() = default;
 };
 
+// A keyboard on which nothing is down and no key types anything.
+KeyboardState& NoKeyboard();
+
 class MessageKeyRecord : public KeyInputRecord {
 public:
     int32_t GetKind() const override { return kind; }
@@ -33,11 +38,17 @@ public:
     char16_t character = 0;
     uint32_t virtualKey = 0;
     int32_t keyCode = -1;
+    int32_t extraModifier = 0;
     bool shift = false;
     bool control = false;
     bool alt = false;
     bool capsLock = false;
 };
 
-// Null for a message the player is not given.
-std::unique_ptr<InputRecord> MakeInputRecord(const WindowMessage& message, KeyboardState& keyboard);
+// Built on the stack: the player copies what it needs.
+using ControlInputRecord = std::variant<std::monostate, MessageKeyRecord, MouseInputRecord>;
+
+// Empty (monostate) for a message the player is not given.
+ControlInputRecord MakeInputRecord(const WindowMessage& message, KeyboardState& keyboard);
+// The record's base; null when empty.
+const InputRecord* RecordOf(const ControlInputRecord& record);
