@@ -6,6 +6,7 @@
 #include "_Win32/TuvikClient/ControlStrings.h"
 #include "_Win32/TuvikClient/ControlUrlPolicy.h"
 #include "_Win32/TuvikClient/QVCursor.h"
+#include "_Win32/TuvikClient/VirtualKeyTable.h"
 
 #include <algorithm>
 
@@ -150,6 +151,12 @@ bool ControlPlayerHost::SetCursor(int32_t cursor)
     }
     ui_.Post([this] { control_.OnCursorMessage(); });
     return true;
+}
+
+bool ControlPlayerHost::GetKeyState(int32_t keyCode)
+{
+    const int32_t virtualKey = VirtualKeyTable::KeyCodeToVirtualKey(keyCode);
+    return virtualKey >= 0 && keys_.IsDown(static_cast<uint32_t>(virtualKey));
 }
 
 void ControlPlayerHost::LoadProgress(int32_t state, const char16_t*, int32_t done, int32_t total)

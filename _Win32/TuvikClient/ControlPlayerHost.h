@@ -5,6 +5,7 @@
 // that belongs to the UI thread is posted there, never waited for.
 #include "Core/Player/PlayerHost.h"
 #include "_Win32/TuvikClient/IControlPage.h"
+#include "_Win32/TuvikClient/KeysDown.h"
 #include "_Win32/TuvikClient/UiThreadQueue.h"
 
 #include <atomic>
@@ -40,6 +41,8 @@ public:
     // The control's window, in whose client coordinates the cursor is
     // given; null off-screen.
     void SetWindow(void* window) { window_ = window; }
+    // The keys the control's window saw go down and up.
+    KeysDown& Keys() { return keys_; }
 
     void Alert(const char16_t* text) override;
     void DebugOutput(const char16_t* text) override;
@@ -51,6 +54,7 @@ public:
     bool GetCursorPos(int32_t* x, int32_t* y) override;
     bool SetCursorPos(int32_t x, int32_t y) override;
     bool SetCursor(int32_t cursor) override;
+    bool GetKeyState(int32_t keyCode) override;
     void LoadProgress(int32_t state, const char16_t* text, int32_t done, int32_t total) override;
     void ExternalCommand(const char16_t* command, const char16_t* parameter) override;
     void SetFatalError(HRESULT code, int32_t messageId, const char16_t* text, const char16_t* file,
@@ -75,6 +79,7 @@ private:
     std::atomic<bool> scriptErrorBoxes_;
     std::atomic<void*> window_{nullptr};
     std::atomic<int64_t> framesDrawn_{0};
+    KeysDown keys_;
     mutable std::mutex pageLock_;
     std::shared_ptr<IControlPage> page_;
 };

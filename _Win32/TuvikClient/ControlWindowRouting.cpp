@@ -145,6 +145,10 @@ intptr_t TuvikClient::PassInputToPlayer(IPlayer& player, const WindowMessage& me
     case WindowMessage::kLeftButtonUp:
         trackingLeave_ = false;
         break;
+    case WindowMessage::kKeyDown:
+    case WindowMessage::kKeyUp:
+        host_.Keys().Set(static_cast<uint32_t>(message.wParam), message.message == WindowMessage::kKeyDown);
+        break;
     case WindowMessage::kMouseLeave:
         // Only a press asks to hear of the leave, and it is heard once.
         if (!trackingLeave_)

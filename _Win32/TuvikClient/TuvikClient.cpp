@@ -248,6 +248,10 @@ HRESULT TuvikClient::put_cooperativeMode(int32_t value)
 void TuvikClient::OnActivation(bool active)
 {
     active_ = active;
+    // Keys released while another application had the keyboard are never
+    // heard of: none counts as down any more.
+    if (!active)
+        host_.Keys().Clear();
     if (parameters_.cooperativeMode == 0 && !active)
         return;
     IPlayer* player = holder_.Live();

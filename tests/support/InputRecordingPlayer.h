@@ -21,6 +21,8 @@ public:
     std::vector<Input> inputs;
     int32_t plays = 0;
     int32_t pauses = 0;
+    // The host the control created the player with.
+    PlayerHost* host = nullptr;
     // Whether Play or Pause came last.
     bool playing = false;
     // ProcessInput's answer, and whether it raises instead.
@@ -28,7 +30,11 @@ public:
     bool inputRaises = false;
 
     int32_t GetPlayerId() override { return 1; }
-    bool OnCreate(void*, PlayerHost*) override { return true; }
+    bool OnCreate(void*, PlayerHost* created) override
+    {
+        host = created;
+        return true;
+    }
     void Destroy() override {}
     bool SetWindow(void*, const Rect*) override { return true; }
     bool Redraw(bool) override { return false; }

@@ -1,6 +1,7 @@
 #include "_Win32/TuvikClient/ControlWindowRouting.h"
 
 #include "_Win32/TuvikClient/ControlErrors.h"
+#include "Core/Player/PlayerHost.h"
 #include "_Win32/TuvikClient/QVCursor.h"
 #include "tests/_Win32/TuvikClient/ControlWithRecordingPlayer.h"
 
@@ -205,6 +206,29 @@ TEST_F(ControlWindowRoutingTest, KeysAreReadWithThePagesKeyboardAndMouseRecordsK
     EXPECT_EQ(player->inputs[1].character, u'A');
     EXPECT_EQ(player->inputs[2].x, -1);
     EXPECT_EQ(player->inputs[2].y, -300);
+}
+
+TEST_F(ControlWindowRoutingTest, ScriptsAskWhetherAKeyIsDownAsTheWindowsKeyMessagesTold)
+{
+    Activate();
+    ASSERT_NE(player->host, nullptr);
+    PlayerHost& host = *player->host;
+    constexpr int32_t kEngineA = 65;
+    constexpr int32_t kEngineLeft = 105;  // VK_LEFT's engine code
+    EXPECT_FALSE(host.GetKeyState(kEngineA));
+    Send(WindowMessage::kKeyDown, 0, 'A');
+    Send(WindowMessage::kKeyDown, 0, 0x25);
+    EXPECT_TRUE(host.GetKeyState(kEngineA));
+    EXPECT_TRUE(host.GetKeyState(kEngineLeft));
+    Send(WindowMessage::kKeyUp, 0, 'A');
+    EXPECT_FALSE(host.GetKeyState(kEngineA));
+    EXPECT_TRUE(host.GetKeyState(kEngineLeft));
+    // Codes outside the key table are never down.
+    for (const int32_t code : {-1, 0, 47, 174, 100000})
+        EXPECT_FALSE(host.GetKeyState(code)) << code;
+    // The application lost the keyboard: no key counts as down.
+    control->OnActivation(false);
+    EXPECT_FALSE(host.GetKeyState(kEngineLeft));
 }
 
 } // namespace
