@@ -4,6 +4,7 @@
 // there, otherwise off-screen, prints its events and what its presentation
 // says, calls its methods as asked and can write what it shows as a PNG file.
 #include "Hosts/Browser/EmbeddedControl.h"
+#include "Hosts/Browser/HostDialogResponder.h"
 #include "Hosts/Browser/HostOptions.h"
 #include "Hosts/Browser/HostPage.h"
 #include "Hosts/Browser/HostWindow.h"
@@ -143,6 +144,9 @@ int Play(const HostOptions& options, ConsoleLines& lines)
             frames = 30;
     }
 
+    // The control's dialogs are printed; in a window the user answers them.
+    const ScopedDialogResponder dialogs(
+        MakeHostDialogResponder(lines, {options.confirmAnswer, options.promptAnswer}, windowed));
     EmbeddedControl control(lines);
     if (!control.Create(EngineLibraryPath(), error))
         return Fail(error);
@@ -150,8 +154,7 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     const Rect client = windowed ? window.ClientRect() : Rect{0, 0, options.width, options.height};
     loop.SetClientRect(client);
     lines.Print("tuvik-host: loading " + page->url);
-    if (!control.Embed(*page, {options.confirmAnswer, options.promptAnswer}, windowed ? window.Handle() : nullptr,
-                       client, error))
+    if (!control.Embed(*page, windowed ? window.Handle() : nullptr, client, error))
         return Fail(error);
 
     if (!loop.Until([&] { return control.Presenting(); }, std::chrono::seconds(options.loadLimitSeconds))) {

@@ -7,6 +7,7 @@
 #include "_Win32/Shared/Preferences.h"
 #include "_Win32/TuvikClient/ControlErrors.h"
 #include "_Win32/TuvikClient/ControlSource.h"
+#include "_Win32/Shared/FileVersionText.h"
 #include "_Win32/TuvikClient/LibraryDirectory.h"
 #include "_Win32/TuvikClient/OffscreenRenderContext.h"
 #include "_Win32/TuvikClient/ProgressMessage.h"
@@ -68,6 +69,16 @@ TuvikClient::TuvikClient(TuvikClientOptions options)
         options_.libraryDirectory = ControlLibraryDirectory();
     if (!options_.makePlayer)
         options_.makePlayer = MakeDefaultPlayer;
+    ControlFaceOptions face = options_.face;
+    if (face.libraryDirectory.empty())
+        face.libraryDirectory = options_.libraryDirectory;
+    if (face.versionText.empty()) {
+        NarrowString version;
+        if (GetFileVersionText(ControlLibraryPath().c_str(), version))
+            face.versionText = version.GetText();
+    }
+    ownFace_ = std::make_unique<ControlFace>(static_cast<IControlFaceOwner&>(*this), std::move(face));
+    face_ = ownFace_.get();
     SetPageUrl(u"");
 }
 
@@ -118,7 +129,10 @@ void TuvikClient::SetObjectRects(const Rect& position)
     QVLogMessage(1, kControlSource, 1188, QVLOG_CLIENT, u"\"LOGID_CONTROLSETOBJECTRECTS\"", position.top,
                  position.left, position.bottom, position.right);
     position_ = position;
-    if (!painting_ && holder_.Live()) {
+    if (face_) {
+        face_->UpdateLayout(position_, painting_);
+        face_->Repaint();
+    } else if (!painting_ && holder_.Live()) {
         const Rect viewport{0, 0, position.Width(), position.Height()};
         holder_.Live()->SetViewportRect(&viewport);
     }
@@ -130,6 +144,8 @@ HRESULT TuvikClient::Draw(int32_t width, int32_t height, uint8_t* pixels, uint64
         return E_POINTER;
     if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) * 4u > bytes)
         return E_INVALIDARG;
+    if ((painting_ || fatalError_ != 0) && ownFace_)
+        return DrawPage(width, height, pixels);
     IPlayer* player = holder_.Live();
     if (!player)
         return E_UNEXPECTED;
@@ -149,7 +165,14 @@ void TuvikClient::StartUp()
         return;
     startedUp_ = true;
     ui_.Open();
+    host_.SetDialogOwner(FaceWindow());
     AsFatalError(4115, [this] {
+        if (face_) {
+            const HRESULT made = face_->CreateUserInterface();
+            if (made < 0)
+                ThrowQVException(kControlSource, 4115, made);
+            face_->ShowDriverWarning();
+        }
         SetState(kStarting);
         QVLogMessage(1, kControlSource, 4083, QVLOG_CLIENT, u"\"LOGID_CONTROLENTEREDSTARTUP\"");
         // The player is made on a later turn of the UI thread, as the
@@ -176,8 +199,12 @@ void TuvikClient::Shutdown()
     if (!startedUp_)
         return;
     startedUp_ = false;
+    // A script waiting for its dialog must not hold up the player's stop.
+    host_.ReleaseDialogs();
     SetState(kNone);
     QVLogMessage(1, kControlSource, 4151, QVLOG_CLIENT, u"\"LOGID_CONTROLPLAYERDESTROYED\"");
+    if (face_)
+        face_->DestroyUserInterface();
     ui_.Close();
 }
 
@@ -196,6 +223,10 @@ void TuvikClient::SetState(State state)
     if (state == kLoading) {
         painting_ = true;
         StartPlayer();
+    }
+    if (face_) {
+        face_->UpdateLayout(position_, painting_);
+        face_->Repaint();
     }
 }
 
@@ -256,14 +287,19 @@ void TuvikClient::SetFatalError(HRESULT code, int32_t, const std::u16string& tex
     if (fatalError_ != 0)
         return;
     fatalError_ = code;
+    if (face_)
+        face_->SetErrorTexts(code, text);
     SetState(kError);
 }
 
 void TuvikClient::OnProgressMessage(int32_t state, int32_t done, int32_t total)
 {
     if (state == kProgressRunning) {
+        progressStarted_ = true;
         progressDone_ = done;
         progressTotal_ = total;
+        if (face_)
+            face_->Repaint();
     } else if (state == kProgressComplete && state_ == kLoading) {
         SetState(kPresenting);
     }
@@ -369,4 +405,48 @@ void TuvikClient::OnActivation(bool active)
         player->Play();
     else if (parameters_.cooperativeMode != 0)
         player->Pause();
+}
+
+void TuvikClient::OnDeprecatedPresentation()
+{
+    if (ownFace_)
+        ownFace_->ShowDeprecatedPresentationWarning();
+}
+
+GuiOwner TuvikClient::FaceWindow() const
+{
+    return static_cast<GuiOwner>(reinterpret_cast<uintptr_t>(window_));
+}
+
+ControlPage TuvikClient::FacePage() const
+{
+    ControlPage page;
+    page.splashOn = parameters_.splash != 0;
+    page.backgroundGiven = parameters_.backgroundColorGiven;
+    page.background = parameters_.backgroundColor;
+    page.fatalError = fatalError_ != 0;
+    page.progressStarted = progressStarted_;
+    page.progressDone = progressDone_;
+    page.progressTotal = progressTotal_;
+    return page;
+}
+
+void TuvikClient::MenuOpenUrl(const std::u16string& url, const std::u16string& target)
+{
+    host_.OpenUrl(url.c_str(), 0, target.c_str(), u"", u"");
+}
+
+HRESULT TuvikClient::DrawPage(int32_t width, int32_t height, uint8_t* pixels)
+{
+    if (width > kMaxPageSide || height > kMaxPageSide)
+        return E_INVALIDARG;
+    const std::vector<uint8_t> page = ownFace_->PaintPage(width, height);
+    if (page.empty())
+        return E_OUTOFMEMORY;
+    // The view is read bottom-up, as the player's frames are.
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int32_t y = 0; y < height; ++y)
+        std::copy_n(page.data() + static_cast<size_t>(y) * row, row,
+                    pixels + static_cast<size_t>(height - 1 - y) * row);
+    return S_OK;
 }

@@ -7,6 +7,7 @@
 // operation here runs on the page's UI thread.
 #include "Common/Code/HResult.h"
 #include "Core/Utility/Rect.h"
+#include "_Win32/TuvikClient/ControlFace.h"
 #include "_Win32/TuvikClient/ControlParameters.h"
 #include "_Win32/TuvikClient/ControlPlayerHost.h"
 #include "_Win32/TuvikClient/ControlUrlPolicy.h"
@@ -25,9 +26,11 @@ struct TuvikClientOptions {
     DesktopUrlOpener openWithDesktop;
     // The engine library's directory, the base URL of a page without a URL.
     std::string libraryDirectory;
+    // The face's program launcher and driver probe (defaults when empty).
+    ControlFaceOptions face;
 };
 
-class TuvikClient : private IControlHostTarget {
+class TuvikClient : private IControlHostTarget, private IControlFaceOwner {
 public:
     enum State : int32_t { kNone = 0, kError = 1, kStarting = 2, kLoading = 3, kPresenting = 4 };
 
@@ -80,6 +83,8 @@ public:
     // The progress display: the last range and position reported.
     int32_t GetProgressDone() const { return progressDone_; }
     int32_t GetProgressTotal() const { return progressTotal_; }
+    // The control's own face; tests may put another in its place.
+    ControlFace* GetFace() const { return ownFace_.get(); }
     UiThreadQueue& Ui() { return ui_; }
     void SetFatalError(HRESULT code, int32_t messageId, const std::u16string& text, const std::u16string& sourceFile,
                        int32_t line);
@@ -90,6 +95,14 @@ private:
     void OnExternalCommandMessage(const std::u16string& command, const std::u16string& parameter) override;
     void OnFatalErrorMessage(HRESULT code, int32_t messageId, const std::u16string& text,
                              const std::u16string& sourceFile, int32_t line) override;
+    void OnDeprecatedPresentation() override;
+
+    // IControlFaceOwner
+    GuiOwner FaceWindow() const override;
+    ControlPage FacePage() const override;
+    IPlayer* MenuPlayer() const override { return holder_.Live(); }
+    void MenuSetPause(bool pause) override { put_pause(pause ? 1 : 0); }
+    void MenuOpenUrl(const std::u16string& url, const std::u16string& target) override;
 
     void StartUp();
     void Shutdown();
@@ -100,6 +113,8 @@ private:
     template <typename Step>
     void AsFatalError(int32_t line, Step step);
     IPlayer* MakePlayer();
+    // The control's page into the view's pixels.
+    HRESULT DrawPage(int32_t width, int32_t height, uint8_t* pixels);
     // The page's URL resolved and checked for the page; none when refused.
     std::optional<std::u16string> PresentationUrl(std::u16string_view url) const;
 
@@ -120,6 +135,7 @@ private:
     bool painting_ = false;
     bool active_ = true;
     bool pausedByUser_ = false;
+    bool progressStarted_ = false;
     int32_t progressDone_ = 0;
     int32_t progressTotal_ = 0;
 
@@ -128,4 +144,5 @@ private:
     UiThreadQueue ui_;
     ControlPlayerHost host_;
     PlayerHolder holder_;
+    std::unique_ptr<ControlFace> ownFace_;
 };
