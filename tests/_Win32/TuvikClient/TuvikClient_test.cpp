@@ -66,6 +66,7 @@ protected:
         UseSoftwareGL();
         WriteEchoingPresentation(folder.GetPath());
         TuvikClientOptions options;
+        options.face.driverLacksFeatures = [] { return false; };
         options.openWithDesktop = [this](const std::u16string& url) {
             desktop.push_back(Utf16ToUtf8Lossy(url));
             return true;
