@@ -14,6 +14,3 @@ std::string FormatErrorHelpUrl(std::string_view urlTemplate, std::string_view ve
 // The link for the code: the control's help page and the installed version
 // (empty when none is recorded).
 std::string ErrorHelpUrl(HRESULT code);
-
-// Every byte but the unreserved ones (letters, digits, "-._~") as %XX.
-std::string PercentEscape(std::string_view text);

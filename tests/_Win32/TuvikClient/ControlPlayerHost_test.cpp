@@ -194,26 +194,25 @@ TEST_F(ControlPlayerHostTest, APromptAnswerIsCutToTheLimitAndToTheBuffer)
     EXPECT_EQ(small[0], u'\0');
 }
 
-TEST_F(ControlPlayerHostTest, CancelInAScriptErrorBoxEndsTheBoxesForGood)
+TEST_F(ControlPlayerHostTest, CancelInAScriptErrorBoxEndsTheBoxesForGoodAndRetryKeepsThem)
 {
-    DialogUser user({IDOK, "", IDCANCEL});
-    ControlPlayerHost host = MakeHost();
-    host.ScriptError(3, 0, u"Invalid Argument", u"Greeting", 0, 12);
-    host.ScriptError(3, 0, u"again", u"Greeting", 0, 13);
-    EXPECT_FALSE(host.ScriptErrorBoxesOn());
-    EXPECT_EQ(user.lines, (Lines{"script error [Tuvik Script Error] 21: Script Error: Greeting(12)\r\n\r\nInvalid "
+    const struct {
+        int32_t answer;
+        bool boxesAfter;
+        size_t shown;
+    } cases[] = {{IDCANCEL, false, 1}, {IDRETRY, true, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        DialogUser user({IDOK, "", c.answer});
+        ControlPlayerHost host = MakeHost();
+        host.ScriptError(3, 0, u"Invalid Argument", u"Greeting", 0, 12);
+        host.ScriptError(3, 0, u"again", u"Greeting", 0, 13);
+        EXPECT_EQ(host.ScriptErrorBoxesOn(), c.boxesAfter);
+        ASSERT_EQ(user.lines.size(), c.shown);
+        EXPECT_EQ(user.lines[0], "script error [Tuvik Script Error] 21: Script Error: Greeting(12)\r\n\r\nInvalid "
                                  "Argument\r\nPress Retry to continue or Cancel to supress additional error "
-                                 "messages."}));
-}
-
-TEST_F(ControlPlayerHostTest, RetryKeepsTheScriptErrorBoxesComing)
-{
-    DialogUser user({IDOK, "", IDRETRY});
-    ControlPlayerHost host = MakeHost();
-    host.ScriptError(3, 0, u"one", u"a", 0, 1);
-    host.ScriptError(3, 0, u"two", u"a", 0, 2);
-    EXPECT_TRUE(host.ScriptErrorBoxesOn());
-    EXPECT_EQ(user.lines.size(), 2u);
+                                 "messages.");
+    }
 }
 
 TEST_F(ControlPlayerHostTest, ScriptErrorBoxesStayAwayWhenSwitchedOff)
