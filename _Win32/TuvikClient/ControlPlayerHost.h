@@ -41,8 +41,9 @@ public:
     // The window that owns the script dialogs (0: none).
     void SetDialogOwner(GuiOwner owner) { dialogOwner_ = owner; }
     // Shutdown: a script waiting for its dialog goes on as if it was
-    // cancelled.
-    void ReleaseDialogs() { dialogs_.ReleaseWaiting(); }
+    // cancelled, and later ones are cancelled at once until start-up.
+    void RefuseDialogs() { dialogs_.Refuse(); }
+    void AcceptDialogs() { dialogs_.Accept(); }
     bool ScriptErrorBoxesOn() const { return scriptErrorBoxes_; }
 
     void Alert(const char16_t* text) override;

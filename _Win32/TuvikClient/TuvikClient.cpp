@@ -166,6 +166,7 @@ void TuvikClient::StartUp()
     startedUp_ = true;
     ui_.Open();
     host_.SetDialogOwner(FaceWindow());
+    host_.AcceptDialogs();
     AsFatalError(4115, [this] {
         if (face_) {
             const HRESULT made = face_->CreateUserInterface();
@@ -200,7 +201,7 @@ void TuvikClient::Shutdown()
         return;
     startedUp_ = false;
     // A script waiting for its dialog must not hold up the player's stop.
-    host_.ReleaseDialogs();
+    host_.RefuseDialogs();
     SetState(kNone);
     QVLogMessage(1, kControlSource, 4151, QVLOG_CLIENT, u"\"LOGID_CONTROLPLAYERDESTROYED\"");
     if (face_)

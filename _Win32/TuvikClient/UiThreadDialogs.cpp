@@ -8,6 +8,7 @@ struct UiThreadDialogs::Shared {
     std::condition_variable changed;
     // Counts the releases; a wait ends when it moves on.
     uint64_t release = 0;
+    bool refused = false;
 };
 
 // One dialog handed over. Its end, run or dropped with the queue, wakes
@@ -33,7 +34,7 @@ UiThreadDialogs::UiThreadDialogs(UiThreadQueue& ui)
 
 UiThreadDialogs::~UiThreadDialogs()
 {
-    ReleaseWaiting();
+    Refuse();
 }
 
 DialogAnswer UiThreadDialogs::Run(std::function<DialogAnswer()> dialog, const DialogAnswer& cancelled)
@@ -43,6 +44,8 @@ DialogAnswer UiThreadDialogs::Run(std::function<DialogAnswer()> dialog, const Di
     uint64_t release = 0;
     {
         std::lock_guard hold(shared_->lock);
+        if (shared_->refused)
+            return cancelled;
         release = shared_->release;
     }
     // The waiting side keeps only a weak hold: the posted work owns the
@@ -69,9 +72,16 @@ DialogAnswer UiThreadDialogs::Run(std::function<DialogAnswer()> dialog, const Di
     return outcome->first ? outcome->second : cancelled;
 }
 
-void UiThreadDialogs::ReleaseWaiting()
+void UiThreadDialogs::Refuse()
 {
     std::lock_guard hold(shared_->lock);
+    shared_->refused = true;
     ++shared_->release;
     shared_->changed.notify_all();
+}
+
+void UiThreadDialogs::Accept()
+{
+    std::lock_guard hold(shared_->lock);
+    shared_->refused = false;
 }

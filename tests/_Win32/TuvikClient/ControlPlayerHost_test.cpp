@@ -142,7 +142,7 @@ TEST_F(ControlPlayerHostTest, ADialogAskedOnTheControlThreadIsShownOnTheUiThread
         EXPECT_EQ(thread, std::this_thread::get_id());
 }
 
-TEST_F(ControlPlayerHostTest, ReleasingTheDialogsFreesAWaitingControlThreadAndDropsTheDialog)
+TEST_F(ControlPlayerHostTest, RefusingTheDialogsFreesAWaitingControlThreadAndDropsTheDialog)
 {
     DialogUser user;
     ControlPlayerHost host = MakeHost();
@@ -155,16 +155,20 @@ TEST_F(ControlPlayerHostTest, ReleasingTheDialogsFreesAWaitingControlThreadAndDr
         done = true;
     });
     // The UI thread is busy elsewhere: nothing runs its queue until the
-    // control shuts down and lets the waiting script go on.
-    while (!done) {
-        host.ReleaseDialogs();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // control shuts down and lets the waiting script go on; its next dialog
+    // is refused at once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    host.RefuseDialogs();
     controlThread.join();
+    EXPECT_TRUE(done);
     EXPECT_FALSE(confirmed);
     EXPECT_EQ(std::u16string(answer), u"kep");
     ui.RunPending();
     EXPECT_TRUE(user.lines.empty());
+    // Started again, the dialogs are shown again.
+    host.AcceptDialogs();
+    EXPECT_TRUE(host.Confirm(u"back?"));
+    EXPECT_EQ(user.lines.size(), 1u);
 }
 
 TEST_F(ControlPlayerHostTest, WithTheUiThreadsQueueClosedDialogsAreCancelledAtOnce)
