@@ -95,6 +95,16 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return control->GetControlState() != TuvikClient::kStarting; }));
     }
 
+    // Plays the echoing presentation until its behavior listens (from the
+    // first frame on).
+    void PlayEchoing()
+    {
+        control->SetPageUrl(PageUrl());
+        control->LoadParameters(Params({{u"SOURCE", u"echoing.qx"}}));
+        ASSERT_NO_FATAL_FAILURE(Activate());
+        ASSERT_TRUE(PumpUntil([&] { return !page->Lines().empty(); }));
+    }
+
     ScopedTuvikRoot root;
     TempDirectory folder;
     RecordingEvents events;
@@ -242,11 +252,7 @@ private:
 TEST_F(ControlOnAPage, AScriptsDialogsAreShownOnTheUiThreadWhileTheScriptWaitsForThem)
 {
     ScriptDialogUser user;
-    control->SetPageUrl(PageUrl());
-    control->LoadParameters(Params({{u"SOURCE", u"echoing.qx"}}));
-    Activate();
-    // The behavior listens from the presentation's first frame on.
-    ASSERT_TRUE(PumpUntil([&] { return !page->Lines().empty(); }));
+    ASSERT_NO_FATAL_FAILURE(PlayEchoing());
     EXPECT_EQ(control->internalCommand(u"ask", u"Proceed?"), S_FALSE);
     ASSERT_TRUE(PumpUntil([&] { return !events.commands.empty(); })) << testing::PrintToString(user.Asked());
     EXPECT_EQ(events.commands, (Lines{"answered|true Ada"}));
@@ -258,10 +264,7 @@ TEST_F(ControlOnAPage, AScriptsDialogsAreShownOnTheUiThreadWhileTheScriptWaitsFo
 TEST_F(ControlOnAPage, ClosingWhileAScriptWaitsForItsDialogEndsTheScriptAndThePlayer)
 {
     ScriptDialogUser user;
-    control->SetPageUrl(PageUrl());
-    control->LoadParameters(Params({{u"SOURCE", u"echoing.qx"}}));
-    Activate();
-    ASSERT_TRUE(PumpUntil([&] { return !page->Lines().empty(); }));
+    ASSERT_NO_FATAL_FAILURE(PlayEchoing());
     const ScopedCapturingLog log;
     control->internalCommand(u"ask", u"Proceed?");
     // The UI thread does not turn again: the script's confirm stays asked
