@@ -38,9 +38,9 @@ void ConsoleLines::Print(const std::string& line)
     out_ << line << std::endl;
 }
 
-ComPtr<ConsolePageSite> ConsolePageSite::Create(ConsoleLines& lines, std::u16string pageUrl, ScriptAnswers answers)
+ComPtr<ConsolePageSite> ConsolePageSite::Create(ConsoleLines& lines, std::u16string pageUrl)
 {
-    return ComPtr<ConsolePageSite>(new ConsolePageSite(lines, std::move(pageUrl), std::move(answers)));
+    return ComPtr<ConsolePageSite>(new ConsolePageSite(lines, std::move(pageUrl)));
 }
 
 HRESULT ConsolePageSite::QueryInterface(const Guid& iid, void** object)
@@ -71,39 +71,6 @@ HRESULT ConsolePageSite::GetMoniker(uint32_t, uint32_t which, IMoniker** moniker
 HRESULT ConsolePageSite::Output(BSTR text)
 {
     lines_.Print("output: " + Text(text));
-    return S_OK;
-}
-
-HRESULT ConsolePageSite::Alert(BSTR, BSTR text)
-{
-    lines_.Print("alert: " + Text(text));
-    return S_OK;
-}
-
-HRESULT ConsolePageSite::Confirm(BSTR, BSTR text, int32_t* ok)
-{
-    if (!ok)
-        return E_POINTER;
-    lines_.Print("confirm: " + Text(text) + (answers_.confirm ? " -> yes" : " -> no"));
-    *ok = answers_.confirm ? 1 : 0;
-    return S_OK;
-}
-
-HRESULT ConsolePageSite::Prompt(BSTR text, BSTR, BSTR* answer)
-{
-    if (!answer)
-        return E_POINTER;
-    lines_.Print("prompt: " + Text(text));
-    *answer = BStr::FromUtf8(answers_.prompt).Detach();
-    return S_OK;
-}
-
-HRESULT ConsolePageSite::ScriptErrorBox(BSTR, BSTR text, int32_t* retry)
-{
-    if (!retry)
-        return E_POINTER;
-    lines_.Print("script error: " + Text(text));
-    *retry = 0;
     return S_OK;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The page host's side of the embedded control: the client site that names
-// the page's URL and answers the control's dialogs, navigation and script
-// output by printing one line each (confirm and prompt are answered as the
-// command line says), and the sink that prints the control's events.
+// the page's URL and prints the control's navigation and script output one
+// line each, and the sink that prints the control's events.
 #include "Hosts/Browser/ConsolePlayerHost.h"
 #include "Platform/Com/ConnectionPoint.h"
 #include "Platform/Com/OleControl.h"
@@ -25,7 +24,7 @@ private:
 
 class ConsolePageSite final : public IOleClientSite, public ITuvikPageSite {
 public:
-    static ComPtr<ConsolePageSite> Create(ConsoleLines& lines, std::u16string pageUrl, ScriptAnswers answers);
+    static ComPtr<ConsolePageSite> Create(ConsoleLines& lines, std::u16string pageUrl);
 
     HRESULT QueryInterface(const Guid& iid, void** object) override;
     uint32_t AddRef() override { return references_.Increment(); }
@@ -35,16 +34,11 @@ public:
     HRESULT ShowObject() override { return S_OK; }
 
     HRESULT Output(BSTR text) override;
-    HRESULT Alert(BSTR title, BSTR text) override;
-    HRESULT Confirm(BSTR title, BSTR text, int32_t* ok) override;
-    HRESULT Prompt(BSTR text, BSTR defaultText, BSTR* answer) override;
-    HRESULT ScriptErrorBox(BSTR title, BSTR text, int32_t* retry) override;
     HRESULT Navigate(BSTR url, int32_t flags, BSTR target, BSTR postData, BSTR headers) override;
     HRESULT Beep() override;
 
 private:
-    ConsolePageSite(ConsoleLines& lines, std::u16string pageUrl, ScriptAnswers answers)
-        : lines_(lines), pageUrl_(std::move(pageUrl)), answers_(std::move(answers))
+    ConsolePageSite(ConsoleLines& lines, std::u16string pageUrl) : lines_(lines), pageUrl_(std::move(pageUrl))
     {
     }
     ~ConsolePageSite() = default;
@@ -52,7 +46,6 @@ private:
     ComRefCount references_;
     ConsoleLines& lines_;
     const std::u16string pageUrl_;
-    const ScriptAnswers answers_;
 };
 
 // Prints each event of the control as "NAME: ARGUMENTS"; an external

@@ -85,7 +85,7 @@ bool EmbeddedControl::Create(const std::string& engineLibrary, std::string& erro
     return true;
 }
 
-bool EmbeddedControl::Embed(const HostPage& page, ScriptAnswers answers, OleWindowHandle window,
+bool EmbeddedControl::Embed(const HostPage& page, OleWindowHandle window,
                             const Rect& position, std::string& error)
 {
     ComPtr<PropertyBag> bag = PropertyBag::Create();
@@ -101,7 +101,7 @@ bool EmbeddedControl::Embed(const HostPage& page, ScriptAnswers answers, OleWind
         error = "the control did not take its parameters";
         return false;
     }
-    ComPtr<ConsolePageSite> site = ConsolePageSite::Create(lines_, Wide(page.url), std::move(answers));
+    ComPtr<ConsolePageSite> site = ConsolePageSite::Create(lines_, Wide(page.url));
     ComPtr<IConnectionPointContainer> container;
     if (control_->SetClientSite(site.Get()) != S_OK || control_.As(IID_IConnectionPointContainer, container) != S_OK ||
         container->FindConnectionPoint(DIID__TuvikClientEvents2, point_.Put()) != S_OK) {

@@ -30,8 +30,7 @@ public:
     bool Create(const std::string& engineLibrary, std::string& error);
     // Loads the page's parameters, gives the site and activates the control
     // in the window (null: off-screen) at the position.
-    bool Embed(const HostPage& page, ScriptAnswers answers, OleWindowHandle window, const Rect& position,
-               std::string& error);
+    bool Embed(const HostPage& page, OleWindowHandle window, const Rect& position, std::string& error);
     void Move(const Rect& position);
     // A message of the page's window, the keys' with the keyboard's state;
     // true when the control handled it.

@@ -4,6 +4,7 @@
 // there, otherwise off-screen, prints its events and what its presentation
 // says, calls its methods as asked and can write what it shows as a PNG file.
 #include "Hosts/Browser/EmbeddedControl.h"
+#include "Hosts/Browser/HostDialogResponder.h"
 #include "Hosts/Browser/HostOptions.h"
 #include "Hosts/Browser/HostPage.h"
 #include "Hosts/Browser/HostWindow.h"
@@ -154,6 +155,9 @@ int Play(const HostOptions& options, ConsoleLines& lines)
             frames = 30;
     }
 
+    // The control's dialogs are printed; in a window the user answers them.
+    const ScopedDialogResponder dialogs(
+        MakeHostDialogResponder(lines, {options.confirmAnswer, options.promptAnswer}, windowed));
     EmbeddedControl control(lines);
     if (!control.Create(EngineLibraryPath(), error))
         return Fail(error);
@@ -163,8 +167,7 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     if (windowed)
         lines.Print("tuvik-host: window " + std::to_string(reinterpret_cast<uintptr_t>(window.Handle())));
     lines.Print("tuvik-host: loading " + page->url);
-    if (!control.Embed(*page, {options.confirmAnswer, options.promptAnswer}, windowed ? window.Handle() : nullptr,
-                       client, error))
+    if (!control.Embed(*page, windowed ? window.Handle() : nullptr, client, error))
         return Fail(error);
 
     if (!loop.Until([&] { return control.Presenting(); }, std::chrono::seconds(options.loadLimitSeconds))) {

@@ -33,6 +33,9 @@ struct DialogRequest {
         bool separator = false;
     };
     std::vector<Item> items;
+    // Where a menu opens, in its owner's client coordinates.
+    int32_t x = 0;
+    int32_t y = 0;
 };
 
 struct DialogAnswer {

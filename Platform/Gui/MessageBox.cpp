@@ -2,6 +2,7 @@
 
 #include "Platform/Gui/DialogResponder.h"
 #include "Platform/Gui/GtkSession.h"
+#include "Platform/Gui/OwnerWindow.h"
 
 #include <gtk/gtk.h>
 
@@ -37,13 +38,18 @@ void AddButtons(GtkDialog* dialog, uint32_t style)
     case MB_YESNO:
         gtk_dialog_add_buttons(dialog, "_Yes", IDYES, "_No", IDNO, nullptr);
         break;
+    case MB_RETRYCANCEL:
+        gtk_dialog_add_buttons(dialog, "_Retry", IDRETRY, "_Cancel", IDCANCEL, nullptr);
+        break;
     default:
         gtk_dialog_add_buttons(dialog, "_OK", IDOK, nullptr);
         break;
     }
 }
+}  // namespace
 
-int32_t ShowOnScreen(std::string_view text, std::string_view title, uint32_t style, const DialogCloserSink& closer)
+int32_t ShowMessageBoxOnScreen(GuiOwner owner, std::string_view text, std::string_view title, uint32_t style,
+                               const DialogCloserSink& closer)
 {
     const std::string body(text);
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, MessageTypeOf(style), GTK_BUTTONS_NONE,
@@ -51,6 +57,7 @@ int32_t ShowOnScreen(std::string_view text, std::string_view title, uint32_t sty
     gtk_window_set_title(GTK_WINDOW(dialog), std::string(title).c_str());
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     AddButtons(GTK_DIALOG(dialog), style);
+    KeepAboveOwner(dialog, owner);
     if (closer)
         closer([dialog] { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT); });
     const int response = gtk_dialog_run(GTK_DIALOG(dialog));
@@ -60,7 +67,6 @@ int32_t ShowOnScreen(std::string_view text, std::string_view title, uint32_t sty
     // Closing the box by its frame answers what nobody chose.
     return response > 0 ? response : SafeMessageBoxAnswer(style);
 }
-}  // namespace
 
 int32_t SafeMessageBoxAnswer(uint32_t style)
 {
@@ -74,18 +80,14 @@ int32_t SafeMessageBoxAnswer(uint32_t style)
     }
 }
 
-int32_t ShowMessageBox(GuiOwner owner, std::string_view text, std::string_view title, uint32_t style)
-{
-    return ShowMessageBox(owner, text, title, style, DialogCloserSink());
-}
-
-int32_t ShowMessageBox(GuiOwner, std::string_view text, std::string_view title, uint32_t style,
-                       const DialogCloserSink& closer)
+namespace {
+int32_t AskOrShow(GuiOwner owner, std::string_view text, std::string_view title, uint32_t style,
+                  std::string_view name, const DialogCloserSink& closer)
 {
     if (const DialogResponder responder = CurrentDialogResponder()) {
         DialogRequest request;
         request.kind = DialogKind::MessageBox;
-        request.name = "message box";
+        request.name = std::string(name);
         request.title = std::string(title);
         request.text = std::string(text);
         request.style = style;
@@ -96,5 +98,18 @@ int32_t ShowMessageBox(GuiOwner, std::string_view text, std::string_view title, 
                      static_cast<int>(text.size()), text.data());
         return SafeMessageBoxAnswer(style);
     }
-    return ShowOnScreen(text, title, style, closer);
+    return ShowMessageBoxOnScreen(owner, text, title, style, closer);
+}
+}  // namespace
+
+int32_t ShowMessageBox(GuiOwner owner, std::string_view text, std::string_view title, uint32_t style,
+                       std::string_view name)
+{
+    return AskOrShow(owner, text, title, style, name, DialogCloserSink());
+}
+
+int32_t ShowMessageBox(GuiOwner owner, std::string_view text, std::string_view title, uint32_t style,
+                       const DialogCloserSink& closer)
+{
+    return AskOrShow(owner, text, title, style, "message box", closer);
 }

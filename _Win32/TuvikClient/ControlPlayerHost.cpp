@@ -2,6 +2,7 @@
 
 #include "Common/Code/QVLog.h"
 #include "Common/Code/Utf8.h"
+#include "Platform/Gui/PromptDialog.h"
 #include "_Win32/TuvikClient/ControlSource.h"
 #include "_Win32/TuvikClient/ControlStrings.h"
 #include "_Win32/TuvikClient/ControlUrlPolicy.h"
@@ -20,9 +21,12 @@ std::u16string_view View(const char16_t* text)
 
 std::u16string Wide(uint32_t stringId)
 {
-    std::u16string text;
-    TryUtf8ToUtf16(ControlString(stringId), text);
-    return text;
+    return ControlWideString(stringId);
+}
+
+std::string Narrow(const char16_t* text)
+{
+    return Utf16ToUtf8Lossy(View(text));
 }
 
 } // namespace
@@ -50,8 +54,20 @@ std::u16string FormatScriptErrorText(std::u16string_view file, int32_t line, std
 
 ControlPlayerHost::ControlPlayerHost(IControlHostTarget& control, UiThreadQueue& ui, DesktopUrlOpener opener,
                                      bool scriptErrorBoxes)
-    : control_(control), ui_(ui), opener_(std::move(opener)), scriptErrorBoxes_(scriptErrorBoxes)
+    : control_(control), ui_(ui), opener_(std::move(opener)), scriptErrorBoxes_(scriptErrorBoxes), dialogs_(ui)
 {
+}
+
+int32_t ControlPlayerHost::ScriptMessageBox(const char16_t* text, uint32_t titleId, uint32_t style, const char* name,
+                                            int32_t cancelled)
+{
+    const GuiOwner owner = dialogOwner_;
+    const DialogAnswer answer = dialogs_.Run(
+        [owner, text = Narrow(text), titleId, style, name] {
+            return DialogAnswer{ShowMessageBox(owner, text, ControlString(titleId), style, name), false, {}};
+        },
+        DialogAnswer{cancelled, false, {}});
+    return answer.button;
 }
 
 void ControlPlayerHost::SetPage(std::shared_ptr<IControlPage> page)
@@ -68,8 +84,7 @@ std::shared_ptr<IControlPage> ControlPlayerHost::Page() const
 
 void ControlPlayerHost::Alert(const char16_t* text)
 {
-    if (auto page = Page())
-        page->Alert(Wide(kStringScriptAlertTitle), View(text));
+    ScriptMessageBox(text, kStringScriptAlertTitle, MB_OK | MB_ICONWARNING, "alert", IDOK);
 }
 
 void ControlPlayerHost::DebugOutput(const char16_t* text)
@@ -105,14 +120,13 @@ bool ControlPlayerHost::OpenUrl(const char16_t* url, int32_t flags, const char16
 
 bool ControlPlayerHost::Notify(int32_t type, int32_t)
 {
-    // The warning about a presentation of an older authoring version is the
-    // control page's; until it exists the notice is logged.
     constexpr int32_t kFrameDrawn = 2;
     constexpr int32_t kOlderVersion = 4;
     if (type == kFrameDrawn)
         ++framesDrawn_;
+    // The warning is the UI thread's; the loading thread does not wait.
     if (type == kOlderVersion)
-        QVLogMessage(1, kControlSource, 0, QVLOG_CLIENT, u"\"LOGID_CONTROLDEPRECATEDPRESENTATION\"");
+        ui_.Post([this] { control_.OnDeprecatedPresentation(); });
     return true;
 }
 
@@ -185,33 +199,35 @@ void ControlPlayerHost::ScriptError(int32_t, int32_t, const char16_t* message, c
 {
     if (!scriptErrorBoxes_)
         return;
-    const auto page = Page();
-    if (!page)
-        return;
-    const bool retry = page->ScriptErrorBox(Wide(kStringScriptErrorTitle),
-                                            FormatScriptErrorText(View(file), line, View(message)));
-    if (!retry)
+    const std::u16string text = FormatScriptErrorText(View(file), line, View(message));
+    // A box that could not be shown changes nothing.
+    if (ScriptMessageBox(text.c_str(), kStringScriptErrorTitle, MB_RETRYCANCEL | MB_ICONERROR, "script error",
+                         IDRETRY) == IDCANCEL)
         scriptErrorBoxes_ = false;
 }
 
 bool ControlPlayerHost::Confirm(const char16_t* text)
 {
-    const auto page = Page();
-    return page && page->Confirm(Wide(kStringScriptConfirmTitle), View(text));
+    return ScriptMessageBox(text, kStringScriptConfirmTitle, MB_OKCANCEL | MB_ICONQUESTION, "confirm", IDCANCEL) ==
+           IDOK;
 }
 
 void ControlPlayerHost::Prompt(const char16_t* text, const char16_t* defaultText, int32_t capacity, char16_t* buffer)
 {
     if (!buffer || capacity <= 0)
         return;
-    const auto page = Page();
-    if (!page)
+    const GuiOwner owner = dialogOwner_;
+    const DialogAnswer shown = dialogs_.Run(
+        [owner, text = Narrow(text), defaultText = Narrow(defaultText)] {
+            return DialogAnswer{IDOK, false, ShowPromptDialog(owner, text, defaultText)};
+        },
+        DialogAnswer{IDCANCEL, false, {}});
+    if (shown.button != IDOK)
         return;
-    const std::optional<std::u16string> answer = page->Prompt(View(text), View(defaultText));
-    if (!answer)
-        return;
+    std::u16string answer;
+    TryUtf8ToUtf16(shown.text, answer);
     // A copy, never a format; room kept for the terminating zero.
-    const size_t length = std::min({answer->size(), kPromptAnswerLimit, static_cast<size_t>(capacity) - 1});
-    std::copy_n(answer->begin(), length, buffer);
+    const size_t length = std::min({answer.size(), kPromptAnswerLimit, static_cast<size_t>(capacity) - 1});
+    std::copy_n(answer.begin(), length, buffer);
     buffer[length] = 0;
 }

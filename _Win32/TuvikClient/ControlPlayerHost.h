@@ -2,10 +2,13 @@
 // The control's side of the player: how the player reaches the page (events,
 // navigation, script output), the user (dialogs) and the control (progress,
 // the fatal error). Called mostly on the player's control thread: the work
-// that belongs to the UI thread is posted there, never waited for.
+// that belongs to the UI thread is posted there; only a script's dialog is
+// waited for, holding nothing.
 #include "Core/Player/PlayerHost.h"
+#include "Platform/Gui/MessageBox.h"
 #include "_Win32/TuvikClient/IControlPage.h"
 #include "_Win32/TuvikClient/KeysDown.h"
+#include "_Win32/TuvikClient/UiThreadDialogs.h"
 #include "_Win32/TuvikClient/UiThreadQueue.h"
 
 #include <atomic>
@@ -24,6 +27,8 @@ public:
                                      const std::u16string& sourceFile, int32_t line) = 0;
     // The presentation chose another cursor: show it.
     virtual void OnCursorMessage() {}
+    // The presentation came from an older authoring version.
+    virtual void OnDeprecatedPresentation() {}
 };
 
 // Hands an http or https URL to the desktop's browser; false when it could not.
@@ -34,9 +39,14 @@ public:
     // Script error boxes are shown while `scriptErrorBoxes` holds.
     ControlPlayerHost(IControlHostTarget& control, UiThreadQueue& ui, DesktopUrlOpener opener, bool scriptErrorBoxes);
 
-    // The page's answers; none gives the defaults (no dialogs: alerts are
-    // dropped, confirm and prompt cancel, script errors go on).
+    // The page's navigation and script output; none drops them.
     void SetPage(std::shared_ptr<IControlPage> page);
+    // The window that owns the script dialogs (0: none).
+    void SetDialogOwner(GuiOwner owner) { dialogOwner_ = owner; }
+    // Shutdown: a script waiting for its dialog goes on as if it was
+    // cancelled, and later ones are cancelled at once until start-up.
+    void RefuseDialogs() { dialogs_.Refuse(); }
+    void AcceptDialogs() { dialogs_.Accept(); }
     bool ScriptErrorBoxesOn() const { return scriptErrorBoxes_; }
     // The control's window, in whose client coordinates the cursor is
     // given; null off-screen.
@@ -72,6 +82,10 @@ public:
 
 private:
     std::shared_ptr<IControlPage> Page() const;
+    // A message box of the script's, on the UI thread; `cancelled` when it
+    // could not be shown there.
+    int32_t ScriptMessageBox(const char16_t* text, uint32_t titleId, uint32_t style, const char* name,
+                             int32_t cancelled);
 
     IControlHostTarget& control_;
     UiThreadQueue& ui_;
@@ -80,8 +94,10 @@ private:
     std::atomic<void*> window_{nullptr};
     std::atomic<int64_t> framesDrawn_{0};
     KeysDown keys_;
+    std::atomic<GuiOwner> dialogOwner_{0};
     mutable std::mutex pageLock_;
     std::shared_ptr<IControlPage> page_;
+    UiThreadDialogs dialogs_;
 };
 
 // String 402 with the file name, the line and the message.

@@ -47,6 +47,7 @@ void TuvikClient::StartUp()
         return;
     startedUp_ = true;
     ui_.Open();
+    host_.SetDialogOwner(FaceWindow());
     AsFatalError(4115, [this] { StartUpSteps(); });
 }
 
@@ -103,6 +104,8 @@ void TuvikClient::Shutdown()
     if (!startedUp_)
         return;
     startedUp_ = false;
+    // A script waiting for its dialog must not hold up the player's stop.
+    host_.RefuseDialogs();
     UnregisterActivation();
     trackingLeave_ = false;
     if (worker_ && worker_->IsRunning()) {
@@ -132,13 +135,14 @@ void TuvikClient::SetState(State state)
         painting_ = false;
     if (leaving == kPresenting || (leaving == kLoading && state != kPresenting)) {
         // A player's thread waiting for a dialog would never see its stop.
-        scriptDialogs_->Cancel();
+        host_.RefuseDialogs();
         holder_.Destroy();
     }
     if (state == kError || state == kStarting)
         painting_ = true;
     if (state == kLoading) {
         painting_ = true;
+        host_.AcceptDialogs();
         StartPlayer();
     }
     UpdateLayout();
@@ -148,7 +152,8 @@ void TuvikClient::SetState(State state)
 
 void TuvikClient::UpdateLayout()
 {
-    if (window_ && face_)
+    // The page is laid out off-screen too: the container draws it.
+    if (face_)
         face_->UpdateLayout(position_, painting_);
     if (!painting_ && holder_.Live()) {
         const Rect viewport{0, 0, position_.Width(), position_.Height()};

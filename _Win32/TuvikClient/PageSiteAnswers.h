@@ -10,10 +10,6 @@ public:
     explicit PageSiteAnswers(ComPtr<ITuvikPageSite> site) : site_(std::move(site)) {}
 
     void Output(std::u16string_view text) override;
-    void Alert(std::u16string_view title, std::u16string_view text) override;
-    bool Confirm(std::u16string_view title, std::u16string_view text) override;
-    std::optional<std::u16string> Prompt(std::u16string_view text, std::u16string_view defaultText) override;
-    bool ScriptErrorBox(std::u16string_view title, std::u16string_view text) override;
     bool Navigate(std::u16string_view url, int32_t flags, std::u16string_view target, std::u16string_view postData,
                   std::u16string_view headers) override;
     void Beep() override;

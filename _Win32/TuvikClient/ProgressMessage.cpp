@@ -1,16 +1,21 @@
 #include "_Win32/TuvikClient/ProgressMessage.h"
 
+#include <algorithm>
+
 ProgressMessage ProgressMessage::Make(int32_t state, int32_t done, int32_t total)
 {
-    ProgressMessage message;
-    message.state = state;
-    message.packed = (static_cast<uint32_t>(total) << 16) | (static_cast<uint32_t>(done) & 0xFFFFu);
-    return message;
+    return ProgressMessage{state, done, total};
 }
 
 int32_t ProgressMessage::Percent() const
 {
-    if (Total() == 0)
+    return static_cast<int32_t>(ProgressShare(100, done, total));
+}
+
+int64_t ProgressShare(int64_t length, int32_t done, int32_t total)
+{
+    if (total <= 0 || length <= 0)
         return 0;
-    return static_cast<int32_t>(static_cast<double>(Done()) / static_cast<double>(Total()) * 100.0);
+    const int64_t counted = std::clamp<int64_t>(done, 0, total);
+    return length * counted / total;
 }

@@ -8,6 +8,7 @@
 #include "_Win32/Shared/Preferences.h"
 #include "_Win32/TuvikClient/ControlErrors.h"
 #include "_Win32/TuvikClient/ControlSource.h"
+#include "_Win32/Shared/FileVersionText.h"
 #include "_Win32/TuvikClient/LibraryDirectory.h"
 #include "_Win32/TuvikClient/OffscreenRenderContext.h"
 #include "_Win32/TuvikClient/ProgressMessage.h"
@@ -67,7 +68,16 @@ TuvikClient::TuvikClient(TuvikClientOptions options)
         options_.makePlayer = MakeDefaultPlayer;
     if (!options_.checkOpenGLExtensions)
         options_.checkOpenGLExtensions = CheckOpenGLExtensions;
-    face_ = options_.face;
+    ControlFaceOptions face = options_.face;
+    if (face.libraryDirectory.empty())
+        face.libraryDirectory = options_.libraryDirectory;
+    if (face.versionText.empty()) {
+        NarrowString version;
+        if (GetFileVersionText(ControlLibraryPath().c_str(), version))
+            face.versionText = version.GetText();
+    }
+    ownFace_ = std::make_unique<ControlFace>(static_cast<IControlFaceOwner&>(*this), std::move(face));
+    face_ = options_.replacementFace ? options_.replacementFace : ownFace_.get();
     SetPageUrl(u"");
 }
 
@@ -115,6 +125,8 @@ HRESULT TuvikClient::Draw(int32_t width, int32_t height, uint8_t* pixels, uint64
         return E_POINTER;
     if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) * 4u > bytes)
         return E_INVALIDARG;
+    if ((painting_ || fatalError_ != 0) && ownFace_)
+        return DrawPage(width, height, pixels);
     IPlayer* player = holder_.Live();
     if (!player)
         return E_UNEXPECTED;
@@ -144,8 +156,11 @@ std::optional<std::u16string> TuvikClient::PresentationUrl(std::u16string_view u
 void TuvikClient::OnProgressMessage(int32_t state, int32_t done, int32_t total)
 {
     if (state == kProgressRunning) {
+        progressStarted_ = true;
         progressDone_ = done;
         progressTotal_ = total;
+        if (face_)
+            face_->Repaint();
     } else if (state == kProgressComplete && state_ == kLoading) {
         SetState(kPresenting);
     }
@@ -283,4 +298,48 @@ void TuvikClient::UnregisterActivation()
     activationRegistered_ = false;
     ActivationHooks::Unregister(*this);
     QVLogMessage(1, kControlSource, 4140, QVLOG_CLIENT, u"\"LOGID_CONTROLFRAMEACTIVATIONHOOKDESTROYED\"");
+}
+
+void TuvikClient::OnDeprecatedPresentation()
+{
+    if (ownFace_)
+        ownFace_->ShowDeprecatedPresentationWarning();
+}
+
+GuiOwner TuvikClient::FaceWindow() const
+{
+    return static_cast<GuiOwner>(reinterpret_cast<uintptr_t>(window_));
+}
+
+ControlPage TuvikClient::FacePage() const
+{
+    ControlPage page;
+    page.splashOn = parameters_.splash != 0;
+    page.backgroundGiven = parameters_.backgroundColorGiven;
+    page.background = parameters_.backgroundColor;
+    page.fatalError = fatalError_ != 0;
+    page.progressStarted = progressStarted_;
+    page.progressDone = progressDone_;
+    page.progressTotal = progressTotal_;
+    return page;
+}
+
+void TuvikClient::MenuOpenUrl(const std::u16string& url, const std::u16string& target)
+{
+    host_.OpenUrl(url.c_str(), 0, target.c_str(), u"", u"");
+}
+
+HRESULT TuvikClient::DrawPage(int32_t width, int32_t height, uint8_t* pixels)
+{
+    if (width > kMaxPageSide || height > kMaxPageSide)
+        return E_INVALIDARG;
+    const std::vector<uint8_t> page = ownFace_->PaintPage(width, height);
+    if (page.empty())
+        return E_OUTOFMEMORY;
+    // The view is read bottom-up, as the player's frames are.
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int32_t y = 0; y < height; ++y)
+        std::copy_n(page.data() + static_cast<size_t>(y) * row, row,
+                    pixels + static_cast<size_t>(height - 1 - y) * row);
+    return S_OK;
 }

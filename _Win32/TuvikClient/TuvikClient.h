@@ -9,6 +9,7 @@
 #include "Core/Utility/Rect.h"
 #include "_Win32/TuvikClient/ActivationHooks.h"
 #include "_Win32/TuvikClient/ControlInputRecords.h"
+#include "_Win32/TuvikClient/ControlFace.h"
 #include "_Win32/TuvikClient/ControlParameters.h"
 #include "_Win32/TuvikClient/ControlPlayerHost.h"
 #include "_Win32/TuvikClient/ControlUrlPolicy.h"
@@ -36,11 +37,16 @@ struct TuvikClientOptions {
     ControlWorkerServices worker;
     // The start-up's check of the OpenGL driver's extensions.
     std::function<bool(std::string_view names)> checkOpenGLExtensions;
-    // The face to show instead of the control's own (tests).
-    IControlFace* face = nullptr;
+    // The face's program launcher and driver probe (defaults when empty).
+    ControlFaceOptions face;
+    // A face to show instead of the control's own (tests).
+    IControlFace* replacementFace = nullptr;
 };
 
-class TuvikClient : private IControlHostTarget, private IHiddenWindowControl, private ActivationHooks::Control {
+class TuvikClient : private IControlHostTarget,
+                    private IHiddenWindowControl,
+                    private ActivationHooks::Control,
+                    private IControlFaceOwner {
 public:
     enum State : int32_t { kNone = 0, kError = 1, kStarting = 2, kLoading = 3, kPresenting = 4 };
 
@@ -106,16 +112,14 @@ public:
     // The progress display: the last range and position reported.
     int32_t GetProgressDone() const { return progressDone_; }
     int32_t GetProgressTotal() const { return progressTotal_; }
+    // The control's own face; tests may put another in its place.
+    ControlFace* GetFace() const { return ownFace_.get(); }
     UiThreadQueue& Ui() { return ui_; }
     // The fatal error; from another thread it is handed to the UI thread.
     void SetFatalError(HRESULT code, int32_t messageId, const std::u16string& text, const std::u16string& sourceFile,
                        int32_t line) override;
     // The worker thread runs (started and not yet at its end).
     bool IsWorkerRunning() const { return worker_ && worker_->IsRunning(); }
-    // Dialogs the player's thread asks for, shown on the UI thread; cancelled
-    // before the player is stopped, so that its thread never waits for a box
-    // while the UI thread waits for it.
-    CrossThreadDialog& ScriptDialogs() { return *scriptDialogs_; }
 
 private:
     // IControlHostTarget
@@ -140,6 +144,15 @@ private:
     // IHiddenWindowControl
     void EnterLoading() override { SetState(kLoading); }
 
+    void OnDeprecatedPresentation() override;
+
+    // IControlFaceOwner
+    GuiOwner FaceWindow() const override;
+    ControlPage FacePage() const override;
+    IPlayer* MenuPlayer() const override { return holder_.Live(); }
+    void MenuSetPause(bool pause) override { put_pause(pause ? 1 : 0); }
+    void MenuOpenUrl(const std::u16string& url, const std::u16string& target) override;
+
     void StartUp();
     void StartUpSteps();
     void CheckSystem();
@@ -153,6 +166,8 @@ private:
     template <typename Step>
     void AsFatalError(int32_t line, Step step);
     IPlayer* MakePlayer();
+    // The control's page into the view's pixels.
+    HRESULT DrawPage(int32_t width, int32_t height, uint8_t* pixels);
     // The page's URL resolved and checked for the page; none when refused.
     std::optional<std::u16string> PresentationUrl(std::u16string_view url) const;
 
@@ -179,6 +194,7 @@ private:
     bool trackingLeave_ = false;
     // The keyboard of the message being routed.
     KeyboardState* keyboard_ = nullptr;
+    bool progressStarted_ = false;
     int32_t progressDone_ = 0;
     int32_t progressTotal_ = 0;
 
@@ -189,6 +205,6 @@ private:
     ControlPlayerHost host_;
     std::unique_ptr<HiddenMessageWindow> hiddenWindow_;
     std::unique_ptr<ControlWorker> worker_;
-    std::unique_ptr<CrossThreadDialog> scriptDialogs_ = std::make_unique<CrossThreadDialog>();
     PlayerHolder holder_;
+    std::unique_ptr<ControlFace> ownFace_;
 };

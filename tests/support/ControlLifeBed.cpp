@@ -22,7 +22,7 @@ ControlLifeBed::ControlLifeBed(Settings settings) : face_(log_, settings.createU
         return new RecordingPlayer(log_);
     };
     options.checkOpenGLExtensions = [glExtensions = settings.glExtensions](std::string_view) { return glExtensions; };
-    options.face = &face_;
+    options.replacementFace = &face_;
     // No engine file is installed there.
     const char* root = std::getenv("TUVIK_ROOT");
     options.libraryDirectory = root ? root : "";

@@ -19,7 +19,16 @@ void BuildEchoing(SampleBuilder& builder)
     builder.Stage(layer);
     CBehavior& echo = builder.NewBehavior(
         u"Echo", u"output(\"echo ready\");\r\n"
-                 u"function onCommand(command, parameter) { externalCommand(\"echo \" + command, parameter); }\r\n");
+                 u"function onCommand(command, parameter) {\r\n"
+                 u"  if (command == \"ask\") {\r\n"
+                 u"    var sure = confirm(parameter);\r\n"
+                 u"    var name = prompt(parameter, \"guest\");\r\n"
+                 u"    alert(\"thanks \" + name);\r\n"
+                 u"    externalCommand(\"answered\", sure + \" \" + name);\r\n"
+                 u"    return;\r\n"
+                 u"  }\r\n"
+                 u"  externalCommand(\"echo \" + command, parameter);\r\n"
+                 u"}\r\n");
     builder.Stage(echo);
 }
 

@@ -2,7 +2,9 @@
 // A small presentation written by the engine's writer for the control's
 // tests: a camera's layer and, on the root scene, a behavior that answers
 // every command the page sends with an external command back to it
-// ("echo COMMAND", PARAMETER), and says it has started.
+// ("echo COMMAND", PARAMETER), and says it has started. The command "ask"
+// asks the user instead: confirm and prompt with the parameter, then an
+// alert, and answers ("answered", "CONFIRMED NAME").
 #include <filesystem>
 #include <string>
 

@@ -26,29 +26,6 @@ void RecordingControlPage::Output(std::u16string_view text)
     Record("output: " + Text(text));
 }
 
-void RecordingControlPage::Alert(std::u16string_view title, std::u16string_view text)
-{
-    Record("alert [" + Text(title) + "]: " + Text(text));
-}
-
-bool RecordingControlPage::Confirm(std::u16string_view title, std::u16string_view text)
-{
-    Record("confirm [" + Text(title) + "]: " + Text(text));
-    return answers_.confirm;
-}
-
-std::optional<std::u16string> RecordingControlPage::Prompt(std::u16string_view text, std::u16string_view defaultText)
-{
-    Record("prompt: " + Text(text) + " [" + Text(defaultText) + "]");
-    return answers_.prompt;
-}
-
-bool RecordingControlPage::ScriptErrorBox(std::u16string_view title, std::u16string_view text)
-{
-    Record("script error [" + Text(title) + "]: " + Text(text));
-    return answers_.retryScriptErrors;
-}
-
 bool RecordingControlPage::Navigate(std::u16string_view url, int32_t flags, std::u16string_view target,
                                     std::u16string_view postData, std::u16string_view headers)
 {

@@ -1,6 +1,6 @@
 #pragma once
-// A page that answers the control's dialogs as a test tells it and keeps a
-// line for everything it was asked, from any thread.
+// A page that navigates or not as a test tells it and keeps a line for
+// everything it was asked, from any thread.
 #include "_Win32/TuvikClient/IControlPage.h"
 
 #include <mutex>
@@ -10,9 +10,6 @@
 class RecordingControlPage : public IControlPage {
 public:
     struct Answers {
-        bool confirm = false;
-        std::optional<std::u16string> prompt;
-        bool retryScriptErrors = true;
         bool navigates = true;
     };
 
@@ -20,10 +17,6 @@ public:
     explicit RecordingControlPage(Answers answers) : answers_(std::move(answers)) {}
 
     void Output(std::u16string_view text) override;
-    void Alert(std::u16string_view title, std::u16string_view text) override;
-    bool Confirm(std::u16string_view title, std::u16string_view text) override;
-    std::optional<std::u16string> Prompt(std::u16string_view text, std::u16string_view defaultText) override;
-    bool ScriptErrorBox(std::u16string_view title, std::u16string_view text) override;
     bool Navigate(std::u16string_view url, int32_t flags, std::u16string_view target, std::u16string_view postData,
                   std::u16string_view headers) override;
     void Beep() override;

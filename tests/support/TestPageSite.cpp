@@ -66,33 +66,6 @@ HRESULT TestPageSite::Output(BSTR text)
     return S_OK;
 }
 
-HRESULT TestPageSite::Alert(BSTR title, BSTR text)
-{
-    Record("alert [" + Text(title) + "]: " + Text(text));
-    return S_OK;
-}
-
-HRESULT TestPageSite::Confirm(BSTR title, BSTR text, int32_t* ok)
-{
-    Record("confirm [" + Text(title) + "]: " + Text(text));
-    *ok = 1;
-    return S_OK;
-}
-
-HRESULT TestPageSite::Prompt(BSTR text, BSTR, BSTR* answer)
-{
-    Record("prompt: " + Text(text));
-    *answer = SysAllocString(u"page answer");
-    return S_OK;
-}
-
-HRESULT TestPageSite::ScriptErrorBox(BSTR, BSTR text, int32_t* retry)
-{
-    Record("script error: " + Text(text));
-    *retry = 1;
-    return S_OK;
-}
-
 HRESULT TestPageSite::Navigate(BSTR url, int32_t flags, BSTR target, BSTR, BSTR)
 {
     Record("navigate: " + Text(url) + " " + std::to_string(flags) + " " + Text(target));

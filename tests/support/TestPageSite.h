@@ -1,7 +1,7 @@
 #pragma once
 // The page's side of an embedded control, for tests: a client site that
-// names the page's URL through its moniker and answers the control's
-// dialogs, navigation and script output (recorded as lines), and an event
+// names the page's URL through its moniker and records the control's
+// navigation and script output as lines, and an event
 // sink that records every event the control fires.
 #include "Platform/Com/ConnectionPoint.h"
 #include "Platform/Com/OleControl.h"
@@ -24,10 +24,6 @@ public:
     HRESULT ShowObject() override { return S_OK; }
 
     HRESULT Output(BSTR text) override;
-    HRESULT Alert(BSTR title, BSTR text) override;
-    HRESULT Confirm(BSTR title, BSTR text, int32_t* ok) override;
-    HRESULT Prompt(BSTR text, BSTR defaultText, BSTR* answer) override;
-    HRESULT ScriptErrorBox(BSTR title, BSTR text, int32_t* retry) override;
     HRESULT Navigate(BSTR url, int32_t flags, BSTR target, BSTR postData, BSTR headers) override;
     HRESULT Beep() override;
 

@@ -8,31 +8,17 @@
 #include <vector>
 
 namespace {
-TEST(ConsolePageSiteTest, ThePageHearsScriptsOneLineEachAndAnswersAsTold)
+TEST(ConsolePageSiteTest, ThePageHearsScriptsOneLineEach)
 {
     std::ostringstream out;
     ConsoleLines lines(out);
-    ComPtr<ConsolePageSite> site = ConsolePageSite::Create(lines, u"file:///pages/page.html", {true, "an answer"});
+    ComPtr<ConsolePageSite> site = ConsolePageSite::Create(lines, u"file:///pages/page.html");
     EXPECT_EQ(site->Output(BStr(u"hello").Get()), S_OK);
-    site->Alert(BStr(u"Title").Get(), BStr(u"careful").Get());
-    int32_t ok = 0;
-    site->Confirm(BStr(u"Title").Get(), BStr(u"sure?").Get(), &ok);
-    EXPECT_EQ(ok, 1);
-    BStr answer;
-    EXPECT_EQ(site->Prompt(BStr(u"name?").Get(), BStr(u"").Get(), answer.Put()), S_OK);
-    EXPECT_EQ(answer.ToUtf8(), "an answer");
-    int32_t retry = 1;
-    site->ScriptErrorBox(BStr(u"Title").Get(), BStr(u"Greeting, line 12: Invalid Argument").Get(), &retry);
-    EXPECT_EQ(retry, 0);
     // Handled by printing it: nothing else opens the URL.
     EXPECT_EQ(site->Navigate(BStr(u"https://example.com/").Get(), 1, BStr(u"_top").Get(), BStr(u"a=1").Get(),
                              BStr(u"").Get()),
               S_OK);
     EXPECT_EQ(out.str(), "output: hello\n"
-                         "alert: careful\n"
-                         "confirm: sure? -> yes\n"
-                         "prompt: name?\n"
-                         "script error: Greeting, line 12: Invalid Argument\n"
                          "navigate: https://example.com/ 1 _top\n");
 
     ComPtr<IMoniker> moniker;
@@ -40,7 +26,7 @@ TEST(ConsolePageSiteTest, ThePageHearsScriptsOneLineEachAndAnswersAsTold)
     BStr name;
     ASSERT_EQ(moniker->GetDisplayName(name.Put()), S_OK);
     EXPECT_EQ(name.ToUtf8(), "file:///pages/page.html");
-    EXPECT_EQ(site->Confirm(BStr(u"").Get(), BStr(u"").Get(), nullptr), E_POINTER);
+    EXPECT_EQ(site->GetMoniker(0, OLEWHICHMK_CONTAINER, nullptr), E_POINTER);
 }
 
 // The control fires its arguments last first, as IDispatch passes them.

@@ -2,6 +2,7 @@
 #include "Hosts/Browser/PngSnapshot.h"
 #include "samples/SampleCatalog.h"
 #include "tests/Hosts/Browser/TuvikHostRun.h"
+#include "tests/support/EchoingPresentation.h"
 #include "tests/support/ExportedPresentation.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/SampleFrameChecks.h"
@@ -170,5 +171,21 @@ TEST(PngSnapshotTest, WritesTheFrameTopDownAndRefusesASizeThatDoesNotFit)
     EXPECT_FALSE(WritePngSnapshot(path, frame, 0, 0, error));
     EXPECT_FALSE(WritePngSnapshot(directory.FilePath("no/such/dir.png").string(), frame, 2, 2, error));
     EXPECT_FALSE(error.empty());
+}
+} // namespace
+
+namespace {
+// The control inside the engine library asks the host's responder: the
+// script's dialogs come out as the host's lines, answered as told.
+TEST_F(TuvikHostTest, AScriptsDialogsArePrintedAndAnsweredAsTheCommandLineSays)
+{
+    TempDirectory directory;
+    const std::string show = WriteEchoingPresentation(directory.GetPath()).string();
+    const HostRun run = RunHost("--headless --frames 2 --confirm yes --prompt Ada --call internalCommand ask "
+                                "Proceed? " + Quoted(show));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* line : {"\nconfirm: Proceed? -> yes\n", "\nprompt: Proceed?\n", "\nalert: thanks Ada\n",
+                             "\nexternalCommand: answered true Ada\n"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "Platform/Gui/DialogResponder.h"
 #include "Platform/Gui/MessageBox.h"
 #include "_Win32/Shared/PreferenceNames.h"
 #include "_Win32/TuvikClient/ControlErrors.h"
@@ -285,17 +286,20 @@ TEST(ControlShutdown, ADialogThePlayersThreadWaitsForIsAnsweredSafeBeforeThePlay
         ControlLifeBed bed;
         bed.Activate();
         ASSERT_TRUE(bed.PumpUntilState(TuvikClient::kLoading));
+        ASSERT_NE(bed.Host(), nullptr);
         std::atomic<int> shown{0};
-        // The UI thread is busy elsewhere: the player's box is still to come.
-        auto answer = std::async(std::launch::async, [&] {
-            return bed.Control().ScriptDialogs().Run([&] { return ++shown; }, IDCANCEL);
+        ScopedDialogResponder responder([&](const DialogRequest&) {
+            ++shown;
+            return DialogAnswer{IDOK, false, {}};
         });
+        // The UI thread is busy elsewhere: the script's confirm is still to come.
+        auto answer = std::async(std::launch::async, [&] { return bed.Host()->Confirm(u"Go on?"); });
         EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
         if (byError)
             bed.Control().SetFatalError(kFirstError, 0, u"", u"", 0);
         else
             bed.Control().Close();
-        EXPECT_EQ(answer.get(), IDCANCEL);
+        EXPECT_FALSE(answer.get());
         PumpPending();
         EXPECT_EQ(shown, 0);
     }

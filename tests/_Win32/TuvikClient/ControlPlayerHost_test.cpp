@@ -1,9 +1,14 @@
 #include "_Win32/TuvikClient/ControlPlayerHost.h"
 #include "_Win32/TuvikClient/ProgressMessage.h"
+#include "Platform/Gui/DialogResponder.h"
+#include "Platform/Gui/MessageBox.h"
 #include "tests/support/RecordingControlPage.h"
+#include "tests/support/UiThreadPump.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -55,9 +60,48 @@ protected:
     Lines desktop;
 };
 
-TEST_F(ControlPlayerHostTest, DialogsReachThePageWithTheControlsTitlesAndAnswers)
+// Answers the control's dialogs as a user would and keeps a line for each,
+// with the thread it was shown on.
+struct UserAnswers {
+    int32_t confirm = IDOK;
+    std::string prompt;
+    int32_t scriptError = IDRETRY;
+};
+
+class DialogUser {
+public:
+    DialogUser() : DialogUser(UserAnswers{}) {}
+    explicit DialogUser(UserAnswers answers)
+        : answers_(std::move(answers)), responder_([this](const DialogRequest& request) { return Answer(request); })
+    {
+    }
+
+    Lines lines;
+    std::vector<std::thread::id> threads;
+
+private:
+    DialogAnswer Answer(const DialogRequest& request)
+    {
+        lines.push_back(request.name + " [" + request.title + "] " + std::to_string(request.style) + ": " +
+                        request.text + (request.initialText.empty() ? "" : " [" + request.initialText + "]"));
+        threads.push_back(std::this_thread::get_id());
+        if (request.name == "confirm")
+            return DialogAnswer{answers_.confirm, false, {}};
+        if (request.name == "prompt")
+            return DialogAnswer{IDOK, false, answers_.prompt};
+        if (request.name == "script error")
+            return DialogAnswer{answers_.scriptError, false, {}};
+        return DialogAnswer{IDOK, false, {}};
+    }
+
+    const UserAnswers answers_;
+    ScopedDialogResponder responder_;
+};
+
+TEST_F(ControlPlayerHostTest, ScriptDialogsAreTheControlsOwnWithItsTitles)
 {
-    auto page = std::make_shared<RecordingControlPage>(RecordingControlPage::Answers{true, u"a very long answer"});
+    DialogUser user({IDOK, "a very long answer"});
+    auto page = std::make_shared<RecordingControlPage>();
     ControlPlayerHost host = MakeHost();
     host.SetPage(page);
     host.Alert(u"careful");
@@ -67,26 +111,85 @@ TEST_F(ControlPlayerHostTest, DialogsReachThePageWithTheControlsTitlesAndAnswers
     EXPECT_EQ(std::u16string(answer), u"a very");
     host.DebugOutput(u"hello %s%n");
     host.Beep();
-    EXPECT_EQ(page->Lines(), (Lines{"alert [Tuvik Script Alert]: careful", "confirm [Tuvik Script Confirm]: sure?",
-                                    "prompt: name? [guest]", "output: hello %s%n", "beep"}));
+    EXPECT_EQ(user.lines, (Lines{"alert [Tuvik Script Alert] 48: careful", "confirm [Tuvik Script Confirm] 33: sure?",
+                                 "prompt [Prompt] 0: name? [guest]"}));
+    // The page keeps the output and the beep.
+    EXPECT_EQ(page->Lines(), (Lines{"output: hello %s%n", "beep"}));
 }
 
-TEST_F(ControlPlayerHostTest, WithoutAPageConfirmAndPromptCancel)
+TEST_F(ControlPlayerHostTest, ADialogAskedOnTheControlThreadIsShownOnTheUiThread)
 {
+    DialogUser user({IDCANCEL, "from the ui"});
     ControlPlayerHost host = MakeHost();
-    EXPECT_FALSE(host.Confirm(u"sure?"));
-    char16_t answer[4] = {u'k', u'e', u'p', 0};
-    host.Prompt(u"name?", u"guest", 4, answer);
+    std::atomic<bool> done{false};
+    bool confirmed = true;
+    char16_t answer[32] = {};
+    std::thread controlThread([&] {
+        host.Alert(u"first");
+        confirmed = host.Confirm(u"second");
+        host.Prompt(u"third", u"", 32, answer);
+        done = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] {
+        ui.RunPending();
+        return done.load();
+    }));
+    controlThread.join();
+    EXPECT_FALSE(confirmed);
+    EXPECT_EQ(std::u16string(answer), u"from the ui");
+    ASSERT_EQ(user.threads.size(), 3u);
+    for (std::thread::id thread : user.threads)
+        EXPECT_EQ(thread, std::this_thread::get_id());
+}
+
+TEST_F(ControlPlayerHostTest, RefusingTheDialogsFreesAWaitingControlThreadAndDropsTheDialog)
+{
+    DialogUser user;
+    ControlPlayerHost host = MakeHost();
+    std::atomic<bool> done{false};
+    bool confirmed = true;
+    char16_t answer[8] = {u'k', u'e', u'p', 0};
+    std::thread controlThread([&] {
+        confirmed = host.Confirm(u"still there?");
+        host.Prompt(u"name?", u"", 8, answer);
+        done = true;
+    });
+    // The UI thread is busy elsewhere: nothing runs its queue until the
+    // control shuts down and lets the waiting script go on; its next dialog
+    // is refused at once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    host.RefuseDialogs();
+    controlThread.join();
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(confirmed);
     EXPECT_EQ(std::u16string(answer), u"kep");
-    host.Alert(u"nobody hears this");
+    ui.RunPending();
+    EXPECT_TRUE(user.lines.empty());
+    // Started again, the dialogs are shown again.
+    host.AcceptDialogs();
+    EXPECT_TRUE(host.Confirm(u"back?"));
+    EXPECT_EQ(user.lines.size(), 1u);
+}
+
+TEST_F(ControlPlayerHostTest, WithTheUiThreadsQueueClosedDialogsAreCancelledAtOnce)
+{
+    DialogUser user;
+    ControlPlayerHost host = MakeHost();
+    ui.Close();
+    bool confirmed = true;
+    std::thread controlThread([&] {
+        host.Alert(u"nobody hears this");
+        confirmed = host.Confirm(u"sure?");
+    });
+    controlThread.join();
+    EXPECT_FALSE(confirmed);
+    EXPECT_TRUE(user.lines.empty());
 }
 
 TEST_F(ControlPlayerHostTest, APromptAnswerIsCutToTheLimitAndToTheBuffer)
 {
-    auto page = std::make_shared<RecordingControlPage>(
-        RecordingControlPage::Answers{false, std::u16string(400, u'z')});
+    DialogUser user({IDOK, std::string(400, 'z')});
     ControlPlayerHost host = MakeHost();
-    host.SetPage(page);
     std::u16string buffer(1000, u'-');
     host.Prompt(u"?", u"", static_cast<int32_t>(buffer.size()), buffer.data());
     EXPECT_EQ(std::u16string(buffer.c_str()).size(), ControlPlayerHost::kPromptAnswerLimit);
@@ -95,26 +198,33 @@ TEST_F(ControlPlayerHostTest, APromptAnswerIsCutToTheLimitAndToTheBuffer)
     EXPECT_EQ(small[0], u'\0');
 }
 
-TEST_F(ControlPlayerHostTest, CancelInAScriptErrorBoxEndsTheBoxesForGood)
+TEST_F(ControlPlayerHostTest, CancelInAScriptErrorBoxEndsTheBoxesForGoodAndRetryKeepsThem)
 {
-    auto page = std::make_shared<RecordingControlPage>(RecordingControlPage::Answers{false, {}, false});
-    ControlPlayerHost host = MakeHost();
-    host.SetPage(page);
-    host.ScriptError(3, 0, u"Invalid Argument", u"Greeting", 0, 12);
-    host.ScriptError(3, 0, u"again", u"Greeting", 0, 13);
-    EXPECT_FALSE(host.ScriptErrorBoxesOn());
-    EXPECT_EQ(page->Lines(), (Lines{"script error [Tuvik Script Error]: Script Error: Greeting(12)\r\n\r\nInvalid "
-                                    "Argument\r\nPress Retry to continue or Cancel to supress additional error "
-                                    "messages."}));
+    const struct {
+        int32_t answer;
+        bool boxesAfter;
+        size_t shown;
+    } cases[] = {{IDCANCEL, false, 1}, {IDRETRY, true, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        DialogUser user({IDOK, "", c.answer});
+        ControlPlayerHost host = MakeHost();
+        host.ScriptError(3, 0, u"Invalid Argument", u"Greeting", 0, 12);
+        host.ScriptError(3, 0, u"again", u"Greeting", 0, 13);
+        EXPECT_EQ(host.ScriptErrorBoxesOn(), c.boxesAfter);
+        ASSERT_EQ(user.lines.size(), c.shown);
+        EXPECT_EQ(user.lines[0], "script error [Tuvik Script Error] 21: Script Error: Greeting(12)\r\n\r\nInvalid "
+                                 "Argument\r\nPress Retry to continue or Cancel to supress additional error "
+                                 "messages.");
+    }
 }
 
 TEST_F(ControlPlayerHostTest, ScriptErrorBoxesStayAwayWhenSwitchedOff)
 {
-    auto page = std::make_shared<RecordingControlPage>();
+    DialogUser user;
     ControlPlayerHost host = MakeHost(false);
-    host.SetPage(page);
     host.ScriptError(3, 0, u"Invalid Argument", u"Greeting", 0, 12);
-    EXPECT_TRUE(page->Lines().empty());
+    EXPECT_TRUE(user.lines.empty());
 }
 
 TEST_F(ControlPlayerHostTest, OpenUrlReachesOnlyWebPagesThroughThePageOrTheDesktop)
@@ -137,7 +247,7 @@ TEST_F(ControlPlayerHostTest, OpenUrlReachesOnlyWebPagesThroughThePageOrTheDeskt
     for (const Case& c : cases) {
         SCOPED_TRACE(std::u16string_view(c.url).size());
         desktop.clear();
-        auto page = std::make_shared<RecordingControlPage>(RecordingControlPage::Answers{false, {}, true, c.pageNavigates});
+        auto page = std::make_shared<RecordingControlPage>(RecordingControlPage::Answers{c.pageNavigates});
         ControlPlayerHost host = MakeHost();
         host.SetPage(page);
         EXPECT_TRUE(host.OpenUrl(c.url, 2, u"_blank", u"p", u"h"));
@@ -180,18 +290,16 @@ struct PercentCase {
     int32_t percent;
 };
 
-TEST(ProgressMessageTest, PercentComesFromTheValuesCutTo16Bits)
+TEST(ProgressMessageTest, PercentStaysWithin0To100WithoutWrapping)
 {
     const PercentCase cases[] = {
-        {50, 100, 50}, {150, 100, 150}, {5, 0, 0}, {1, 3, 33}, {2, 3, 66},
-        // 70000 is 4464 once cut.
-        {4464, 70000, 100}, {2232, 70000, 50}, {70000, 70000, 100},
+        {50, 100, 50}, {150, 100, 100}, {5, 0, 0}, {1, 3, 33}, {2, 3, 66}, {-4, 100, 0}, {5, -1, 0},
+        // Past 16 bits the values keep their size.
+        {4464, 70000, 6}, {35000, 70000, 50}, {70000, 70000, 100}, {65536, 131072, 50},
+        {INT32_MAX, INT32_MAX, 100}, {INT32_MAX - 1, INT32_MAX, 99},
     };
-    for (const PercentCase& c : cases) {
-        const ProgressMessage message = ProgressMessage::Make(2, c.done, c.total);
-        EXPECT_EQ(message.Percent(), c.percent) << c.done << "/" << c.total;
-        EXPECT_EQ(message.Total(), static_cast<uint32_t>(c.total) & 0xFFFFu);
-    }
+    for (const PercentCase& c : cases)
+        EXPECT_EQ(ProgressMessage::Make(2, c.done, c.total).Percent(), c.percent) << c.done << "/" << c.total;
 }
 
 } // namespace

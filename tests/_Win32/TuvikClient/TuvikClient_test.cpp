@@ -6,15 +6,20 @@
 #include "tests/support/EchoingPresentation.h"
 #include "tests/support/GLTestSupport.h"
 #include "tests/support/RecordingControlPage.h"
+#include "tests/support/ScopedCapturingLog.h"
 #include "tests/support/ScopedTuvikRoot.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TextParameters.h"
 #include "tests/support/UiThreadPump.h"
+#include "Platform/Gui/DialogResponder.h"
+#include "Platform/Gui/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -57,6 +62,7 @@ protected:
         UseSoftwareGL();
         WriteEchoingPresentation(folder.GetPath());
         TuvikClientOptions options;
+        options.face.driverLacksFeatures = [] { return false; };
         options.openWithDesktop = [this](const std::u16string& url) {
             desktop.push_back(Utf16ToUtf8Lossy(url));
             return true;
@@ -78,6 +84,16 @@ protected:
     {
         control->InPlaceActivate(nullptr, Rect{0, 0, kEchoingPresentationWidth, kEchoingPresentationHeight});
         ASSERT_TRUE(PumpUntil([&] { return control->GetControlState() != TuvikClient::kStarting; }));
+    }
+
+    // Plays the echoing presentation until its behavior listens (from the
+    // first frame on).
+    void PlayEchoing()
+    {
+        control->SetPageUrl(PageUrl());
+        control->LoadParameters(TextParameters({{u"SOURCE", u"echoing.qx"}}));
+        ASSERT_NO_FATAL_FAILURE(Activate());
+        ASSERT_TRUE(PumpUntil([&] { return !page->Lines().empty(); }));
     }
 
     ScopedTuvikRoot root;
@@ -195,4 +211,62 @@ TEST_F(ControlOnAPage, ClosingWhileLoadingStopsThePlayer)
     EXPECT_EQ(events.progress.size(), seen);
 }
 
+} // namespace
+
+namespace {
+// Answers the script's dialogs on the thread that shows them.
+class ScriptDialogUser {
+public:
+    ScriptDialogUser()
+        : responder_([this](const DialogRequest& request) {
+              std::lock_guard hold(lock_);
+              asked.push_back(request.name + ": " + request.text);
+              threads.push_back(std::this_thread::get_id());
+              return DialogAnswer{IDOK, false, "Ada"};
+          })
+    {
+    }
+    Lines Asked()
+    {
+        std::lock_guard hold(lock_);
+        return asked;
+    }
+
+    Lines asked;
+    std::vector<std::thread::id> threads;
+
+private:
+    std::mutex lock_;
+    ScopedDialogResponder responder_;
+};
+
+TEST_F(ControlOnAPage, AScriptsDialogsAreShownOnTheUiThreadWhileTheScriptWaitsForThem)
+{
+    ScriptDialogUser user;
+    ASSERT_NO_FATAL_FAILURE(PlayEchoing());
+    EXPECT_EQ(control->internalCommand(u"ask", u"Proceed?"), S_FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return !events.commands.empty(); })) << testing::PrintToString(user.Asked());
+    EXPECT_EQ(events.commands, (Lines{"answered|true Ada"}));
+    EXPECT_EQ(user.Asked(), (Lines{"confirm: Proceed?", "prompt: Proceed?", "alert: thanks Ada"}));
+    for (std::thread::id thread : user.threads)
+        EXPECT_EQ(thread, std::this_thread::get_id());
+}
+
+TEST_F(ControlOnAPage, ClosingWhileAScriptWaitsForItsDialogEndsTheScriptAndThePlayer)
+{
+    ScriptDialogUser user;
+    ASSERT_NO_FATAL_FAILURE(PlayEchoing());
+    const ScopedCapturingLog log;
+    control->internalCommand(u"ask", u"Proceed?");
+    // The UI thread does not turn again: the script's confirm stays asked
+    // until the control closes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    control->Close();
+    EXPECT_EQ(control->GetControlState(), TuvikClient::kNone);
+    // The player stopped in time: its control thread was not left behind.
+    for (const ScopedCapturingLog::Entry& entry : log.Entries())
+        EXPECT_EQ(entry.text.find("did not stop in time"), std::string::npos) << entry.text;
+    EXPECT_TRUE(user.Asked().empty());
+    EXPECT_TRUE(events.commands.empty());
+}
 } // namespace

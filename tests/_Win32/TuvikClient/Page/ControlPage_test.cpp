@@ -11,6 +11,8 @@
 #include "Platform/Com/ServerLibrary.h"
 #include "_Win32/Shared/SelfRegistration.h"
 #include "_Win32/TuvikClient/ITuvikClient2.h"
+#include "_Win32/TuvikClient/PageColors.h"
+#include "_Win32/TuvikClient/SplashPicture.h"
 #include "_Win32/TuvikClient/TuvikClientIds.h"
 #include "tests/support/EchoingPresentation.h"
 #include "tests/support/GLTestSupport.h"
@@ -309,9 +311,12 @@ TEST_F(ControlInAPage, ANetworkPageNamesNoFileAndTheLibraryStaysInUseWhileTheCon
     EXPECT_EQ(dual->get_state(&untouched), S_OK);
     EXPECT_EQ(untouched, 77);
     dual.Reset();
-    // Failed, the control shows its error and draws nothing more.
+    // Failed, the control draws no more frames: its view is its error page.
     uint8_t pixel[4] = {};
-    EXPECT_EQ(view->Draw(1, 1, pixel, sizeof pixel), E_UNEXPECTED);
+    EXPECT_EQ(view->Draw(1, 1, pixel, sizeof pixel), S_OK);
+    const SplashPicture splash;
+    EXPECT_EQ(pixel[0], ColorRefRed(splash.GetCornerColor()));
+    EXPECT_EQ(pixel[2], ColorRefBlue(splash.GetCornerColor()));
     view.Reset();
 
     void* library = LoadServerLibrary(TUVIK_ENGINE_LIBRARY_PATH);

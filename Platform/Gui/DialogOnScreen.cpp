@@ -1,0 +1,39 @@
+#include "Platform/Gui/DialogOnScreen.h"
+
+#include "Platform/Gui/GtkSession.h"
+#include "Platform/Gui/PopupMenu.h"
+#include "Platform/Gui/PromptDialog.h"
+#include "Platform/Gui/WarningDialog.h"
+
+#include <cstdio>
+
+DialogAnswer ShowDialogOnScreen(GuiOwner owner, const DialogRequest& request, const DialogAnswer& unseen)
+{
+    if (!EnsureGtk())
+        return unseen;
+    switch (request.kind) {
+    case DialogKind::MessageBox:
+        return DialogAnswer{ShowMessageBoxOnScreen(owner, request.text, request.title, request.style), false, {}};
+    case DialogKind::Prompt:
+        return ShowPromptOnScreen(owner, request);
+    case DialogKind::Warning:
+        return ShowWarningOnScreen(owner, request);
+    case DialogKind::Menu:
+        return ShowPopupMenuOnScreen(owner, request);
+    case DialogKind::SaveFile:
+    case DialogKind::Page:
+        break;
+    }
+    return unseen;
+}
+
+DialogAnswer AskDialog(GuiOwner owner, const DialogRequest& request, const DialogAnswer& unseen)
+{
+    if (const DialogResponder responder = CurrentDialogResponder())
+        return responder(request);
+    if (!EnsureGtk()) {
+        std::fprintf(stderr, "%s: %s\n", request.title.c_str(), request.text.c_str());
+        return unseen;
+    }
+    return ShowDialogOnScreen(owner, request, unseen);
+}

@@ -1,0 +1,41 @@
+#include "Hosts/Browser/HostDialogResponder.h"
+
+#include "Platform/Gui/MessageBox.h"
+#include "Platform/Gui/PopupMenu.h"
+#include "Platform/Gui/PromptDialog.h"
+#include "Platform/Gui/WarningDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+TEST(HostDialogResponderTest, OffScreenEachDialogIsPrintedAndAnsweredAsTheCommandLineSays)
+{
+    const struct {
+        bool confirm;
+        std::string prompt;
+        int32_t confirmAnswer;
+    } cases[] = {{true, "Ada", IDOK}, {false, "", IDCANCEL}};
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        ConsoleLines lines(out);
+        const ScopedDialogResponder responder(MakeHostDialogResponder(lines, {c.confirm, c.prompt}, false));
+        EXPECT_EQ(ShowMessageBox(0, "careful", "Tuvik Script Alert", MB_OK | MB_ICONWARNING, "alert"), IDOK);
+        EXPECT_EQ(ShowMessageBox(0, "sure?", "Tuvik Script Confirm", MB_OKCANCEL, "confirm"), c.confirmAnswer);
+        EXPECT_EQ(ShowPromptDialog(0, "name?", "guest"), c.prompt);
+        EXPECT_EQ(ShowMessageBox(0, "Script Error: a(1)", "Tuvik Script Error", MB_RETRYCANCEL, "script error"),
+                  IDCANCEL);
+        EXPECT_FALSE(ShowWarningDialog(0, "Warning", "old"));
+        EXPECT_EQ(ShowPopupMenu(0, 1, 2, {{5, "Five", false, false}}), 0);
+        EXPECT_EQ(ShowMessageBox(0, "Install?", "Update", MB_YESNO), IDNO);
+        EXPECT_EQ(out.str(), "alert: careful\n"
+                             "confirm: sure? -> " + std::string(c.confirm ? "yes" : "no") + "\n"
+                             "prompt: name?\n"
+                             "script error: Script Error: a(1)\n"
+                             "warning: old\n"
+                             "menu\n"
+                             "message box: Update: Install?\n");
+    }
+}
+} // namespace
