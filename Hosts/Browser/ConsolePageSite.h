@@ -2,7 +2,6 @@
 // The page host's side of the embedded control: the client site that names
 // the page's URL and prints the control's navigation and script output one
 // line each, and the sink that prints the control's events.
-#include "Hosts/Browser/ConsolePlayerHost.h"
 #include "Platform/Com/ConnectionPoint.h"
 #include "Platform/Com/OleControl.h"
 #include "_Win32/TuvikClient/ITuvikPageSite.h"

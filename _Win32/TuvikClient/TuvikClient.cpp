@@ -77,7 +77,7 @@ TuvikClient::TuvikClient(TuvikClientOptions options)
             face.versionText = version.GetText();
     }
     ownFace_ = std::make_unique<ControlFace>(static_cast<IControlFaceOwner&>(*this), std::move(face));
-    face_ = options_.replacementFace ? options_.replacementFace : ownFace_.get();
+    face_ = ownFace_.get();
     SetPageUrl(u"");
 }
 

@@ -39,8 +39,6 @@ struct TuvikClientOptions {
     std::function<bool(std::string_view names)> checkOpenGLExtensions;
     // The face's program launcher and driver probe (defaults when empty).
     ControlFaceOptions face;
-    // A face to show instead of the control's own (tests).
-    IControlFace* replacementFace = nullptr;
 };
 
 class TuvikClient : private IControlHostTarget,
@@ -101,7 +99,7 @@ public:
     // left to the defaults, 0x80044E20 when something escaped.
     virtual HRESULT HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result);
 
-    // What the control shows of itself; null until its face exists.
+    // Shows another face in place of the control's own (tests); null: none.
     void SetFace(IControlFace* face) { face_ = face; }
     void SetClientSitePresent(bool present) { hasClientSite_ = present; }
 

@@ -22,7 +22,6 @@ ControlLifeBed::ControlLifeBed(Settings settings) : face_(log_, settings.createU
         return new RecordingPlayer(log_);
     };
     options.checkOpenGLExtensions = [glExtensions = settings.glExtensions](std::string_view) { return glExtensions; };
-    options.replacementFace = &face_;
     // No engine file is installed there.
     const char* root = std::getenv("TUVIK_ROOT");
     options.libraryDirectory = root ? root : "";
@@ -38,6 +37,7 @@ ControlLifeBed::ControlLifeBed(Settings settings) : face_(log_, settings.createU
         return S_OK;
     };
     control_ = std::make_unique<TuvikClient>(std::move(options));
+    control_->SetFace(&face_);
 }
 
 ControlLifeBed::~ControlLifeBed()

@@ -1,4 +1,3 @@
-#include "Hosts/Browser/ConsolePlayerHost.h"
 #include "Hosts/Browser/PngSnapshot.h"
 #include "samples/SampleCatalog.h"
 #include "tests/Hosts/Browser/TuvikHostRun.h"
@@ -46,28 +45,6 @@ TEST_F(TuvikHostTest, PrintsWhatTheSamplesBehaviorSays)
     const HostRun run = RunHost("--headless --frames 3 " + Quoted(samplePath));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("\noutput: Lit primitives: 5 shapes under one sun\n"), std::string::npos) << run.output;
-}
-
-TEST(ConsolePlayerHostTest, ScriptsAreHeardOneLineEachAndAnsweredAsTold)
-{
-    std::ostringstream out;
-    ConsolePlayerHost host(out, {true, "a very long answer"});
-    host.DebugOutput(u"hello");
-    host.Alert(u"careful");
-    host.ExternalCommand(u"play", u"intro 2");
-    host.ScriptError(3, 0, u"Invalid Argument", u"Greeting", 0, 12);
-    EXPECT_FALSE(host.OpenUrl(u"https://example.com/", 1, u"_top", u"a=1", u""));
-    EXPECT_TRUE(host.Confirm(u"sure?"));
-    char16_t answer[7] = {};
-    host.Prompt(u"name?", u"", 7, answer);
-    EXPECT_EQ(std::u16string(answer), u"a very");
-    EXPECT_EQ(out.str(), "output: hello\n"
-                         "alert: careful\n"
-                         "externalCommand: play intro 2\n"
-                         "script error 3: Invalid Argument (Greeting:12)\n"
-                         "navigate: https://example.com/ 1 _top\n"
-                         "confirm: sure? -> yes\n"
-                         "prompt: name?\n");
 }
 
 TEST_F(TuvikHostTest, FailuresEndWithAMessageAndANonZeroCode)

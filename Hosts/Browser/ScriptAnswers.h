@@ -1,0 +1,9 @@
+#pragma once
+// What the page host answers scripts that ask the user (its --confirm and
+// --prompt options).
+#include <string>
+
+struct ScriptAnswers {
+    bool confirm = false;
+    std::string prompt;
+};
