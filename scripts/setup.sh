@@ -20,6 +20,8 @@ packages=(
   libgtk-3-dev
   # window tests run on a virtual X server
   xvfb xauth
+  # the window tests' keyboard and mouse: the X test extension
+  libxtst-dev
   # image coding: PNG, JPEG and zlib
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   # behavior scripts (Core/ScriptEngine)

@@ -51,8 +51,8 @@ std::string EngineLibraryPath()
     return TUVIK_ENGINE_LIBRARY_PATH;
 }
 
-// The page's side of one run: the control's UI work runs on this thread's
-// main loop, between the window's events.
+// The page's side of one run: the control's UI work and the window's events
+// both run on this thread's GLib main context.
 class PageLoop {
 public:
     PageLoop(EmbeddedControl& control, ConsoleLines& lines, HostWindow* window)
@@ -114,7 +114,6 @@ private:
         case HostWindow::Event::Input:
             Deliver(window_->Message());
             break;
-        case HostWindow::Event::Exposed:
         case HostWindow::Event::Idle:
             break;
         }

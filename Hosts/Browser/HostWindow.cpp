@@ -1,192 +1,240 @@
 #include "Hosts/Browser/HostWindow.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
-#include <poll.h>
+#include "Platform/Gui/GtkSession.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <cmath>
+
+namespace {
+// Two presses of the left button this close in time make a double-click.
+constexpr uint32_t kDoubleClickMs = 400;
+
+int32_t Whole(double coordinate)
+{
+    return static_cast<int32_t>(std::floor(coordinate));
+}
+
+// GDK may prefer a visual of its own GL for its windows; the player's GL
+// takes the server's default one, as a plain X window has.
+void UseTheDefaultVisual(GtkWidget* window)
+{
+    GdkScreen* screen = gtk_widget_get_screen(window);
+    Display* display = GDK_SCREEN_XDISPLAY(screen);
+    const VisualID standard =
+        XVisualIDFromVisual(DefaultVisual(display, gdk_x11_screen_get_screen_number(screen)));
+    if (GdkVisual* visual = gdk_x11_screen_lookup_visual(screen, standard))
+        gtk_widget_set_visual(window, visual);
+}
+
+gboolean Expire(gpointer expired)
+{
+    *static_cast<bool*>(expired) = true;
+    return G_SOURCE_REMOVE;
+}
+} // namespace
+
+// The window's GTK signals, turned into the host's events and messages.
+class HostWindowSignals {
+public:
+    static void Connect(HostWindow& host)
+    {
+        g_signal_connect(host.window_, "delete-event", G_CALLBACK(Delete), &host);
+        g_signal_connect(host.window_, "map-event", G_CALLBACK(Mapped), &host);
+        g_signal_connect(host.window_, "key-press-event", G_CALLBACK(Key), &host);
+        g_signal_connect(host.window_, "key-release-event", G_CALLBACK(Key), &host);
+        g_signal_connect(host.window_, "focus-in-event", G_CALLBACK(Focus), &host);
+        g_signal_connect(host.window_, "focus-out-event", G_CALLBACK(Focus), &host);
+        g_signal_connect(host.area_, "size-allocate", G_CALLBACK(Allocated), &host);
+        g_signal_connect(host.area_, "draw", G_CALLBACK(Draw), nullptr);
+        g_signal_connect(host.area_, "button-press-event", G_CALLBACK(Button), &host);
+        g_signal_connect(host.area_, "button-release-event", G_CALLBACK(Button), &host);
+        g_signal_connect(host.area_, "motion-notify-event", G_CALLBACK(Motion), &host);
+        g_signal_connect(host.area_, "enter-notify-event", G_CALLBACK(Crossing), &host);
+        g_signal_connect(host.area_, "leave-notify-event", G_CALLBACK(Crossing), &host);
+    }
+
+private:
+    static HostWindow& Of(gpointer host) { return *static_cast<HostWindow*>(host); }
+
+    static gboolean Delete(GtkWidget*, GdkEvent*, gpointer host)
+    {
+        Of(host).Queue(HostWindow::Event::Closed);
+        return TRUE;
+    }
+    static gboolean Mapped(GtkWidget*, GdkEvent*, gpointer host)
+    {
+        Of(host).shown_ = true;
+        return FALSE;
+    }
+    static gboolean Key(GtkWidget*, GdkEventKey* key, gpointer host)
+    {
+        Of(host).QueueKey(key->hardware_keycode, key->keyval, key->state, key->type == GDK_KEY_PRESS);
+        return TRUE;
+    }
+    // The page's application gains or loses the user: its top-level window
+    // takes or gives up the focus. GTK keeps its own account too.
+    static gboolean Focus(GtkWidget*, GdkEventFocus* focus, gpointer host)
+    {
+        Of(host).Queue(WindowMessage::kActivateApp, focus->in ? 1 : 0, 0, 0);
+        return FALSE;
+    }
+    static void Allocated(GtkWidget*, GdkRectangle* allocation, gpointer host)
+    {
+        Of(host).QueueResize(allocation->width, allocation->height);
+    }
+    // The player and the control paint the area themselves.
+    static gboolean Draw(GtkWidget*, cairo_t*, gpointer) { return TRUE; }
+    static gboolean Button(GtkWidget*, GdkEventButton* button, gpointer host)
+    {
+        // GTK's double-click events follow a second press, which tells it.
+        if (button->type == GDK_BUTTON_PRESS || button->type == GDK_BUTTON_RELEASE)
+            Of(host).QueueButton(button->button, button->time, Whole(button->x), Whole(button->y), button->state,
+                                 button->type == GDK_BUTTON_PRESS);
+        return TRUE;
+    }
+    static gboolean Motion(GtkWidget*, GdkEventMotion* motion, gpointer host)
+    {
+        Of(host).QueueMove(Whole(motion->x), Whole(motion->y), motion->state);
+        return TRUE;
+    }
+    static gboolean Crossing(GtkWidget*, GdkEventCrossing* crossing, gpointer host)
+    {
+        if (crossing->type == GDK_ENTER_NOTIFY)
+            Of(host).QueueMove(Whole(crossing->x), Whole(crossing->y), crossing->state);
+        else
+            Of(host).Queue(WindowMessage::kMouseLeave, 0, 0, crossing->state);
+        return TRUE;
+    }
+};
 
 HostWindow::~HostWindow()
 {
-    if (!display_)
-        return;
     if (window_)
-        XDestroyWindow(display_, window_);
-    XCloseDisplay(display_);
+        gtk_widget_destroy(window_);
 }
 
-bool HostWindow::Open(int32_t width, int32_t height, const char* title, bool map)
+bool HostWindow::Open(int32_t width, int32_t height, const char* title)
 {
-    display_ = XOpenDisplay(nullptr);
-    if (!display_)
+    if (!EnsureGtk() || !GDK_IS_X11_DISPLAY(gdk_display_get_default()))
         return false;
-    const int screen = DefaultScreen(display_);
-    window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 0, 0, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height), 0, BlackPixel(display_, screen),
-                                  BlackPixel(display_, screen));
-    if (!window_)
-        return false;
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    UseTheDefaultVisual(window_);
+    gtk_window_set_title(GTK_WINDOW(window_), title);
+    gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
+    area_ = gtk_drawing_area_new();
+    // GTK never paints what the player and the control draw.
+    gtk_widget_set_app_paintable(area_, TRUE);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_widget_set_double_buffered(area_, FALSE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                     GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
+    gtk_container_add(GTK_CONTAINER(window_), area_);
     width_ = width;
     height_ = height;
-    XStoreName(display_, window_, title);
-    XSelectInput(display_, window_,
-                 StructureNotifyMask | ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                     ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask);
-    deleteMessage_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
-    Atom protocols[] = {static_cast<Atom>(deleteMessage_)};
-    XSetWMProtocols(display_, window_, protocols, 1);
-    if (map) {
-        XMapWindow(display_, window_);
-        TakeFocusOnceShown();
-    }
+    HostWindowSignals::Connect(*this);
+    gtk_widget_show_all(window_);
+    GdkWindow* area = gtk_widget_get_window(area_);
+    if (!area || !gdk_window_ensure_native(area))
+        return false;
+    areaWindow_ = gdk_x11_window_get_xid(area);
+    TakeFocusOnceShown();
     // The GL layer draws into the window from its own connection: it must
     // exist on the server first.
-    XSync(display_, False);
+    gdk_display_sync(gtk_widget_get_display(window_));
     return true;
 }
 
 void* HostWindow::Handle() const
 {
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(window_));
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(areaWindow_));
 }
-
-namespace {
-Bool IsMapOf(Display*, XEvent* event, XPointer window)
-{
-    return event->type == MapNotify && event->xmap.window == reinterpret_cast<Window>(window);
-}
-} // namespace
 
 void HostWindow::TakeFocusOnceShown()
 {
-    // Focus goes only to a window the server shows.
-    XEvent mapped;
-    XIfEvent(display_, &mapped, IsMapOf, reinterpret_cast<XPointer>(window_));
-    // A window manager may show its frame later: it then gives the focus.
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display_, window_, &attributes) && attributes.map_state == IsViewable)
-        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    // Focus goes only to a window the server shows. A window manager may
+    // show its frame later: it then gives the focus.
+    while (!shown_)
+        g_main_context_iteration(nullptr, TRUE);
+    gtk_window_present(GTK_WINDOW(window_));
 }
-
-namespace {
-// Neither a move inside the window nor a grab's passing focus.
-bool IsApplicationFocus(const XFocusChangeEvent& focus)
-{
-    return focus.detail != NotifyInferior && focus.mode == NotifyNormal;
-}
-
-// Two presses of the left button this close in time make a double-click.
-constexpr unsigned long kDoubleClickMs = 400;
-} // namespace
 
 HostWindow::Event HostWindow::Next(int32_t timeoutMs)
 {
-    if (!display_)
+    if (!window_)
         return Event::Idle;
-    if (!pending_.empty()) {
-        message_ = pending_.front();
-        pending_.pop_front();
-        return Event::Input;
-    }
-    if (XPending(display_) == 0) {
-        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-        if (poll(&connection, 1, timeoutMs) <= 0 || XPending(display_) == 0)
+    if (pending_.empty()) {
+        bool expired = false;
+        const guint timer = g_timeout_add(static_cast<guint>(timeoutMs), Expire, &expired);
+        while (pending_.empty() && !expired)
+            g_main_context_iteration(nullptr, TRUE);
+        if (!expired)
+            g_source_remove(timer);
+        if (pending_.empty())
             return Event::Idle;
     }
-    XEvent event;
-    XNextEvent(display_, &event);
-    const Event translated = Translate(event);
-    if (translated == Event::Idle && !pending_.empty())
-        return Next(0);
-    return translated;
+    const Pending next = pending_.front();
+    pending_.pop_front();
+    message_ = next.message;
+    keyboard_.SetEventState(next.modifiers, next.character);
+    return next.event;
 }
 
-void HostWindow::Queue(uint32_t message, uintptr_t wParam, intptr_t lParam)
+void HostWindow::Queue(uint32_t message, uintptr_t wParam, intptr_t lParam, unsigned int modifiers)
 {
-    pending_.push_back({message, wParam, lParam});
+    pending_.push_back({Event::Input, {message, wParam, lParam}, modifiers, 0});
 }
 
-void HostWindow::QueueMove(int32_t x, int32_t y)
+void HostWindow::QueueMove(int32_t x, int32_t y, unsigned int modifiers)
 {
-    Queue(WindowMessage::kSetCursor, window_,
-          WindowMessage::kClientHit | static_cast<intptr_t>(WindowMessage::kMouseMove) << 16);
-    Queue(WindowMessage::kMouseMove, 0, WindowMessage::PackPoint(x, y));
+    Queue(WindowMessage::kSetCursor, areaWindow_,
+          WindowMessage::kClientHit | static_cast<intptr_t>(WindowMessage::kMouseMove) << 16, modifiers);
+    Queue(WindowMessage::kMouseMove, 0, WindowMessage::PackPoint(x, y), modifiers);
 }
 
-HostWindow::Event HostWindow::QueueKey(unsigned long keySymbol, unsigned int modifiers, char16_t character,
-                                       bool pressed)
+void HostWindow::QueueResize(int32_t width, int32_t height)
 {
+    if (width == width_ && height == height_)
+        return;
+    width_ = width;
+    height_ = height;
+    Queue(Event::Resized);
+}
+
+void HostWindow::QueueKey(uint16_t hardwareKeycode, unsigned long keySymbol, unsigned int modifiers, bool pressed)
+{
+    const X11Keyboard::Stroke stroke = X11Keyboard::StrokeOf(hardwareKeycode, keySymbol, modifiers);
     // The host keeps two keys for itself.
-    if (keySymbol == XK_Escape)
-        return pressed ? Event::Closed : Event::Idle;
-    if (keySymbol == XK_Pause)
-        return pressed ? Event::TogglePause : Event::Idle;
-    keyboard_.SetEventState(modifiers, character);
-    const uint32_t virtualKey = X11Keyboard::VirtualKeyOfSymbol(keySymbol);
-    if (virtualKey != 0)
-        Queue(pressed ? WindowMessage::kKeyDown : WindowMessage::kKeyUp, virtualKey, 0);
-    if (pressed && character != 0)
-        Queue(WindowMessage::kChar, character, 0);
-    return Event::Idle;
+    if (stroke.symbol == GDK_KEY_Escape || stroke.symbol == GDK_KEY_Pause) {
+        if (pressed)
+            Queue(stroke.symbol == GDK_KEY_Escape ? Event::Closed : Event::TogglePause);
+        return;
+    }
+    if (stroke.virtualKey != 0)
+        pending_.push_back({Event::Input,
+                            {pressed ? WindowMessage::kKeyDown : WindowMessage::kKeyUp, stroke.virtualKey, 0},
+                            modifiers,
+                            stroke.character});
+    if (pressed && stroke.character != 0)
+        pending_.push_back({Event::Input, {WindowMessage::kChar, stroke.character, 0}, modifiers, stroke.character});
 }
 
-HostWindow::Event HostWindow::Translate(XEvent& event)
+void HostWindow::QueueButton(unsigned int button, uint32_t time, int32_t x, int32_t y, unsigned int modifiers,
+                             bool pressed)
 {
-    switch (event.type) {
-    case ConfigureNotify:
-        if (event.xconfigure.width == width_ && event.xconfigure.height == height_)
-            return Event::Idle;
-        width_ = event.xconfigure.width;
-        height_ = event.xconfigure.height;
-        return Event::Resized;
-    case Expose:
-        return event.xexpose.count == 0 ? Event::Exposed : Event::Idle;
-    case ClientMessage:
-        return static_cast<unsigned long>(event.xclient.data.l[0]) == deleteMessage_ ? Event::Closed : Event::Idle;
-    case KeyPress:
-    case KeyRelease: {
-        char text[8] = {};
-        const int length = XLookupString(&event.xkey, text, sizeof(text), nullptr, nullptr);
-        const char16_t character = length == 1 ? static_cast<char16_t>(static_cast<unsigned char>(text[0])) : 0;
-        return QueueKey(XLookupKeysym(&event.xkey, 0), event.xkey.state, character, event.type == KeyPress);
-    }
-    case ButtonPress:
-        if (event.xbutton.button == Button1) {
-            const bool doubleClick = pressedBefore_ && event.xbutton.time - lastPressTime_ <= kDoubleClickMs;
-            pressedBefore_ = !doubleClick;
-            lastPressTime_ = event.xbutton.time;
-            Queue(doubleClick ? WindowMessage::kLeftButtonDoubleClick : WindowMessage::kLeftButtonDown, 0,
-                  WindowMessage::PackPoint(event.xbutton.x, event.xbutton.y));
-        } else if (event.xbutton.button == Button3) {
-            Queue(WindowMessage::kRightButtonDown, 0, WindowMessage::PackPoint(event.xbutton.x, event.xbutton.y));
-        }
-        return Event::Idle;
-    case ButtonRelease:
-        if (event.xbutton.button == Button1)
-            Queue(WindowMessage::kLeftButtonUp, 0, WindowMessage::PackPoint(event.xbutton.x, event.xbutton.y));
-        else if (event.xbutton.button == Button3)
-            Queue(WindowMessage::kRightButtonUp, 0, WindowMessage::PackPoint(event.xbutton.x, event.xbutton.y));
-        return Event::Idle;
-    case MotionNotify:
-        QueueMove(event.xmotion.x, event.xmotion.y);
-        return Event::Idle;
-    case EnterNotify:
-        QueueMove(event.xcrossing.x, event.xcrossing.y);
-        return Event::Idle;
-    case LeaveNotify:
-        Queue(WindowMessage::kMouseLeave, 0, 0);
-        return Event::Idle;
-    // The page's application gains or loses the user: its top-level window
-    // takes or gives up the focus. Moves of the focus inside it change
-    // nothing.
-    case FocusIn:
-        if (IsApplicationFocus(event.xfocus))
-            Queue(WindowMessage::kActivateApp, 1, 0);
-        return Event::Idle;
-    case FocusOut:
-        if (IsApplicationFocus(event.xfocus))
-            Queue(WindowMessage::kActivateApp, 0, 0);
-        return Event::Idle;
-    default:
-        return Event::Idle;
+    const intptr_t point = WindowMessage::PackPoint(x, y);
+    if (button == GDK_BUTTON_PRIMARY && pressed) {
+        const bool doubleClick = pressedBefore_ && time - lastPressTime_ <= kDoubleClickMs;
+        pressedBefore_ = !doubleClick;
+        lastPressTime_ = time;
+        Queue(doubleClick ? WindowMessage::kLeftButtonDoubleClick : WindowMessage::kLeftButtonDown, 0, point,
+              modifiers);
+    } else if (button == GDK_BUTTON_PRIMARY) {
+        Queue(WindowMessage::kLeftButtonUp, 0, point, modifiers);
+    } else if (button == GDK_BUTTON_SECONDARY) {
+        Queue(pressed ? WindowMessage::kRightButtonDown : WindowMessage::kRightButtonUp, 0, point, modifiers);
     }
 }

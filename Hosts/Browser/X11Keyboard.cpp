@@ -4,6 +4,7 @@
 
 #include <X11/X.h>
 #include <X11/keysym.h>
+#include <gdk/gdk.h>
 
 #include <iterator>
 
@@ -45,6 +46,35 @@ uint32_t X11Keyboard::VirtualKeyOfSymbol(unsigned long keySymbol)
         if (key.symbol == keySymbol)
             return key.virtualKey;
     return 0;
+}
+
+char16_t X11Keyboard::CharacterOfSymbol(unsigned long keySymbol, unsigned int modifierMask)
+{
+    const uint32_t character = gdk_keyval_to_unicode(static_cast<guint>(keySymbol));
+    // Control with '@' to '~' types the control characters, as on a terminal.
+    if ((modifierMask & ControlMask) != 0 && character >= u'@' && character <= u'~')
+        return static_cast<char16_t>(character & 0x1Fu);
+    return character <= 0xFFFFu ? static_cast<char16_t>(character) : 0;
+}
+
+X11Keyboard::Stroke X11Keyboard::StrokeOf(uint16_t hardwareKeycode, unsigned long keySymbol, unsigned int modifierMask)
+{
+    Stroke stroke;
+    stroke.symbol = keySymbol;
+    GdkKeymapKey* keys = nullptr;
+    guint* symbols = nullptr;
+    gint count = 0;
+    if (GdkDisplay* display = gdk_display_get_default();
+        display && gdk_keymap_get_entries_for_keycode(gdk_keymap_get_for_display(display), hardwareKeycode, &keys,
+                                                      &symbols, &count)) {
+        if (count > 0 && symbols[0] != GDK_KEY_VoidSymbol)
+            stroke.symbol = symbols[0];
+        g_free(keys);
+        g_free(symbols);
+    }
+    stroke.virtualKey = VirtualKeyOfSymbol(stroke.symbol);
+    stroke.character = CharacterOfSymbol(keySymbol, modifierMask);
+    return stroke;
 }
 
 void X11Keyboard::SetEventState(unsigned int modifierMask, char16_t character)

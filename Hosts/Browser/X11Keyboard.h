@@ -1,16 +1,31 @@
 #pragma once
-// The keyboard as the host's X window sees it: X key symbols as virtual
-// keys, and the state of the key event being translated.
+// The keyboard as the host's window sees it: GDK's key events on X (the
+// key's hardware code, its key symbol and the X modifier mask) as virtual
+// keys and characters, and the state of the key event being delivered.
 #include "_Win32/TuvikClient/ControlInputRecords.h"
 
 #include <cstdint>
 
 class X11Keyboard : public KeyboardState {
 public:
+    // One key event: the key's unshifted symbol, its virtual key (0 for
+    // none) and the character it types (0 for none).
+    struct Stroke {
+        unsigned long symbol = 0;
+        uint32_t virtualKey = 0;
+        char16_t character = 0;
+    };
+
     // The virtual key of an unshifted key symbol; 0 for none.
     static uint32_t VirtualKeyOfSymbol(unsigned long keySymbol);
+    // The character the key symbol types under the modifiers, Control
+    // making the control characters; 0 for none.
+    static char16_t CharacterOfSymbol(unsigned long keySymbol, unsigned int modifierMask);
+    // A key event as GDK gives it. The unshifted symbol is the first of the
+    // key's on the display's keyboard, the typed one's when there is none.
+    static Stroke StrokeOf(uint16_t hardwareKeycode, unsigned long keySymbol, unsigned int modifierMask);
 
-    // The state of the key event now being translated: its X modifier mask
+    // The state of the key event now being delivered: its X modifier mask
     // and the character it types (0 for none).
     void SetEventState(unsigned int modifierMask, char16_t character);
 

@@ -11,7 +11,7 @@ namespace {
 constexpr int kMaxDepth = 256;
 
 // The window's ancestor just below the root; 0 when it is not a window.
-Window TopLevelOf(Display* display, Window window)
+Window AncestorBelowRoot(Display* display, Window window)
 {
     for (int depth = 0; depth < kMaxDepth; ++depth) {
         Window root = 0;
@@ -36,14 +36,26 @@ std::optional<bool> WindowFocus::IsTopLevelActive(void* handle)
         return std::nullopt;
     std::optional<bool> active;
     X11Connection::With([&](Display* display) {
-        const Window top = TopLevelOf(display, static_cast<Window>(reinterpret_cast<uintptr_t>(handle)));
+        const Window top = AncestorBelowRoot(display, static_cast<Window>(reinterpret_cast<uintptr_t>(handle)));
         if (top == 0)
             return;
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(display, &focus, &revert);
         // PointerRoot and None name no window of ours.
-        active = focus != None && focus != PointerRoot && TopLevelOf(display, focus) == top;
+        active = focus != None && focus != PointerRoot && AncestorBelowRoot(display, focus) == top;
     });
     return active;
+}
+
+std::optional<unsigned long> WindowFocus::TopLevelOf(void* handle)
+{
+    if (!handle)
+        return std::nullopt;
+    std::optional<unsigned long> top;
+    X11Connection::With([&](Display* display) {
+        if (const Window found = AncestorBelowRoot(display, static_cast<Window>(reinterpret_cast<uintptr_t>(handle))))
+            top = found;
+    });
+    return top;
 }

@@ -1,25 +1,39 @@
 #include "tests/support/X11InputSender.h"
 
+#include "Platform/Gui/WindowFocus.h"
+
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <thread>
 
 namespace {
-// Far enough apart that no two presses make a double-click.
-constexpr Time kEventSpacingMs = 1000;
-Time nextTime = kEventSpacingMs;
+using Clock = std::chrono::steady_clock;
 
-template <typename Event>
-void Address(Event& event, Display* display, Window window)
+// Far enough apart that no two presses make a double-click.
+constexpr std::chrono::milliseconds kPressSpacing{600};
+Clock::time_point lastPress;
+
+Display* OpenWithTestExtension()
 {
-    event.display = display;
-    event.window = window;
-    event.root = DefaultRootWindow(display);
-    event.time = nextTime;
-    nextTime += kEventSpacingMs;
-    event.same_screen = True;
+    Display* display = XOpenDisplay(nullptr);
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (display && !XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    return display;
 }
 } // namespace
 
-X11InputSender::X11InputSender(unsigned long window) : display_(XOpenDisplay(nullptr)), window_(window) {}
+X11InputSender::X11InputSender(unsigned long window) : display_(OpenWithTestExtension()), window_(window) {}
 
 X11InputSender::~X11InputSender()
 {
@@ -29,70 +43,50 @@ X11InputSender::~X11InputSender()
 
 void X11InputSender::Key(unsigned long keySymbol, unsigned int modifiers, bool press)
 {
-    XEvent event{};
-    XKeyEvent& key = event.xkey;
-    key.type = press ? KeyPress : KeyRelease;
-    Address(key, display_, window_);
-    key.state = modifiers;
-    key.keycode = XKeysymToKeycode(display_, keySymbol);
-    Send(event, press ? KeyPressMask : KeyReleaseMask);
+    const unsigned int keycode = XKeysymToKeycode(display_, keySymbol);
+    if (press && modifiers != 0)
+        XkbLockModifiers(display_, XkbUseCoreKbd, modifiers, modifiers);
+    XTestFakeKeyEvent(display_, keycode, press ? True : False, CurrentTime);
+    if (!press && modifiers != 0)
+        XkbLockModifiers(display_, XkbUseCoreKbd, modifiers, 0);
+    XSync(display_, False);
 }
 
 void X11InputSender::LeftButton(int32_t x, int32_t y, bool press)
 {
-    XEvent event{};
     MovePointer(x, y);
-    XButtonEvent& button = event.xbutton;
-    button.type = press ? ButtonPress : ButtonRelease;
-    Address(button, display_, window_);
-    button.x = x;
-    button.y = y;
-    button.button = Button1;
-    Send(event, press ? ButtonPressMask : ButtonReleaseMask);
+    if (press) {
+        std::this_thread::sleep_until(lastPress + kPressSpacing);
+        lastPress = Clock::now();
+    }
+    XTestFakeButtonEvent(display_, Button1, press ? True : False, CurrentTime);
+    XSync(display_, False);
 }
 
 void X11InputSender::Motion(int32_t x, int32_t y)
 {
-    XEvent event{};
     MovePointer(x, y);
-    XMotionEvent& motion = event.xmotion;
-    motion.type = MotionNotify;
-    Address(motion, display_, window_);
-    motion.x = x;
-    motion.y = y;
-    Send(event, PointerMotionMask);
 }
 
 void X11InputSender::Leave()
 {
-    XEvent event{};
-    XCrossingEvent& crossing = event.xcrossing;
-    crossing.type = LeaveNotify;
-    Address(crossing, display_, window_);
-    crossing.x = -1;
-    crossing.y = -1;
-    Send(event, LeaveWindowMask);
+    const int screen = DefaultScreen(display_);
+    XWarpPointer(display_, None, RootWindow(display_, screen), 0, 0, 0, 0, DisplayWidth(display_, screen) - 1,
+                 DisplayHeight(display_, screen) - 1);
+    XSync(display_, False);
 }
 
 void X11InputSender::Focus(bool in)
 {
-    XEvent event{};
-    XFocusChangeEvent& focus = event.xfocus;
-    focus.type = in ? FocusIn : FocusOut;
-    focus.display = display_;
-    focus.window = window_;
-    focus.mode = NotifyNormal;
-    focus.detail = NotifyNonlinear;
-    Send(event, FocusChangeMask);
+    // As a window manager does: to the window's top-level window.
+    const std::optional<unsigned long> top =
+        in ? WindowFocus::TopLevelOf(reinterpret_cast<void*>(static_cast<uintptr_t>(window_))) : std::nullopt;
+    XSetInputFocus(display_, top.value_or(None), RevertToParent, CurrentTime);
+    XSync(display_, False);
 }
 
 void X11InputSender::MovePointer(int32_t x, int32_t y)
 {
     XWarpPointer(display_, None, window_, 0, 0, 0, 0, x, y);
-}
-
-void X11InputSender::Send(XEvent& event, long mask)
-{
-    XSendEvent(display_, window_, False, mask, &event);
-    XFlush(display_);
+    XSync(display_, False);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Another client of the X server that sends input events to a window, as
-// the server delivers them to the window's own client. The pointer really
-// moves: the window's client reads it back where the events say it is.
+// Another client of the X server that gives a window input through the
+// server's test extension, as a user's keyboard and mouse would: the pointer
+// really moves, keys go to the window that has the focus.
 #include <cstdint>
 
 struct _XDisplay;
@@ -13,21 +13,23 @@ public:
     X11InputSender(const X11InputSender&) = delete;
     X11InputSender& operator=(const X11InputSender&) = delete;
 
-    // False when there is no X server to be had.
+    // False when there is no X server, or it has no test extension.
     bool IsOpen() const { return display_ != nullptr; }
 
-    // The key of the key symbol, with the X modifier mask.
+    // The key of the key symbol, with the X modifier mask held (locked for
+    // the key, so no modifier key is pressed).
     void Key(unsigned long keySymbol, unsigned int modifiers, bool press);
     // The left button at a point of the window.
     void LeftButton(int32_t x, int32_t y, bool press);
     // The pointer moved to a point of the window (outside it too).
     void Motion(int32_t x, int32_t y);
+    // The pointer goes to the far corner of the screen, out of the window.
     void Leave();
-    // The window's application takes or gives up the keyboard focus.
+    // The window's top-level window takes the keyboard focus, or no window
+    // has it.
     void Focus(bool in);
 
 private:
-    void Send(union _XEvent& event, long mask);
     void MovePointer(int32_t x, int32_t y);
 
     _XDisplay* display_;

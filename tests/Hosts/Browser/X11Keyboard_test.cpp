@@ -1,10 +1,14 @@
 #include "Hosts/Browser/X11Keyboard.h"
 
+#include "Platform/Gui/GtkSession.h"
 #include "_Win32/TuvikClient/VirtualKeyTable.h"
 
 #include <X11/X.h>
 #include <X11/keysym.h>
+#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -27,6 +31,52 @@ TEST(X11KeyboardTest, KeySymbolsBecomeVirtualKeys)
     EXPECT_EQ(keyboard.CharacterOf('Q'), u'Q');
     EXPECT_EQ(keyboard.VirtualKeyOf(u'q'), 'Q');
     EXPECT_EQ(keyboard.VirtualKeyOf(u'%'), 0u);
+}
+
+TEST(X11KeyboardTest, KeySymbolsTypeTheirCharactersControlTheControlCharacters)
+{
+    struct Case {
+        unsigned long symbol;
+        unsigned int modifiers;
+        char16_t character;
+    };
+    const Case cases[] = {
+        {XK_a, 0, u'a'},          {XK_A, ShiftMask, u'A'},   {XK_a, ControlMask, 0x01},
+        {XK_bracketleft, ControlMask, 0x1B}, {XK_7, ControlMask, u'7'}, {XK_Return, 0, u'\r'},
+        {XK_BackSpace, 0, 0x08},  {XK_Left, 0, 0},           {XK_F1, 0, 0},
+        {XK_eacute, 0, 0xE9},     {XK_EuroSign, 0, 0x20AC},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(X11Keyboard::CharacterOfSymbol(c.symbol, c.modifiers), c.character) << c.symbol;
+}
+
+// A shifted key is known by its unshifted symbol, and types the shifted one.
+TEST(X11KeyboardTest, AKeyEventIsItsKeysUnshiftedSymbolAndTypesWhatItsSymbolSays)
+{
+    if (!std::getenv("DISPLAY") || !EnsureGtk())
+        GTEST_SKIP() << "no DISPLAY: the keyboard's keys are the X server's";
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    struct Case {
+        unsigned long unshifted;
+        unsigned long typed;
+        unsigned int modifiers;
+        uint32_t virtualKey;
+        char16_t character;
+    };
+    const Case cases[] = {
+        {XK_a, XK_A, ShiftMask, 'A', u'A'},
+        {XK_1, XK_exclam, ShiftMask, '1', u'!'},
+        {XK_slash, XK_slash, 0, 0xBF, u'/'},
+        {XK_Escape, XK_Escape, 0, 0x1B, 0x1B},
+    };
+    for (const Case& c : cases) {
+        const KeyCode code = XKeysymToKeycode(display, c.typed);
+        ASSERT_NE(code, 0) << c.typed;
+        const X11Keyboard::Stroke stroke = X11Keyboard::StrokeOf(code, c.typed, c.modifiers);
+        EXPECT_EQ(stroke.symbol, c.unshifted) << c.typed;
+        EXPECT_EQ(stroke.virtualKey, c.virtualKey) << c.typed;
+        EXPECT_EQ(stroke.character, c.character) << c.typed;
+    }
 }
 
 } // namespace
