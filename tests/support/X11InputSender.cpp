@@ -37,8 +37,14 @@ X11InputSender::X11InputSender(unsigned long window) : display_(OpenWithTestExte
 
 X11InputSender::~X11InputSender()
 {
-    if (display_)
-        XCloseDisplay(display_);
+    if (!display_)
+        return;
+    for (const unsigned int keycode : heldKeys_)
+        XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+    if (buttonHeld_)
+        XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+    XSync(display_, False);
+    XCloseDisplay(display_);
 }
 
 void X11InputSender::Key(unsigned long keySymbol, unsigned int modifiers, bool press)
@@ -47,6 +53,9 @@ void X11InputSender::Key(unsigned long keySymbol, unsigned int modifiers, bool p
     if (press && modifiers != 0)
         XkbLockModifiers(display_, XkbUseCoreKbd, modifiers, modifiers);
     XTestFakeKeyEvent(display_, keycode, press ? True : False, CurrentTime);
+    std::erase(heldKeys_, keycode);
+    if (press)
+        heldKeys_.push_back(keycode);
     if (!press && modifiers != 0)
         XkbLockModifiers(display_, XkbUseCoreKbd, modifiers, 0);
     XSync(display_, False);
@@ -60,6 +69,7 @@ void X11InputSender::LeftButton(int32_t x, int32_t y, bool press)
         lastPress = Clock::now();
     }
     XTestFakeButtonEvent(display_, Button1, press ? True : False, CurrentTime);
+    buttonHeld_ = press;
     XSync(display_, False);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Another client of the X server that gives a window input through the
 // server's test extension, as a user's keyboard and mouse would: the pointer
-// really moves, keys go to the window that has the focus.
+// really moves, keys go to the window that has the focus. It lets go of the
+// keys and the button it still holds when it goes.
 #include <cstdint>
+#include <vector>
 
 struct _XDisplay;
 
@@ -34,4 +36,6 @@ private:
 
     _XDisplay* display_;
     unsigned long window_;
+    std::vector<unsigned int> heldKeys_;
+    bool buttonHeld_ = false;
 };
