@@ -110,4 +110,18 @@ TEST_F(WindowCursorOnScreen, AWindowIsActiveWhileItOrAWindowInsideItHasTheFocus)
     XSync(display, False);
 }
 
+TEST_F(WindowCursorOnScreen, AWindowInsideAnotherIsKnownByItsTopLevelWindow)
+{
+    Display* display = screen.Display();
+    const Window child = XCreateSimpleWindow(display, static_cast<Window>(window), 0, 0, 10, 10, 0, 0, 0);
+    const Window grandchild = XCreateSimpleWindow(display, child, 0, 0, 5, 5, 0, 0, 0);
+    XSync(display, False);
+    for (const Window inside : {static_cast<Window>(window), child, grandchild})
+        EXPECT_EQ(WindowFocus::TopLevelOf(Handle(inside)), window) << inside;
+    XDestroyWindow(display, child);
+    XSync(display, False);
+    EXPECT_FALSE(WindowFocus::TopLevelOf(Handle(grandchild)).has_value());
+    EXPECT_FALSE(WindowFocus::TopLevelOf(nullptr).has_value());
+}
+
 } // namespace
