@@ -13,12 +13,14 @@ std::string CellText(GtkTreeModel* model, GtkTreeIter* row, gint column)
     GValue value = G_VALUE_INIT;
     gtk_tree_model_get_value(model, row, column, &value);
     std::string text;
-    if (G_VALUE_HOLDS_STRING(&value))
-        text = g_value_get_string(&value) ? g_value_get_string(&value) : "";
-    else if (G_VALUE_HOLDS_BOOLEAN(&value))
-        text = g_value_get_boolean(&value) ? "1" : "0";
-    else if (G_VALUE_HOLDS_UINT(&value))
+    if (G_VALUE_HOLDS_STRING(&value)) {
+        if (const gchar* cell = g_value_get_string(&value))
+            text.assign(cell);
+    } else if (G_VALUE_HOLDS_BOOLEAN(&value)) {
+        text.assign(1, g_value_get_boolean(&value) ? '1' : '0');
+    } else if (G_VALUE_HOLDS_UINT(&value)) {
         text = std::to_string(g_value_get_uint(&value));
+    }
     g_value_unset(&value);
     return text;
 }

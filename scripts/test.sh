@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer that runs every test and holds the fuzz targets
 # too (the engine is compiled once for both), the threaded tests (named
 # Threaded...) under ThreadSanitizer, then the fuzz targets replaying their
-# stored corpus and fuzzing briefly. The tests run on a virtual X server
+# stored corpus and fuzzing briefly, and last a gcc release build of the
+# programs (gcc at -O3 warns where clang does not). The tests run on a virtual X server
 # (one Xvfb of its own), so the window tests draw into real X windows.
 # TUVIK_JOBS caps the parallel jobs (default: every core).
 set -euo pipefail
@@ -56,6 +57,10 @@ ctest --preset tsan -j "$jobs" -R Threaded | tee -a "$summary"
 
 echo "=== fuzz: replay (targets of the asan build)"
 TUVIK_FUZZ_BUILD=build/asan bash scripts/fuzz.sh replay
+
+echo "=== release: gcc build of the programs, libraries and benchmarks"
+cmake --preset release --fresh >/dev/null
+cmake --build --preset release -j "$jobs"
 
 # One closing line over every ctest run above.
 awk '/tests passed, [0-9]+ tests failed out of/ { failed += $4; total += $NF }

@@ -126,8 +126,10 @@ HRESULT ConsoleEventSink::Invoke(DISPID member, const Guid&, LCID, uint16_t flag
     }
     std::string line = EventName(member) + ":";
     // Arguments arrive last first.
-    for (uint32_t i = params->cArgs; i > 0; --i)
-        line += " " + ArgumentText(params->rgvarg[i - 1]);
+    for (uint32_t i = params->cArgs; i > 0; --i) {
+        line += ' ';
+        line += ArgumentText(params->rgvarg[i - 1]);
+    }
     lines_.Print(line);
     return S_OK;
 }

@@ -44,9 +44,11 @@ bool IsTheControlsClass(std::string_view classId)
     constexpr std::string_view kPrefix = "clsid:";
     if (!SameLetters(classId.substr(0, std::min(classId.size(), kPrefix.size())), kPrefix))
         return false;
+    std::string braced = "{";
+    braced += classId.substr(kPrefix.size());
+    braced += '}';
     Guid named;
-    return ParseGuidText("{" + std::string(classId.substr(kPrefix.size())) + "}", named) &&
-           named == CLSID_TuvikClient2;
+    return ParseGuidText(braced, named) && named == CLSID_TuvikClient2;
 }
 
 std::optional<HostPage> ReadLocalPage(const HostOptions& options, std::string& error)

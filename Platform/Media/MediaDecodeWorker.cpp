@@ -93,10 +93,8 @@ void MediaDecodeWorker::Loop()
         std::unique_lock guard(state_->lock);
         if (state_->stopping)
             return;
-        if (step == Step::WaitBriefly)
-            state_->wake.wait_for(guard, kSinkRetry);
-        else
-            state_->wake.wait(guard);
+        // The sink was busy: try again a little later.
+        state_->wake.wait_for(guard, kSinkRetry);
     }
 }
 
@@ -106,8 +104,14 @@ MediaDecodeWorker::Step MediaDecodeWorker::Next()
     bool filling = false;
     {
         std::unique_lock guard(state_->lock);
+        // Nothing to do: sleep under the lock the decision was made under,
+        // so a seek, play or stop made meanwhile can't slip by unheard.
+        const auto sleep = [&] {
+            state_->wake.wait(guard);
+            return Step::Continue;
+        };
         if (state_->stopping)
-            return Step::Wait;
+            return Step::Stop;
         if (state_->seekTarget) {
             const double target = *state_->seekTarget;
             state_->seekTarget.reset();
@@ -124,15 +128,15 @@ MediaDecodeWorker::Step MediaDecodeWorker::Next()
         filling = state_->fillOnePicture && video_;
         paused = state_->paused;
         if (paused && !filling)
-            return Step::Wait;
+            return sleep();
         if (atEnd_) {
             if (pendingOffset_ >= pendingAudio_.size()) {
                 state_->drained = true;
                 state_->fillOnePicture = false;
-                return Step::Wait;
+                return sleep();
             }
         } else if (state_->frames.IsFull()) {
-            return Step::Wait;
+            return sleep();
         }
     }
     if (!paused && !DeliverAudio())

@@ -30,7 +30,7 @@ public:
     void Run();
 
 private:
-    enum class Step { Continue, Wait, WaitBriefly };
+    enum class Step { Continue, Stop, WaitBriefly };
 
     void Loop();
     Step Next();

@@ -132,9 +132,10 @@ bool ControlPlayerHost::Notify(int32_t type, int32_t)
 
 bool ControlPlayerHost::GetHostInfo(IScriptableObject** info)
 {
-    if (info)
-        *info = nullptr;
-    return false;
+    if (!info)
+        return false;
+    *info = &environment_;
+    return true;
 }
 
 bool ControlPlayerHost::GetCursorPos(int32_t* x, int32_t* y)

@@ -6,6 +6,7 @@
 // waited for, holding nothing.
 #include "Core/Player/PlayerHost.h"
 #include "Platform/Gui/MessageBox.h"
+#include "_Win32/TuvikClient/HostEnvironment.h"
 #include "_Win32/TuvikClient/IControlPage.h"
 #include "_Win32/TuvikClient/KeysDown.h"
 #include "_Win32/TuvikClient/UiThreadDialogs.h"
@@ -94,6 +95,8 @@ private:
     std::atomic<void*> window_{nullptr};
     std::atomic<int64_t> framesDrawn_{0};
     KeysDown keys_;
+    // Handed to the player for its scripts; lives as long as the control.
+    HostEnvironment environment_;
     std::atomic<GuiOwner> dialogOwner_{0};
     mutable std::mutex pageLock_;
     std::shared_ptr<IControlPage> page_;

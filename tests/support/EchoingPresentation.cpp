@@ -27,6 +27,10 @@ void BuildEchoing(SampleBuilder& builder)
                  u"    externalCommand(\"answered\", sure + \" \" + name);\r\n"
                  u"    return;\r\n"
                  u"  }\r\n"
+                 u"  if (command == \"host\") {\r\n"
+                 u"    externalCommand(\"host\", player.containerName + \" \" + player.containerVersion);\r\n"
+                 u"    return;\r\n"
+                 u"  }\r\n"
                  u"  externalCommand(\"echo \" + command, parameter);\r\n"
                  u"}\r\n");
     builder.Stage(echo);

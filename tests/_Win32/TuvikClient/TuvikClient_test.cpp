@@ -3,6 +3,7 @@
 #include "Common/Code/Utf8.h"
 #include "Platform/Com/ComResults.h"
 #include "_Win32/TuvikClient/ControlErrors.h"
+#include "_Win32/TuvikClient/HostEnvironment.h"
 #include "tests/support/EchoingPresentation.h"
 #include "tests/support/GLTestSupport.h"
 #include "tests/support/RecordingControlPage.h"
@@ -167,6 +168,34 @@ TEST_F(ControlOnAPage, APresentationGoesFromLoadToPresentingAndAnswersThePage)
     EXPECT_EQ(control->internalCommand(u"hello", u"world"), S_FALSE);
     ASSERT_TRUE(PumpUntil([&] { return !events.commands.empty(); }));
     EXPECT_EQ(events.commands, (Lines{"echo hello|world"}));
+}
+
+TEST_F(ControlOnAPage, ScriptsSeeTheControlAsThePlayersContainer)
+{
+    PlayEchoing();
+    EXPECT_EQ(control->internalCommand(u"host", u""), S_FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return !events.commands.empty(); }));
+    EXPECT_EQ(events.commands, (Lines{"host|ActiveX 2.0"}));
+}
+
+TEST(HostEnvironmentTest, NamesItselfWithinTheCallersBuffer)
+{
+    HostEnvironment environment;
+    const struct {
+        int32_t capacity;
+        std::u16string name;
+    } cases[] = {{1, u""}, {4, u"Act"}, {8, u"ActiveX"}, {IScriptableObject::kNameCapacity, u"ActiveX"}};
+    for (const auto& c : cases) {
+        std::u16string buffer(static_cast<size_t>(c.capacity), u'#');
+        environment.GetName(c.capacity, buffer.data());
+        EXPECT_EQ(std::u16string(buffer.c_str()), c.name) << c.capacity;
+    }
+    char16_t untouched = u'#';
+    environment.GetName(0, &untouched);
+    EXPECT_EQ(untouched, u'#');
+    EXPECT_EQ(environment.GetVersion(), 2.0f);
+    EXPECT_EQ(environment.GetPropertyCount(), 0);
+    EXPECT_EQ(environment.GetMethodCount(), 0);
 }
 
 TEST_F(ControlOnAPage, ANetworkPageCannotLoadTheViewersFiles)
