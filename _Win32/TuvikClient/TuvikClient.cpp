@@ -262,6 +262,10 @@ HRESULT TuvikClient::put_cooperativeMode(int32_t value)
 
 void TuvikClient::OnActivation(bool active)
 {
+    // The context menu's keyboard grab reads as losing the keyboard; a menu
+    // of the control's own never deactivates the application.
+    if (!active && face_ && face_->IsContextMenuOpen())
+        return;
     active_ = active;
     // Keys released while another application had the keyboard are never
     // heard of: none counts as down any more.

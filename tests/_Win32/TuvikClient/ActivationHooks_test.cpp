@@ -11,7 +11,16 @@ namespace {
 
 using ActivationTest = ControlWithRecordingPlayer;
 
-enum class Step { kActivate, kDeactivate, kPageSetsPause, kPageClearsPause, kCooperativeOn, kCooperativeOff };
+enum class Step {
+    kActivate,
+    kDeactivate,
+    kPageSetsPause,
+    kPageClearsPause,
+    kCooperativeOn,
+    kCooperativeOff,
+    kMenuOpens,
+    kMenuCloses
+};
 
 struct ActivationCase {
     const char* name;
@@ -41,6 +50,12 @@ const ActivationCase kCases[] = {
      {Step::kCooperativeOff, Step::kDeactivate, Step::kCooperativeOn},
      true, 0, 0},
     {"cooperation asked for again changes nothing", {Step::kDeactivate, Step::kCooperativeOn}, false, 0, 1},
+    // The context menu's keyboard grab looks like a deactivation; a menu of
+    // the control's own never deactivates the application.
+    {"the context menu open: deactivation changes nothing", {Step::kMenuOpens, Step::kDeactivate}, true, 0, 0},
+    {"the context menu closed: deactivation pauses again",
+     {Step::kMenuOpens, Step::kDeactivate, Step::kMenuCloses, Step::kDeactivate},
+     false, 0, 1},
 };
 
 TEST_F(ActivationTest, ActivationPlaysAndPausesByTheCooperativeModeAndThePagesPause)
@@ -52,6 +67,8 @@ TEST_F(ActivationTest, ActivationPlaysAndPausesByTheCooperativeModeAndThePagesPa
         TuvikClientOptions options;
         options.makePlayer = [this](bool) { return player = new InputRecordingPlayer; };
         control = std::make_unique<TuvikClient>(std::move(options));
+        face.menuOpen = false;
+        control->SetFace(&face);
         Activate();
         ASSERT_TRUE(player->playing);
         player->plays = 0;
@@ -74,6 +91,12 @@ TEST_F(ActivationTest, ActivationPlaysAndPausesByTheCooperativeModeAndThePagesPa
                 break;
             case Step::kCooperativeOff:
                 control->put_cooperativeMode(0);
+                break;
+            case Step::kMenuOpens:
+                face.menuOpen = true;
+                break;
+            case Step::kMenuCloses:
+                face.menuOpen = false;
                 break;
             }
         }
