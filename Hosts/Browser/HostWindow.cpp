@@ -34,6 +34,18 @@ gboolean Expire(gpointer expired)
     *static_cast<bool*>(expired) = true;
     return G_SOURCE_REMOVE;
 }
+
+// Runs the main loop until `done` holds or the time is up.
+template <typename Condition>
+void IterateUntil(Condition done, guint timeoutMs)
+{
+    bool expired = false;
+    const guint timer = g_timeout_add(timeoutMs, Expire, &expired);
+    while (!done() && !expired)
+        g_main_context_iteration(nullptr, TRUE);
+    if (!expired)
+        g_source_remove(timer);
+}
 } // namespace
 
 // The window's GTK signals, turned into the host's events and messages.
@@ -156,10 +168,11 @@ void* HostWindow::Handle() const
 void HostWindow::TakeFocusOnceShown()
 {
     // Focus goes only to a window the server shows. A window manager may
-    // show its frame later: it then gives the focus.
-    while (!shown_)
-        g_main_context_iteration(nullptr, TRUE);
-    gtk_window_present(GTK_WINDOW(window_));
+    // show its frame later (or not within the bound): it then gives the focus.
+    constexpr guint kShowBoundMs = 5000;
+    IterateUntil([this] { return shown_; }, kShowBoundMs);
+    if (shown_)
+        gtk_window_present(GTK_WINDOW(window_));
 }
 
 HostWindow::Event HostWindow::Next(int32_t timeoutMs)
@@ -167,12 +180,7 @@ HostWindow::Event HostWindow::Next(int32_t timeoutMs)
     if (!window_)
         return Event::Idle;
     if (pending_.empty()) {
-        bool expired = false;
-        const guint timer = g_timeout_add(static_cast<guint>(timeoutMs), Expire, &expired);
-        while (pending_.empty() && !expired)
-            g_main_context_iteration(nullptr, TRUE);
-        if (!expired)
-            g_source_remove(timer);
+        IterateUntil([this] { return !pending_.empty(); }, static_cast<guint>(timeoutMs));
         if (pending_.empty())
             return Event::Idle;
     }
