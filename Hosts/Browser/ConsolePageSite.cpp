@@ -43,50 +43,6 @@ ComPtr<ConsolePageSite> ConsolePageSite::Create(ConsoleLines& lines, std::u16str
     return ComPtr<ConsolePageSite>(new ConsolePageSite(lines, std::move(pageUrl)));
 }
 
-HRESULT ConsolePageSite::QueryInterface(const Guid& iid, void** object)
-{
-    return QueryInterfaceFrom(iid, object,
-                              {{&IID_IOleClientSite, static_cast<IOleClientSite*>(this)},
-                               {&IID_ITuvikPageSite, static_cast<ITuvikPageSite*>(this)}});
-}
-
-uint32_t ConsolePageSite::Release()
-{
-    const uint32_t left = references_.Decrement();
-    if (left == 0)
-        delete this;
-    return left;
-}
-
-HRESULT ConsolePageSite::GetMoniker(uint32_t, uint32_t which, IMoniker** moniker)
-{
-    if (!moniker)
-        return E_POINTER;
-    *moniker = nullptr;
-    if (which != OLEWHICHMK_CONTAINER || pageUrl_.empty())
-        return E_FAIL;
-    return CreateUrlMoniker(pageUrl_, moniker);
-}
-
-HRESULT ConsolePageSite::Output(BSTR text)
-{
-    lines_.Print("output: " + Text(text));
-    return S_OK;
-}
-
-HRESULT ConsolePageSite::Navigate(BSTR url, int32_t flags, BSTR target, BSTR, BSTR)
-{
-    // The page has no browser to go anywhere: it only says where.
-    lines_.Print("navigate: " + Text(url) + " " + std::to_string(flags) + " " + Text(target));
-    return S_OK;
-}
-
-HRESULT ConsolePageSite::Beep()
-{
-    lines_.Print("beep");
-    return S_OK;
-}
-
 ComPtr<ConsoleEventSink> ConsoleEventSink::Create(ConsoleLines& lines)
 {
     return ComPtr<ConsoleEventSink>(new ConsoleEventSink(lines));

@@ -2,6 +2,7 @@
 // The page host's side of the embedded control: the client site that names
 // the page's URL and prints the control's navigation and script output one
 // line each, and the sink that prints the control's events.
+#include "Hosts/Browser/PageClientSite.h"
 #include "Platform/Com/ConnectionPoint.h"
 #include "Platform/Com/OleControl.h"
 #include "_Win32/TuvikClient/ITuvikPageSite.h"
@@ -21,30 +22,17 @@ private:
     std::mutex lock_;
 };
 
-class ConsolePageSite final : public IOleClientSite, public ITuvikPageSite {
+// Prints the site's lines on the page's console.
+class ConsolePageSite final : public PageClientSite {
 public:
     static ComPtr<ConsolePageSite> Create(ConsoleLines& lines, std::u16string pageUrl);
 
-    HRESULT QueryInterface(const Guid& iid, void** object) override;
-    uint32_t AddRef() override { return references_.Increment(); }
-    uint32_t Release() override;
-
-    HRESULT GetMoniker(uint32_t assign, uint32_t which, IMoniker** moniker) override;
-    HRESULT ShowObject() override { return S_OK; }
-
-    HRESULT Output(BSTR text) override;
-    HRESULT Navigate(BSTR url, int32_t flags, BSTR target, BSTR postData, BSTR headers) override;
-    HRESULT Beep() override;
-
 private:
-    ConsolePageSite(ConsoleLines& lines, std::u16string pageUrl) : lines_(lines), pageUrl_(std::move(pageUrl))
-    {
-    }
-    ~ConsolePageSite() = default;
+    ConsolePageSite(ConsoleLines& lines, std::u16string pageUrl) : PageClientSite(std::move(pageUrl)), lines_(lines) {}
+    ~ConsolePageSite() override = default;
+    void Say(std::string line) override { lines_.Print(line); }
 
-    ComRefCount references_;
     ConsoleLines& lines_;
-    const std::u16string pageUrl_;
 };
 
 // Prints each event of the control as "NAME: ARGUMENTS"; an external

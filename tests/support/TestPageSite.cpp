@@ -23,32 +23,7 @@ ComPtr<TestPageSite> TestPageSite::Create(std::u16string pageUrl)
     return ComPtr<TestPageSite>(new TestPageSite(std::move(pageUrl)));
 }
 
-HRESULT TestPageSite::QueryInterface(const Guid& iid, void** object)
-{
-    return QueryInterfaceFrom(iid, object,
-                              {{&IID_IOleClientSite, static_cast<IOleClientSite*>(this)},
-                               {&IID_ITuvikPageSite, static_cast<ITuvikPageSite*>(this)}});
-}
-
-uint32_t TestPageSite::Release()
-{
-    const uint32_t left = references_.Decrement();
-    if (left == 0)
-        delete this;
-    return left;
-}
-
-HRESULT TestPageSite::GetMoniker(uint32_t, uint32_t which, IMoniker** moniker)
-{
-    if (!moniker)
-        return E_POINTER;
-    *moniker = nullptr;
-    if (which != OLEWHICHMK_CONTAINER || pageUrl_.empty())
-        return E_FAIL;
-    return CreateUrlMoniker(pageUrl_, moniker);
-}
-
-void TestPageSite::Record(std::string line)
+void TestPageSite::Say(std::string line)
 {
     std::lock_guard hold(lock_);
     lines_.push_back(std::move(line));
@@ -58,24 +33,6 @@ std::vector<std::string> TestPageSite::Lines() const
 {
     std::lock_guard hold(lock_);
     return lines_;
-}
-
-HRESULT TestPageSite::Output(BSTR text)
-{
-    Record("output: " + Text(text));
-    return S_OK;
-}
-
-HRESULT TestPageSite::Navigate(BSTR url, int32_t flags, BSTR target, BSTR, BSTR)
-{
-    Record("navigate: " + Text(url) + " " + std::to_string(flags) + " " + Text(target));
-    return S_OK;
-}
-
-HRESULT TestPageSite::Beep()
-{
-    Record("beep");
-    return S_OK;
 }
 
 ComPtr<RecordingEventSink> RecordingEventSink::Create()

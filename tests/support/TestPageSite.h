@@ -3,6 +3,7 @@
 // names the page's URL through its moniker and records the control's
 // navigation and script output as lines, and an event
 // sink that records every event the control fires.
+#include "Hosts/Browser/PageClientSite.h"
 #include "Platform/Com/ConnectionPoint.h"
 #include "Platform/Com/OleControl.h"
 #include "_Win32/TuvikClient/ITuvikPageSite.h"
@@ -12,30 +13,17 @@
 #include <string>
 #include <vector>
 
-class TestPageSite final : public IOleClientSite, public ITuvikPageSite {
+class TestPageSite final : public PageClientSite {
 public:
     static ComPtr<TestPageSite> Create(std::u16string pageUrl);
-
-    HRESULT QueryInterface(const Guid& iid, void** object) override;
-    uint32_t AddRef() override { return references_.Increment(); }
-    uint32_t Release() override;
-
-    HRESULT GetMoniker(uint32_t assign, uint32_t which, IMoniker** moniker) override;
-    HRESULT ShowObject() override { return S_OK; }
-
-    HRESULT Output(BSTR text) override;
-    HRESULT Navigate(BSTR url, int32_t flags, BSTR target, BSTR postData, BSTR headers) override;
-    HRESULT Beep() override;
 
     std::vector<std::string> Lines() const;
 
 private:
-    explicit TestPageSite(std::u16string pageUrl) : pageUrl_(std::move(pageUrl)) {}
-    ~TestPageSite() = default;
-    void Record(std::string line);
+    explicit TestPageSite(std::u16string pageUrl) : PageClientSite(std::move(pageUrl)) {}
+    ~TestPageSite() override = default;
+    void Say(std::string line) override;
 
-    ComRefCount references_;
-    const std::u16string pageUrl_;
     mutable std::mutex lock_;
     std::vector<std::string> lines_;
 };

@@ -1,0 +1,52 @@
+#include "Hosts/Browser/PageClientSite.h"
+
+namespace {
+std::string Text(BSTR text)
+{
+    return BStr(BStrView(text)).ToUtf8();
+}
+} // namespace
+
+HRESULT PageClientSite::QueryInterface(const Guid& iid, void** object)
+{
+    return QueryInterfaceFrom(iid, object,
+                              {{&IID_IOleClientSite, static_cast<IOleClientSite*>(this)},
+                               {&IID_ITuvikPageSite, static_cast<ITuvikPageSite*>(this)}});
+}
+
+uint32_t PageClientSite::Release()
+{
+    const uint32_t left = references_.Decrement();
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT PageClientSite::GetMoniker(uint32_t, uint32_t which, IMoniker** moniker)
+{
+    if (!moniker)
+        return E_POINTER;
+    *moniker = nullptr;
+    if (which != OLEWHICHMK_CONTAINER || pageUrl_.empty())
+        return E_FAIL;
+    return CreateUrlMoniker(pageUrl_, moniker);
+}
+
+HRESULT PageClientSite::Output(BSTR text)
+{
+    Say("output: " + Text(text));
+    return S_OK;
+}
+
+HRESULT PageClientSite::Navigate(BSTR url, int32_t flags, BSTR target, BSTR, BSTR)
+{
+    // The page has no browser to go anywhere: it only says where.
+    Say("navigate: " + Text(url) + " " + std::to_string(flags) + " " + Text(target));
+    return S_OK;
+}
+
+HRESULT PageClientSite::Beep()
+{
+    Say("beep");
+    return S_OK;
+}

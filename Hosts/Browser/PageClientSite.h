@@ -1,0 +1,33 @@
+#pragma once
+// A page's client site for its embedded control: it names the page's URL
+// through its moniker and turns the control's script output, navigation and
+// beep into one line each ("output: TEXT", "navigate: URL FLAGS TARGET",
+// "beep"), which the page says its own way.
+#include "Platform/Com/OleControl.h"
+#include "_Win32/TuvikClient/ITuvikPageSite.h"
+
+#include <string>
+
+class PageClientSite : public IOleClientSite, public ITuvikPageSite {
+public:
+    HRESULT QueryInterface(const Guid& iid, void** object) override;
+    uint32_t AddRef() override { return references_.Increment(); }
+    uint32_t Release() override;
+
+    HRESULT GetMoniker(uint32_t assign, uint32_t which, IMoniker** moniker) override;
+    HRESULT ShowObject() override { return S_OK; }
+
+    HRESULT Output(BSTR text) override;
+    HRESULT Navigate(BSTR url, int32_t flags, BSTR target, BSTR postData, BSTR headers) override;
+    HRESULT Beep() override;
+
+protected:
+    explicit PageClientSite(std::u16string pageUrl) : pageUrl_(std::move(pageUrl)) {}
+    virtual ~PageClientSite() = default;
+    // Called from the control's threads.
+    virtual void Say(std::string line) = 0;
+
+private:
+    ComRefCount references_;
+    const std::u16string pageUrl_;
+};
