@@ -158,13 +158,16 @@ bool ControlPlayerHost::SetCursorPos(int32_t x, int32_t y)
 
 bool ControlPlayerHost::SetCursor(int32_t cursor)
 {
-    // The number is recorded here; the UI thread shows it over the window.
+    // The number is recorded here; the UI thread shows it over the window,
+    // asked only when it changed (scripts may set it every frame).
+    int32_t previous = 0;
     try {
-        QVCursor::SetCursor(cursor);
+        previous = QVCursor::SetCursor(cursor);
     } catch (...) {
         return true;
     }
-    ui_.Post([this] { control_.OnCursorMessage(); });
+    if (previous != QVCursor::GetCurrentCursor())
+        ui_.Post([this] { control_.OnCursorMessage(); });
     return true;
 }
 
