@@ -48,27 +48,6 @@ ComPtr<ConsoleEventSink> ConsoleEventSink::Create(ConsoleLines& lines)
     return ComPtr<ConsoleEventSink>(new ConsoleEventSink(lines));
 }
 
-HRESULT ConsoleEventSink::QueryInterface(const Guid& iid, void** object)
-{
-    return QueryInterfaceFrom(iid, object, {{&IID_IDispatch, static_cast<IDispatch*>(this)}});
-}
-
-uint32_t ConsoleEventSink::Release()
-{
-    const uint32_t left = references_.Decrement();
-    if (left == 0)
-        delete this;
-    return left;
-}
-
-HRESULT ConsoleEventSink::GetTypeInfoCount(uint32_t* count)
-{
-    if (!count)
-        return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
 HRESULT ConsoleEventSink::Invoke(DISPID member, const Guid&, LCID, uint16_t flags, DISPPARAMS* params, VARIANT*,
                                  EXCEPINFO*, uint32_t*)
 {

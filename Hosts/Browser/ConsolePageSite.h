@@ -4,6 +4,7 @@
 // line each, and the sink that prints the control's events.
 #include "Hosts/Browser/PageClientSite.h"
 #include "Platform/Com/ConnectionPoint.h"
+#include "Platform/Com/EventSink.h"
 #include "Platform/Com/OleControl.h"
 #include "_Win32/TuvikClient/ITuvikPageSite.h"
 
@@ -37,16 +38,10 @@ private:
 
 // Prints each event of the control as "NAME: ARGUMENTS"; an external
 // command keeps the line form "externalCommand: COMMAND PARAMETER".
-class ConsoleEventSink final : public IDispatch {
+class ConsoleEventSink final : public EventSink {
 public:
     static ComPtr<ConsoleEventSink> Create(ConsoleLines& lines);
 
-    HRESULT QueryInterface(const Guid& iid, void** object) override;
-    uint32_t AddRef() override { return references_.Increment(); }
-    uint32_t Release() override;
-    HRESULT GetTypeInfoCount(uint32_t* count) override;
-    HRESULT GetTypeInfo(uint32_t, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(const Guid&, const char16_t* const*, uint32_t, LCID, DISPID*) override { return E_NOTIMPL; }
     HRESULT Invoke(DISPID member, const Guid& iid, LCID locale, uint16_t flags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO* exception, uint32_t* argumentError) override;
 
@@ -57,9 +52,8 @@ public:
 
 private:
     explicit ConsoleEventSink(ConsoleLines& lines) : lines_(lines) {}
-    ~ConsoleEventSink() = default;
+    ~ConsoleEventSink() override = default;
 
-    ComRefCount references_;
     ConsoleLines& lines_;
     bool presenting_ = false;
     bool loadFailed_ = false;

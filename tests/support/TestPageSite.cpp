@@ -40,25 +40,6 @@ ComPtr<RecordingEventSink> RecordingEventSink::Create()
     return ComPtr<RecordingEventSink>(new RecordingEventSink());
 }
 
-HRESULT RecordingEventSink::QueryInterface(const Guid& iid, void** object)
-{
-    return QueryInterfaceFrom(iid, object, {{&IID_IDispatch, static_cast<IDispatch*>(this)}});
-}
-
-uint32_t RecordingEventSink::Release()
-{
-    const uint32_t left = references_.Decrement();
-    if (left == 0)
-        delete this;
-    return left;
-}
-
-HRESULT RecordingEventSink::GetTypeInfoCount(uint32_t* count)
-{
-    *count = 0;
-    return S_OK;
-}
-
 HRESULT RecordingEventSink::Invoke(DISPID member, const Guid&, LCID, uint16_t flags, DISPPARAMS* params, VARIANT*,
                                    EXCEPINFO*, uint32_t*)
 {

@@ -5,6 +5,7 @@
 // sink that records every event the control fires.
 #include "Hosts/Browser/PageClientSite.h"
 #include "Platform/Com/ConnectionPoint.h"
+#include "Platform/Com/EventSink.h"
 #include "Platform/Com/OleControl.h"
 #include "_Win32/TuvikClient/ITuvikPageSite.h"
 
@@ -28,7 +29,7 @@ private:
     std::vector<std::string> lines_;
 };
 
-class RecordingEventSink final : public IDispatch {
+class RecordingEventSink final : public EventSink {
 public:
     struct Event {
         DISPID id;
@@ -38,12 +39,6 @@ public:
 
     static ComPtr<RecordingEventSink> Create();
 
-    HRESULT QueryInterface(const Guid& iid, void** object) override;
-    uint32_t AddRef() override { return references_.Increment(); }
-    uint32_t Release() override;
-    HRESULT GetTypeInfoCount(uint32_t* count) override;
-    HRESULT GetTypeInfo(uint32_t, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(const Guid&, const char16_t* const*, uint32_t, LCID, DISPID*) override { return E_NOTIMPL; }
     HRESULT Invoke(DISPID member, const Guid& iid, LCID locale, uint16_t flags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO* exception, uint32_t* argumentError) override;
 
@@ -53,7 +48,6 @@ public:
 
 private:
     RecordingEventSink() = default;
-    ~RecordingEventSink() = default;
-    ComRefCount references_;
+    ~RecordingEventSink() override = default;
     std::thread::id uiThread_ = std::this_thread::get_id();
 };
