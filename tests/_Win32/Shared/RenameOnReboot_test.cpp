@@ -27,6 +27,7 @@ protected:
 
 TEST_F(RenameOnRebootTest, TheListIsMadeWithItsHeaderAndTheNewestLineGoesFirst)
 {
+    Write(InPrefix("a.new"), "new a");
     ASSERT_TRUE(MoveFileOnReboot(InPrefix("a.new").c_str(), InPrefix("a").c_str()));
     EXPECT_EQ(List(), "[Rename]\r\n" + InPrefix("a") + "=" + InPrefix("a.new") + "\r\n");
     ASSERT_TRUE(MoveFileOnReboot(InPrefix("b").c_str(), nullptr));
