@@ -3,7 +3,10 @@
 #include "Platform/Registry/RegistryStorePaths.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <vector>
@@ -55,6 +58,22 @@ bool EnterOrMake(FileDescriptor& folder, const std::string& name, const std::str
     return EnterFolder(folder, name);
 }
 
+// The kernel's own walk, when it has one: the folder below the root, with
+// no link on the way and nothing outside the root. -1 with ENOSYS when the
+// walk must be done here.
+int OpenBeneath(int root, const std::string& relative)
+{
+    open_how how{};
+    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const long opened = syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
+    // A kernel without it, a filter that forbids it, or a rename racing its
+    // check: the walk here decides.
+    if (opened < 0 && (errno == ENOSYS || errno == EPERM || errno == E2BIG || errno == EAGAIN))
+        errno = ENOSYS;
+    return static_cast<int>(opened);
+}
+
 } // namespace
 
 bool IsUnderRoot(std::string_view path)
@@ -104,6 +123,16 @@ std::optional<RootedEntry> ReachEntry(std::string_view path, const FolderMade* m
     FileDescriptor folder(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.IsOpen())
         return std::nullopt;
+    if (!made && parts->size() > 1) {
+        std::string relative;
+        for (size_t index = 0; index + 1 < parts->size(); ++index)
+            relative += (index == 0 ? "" : "/") + (*parts)[index];
+        const int beneath = OpenBeneath(folder.Get(), relative);
+        if (beneath >= 0)
+            return RootedEntry{FileDescriptor(beneath), parts->back()};
+        if (errno != ENOSYS)
+            return std::nullopt;
+    }
     std::string reached = root;
     for (size_t index = 0; index + 1 < parts->size(); ++index) {
         reached += "/" + (*parts)[index];

@@ -2,8 +2,9 @@
 // Paths under the system's root, reached without ever following a link:
 // the root is opened as the system gives it (it is the machine's), and every
 // folder below it is entered one part at a time from the folder above with
-// O_NOFOLLOW, so a link or anything but a real folder on the way stops the
-// walk. A path outside the root is reached through its own folder as the
+// O_NOFOLLOW (or by the kernel's openat2 with RESOLVE_BENEATH and
+// RESOLVE_NO_SYMLINKS where it has it), so a link or anything but a real
+// folder on the way stops the walk. A path outside the root is reached through its own folder as the
 // system gives it; only its last part is guarded there.
 #include "Platform/SafeFiles/FileDescriptor.h"
 

@@ -111,7 +111,8 @@ bool CreateClientDirectories()
     const FolderMade unrecorded = [](const std::string&) {};
     OpenRootedFolder(maker.GetDirectoryPart().View(), &unrecorded);
     const FolderMaking makerMade = MakeFolder(maker);
-    if ((makerMade != FolderMaking::Existed && makerMade != FolderMaking::Made) || !CreateDirectoryLogged(GetClientDirectory().GetText()))
+    const bool makerThere = makerMade == FolderMaking::Existed || makerMade == FolderMaking::Made;
+    if (!makerThere || !CreateDirectoryLogged(GetClientDirectory().GetText()))
         return false;
     // The records live in the client directory: the maker directory's
     // record could not be written before it was there.

@@ -126,6 +126,7 @@ int32_t ApplyPendingRenames()
         bool keptInSection = false;
         for (const std::string& line : text.lines) {
             const size_t equals = line.find('=');
+            const bool running = equals != std::string::npos && IsRunningProgramOrItsFolder(line.substr(equals + 1));
             if (IsSectionHeader(line)) {
                 // A section left with no line goes with its header.
                 if (inRename && !keptInSection)
@@ -133,7 +134,7 @@ int32_t ApplyPendingRenames()
                 inRename = IsRenameHeader(line);
                 keptInSection = false;
                 kept.lines.push_back(line);
-            } else if (!inRename || (equals != std::string::npos && IsRunningProgramOrItsFolder(line.substr(equals + 1)))) {
+            } else if (!inRename || running) {
                 kept.lines.push_back(line);
                 keptInSection = true;
             } else if (equals != std::string::npos) {

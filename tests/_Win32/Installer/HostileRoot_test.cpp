@@ -196,7 +196,8 @@ TEST(HostileRoot, OnANewRootASystemComponentArrivesNowAndItsFolderIsRecorded)
     const TestRelease release = SecondRelease("%SYSTEM%");
     PublishRelease(bed.server, release, bed.work);
     ASSERT_EQ(RunInstaller(bed, Run::Update), S_OK);
-    EXPECT_EQ(TempDirectory::ReadFile(Folder(GetSystemDirectory()) / "libQxplugin.so"), release.components.back().bytes);
+    EXPECT_EQ(TempDirectory::ReadFile(Folder(GetSystemDirectory()) / "libQxplugin.so"),
+              release.components.back().bytes);
     EXPECT_FALSE(fs::exists(GetRenameListPath().GetText())) << "nothing is left for the next start";
     const std::string records = TempDirectory::ReadFile(InstallerTestBed::ClientFile("Uninstal.dat"));
     EXPECT_NE(records.find("\n" + Folder(GetSystemDirectory()).string() + "=\r\n"), std::string::npos) << records;

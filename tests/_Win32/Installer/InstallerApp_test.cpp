@@ -425,7 +425,8 @@ TEST_F(LockedFilesWizardTest, ACancelThatComesOnceTheInstallCannotStopEndsTheRun
                 g_list_free(windows);
                 return G_SOURCE_REMOVE;
             }, nullptr);
-        } else if (request.kind == DialogKind::MessageBox && request.text.starts_with("Do you really want to cancel")) {
+        } else if (request.kind == DialogKind::MessageBox
+                   && request.text.starts_with("Do you really want to cancel")) {
             // Yes comes only once the worker has put the new files in place;
             // meanwhile this thread serves what the worker hands it.
             while (Installed("libQxengine.so") != second)

@@ -82,6 +82,11 @@ TEST_F(RenameOnRebootTest, TheNextStartDoesTheRenamesOldestFirstAndOnlyInsideThe
     EXPECT_EQ(ApplyPendingRenames(), 0);
 }
 
+std::string LinePath(const ScopedTuvikRoot& root, int thread, int line)
+{
+    return root.GetPath().string() + "/f" + std::to_string(thread) + "-" + std::to_string(line);
+}
+
 TEST(ThreadedRenameList, SchedulersThatRaceEachKeepTheirLines)
 {
     ScopedTuvikRoot root;
@@ -92,7 +97,7 @@ TEST(ThreadedRenameList, SchedulersThatRaceEachKeepTheirLines)
     for (int thread = 0; thread < kThreads; ++thread)
         threads.emplace_back([&, thread] {
             for (int line = 0; line < kLines; ++line) {
-                const std::string path = root.GetPath().string() + "/f" + std::to_string(thread) + "-" + std::to_string(line);
+                const std::string path = LinePath(root, thread, line);
                 scheduled += MoveFileOnReboot(path.c_str(), nullptr) ? 1 : 0;
             }
         });
@@ -102,7 +107,7 @@ TEST(ThreadedRenameList, SchedulersThatRaceEachKeepTheirLines)
     const std::string list = TempDirectory::ReadFile(GetRenameListPath().GetText());
     for (int thread = 0; thread < kThreads; ++thread)
         for (int line = 0; line < kLines; ++line) {
-            const std::string path = root.GetPath().string() + "/f" + std::to_string(thread) + "-" + std::to_string(line);
+            const std::string path = LinePath(root, thread, line);
             EXPECT_NE(list.find("NUL=" + path + "\r\n"), std::string::npos) << path;
         }
 }
