@@ -1,7 +1,7 @@
 #include "ControlPanel/CapabilitiesExport.h"
 
 #include "Platform/Gui/SaveFileDialog.h"
-#include "_Win32/Shared/FileReplacement.h"
+#include "Platform/SafeFiles/FileReplacement.h"
 
 namespace {
 constexpr const char* kExportTitle = "Save Video Card Capabilities";

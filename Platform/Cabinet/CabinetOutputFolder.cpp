@@ -1,6 +1,7 @@
 #include "Platform/Cabinet/CabinetOutputFolder.h"
 
 #include "Platform/Cabinet/CabinetEntryName.h"
+#include "Platform/SafeFiles/RootedPath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,26 +35,24 @@ CabinetOutputFolder::~CabinetOutputFolder()
     }
     if (private_ >= 0) {
         close(private_);
-        unlinkat(destination_, privateName_.c_str(), AT_REMOVEDIR);
+        unlinkat(destination_.Get(), privateName_.c_str(), AT_REMOVEDIR);
     }
-    if (destination_ >= 0)
-        close(destination_);
 }
 
 bool CabinetOutputFolder::Open(const std::string& destination)
 {
-    if (destination_ >= 0 || destination.empty())
+    if (destination_.IsOpen() || destination.empty())
         return false;
-    destination_ = open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (destination_ < 0)
+    destination_ = OpenRootedFolder(destination);
+    if (!destination_.IsOpen())
         return false;
     for (int attempt = 0; attempt < kPrivateFolderAttempts; ++attempt) {
         const std::string name = RandomFolderName();
-        if (mkdirat(destination_, name.c_str(), 0700) == 0) {
+        if (mkdirat(destination_.Get(), name.c_str(), 0700) == 0) {
             privateName_ = name;
-            private_ = openat(destination_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            private_ = openat(destination_.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (private_ < 0)
-                unlinkat(destination_, name.c_str(), AT_REMOVEDIR);
+                unlinkat(destination_.Get(), name.c_str(), AT_REMOVEDIR);
             return private_ >= 0;
         }
         if (errno != EEXIST)
@@ -94,12 +93,12 @@ bool CabinetOutputFolder::Commit(const std::string& name)
     created_.erase(found);
     struct stat target {};
     bool done = false;
-    if (fstatat(destination_, name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0)
+    if (fstatat(destination_.Get(), name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0)
         done = S_ISREG(target.st_mode);
     else
         done = errno == ENOENT;
     if (done)
-        done = renameat(private_, name.c_str(), destination_, name.c_str()) == 0;
+        done = renameat(private_, name.c_str(), destination_.Get(), name.c_str()) == 0;
     if (!done)
         unlinkat(private_, name.c_str(), 0);
     return done;

@@ -3,6 +3,8 @@
 // folder inside the destination (never following a link) and renamed into
 // the destination once whole, so a file there is either the earlier one or
 // the whole new one, and nothing is written through a link planted there.
+#include "Platform/SafeFiles/FileDescriptor.h"
+
 #include <ctime>
 #include <map>
 #include <optional>
@@ -16,7 +18,8 @@ public:
     CabinetOutputFolder(const CabinetOutputFolder&) = delete;
     CabinetOutputFolder& operator=(const CabinetOutputFolder&) = delete;
 
-    // Opens the destination folder and makes the private folder in it
+    // Opens the destination folder (reached as RootedPath.h says: no link
+    // on the way or in its place) and makes the private folder in it
     // (readable by the owner only); false when either fails.
     bool Open(const std::string& destination);
 
@@ -35,7 +38,7 @@ public:
     bool Commit(const std::string& name);
 
 private:
-    int destination_ = -1;
+    FileDescriptor destination_;
     int private_ = -1;
     std::string privateName_;
     std::map<std::string, int> created_;  // name to its open file (-1 once sealed), until committed

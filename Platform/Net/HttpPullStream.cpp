@@ -151,7 +151,9 @@ bool HttpPullStream::Open(const std::string& url, const Options& options)
     CURL* easy = transfer->easy;
     bool set = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK;
     set = set && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    set = set && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    // A transfer that began over https never continues in the clear.
+    const bool secure = StartsWithNoCase(url.data(), url.size(), "https://");
+    set = set && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https") == CURLE_OK;
     set = set && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
     set = set && curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options.maxRedirects) == CURLE_OK;
     set = set && curl_easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str()) == CURLE_OK;

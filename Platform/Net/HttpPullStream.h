@@ -1,8 +1,9 @@
 #pragma once
 // A blocking pull stream over HTTP and HTTPS: open a URL, then read its body
 // in requests that are filled whole unless the body ends first. Only http and
-// https are spoken, redirects included; TLS peers are verified; a final
-// status outside 2xx is a failure.
+// https are spoken, redirects included, and a transfer that began over https
+// follows redirects to https only; TLS peers are verified; a final status
+// outside 2xx is a failure.
 #include <cstddef>
 #include <atomic>
 #include <cstdint>

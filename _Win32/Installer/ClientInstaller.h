@@ -129,6 +129,8 @@ private:
     HRESULT InstallWork();
     void ExtractStep();
     void CopyStep(FilePlacement& placement);
+    // Makes the component's destination folder when it is missing.
+    void MakeDestination(const NarrowString& destination) const;
     void RegisterStep(FilePlacement* placement);
     void UninstallEntryStep();
     HRESULT CheckLockedFilesWork(const LockedFilesPrompt& prompt);

@@ -14,6 +14,7 @@
 #include "_Win32/Shared/VersionRecords.h"
 
 #include "Platform/Registry/ScopedRegistryKey.h"
+#include "Platform/SafeFiles/EntryChanges.h"
 
 #include <cstdio>
 #include <string>
@@ -75,7 +76,7 @@ void CClientInstaller::ExtractStep()
             if (SUCCEEDED(result) && extractor.GetExtractedFiles().size() != 1)
                 result = E_FAIL;
             if (SUCCEEDED(result) && *extractor.GetExtractedFiles().begin() != staged
-                && std::rename(extractor.GetExtractedFiles().begin()->c_str(), staged.c_str()) != 0)
+                && !RenameFile(*extractor.GetExtractedFiles().begin(), staged))
                 result = E_FAIL;
         }
         item->SetResult(Extract, result);
@@ -107,15 +108,13 @@ void CClientInstaller::CopyStep(FilePlacement& placement)
             ProgressStep();
             continue;
         }
-        const NarrowString destination = item->GetDestinationDirectory();
-        if (destination.View().starts_with(clientDirectory_.View()))
-            CreateDirectoryLogged(destination.GetText());
+        MakeDestination(item->GetDestinationDirectory());
         const int error = placement.Stage(source.GetText(), target.GetText());
         item->SetResult(Copy, error);
         if (error != 0) {
-            if (item->HasFlags(Required))
+            // A file left for the next start must be sure to arrive then.
+            if (item->HasFlags(Required) || !MoveFileOnReboot(source.GetText(), target.GetText()))
                 Raise(__LINE__, kErrorCopy, {source.GetText()});
-            MoveFileOnReboot(source.GetText(), target.GetText());
             item->SetResult(CopyOnReboot, 1);
             installLog_.Write("\r\n%s: Copy file on reboot: %s", CurrentTimeText().c_str(), source.GetText());
             // The staged file must survive until the next start.
@@ -129,6 +128,18 @@ void CClientInstaller::CopyStep(FilePlacement& placement)
     std::string failed;
     if (!placement.Commit(failed))
         Raise(__LINE__, kErrorCopy, {failed.c_str()});
+}
+
+void CClientInstaller::MakeDestination(const NarrowString& destination) const
+{
+    // The system directory and the client directory's folders are made
+    // (and recorded) when missing; a folder that cannot be made fails the
+    // file's placement, which reaches its folder without links.
+    const NarrowString system = GetSystemDirectory();
+    if (destination.View().starts_with(system.View()))
+        CreateDirectoryLogged(system.GetText());
+    if (destination.View().starts_with(clientDirectory_.View()) || destination.View().starts_with(system.View()))
+        CreateDirectoryLogged(destination.GetText());
 }
 
 HRESULT CClientInstaller::RegisterServers()

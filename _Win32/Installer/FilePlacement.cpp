@@ -1,5 +1,7 @@
 #include "_Win32/Installer/FilePlacement.h"
 
+#include "Platform/SafeFiles/RegularFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -38,12 +40,9 @@ int CopyInto(int source, FileReplacement& replacement, bool& elf)
     }
 }
 
-std::string HiddenNameBeside(const std::string& target, int attempt)
+std::string HiddenNameBeside(const std::string& name, int attempt)
 {
-    const size_t slash = target.rfind('/');
-    const std::string directory = target.substr(0, slash + 1);
-    const std::string name = target.substr(slash + 1);
-    return directory + "." + name + ".previous." + std::to_string(getpid()) + "." + std::to_string(attempt);
+    return "." + name + ".previous." + std::to_string(getpid()) + "." + std::to_string(attempt);
 }
 
 } // namespace
@@ -55,8 +54,8 @@ FilePlacement::~FilePlacement()
 
 int FilePlacement::Stage(const std::string& source, const std::string& target)
 {
-    const int file = open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (file < 0)
+    const FileDescriptor file = OpenRegularFile(source, O_RDONLY);
+    if (!file.IsOpen())
         return errno;
     auto replacement = std::make_unique<FileReplacement>(target);
     int error = 0;
@@ -64,9 +63,8 @@ int FilePlacement::Stage(const std::string& source, const std::string& target)
     if (!replacement->Open())
         error = errno != 0 ? errno : EIO;
     else
-        error = CopyInto(file, *replacement, elf);
-    close(file);
-    if (error == 0 && elf && chmod(replacement->GetTemporaryPath().c_str(), 0755) != 0)
+        error = CopyInto(file.Get(), *replacement, elf);
+    if (error == 0 && elf && !replacement->SetMode(0755))
         error = errno;
     if (error != 0) {
         replacement->Discard();
@@ -74,9 +72,10 @@ int FilePlacement::Stage(const std::string& source, const std::string& target)
     }
     Placement placement;
     placement.target = target;
-    placement.replacement = std::move(replacement);
     struct stat status {};
-    placement.hadPrevious = lstat(target.c_str(), &status) == 0;
+    placement.hadPrevious = fstatat(replacement->GetFolder(), replacement->GetTargetName().c_str(), &status,
+                                    AT_SYMLINK_NOFOLLOW) == 0;
+    placement.replacement = std::move(replacement);
     placements_.push_back(std::move(placement));
     return 0;
 }
@@ -85,10 +84,12 @@ bool FilePlacement::KeepPrevious(Placement& placement)
 {
     if (!placement.hadPrevious)
         return true;
+    const int folder = placement.replacement->GetFolder();
+    const std::string& name = placement.replacement->GetTargetName();
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string hidden = HiddenNameBeside(placement.target, attempt);
+        const std::string hidden = HiddenNameBeside(name, attempt);
         // A second name for the old file (a link in its place stays a link).
-        if (linkat(AT_FDCWD, placement.target.c_str(), AT_FDCWD, hidden.c_str(), 0) == 0) {
+        if (linkat(folder, name.c_str(), folder, hidden.c_str(), 0) == 0) {
             placement.previous = hidden;
             return true;
         }
@@ -116,14 +117,16 @@ bool FilePlacement::Commit(std::string& failedTarget)
 void FilePlacement::RollBack()
 {
     for (auto placement = placements_.rbegin(); placement != placements_.rend(); ++placement) {
+        const int folder = placement->replacement->GetFolder();
+        const char* name = placement->replacement->GetTargetName().c_str();
         if (placement->placed) {
             if (!placement->previous.empty())
-                std::rename(placement->previous.c_str(), placement->target.c_str());
+                renameat(folder, placement->previous.c_str(), folder, name);
             else if (!placement->hadPrevious)
-                unlink(placement->target.c_str());
+                unlinkat(folder, name, 0);
         } else {
             if (!placement->previous.empty())
-                unlink(placement->previous.c_str());
+                unlinkat(folder, placement->previous.c_str(), 0);
             placement->replacement->Discard();
         }
     }
@@ -134,7 +137,7 @@ void FilePlacement::Finish()
 {
     for (Placement& placement : placements_) {
         if (!placement.previous.empty())
-            unlink(placement.previous.c_str());
+            unlinkat(placement.replacement->GetFolder(), placement.previous.c_str(), 0);
         if (!placement.placed)
             placement.replacement->Discard();
     }

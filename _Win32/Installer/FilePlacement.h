@@ -5,7 +5,7 @@
 // never disturbs a process that has the old file open or mapped: the old
 // file lives on under a hidden name beside the target until the change is
 // finished, and taking the change back renames it into place again.
-#include "_Win32/Shared/FileReplacement.h"
+#include "Platform/SafeFiles/FileReplacement.h"
 
 #include <memory>
 #include <string>

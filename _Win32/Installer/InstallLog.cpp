@@ -1,8 +1,9 @@
 #include "_Win32/Installer/InstallLog.h"
 
 #include "_Win32/Shared/ClientPaths.h"
-#include "_Win32/Shared/FileReplacement.h"
 #include "_Win32/Shared/UninstallLog.h"
+
+#include "Platform/SafeFiles/RegularFile.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -16,19 +17,16 @@ namespace {
 
 constexpr size_t kLineBuffer = 1024;
 
-// A link planted in the log's place is never followed.
-int OpenLog(const char* path, int extraFlags)
+// A link or a pipe planted in the log's place is never followed or waited
+// on.
+FileDescriptor OpenLog(const char* path, int extraFlags)
 {
-    return open(path, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | extraFlags, 0644);
+    return OpenRegularFile(path, O_WRONLY | extraFlags);
 }
 
 bool MakeLogFile(const PathString& path)
 {
-    const int file = OpenLog(path.GetText(), O_CREAT);
-    if (file < 0)
-        return false;
-    close(file);
-    return true;
+    return OpenLog(path.GetText(), O_CREAT).IsOpen();
 }
 
 } // namespace
@@ -64,11 +62,11 @@ bool CInstallLog::Write(const char* format, ...)
 
 bool CInstallLog::Append(const char* text, size_t length) const
 {
-    const int file = OpenLog(path_.GetText(), O_APPEND);
-    if (file < 0)
+    FileDescriptor file = OpenLog(path_.GetText(), O_APPEND);
+    if (!file.IsOpen())
         return false;
-    const bool written = WriteAllBytes(file, std::string_view(text, length));
-    return close(file) == 0 && written;
+    const bool written = WriteAllBytes(file.Get(), std::string_view(text, length));
+    return file.Reset() && written;
 }
 
 std::string CurrentTimeText()

@@ -73,6 +73,10 @@ int32_t CInstallWizardSheet::DoModal()
     }
     RunPage(*page_);
     StopWorker();
+    // A cancel that came once the work could no longer stop does not undo
+    // it: the run ends as the work did.
+    if (result_ == IDCANCEL && workSucceeded_.load())
+        result_ = ID_WIZFINISH;
     return result_;
 }
 
@@ -167,6 +171,8 @@ void CInstallWizardSheet::Cancel()
 void CInstallWizardSheet::End(int32_t result)
 {
     result_ = result;
+    if (result == IDCANCEL)
+        AskWorkerToStop();
     if (loop_)
         g_main_loop_quit(loop_);
 }

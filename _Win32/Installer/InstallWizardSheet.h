@@ -69,6 +69,8 @@ private:
     void AskResponder(WizardPage& page);
     void RunPage(WizardPage& page);
     void StartWorker();
+    // The worker stops before its next step.
+    void AskWorkerToStop();
     void StopWorker();
     void WorkerThread();
     HRESULT Work(CInstallPage& page, IInstallProgress& progress);
@@ -87,6 +89,8 @@ private:
     std::condition_variable decisionMade_;
     std::optional<bool> decision_;
     std::atomic<bool> aborting_{false};
+    // The worker's run succeeded (set before the engine's Finish).
+    std::atomic<bool> workSucceeded_{false};
 
     GtkWidget* window_ = nullptr;
     GtkWidget* nextButton_ = nullptr;

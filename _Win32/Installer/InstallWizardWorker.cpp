@@ -45,15 +45,20 @@ void CInstallWizardSheet::StartWorker()
     worker_ = std::thread([this] { WorkerThread(); });
 }
 
+void CInstallWizardSheet::AskWorkerToStop()
+{
+    std::lock_guard<std::mutex> hold(decisionLock_);
+    aborting_.store(true);
+    decisionMade_.notify_all();
+}
+
 void CInstallWizardSheet::StopWorker()
 {
-    // The worker stops at its next download block or locked-file wait;
-    // whatever it sends the closed window returns at once.
-    {
-        std::lock_guard<std::mutex> hold(decisionLock_);
-        aborting_.store(true);
-        decisionMade_.notify_all();
-    }
+    // The worker stops before its next step, at its next download block or
+    // at its locked-file wait; whatever it sends the closed window returns
+    // at once. A step already running (extraction and placement at most)
+    // ends first, so the wait is that step's.
+    AskWorkerToStop();
     channel_.Close();
     std::lock_guard<std::mutex> hold(workerLock_);
     if (worker_.joinable())
@@ -100,6 +105,7 @@ void CInstallWizardSheet::WorkerThread()
         SetErrorCode(result);
         page.Failed(result);
     }
+    workSucceeded_.store(SUCCEEDED(result));
     engine_.Finish();
     page.FinalResult(result, engine_.GetVersionFile().GetInstallVersion().ToString(), failureText);
 }
@@ -110,6 +116,8 @@ HRESULT CInstallWizardSheet::Work(CInstallPage& page, IInstallProgress& progress
     const HRESULT prepared = engine_.Prepare(&progress);
     if (prepared < 0)
         RaiseStepFailure(__LINE__, kErrorPrepare, prepared, engine_.GetErrorText());
+    if (aborting_.load())
+        return E_ABORT;
     if (prepared == 0) {
         const HRESULT registered = engine_.RegisterServers();
         if (FAILED(registered))
@@ -119,8 +127,13 @@ HRESULT CInstallWizardSheet::Work(CInstallPage& page, IInstallProgress& progress
     const HRESULT downloaded = engine_.Download();
     if (FAILED(downloaded))
         RaiseStepFailure(__LINE__, kErrorDownload, downloaded, engine_.GetErrorText());
+    if (aborting_.load())
+        return E_ABORT;
     page.CheckLockedFiles();
-    if (!AwaitDecision())
+    const bool go = AwaitDecision();
+    if (aborting_.load())
+        return E_ABORT;
+    if (!go)
         RaiseStepFailure(__LINE__, kErrorFilesInUse, 1, {});
     return engine_.Install();
 }

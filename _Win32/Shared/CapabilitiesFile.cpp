@@ -1,6 +1,6 @@
 #include "_Win32/Shared/CapabilitiesFile.h"
 
-#include "_Win32/Shared/FileReplacement.h"
+#include "Platform/SafeFiles/RegularFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

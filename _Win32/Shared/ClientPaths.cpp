@@ -5,13 +5,13 @@
 #include "_Win32/Shared/UninstallLog.h"
 
 #include "Platform/Registry/RegistryStorePaths.h"
+#include "Platform/SafeFiles/RootedPath.h"
+#include "Platform/SafeFiles/TreeRemoval.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -23,32 +23,28 @@ NarrowString WithSeparator(NarrowString path)
     return path;
 }
 
-// Depth first; the first entry that cannot go stops the walk.
-bool DeleteTree(const std::string& directory)
+enum class FolderMaking {
+    Existed,
+    Made,
+    // Missing, and making it failed.
+    NotMade,
+    // A link on the way or something else than a folder in its place.
+    Refused,
+};
+
+// Makes the folder's last part when it is missing; the folders above it
+// must be there, and none of them nor the folder itself may be a link.
+FolderMaking MakeFolder(const NarrowString& path)
 {
-    DIR* listing = opendir(directory.c_str());
-    if (!listing)
-        return false;
-    bool deleted = true;
-    while (deleted) {
-        errno = 0;
-        const dirent* entry = readdir(listing);
-        if (!entry)
-            break;
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        const std::string path = directory + "/" + name;
-        struct stat status {};
-        if (lstat(path.c_str(), &status) != 0)
-            deleted = false;
-        else if (S_ISDIR(status.st_mode))
-            deleted = DeleteTree(path);
-        else
-            deleted = unlink(path.c_str()) == 0;
-    }
-    closedir(listing);
-    return deleted && rmdir(directory.c_str()) == 0;
+    const std::optional<RootedEntry> entry = ReachEntry(path.View());
+    if (!entry)
+        return errno == ENOENT ? FolderMaking::NotMade : FolderMaking::Refused;
+    struct stat status {};
+    if (fstatat(entry->folder.Get(), entry->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+        return S_ISDIR(status.st_mode) ? FolderMaking::Existed : FolderMaking::Refused;
+    if (errno != ENOENT)
+        return FolderMaking::Refused;
+    return mkdirat(entry->folder.Get(), entry->name.c_str(), 0755) == 0 ? FolderMaking::Made : FolderMaking::NotMade;
 }
 
 std::string EscapedPath(std::string_view path)
@@ -110,23 +106,18 @@ bool CreateClientDirectories()
     // The program files directory is the machine's, always there on a
     // machine set up as it should be; it is made when missing and not
     // recorded (the uninstaller must leave it).
-    NarrowString programFiles = GetMakerDirectory();
-    programFiles.TrimTrailingBackslash();
-    programFiles = programFiles.GetDirectoryPart();
-    std::error_code ignored;
-    std::filesystem::create_directories(programFiles.GetText(), ignored);
-    const NarrowString maker = GetMakerDirectory();
-    struct stat status {};
-    const bool makerExisted = stat(maker.GetText(), &status) == 0;
-    if (!CreateDirectoryLogged(maker.GetText()) || !CreateDirectoryLogged(GetClientDirectory().GetText()))
+    NarrowString maker = GetMakerDirectory();
+    maker.TrimTrailingBackslash();
+    const FolderMade unrecorded = [](const std::string&) {};
+    OpenRootedFolder(maker.GetDirectoryPart().View(), &unrecorded);
+    const FolderMaking makerMade = MakeFolder(maker);
+    const bool makerThere = makerMade == FolderMaking::Existed || makerMade == FolderMaking::Made;
+    if (!makerThere || !CreateDirectoryLogged(GetClientDirectory().GetText()))
         return false;
     // The records live in the client directory: the maker directory's
     // record could not be written before it was there.
-    if (!makerExisted) {
-        NarrowString record = maker;
-        record.TrimTrailingBackslash();
-        UninstallLog().AddDirectory(record.GetText());
-    }
+    if (makerMade == FolderMaking::Made)
+        UninstallLog().AddDirectory(maker.GetText());
     return true;
 }
 
@@ -136,12 +127,13 @@ bool CreateDirectoryLogged(const char* directory)
     if (path.GetLength() <= 1)
         return true;
     path.TrimTrailingBackslash();
-    struct stat status {};
-    if (stat(path.GetText(), &status) == 0)
-        return S_ISDIR(status.st_mode);
-    const bool made = mkdir(path.GetText(), 0755) == 0;
-    UninstallLog().AddDirectory(path.GetText());
-    return made;
+    const FolderMaking making = MakeFolder(path);
+    if (making == FolderMaking::Existed)
+        return true;
+    // Recorded made or not; a link or a file in its place is not ours.
+    if (making != FolderMaking::Refused)
+        UninstallLog().AddDirectory(path.GetText());
+    return making == FolderMaking::Made;
 }
 
 bool DeleteDirectoryTree(const char* directory)
@@ -153,7 +145,7 @@ bool DeleteDirectoryTree(const char* directory)
     if (path.IsEmpty() || path.Compare("/") == 0 || path.Compare(systemWithout.GetText()) == 0
         || path.View().starts_with(system.View()))
         return false;
-    if (!DeleteTree(path.GetText()))
+    if (!RemoveFolderTree(path.View()))
         return false;
     UninstallLog().RemoveDirectory(path.GetText());
     return true;

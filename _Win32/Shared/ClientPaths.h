@@ -35,11 +35,13 @@ bool CreateClientDirectories();
 // Makes the directory (one trailing separator ignored) when it is missing
 // and records it in the uninstall records, made or not; true for an
 // existing directory, which is not recorded, and for a path of 0 or 1
-// characters.
+// characters. A link in its place or on the way to it is refused (false,
+// not recorded): the folders are reached as Platform/SafeFiles says.
 bool CreateDirectoryLogged(const char* directory);
 
 // Deletes the directory with everything below it (links are removed, never
-// followed) and then drops its uninstall record. Refused for the system
+// followed; a link in its place or on the way to it is refused) and then
+// drops its uninstall record. Refused for the system
 // directory and what lies below it, and for the root.
 bool DeleteDirectoryTree(const char* directory);
 

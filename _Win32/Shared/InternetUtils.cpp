@@ -1,6 +1,5 @@
 #include "_Win32/Shared/InternetUtils.h"
 
-#include "_Win32/Shared/FileReplacement.h"
 #include "_Win32/Shared/PlainName.h"
 #include "_Win32/Shared/SodiumLibrary.h"
 #include "_Win32/Shared/VersionNumber.h"
@@ -10,6 +9,8 @@
 #include "Common/Code/WideString.h"
 #include "Platform/Net/HttpPullStream.h"
 #include "Platform/Profile/ProfileText.h"
+#include "Platform/SafeFiles/FileReplacement.h"
+#include "Platform/SafeFiles/RegularFile.h"
 
 #include <sodium.h>
 
@@ -156,33 +157,23 @@ void TransferFile(const std::string& url, const DownloadOptions& options, Downlo
     std::string path = PercentDecoded(std::string_view(url).substr(std::strlen("file://")));
     if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
         Raise(kErrorInternetOpenUrl, url + ": not a local absolute path");
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (file < 0)
+    // A link, a pipe or a device in the file's place is refused.
+    const FileDescriptor file = OpenRegularFile(path, O_RDONLY);
+    if (!file.IsOpen())
         Raise(kErrorInternetOpenUrl, url + ": " + std::strerror(errno));
     std::string piece(kPieceBytes, '\0');
     for (;;) {
-        if (options.shouldAbort && options.shouldAbort()) {
-            close(file);
+        if (options.shouldAbort && options.shouldAbort())
             Raise(kErrorInternetOpenUrl, url + ": aborted");
-        }
-        const ssize_t count = read(file, piece.data(), piece.size());
+        const ssize_t count = read(file.Get(), piece.data(), piece.size());
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0) {
-            const int error = errno;
-            close(file);
-            Raise(kErrorInternetOpenUrl, url + ": " + std::strerror(error));
-        }
+        if (count < 0)
+            Raise(kErrorInternetOpenUrl, url + ": " + std::strerror(errno));
         if (count == 0)
             break;
-        try {
-            sink.Take(std::string_view(piece.data(), static_cast<size_t>(count)));
-        } catch (...) {
-            close(file);
-            throw;
-        }
+        sink.Take(std::string_view(piece.data(), static_cast<size_t>(count)));
     }
-    close(file);
 }
 
 void Transfer(const char* userAgent, const char* url, const DownloadOptions& options, DownloadSink& sink)
@@ -278,27 +269,22 @@ HRESULT DownloadUrlToMemory(const char* userAgent, const char* url, std::string&
 
 std::optional<Sha256Digest> Sha256OfFile(const std::string& path)
 {
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (file < 0)
-        return std::nullopt;
-    if (!SodiumReady())
+    const FileDescriptor file = OpenRegularFile(path, O_RDONLY);
+    if (!file.IsOpen() || !SodiumReady())
         return std::nullopt;
     crypto_hash_sha256_state state;
     crypto_hash_sha256_init(&state);
     unsigned char piece[kPieceBytes];
     for (;;) {
-        const ssize_t count = read(file, piece, sizeof piece);
+        const ssize_t count = read(file.Get(), piece, sizeof piece);
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0) {
-            close(file);
+        if (count < 0)
             return std::nullopt;
-        }
         if (count == 0)
             break;
         crypto_hash_sha256_update(&state, piece, static_cast<size_t>(count));
     }
-    close(file);
     Sha256Digest digest{};
     crypto_hash_sha256_final(&state, digest.data());
     return digest;

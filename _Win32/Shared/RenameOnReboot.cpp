@@ -1,17 +1,14 @@
 #include "_Win32/Shared/RenameOnReboot.h"
 
 #include "_Win32/Shared/ClientPaths.h"
-#include "_Win32/Shared/FileReplacement.h"
 #include "_Win32/Shared/PlainName.h"
 
 #include "Platform/Profile/ProfileFile.h"
 #include "Platform/Profile/ProfileText.h"
+#include "Platform/SafeFiles/EntryChanges.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -73,6 +70,19 @@ bool IsRenameHeader(std::string_view line)
     return line.size() >= kHeader.size() && ProfileText::EqualNoCase(line.substr(0, kHeader.size()), kHeader);
 }
 
+// The running program and its folder: a copy of the installer that was
+// scheduled for deletion runs from there until it ends.
+bool IsRunningProgramOrItsFolder(const std::string& path)
+{
+    NarrowString program;
+    program.SetModuleFileName();
+    if (program.IsEmpty())
+        return false;
+    NarrowString folder = program.GetDirectoryPart();
+    folder.TrimTrailingBackslash();
+    return path == program.GetText() || path == folder.GetText();
+}
+
 } // namespace
 
 PathString GetRenameListPath()
@@ -84,44 +94,62 @@ bool MoveFileOnReboot(const char* existing, const char* newPath)
 {
     if (!existing || !IsInsidePrefix(existing) || (newPath && !IsInsidePrefix(newPath)))
         return false;
-    const std::string path = GetRenameListPath().GetText();
-    const std::optional<std::string> current = ReadProfileFile(path);
-    if (!current)
+    if (newPath && !CanRenameFile(existing, newPath))
         return false;
-    TextLines text = SplitLines(*current);
     const std::string line = std::string(newPath ? newPath : kDeletion) + "=" + existing;
-    size_t header = 0;
-    while (header < text.lines.size() && !IsRenameHeader(text.lines[header]))
-        ++header;
-    if (header == text.lines.size()) {
-        text.lines.emplace_back(kHeader);
-        text.lines.push_back(line);
-    } else {
-        text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(header) + 1, line);
-    }
-    return ReplaceFileContents(path, JoinLines(text));
+    return EditProfileFileText(GetRenameListPath().GetText(), [&line](std::string& current) {
+        TextLines text = SplitLines(current);
+        size_t header = 0;
+        while (header < text.lines.size() && !IsRenameHeader(text.lines[header]))
+            ++header;
+        if (header == text.lines.size()) {
+            text.lines.emplace_back(kHeader);
+            text.lines.push_back(line);
+        } else {
+            text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(header) + 1, line);
+        }
+        current = JoinLines(text);
+        return true;
+    });
 }
 
 int32_t ApplyPendingRenames()
 {
-    const std::string path = GetRenameListPath().GetText();
-    const std::optional<std::string> current = ReadProfileFile(path);
-    if (!current || current->empty())
-        return 0;
-    TextLines text = SplitLines(*current);
-    TextLines kept;
-    kept.ending = text.ending;
     std::vector<std::string> pending;
-    bool inRename = false;
-    for (const std::string& line : text.lines) {
-        if (IsSectionHeader(line))
-            inRename = IsRenameHeader(line);
-        if (!inRename)
-            kept.lines.push_back(line);
-        else if (!IsSectionHeader(line) && line.find('=') != std::string::npos)
-            pending.push_back(line);
-    }
-    if (!ReplaceFileContents(path, JoinLines(kept)))
+    const bool taken = EditProfileFileText(GetRenameListPath().GetText(), [&pending](std::string& current) {
+        if (current.empty())
+            return false;
+        const TextLines text = SplitLines(current);
+        TextLines kept;
+        kept.ending = text.ending;
+        bool inRename = false;
+        bool keptInSection = false;
+        for (const std::string& line : text.lines) {
+            const size_t equals = line.find('=');
+            const bool running = equals != std::string::npos && IsRunningProgramOrItsFolder(line.substr(equals + 1));
+            if (IsSectionHeader(line)) {
+                // A section left with no line goes with its header.
+                if (inRename && !keptInSection)
+                    kept.lines.pop_back();
+                inRename = IsRenameHeader(line);
+                keptInSection = false;
+                kept.lines.push_back(line);
+            } else if (!inRename || running) {
+                kept.lines.push_back(line);
+                keptInSection = true;
+            } else if (equals != std::string::npos) {
+                pending.push_back(line);
+            }
+        }
+        if (inRename && !keptInSection)
+            kept.lines.pop_back();
+        const std::string rest = JoinLines(kept);
+        if (rest == current)
+            return false;
+        current = rest;
+        return true;
+    });
+    if (!taken)
         return 0;
     int32_t done = 0;
     // The newest line comes first; the oldest rename is done first.
@@ -131,12 +159,10 @@ int32_t ApplyPendingRenames()
         const std::string source = line->substr(equals + 1);
         if (!IsInsidePrefix(source))
             continue;
-        if (ProfileText::EqualNoCase(target, kDeletion)) {
-            // A scheduled folder goes only once it is empty.
-            done += unlink(source.c_str()) == 0 || (errno == EISDIR && rmdir(source.c_str()) == 0) ? 1 : 0;
-        } else if (IsInsidePrefix(target)) {
-            done += std::rename(source.c_str(), target.c_str()) == 0 ? 1 : 0;
-        }
+        if (ProfileText::EqualNoCase(target, kDeletion))
+            done += DeleteFileOrEmptyFolder(source) ? 1 : 0;
+        else if (IsInsidePrefix(target))
+            done += RenameFile(source, target) ? 1 : 0;
     }
     return done;
 }

@@ -4,22 +4,25 @@
 #include "_Win32/Shared/RenameOnReboot.h"
 
 #include "Platform/Process/ChildProcess.h"
+#include "Platform/SafeFiles/RegularFile.h"
+#include "Platform/SafeFiles/RootedPath.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 
+constexpr int kFolderAttempts = 16;
+
 bool IsFile(const NarrowString& path)
 {
-    struct stat status {};
-    return stat(path.GetText(), &status) == 0 && S_ISREG(status.st_mode);
+    return OpenRegularFile(path.View(), O_RDONLY).IsOpen();
 }
 
 NarrowString FindInstaller()
@@ -33,50 +36,56 @@ NarrowString FindInstaller()
     return IsFile(beside) ? beside : NarrowString();
 }
 
-// A fresh folder only this user can enter, under "Temp/" of the prefix;
-// empty when it cannot be made.
-std::string MakePrivateFolder()
+// A fresh folder only this user can enter, under "Temp/" of the prefix,
+// open; its path goes to folderPath.
+FileDescriptor MakePrivateFolder(std::string& folderPath)
 {
     const std::string parent = std::string(GetInstallPrefix().View()) + "Temp";
-    if (mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    std::string pattern = parent + "/" + kInstallerProgramName + "-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data()))
-        return {};
-    return buffer.data();
+    const FolderMade unrecorded = [](const std::string&) {};
+    const FileDescriptor temp = OpenRootedFolder(parent, &unrecorded);
+    if (!temp.IsOpen())
+        return FileDescriptor();
+    for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
+        uint32_t random = 0;
+        if (getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            return FileDescriptor();
+        char name[64];
+        std::snprintf(name, sizeof name, "%s-%08x", kInstallerProgramName, random);
+        if (mkdirat(temp.Get(), name, 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return FileDescriptor();
+        }
+        FileDescriptor folder(dup(temp.Get()));
+        if (!EnterFolder(folder, name))
+            return FileDescriptor();
+        folderPath = parent + "/" + name;
+        return folder;
+    }
+    return FileDescriptor();
 }
 
 // Copies the file into a new file that nobody else could have made first.
-bool CopyExecutable(const char* from, const std::string& to)
+bool CopyExecutable(const char* from, int folder, const char* name)
 {
-    const int source = open(from, O_RDONLY | O_CLOEXEC);
-    if (source < 0)
+    const FileDescriptor source = OpenRegularFile(from, O_RDONLY);
+    if (!source.IsOpen())
         return false;
-    const int target = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-    bool copied = target >= 0;
+    FileDescriptor target(openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
+    if (!target.IsOpen())
+        return false;
     char block[65536];
-    while (copied) {
-        const ssize_t got = read(source, block, sizeof block);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            copied = errno == EINTR;
+    for (;;) {
+        const ssize_t got = read(source.Get(), block, sizeof block);
+        if (got < 0 && errno == EINTR)
             continue;
-        }
-        for (ssize_t done = 0; copied && done < got;) {
-            const ssize_t put = write(target, block + done, static_cast<size_t>(got - done));
-            if (put < 0)
-                copied = errno == EINTR;
-            else
-                done += put;
-        }
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return target.Reset();
+        if (!WriteAllBytes(target.Get(), std::string_view(block, static_cast<size_t>(got))))
+            return false;
     }
-    close(source);
-    if (target >= 0 && close(target) != 0)
-        copied = false;
-    return copied;
 }
 
 } // namespace
@@ -86,19 +95,22 @@ bool LaunchUpdater()
     const NarrowString installer = FindInstaller();
     if (installer.IsEmpty())
         return false;
-    const std::string folder = MakePrivateFolder();
-    if (folder.empty())
+    std::string folderPath;
+    const FileDescriptor folder = MakePrivateFolder(folderPath);
+    if (!folder.IsOpen())
         return false;
-    const std::string copy = folder + "/" + kInstallerProgramName;
-    bool started = false;
-    if (CopyExecutable(installer.GetText(), copy)) {
-        ChildProcess installerProcess;
-        started = installerProcess.Start(copy, {"-remote"});
-        // Nothing waits for the installer.
-        installerProcess.Detach();
-    }
-    // The copy goes first, then its folder.
-    MoveFileOnReboot(copy.c_str(), nullptr);
-    MoveFileOnReboot(folder.c_str(), nullptr);
+    const std::string copy = folderPath + "/" + kInstallerProgramName;
+    const bool copied = CopyExecutable(installer.GetText(), folder.Get(), kInstallerProgramName);
+    // Scheduled before the copy starts, so the copy finds its own lines
+    // (and leaves them while it runs): the copy goes first, then its folder.
+    if (copied)
+        MoveFileOnReboot(copy.c_str(), nullptr);
+    MoveFileOnReboot(folderPath.c_str(), nullptr);
+    if (!copied)
+        return false;
+    ChildProcess installerProcess;
+    const bool started = installerProcess.Start(copy, {"-remote"});
+    // Nothing waits for the installer.
+    installerProcess.Detach();
     return started;
 }

@@ -5,9 +5,10 @@
 inline constexpr const char* kInstallerProgramName = "Qxsetup";
 
 // Copies the installer (from the client directory, else from beside the
-// running module) into a private folder of its own (made by mkdtemp, mode
-// 0700) under "Temp/" of the install prefix, so that it can replace its
-// own file, and starts the copy with "-remote" without waiting for it. The
-// copy and its folder are deleted at the installer's next start. True when
-// the copy was started.
+// running module) into a private folder of its own (a fresh name, mode
+// 0700) under "Temp/" of the install prefix, reached without links, so that
+// it can replace its own file; schedules the copy's and the folder's
+// deletion at the installer's next start after the copy's run; then starts
+// the copy with "-remote" without waiting for it. True when the copy was
+// started.
 bool LaunchUpdater();

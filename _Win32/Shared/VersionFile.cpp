@@ -5,6 +5,7 @@
 #include "_Win32/Shared/PlainName.h"
 
 #include "Platform/Profile/Profile.h"
+#include "Platform/Profile/ProfileText.h"
 
 #include <cstring>
 #include <string>
@@ -54,9 +55,12 @@ std::optional<NarrowString> ResolveDestination(const NarrowString& written)
     text = WithoutTrailingSeparator(text);
     if (text.IsEmpty())
         return NarrowString();
-    if (!IsPlainName(text.View()))
+    const NarrowString folder = GetClientDirectory() + text + "/";
+    // The staging folder is the installer's own: its clean-up would take
+    // the component away again.
+    if (!IsPlainName(text.View()) || ProfileText::EqualNoCase(folder.View(), GetInstallDirectory().View()))
         return std::nullopt;
-    return GetClientDirectory() + text + "/";
+    return folder;
 }
 
 // A download size: decimal digits that fit a signed 32-bit number.
@@ -179,6 +183,7 @@ bool VersionFile::ReadComponent(const NarrowString& name, const NarrowString& se
     if (FAILED(ReadSection(sectionName.GetText(), values)))
         return false;
     FileRecord record;
+    std::optional<Sha256Digest> digest;
     for (const auto& [key, written] : values) {
         const NarrowString upper = Upper(NarrowString(key.c_str()));
         NarrowString value = written;
@@ -199,13 +204,16 @@ bool VersionFile::ReadComponent(const NarrowString& name, const NarrowString& se
         } else if (upper.Compare("REQUIRED") == 0) {
             record.required = value.Compare("yes") == 0;
         } else if (upper.Compare("SHA256") == 0) {
-            record.sha256 = ParseHexArray<std::tuple_size_v<Sha256Digest>>(value.View());
-            if (!record.sha256)
+            digest = ParseHexArray<std::tuple_size_v<Sha256Digest>>(value.View());
+            if (!digest)
                 return false;
         }
     }
-    if (!IsPlainName(record.downloadFile.View()))
+    // The signature binds the download files through their digests: a
+    // component without one could arrive in any file.
+    if (!IsPlainName(record.downloadFile.View()) || !digest)
         return false;
+    record.sha256 = *digest;
     components_.Set(name.View(), record);
     return true;
 }
@@ -215,8 +223,7 @@ bool VersionFile::ReadDownloadSizes()
     for (const auto& [name, record] : components_) {
         // Components sharing a download file must agree on its digest.
         for (const auto& [otherName, other] : components_)
-            if (other.downloadFile.Compare(record.downloadFile.GetText()) == 0 && other.sha256 && record.sha256
-                && *other.sha256 != *record.sha256)
+            if (other.downloadFile.Compare(record.downloadFile.GetText()) == 0 && other.sha256 != record.sha256)
                 return false;
         if (downloadSizes_.Find(record.downloadFile.View()))
             continue;

@@ -4,10 +4,12 @@
 // their download files and sizes, and texts for the user. Names that become
 // paths or URLs are checked: a component's name and its download file must
 // be plain names (see PlainName.h), and its destination directory empty
-// (the client directory), a plain name (a folder in the client directory)
-// or the system directory, optionally followed by a plain name. A component
-// may carry the SHA-256 of its download file ("SHA256", 64 hexadecimal
-// digits); keys the reader does not know are ignored.
+// (the client directory), a plain name (a folder in the client directory,
+// but not the installer's staging folder "Install") or the system
+// directory, optionally followed by a plain name. Every component carries
+// the SHA-256 of its download file ("SHA256", 64 hexadecimal digits), the
+// same for every component of one download file, so the file's signature
+// binds every byte installed; keys the reader does not know are ignored.
 #include "_Win32/Shared/InternetUtils.h"
 #include "_Win32/Shared/OrderedTextMap.h"
 #include "_Win32/Shared/VersionNumber.h"
@@ -26,7 +28,7 @@ struct FileRecord {
     NarrowString destinationDirectory;
     bool registerServer = false;
     bool required = false;
-    std::optional<Sha256Digest> sha256;
+    Sha256Digest sha256{};
 };
 
 using TextMap = OrderedTextMap<NarrowString>;

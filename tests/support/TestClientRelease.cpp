@@ -47,7 +47,8 @@ std::string Text(const TestRelease& release, const std::map<std::string, std::st
             text += "REQUIRED=yes\r\n";
         if (!component.destination.empty())
             text += "DESTDIR=" + component.destination + "\r\n";
-        text += "SHA256=" + SignedUpdateServer::Sha256Hex(cabinets.at(component.cabinet)) + "\r\n";
+        if (component.digest)
+            text += "SHA256=" + SignedUpdateServer::Sha256Hex(cabinets.at(component.cabinet)) + "\r\n";
     }
     for (const auto& [name, bytes] : cabinets)
         text += "[" + name + "]\r\nSIZE=" + std::to_string(bytes.size()) + "\r\n";

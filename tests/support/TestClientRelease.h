@@ -23,6 +23,8 @@ struct TestComponent {
     std::string destination; // DESTDIR
     // False: listed in the version file but left out of its cabinet.
     bool packed = true;
+    // False: the version file names no SHA256 for it.
+    bool digest = true;
 };
 
 // A small ELF file whose version note carries the version; the marker

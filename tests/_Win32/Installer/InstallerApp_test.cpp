@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -69,10 +70,14 @@ public:
     std::map<std::string, std::vector<DialogAnswer>> pages;
     int32_t boxAnswer = IDYES;
     std::vector<DialogRequest> asked;
+    // Told of each request before it is answered.
+    std::function<void(const DialogRequest&)> beforeAnswer;
 
     DialogAnswer Answer(const DialogRequest& request)
     {
         asked.push_back(request);
+        if (beforeAnswer)
+            beforeAnswer(request);
         DialogAnswer answer;
         if (request.kind == DialogKind::MessageBox) {
             answer.button = (request.style & MB_BUTTONMASK) == MB_OK ? IDOK : boxAnswer;
@@ -399,6 +404,39 @@ TEST_F(LockedFilesWizardTest, CancelAtTheLockedFilesDialogGivesTheUpdateUpAndOff
     EXPECT_TRUE(engineUser_->IsRunning());
     EXPECT_EQ(Installed("libQxengine.so"), Release(kFirst).components[0].bytes);
     EXPECT_EQ(engineUser_->CloseInputAndWait(), 0);
+}
+
+TEST_F(LockedFilesWizardTest, ACancelThatComesOnceTheInstallCannotStopEndsTheRunAsTheInstallDid)
+{
+    if (!NeedsDisplay())
+        GTEST_SKIP() << "no display";
+    const std::string second = Release(kSecond).components[0].bytes;
+    answers_.pages["locked files"] = {Button(kLockedFilesRetry)};
+    answers_.beforeAnswer = [&](const DialogRequest& request) {
+        if (request.name == "locked files") {
+            // The file is free at the retry, so the worker goes on to
+            // install; the user closes the wizard right then.
+            EXPECT_EQ(engineUser_->CloseInputAndWait(), 0);
+            g_idle_add(+[](gpointer) -> gboolean {
+                GList* windows = gtk_window_list_toplevels();
+                for (GList* window = windows; window; window = window->next)
+                    if (gtk_widget_get_visible(GTK_WIDGET(window->data)))
+                        gtk_window_close(GTK_WINDOW(window->data));
+                g_list_free(windows);
+                return G_SOURCE_REMOVE;
+            }, nullptr);
+        } else if (request.kind == DialogKind::MessageBox
+                   && request.text.starts_with("Do you really want to cancel")) {
+            // Yes comes only once the worker has put the new files in place;
+            // meanwhile this thread serves what the worker hands it.
+            while (Installed("libQxengine.so") != second)
+                g_main_context_iteration(nullptr, TRUE);
+        }
+    };
+    EXPECT_EQ(Run({"-remote"}), S_OK) << "the install was done: the run says so";
+    EXPECT_EQ(InstallReturnCode(), 0u);
+    EXPECT_EQ(Installed("libQxengine.so"), second);
+    EXPECT_EQ(answers_.Named("message box").size(), 1u);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <filesystem>
 #include <set>
@@ -170,6 +172,24 @@ TEST_F(ThreadedDownload, OnlyATrustedPeerOverHttpsIsSpokenTo)
               S_OK);
 }
 
+TEST_F(ThreadedDownload, ARedirectFromHttpsIsFollowedOnlyToHttps)
+{
+    LoopbackHttpServer plain;
+    plain.Serve("/file.cab", LoopbackHttpServer::Body("clear bytes"));
+    server_.Serve("/file.cab", LoopbackHttpServer::Body("secure bytes"));
+    server_.Serve("/to-clear", LoopbackHttpServer::Redirect(plain.UrlFor("/file.cab")));
+    server_.Serve("/to-secure", LoopbackHttpServer::Redirect(server_.UrlFor("/file.cab")));
+    DownloadOptions plainAllowed = options_;
+    plainAllowed.allowPlainHttp = true;
+    for (const DownloadOptions& options : {options_, plainAllowed})
+        EXPECT_EQ(Download("/to-clear", options), E_FAIL);
+    EXPECT_TRUE(plain.GetRequests().empty());
+    EXPECT_TRUE(FilesIn(directory_.GetPath()).empty());
+
+    ASSERT_EQ(Download("/to-secure", options_), S_OK);
+    EXPECT_EQ(TempDirectory::ReadFile(target_), "secure bytes");
+}
+
 TEST(Download, AFileUrlIsCopiedAndAMissingFileCreatesNothing)
 {
     TempDirectory directory;
@@ -183,6 +203,16 @@ TEST(Download, AFileUrlIsCopiedAndAMissingFileCreatesNothing)
     const std::string other = directory.FilePath("other.txt").string();
     EXPECT_EQ(DownloadUrlToFile("a", missing.c_str(), other.c_str(), nullptr), E_FAIL);
     EXPECT_FALSE(std::filesystem::exists(other));
+
+    // A pipe is never waited on, and a link in the file's place is not
+    // followed.
+    ASSERT_EQ(mkfifo(directory.FilePath("pipe").c_str(), 0644), 0);
+    std::filesystem::create_symlink(directory.FilePath("source file.txt"), directory.FilePath("link"));
+    for (const char* name : {"pipe", "link"}) {
+        const std::string url = "file://" + directory.GetPath().string() + "/" + name;
+        EXPECT_EQ(DownloadUrlToFile("a", url.c_str(), other.c_str(), nullptr), E_FAIL) << name;
+        EXPECT_FALSE(std::filesystem::exists(other)) << name;
+    }
 }
 
 TEST(Download, TheUserAgentIsTheNameAndTheModulesVersion)

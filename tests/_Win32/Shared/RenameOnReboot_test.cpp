@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,7 @@ protected:
 
 TEST_F(RenameOnRebootTest, TheListIsMadeWithItsHeaderAndTheNewestLineGoesFirst)
 {
+    Write(InPrefix("a.new"), "new a");
     ASSERT_TRUE(MoveFileOnReboot(InPrefix("a.new").c_str(), InPrefix("a").c_str()));
     EXPECT_EQ(List(), "[Rename]\r\n" + InPrefix("a") + "=" + InPrefix("a.new") + "\r\n");
     ASSERT_TRUE(MoveFileOnReboot(InPrefix("b").c_str(), nullptr));
@@ -76,6 +80,36 @@ TEST_F(RenameOnRebootTest, TheNextStartDoesTheRenamesOldestFirstAndOnlyInsideThe
     EXPECT_FALSE(std::filesystem::exists(InPrefix("taken")));
     EXPECT_EQ(List(), "[Keep]\r\nk=v\r\n");
     EXPECT_EQ(ApplyPendingRenames(), 0);
+}
+
+std::string LinePath(const ScopedTuvikRoot& root, int thread, int line)
+{
+    return root.GetPath().string() + "/f" + std::to_string(thread) + "-" + std::to_string(line);
+}
+
+TEST(ThreadedRenameList, SchedulersThatRaceEachKeepTheirLines)
+{
+    ScopedTuvikRoot root;
+    constexpr int kThreads = 6;
+    constexpr int kLines = 15;
+    std::vector<std::thread> threads;
+    std::atomic<int> scheduled{0};
+    for (int thread = 0; thread < kThreads; ++thread)
+        threads.emplace_back([&, thread] {
+            for (int line = 0; line < kLines; ++line) {
+                const std::string path = LinePath(root, thread, line);
+                scheduled += MoveFileOnReboot(path.c_str(), nullptr) ? 1 : 0;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(scheduled.load(), kThreads * kLines);
+    const std::string list = TempDirectory::ReadFile(GetRenameListPath().GetText());
+    for (int thread = 0; thread < kThreads; ++thread)
+        for (int line = 0; line < kLines; ++line) {
+            const std::string path = LinePath(root, thread, line);
+            EXPECT_NE(list.find("NUL=" + path + "\r\n"), std::string::npos) << path;
+        }
 }
 
 } // namespace

@@ -23,6 +23,7 @@ constexpr int32_t kToday = 20000;
 const std::string kVersionText = "[Version]\r\nInstallVersion=2.0.2.0\r\n"
                                  "[Install]\r\nQxengine.so=Engine\r\n"
                                  "[Engine]\r\nFILE=client.cab\r\nFILEVERSION=2.0.2.0\r\n"
+                                 "SHA256=0000000000000000000000000000000000000000000000000000000000000000\r\n"
                                  "[client.cab]\r\nSIZE=10\r\n";
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
@@ -194,12 +195,11 @@ protected:
     ThreadedUpdateDownload() { std::filesystem::create_directories(GetInstallDirectory().GetText()); }
 
     // The download item of a version file listing client.cab with the size
-    // and, when given, the digest.
+    // and the digest.
     HRESULT Download(int32_t size, const std::string& digest, DownloadFailure& failure)
     {
         std::string text = Replaced(kVersionText, "SIZE=10", "SIZE=" + std::to_string(size));
-        if (!digest.empty())
-            text = Replaced(text, "FILE=", "SHA256=" + digest + "\r\nFILE=");
+        text = Replaced(text, "SHA256=" + std::string(64, '0'), "SHA256=" + digest);
         const auto path = root_.GetPath() / "version.txt";
         FILE* file = std::fopen(path.c_str(), "wb");
         std::fwrite(text.data(), 1, text.size(), file);
@@ -237,11 +237,13 @@ TEST_F(ThreadedUpdateDownload, AComponentsFileMustBeWholeAndMatchItsSizeAndDiges
         int32_t size;
         std::string digest;
     } cases[] = {
-        {"404", LoopbackHttpServer::Body("missing", 404), 10, ""},
-        {"truncated", truncated, 10, ""},
-        {"stalled", LoopbackHttpServer::Stalling(cabinet, 3), 10, ""},
-        {"size mismatch", LoopbackHttpServer::Body(cabinet), 11, ""},
+        {"404", LoopbackHttpServer::Body("missing", 404), 10, digest},
+        {"truncated", truncated, 10, digest},
+        {"stalled", LoopbackHttpServer::Stalling(cabinet, 3), 10, digest},
+        {"size mismatch", LoopbackHttpServer::Body(cabinet), 11, digest},
         {"hash mismatch", LoopbackHttpServer::Body("abcdefghij"), 10, digest},
+        {"the right bytes under another digest", LoopbackHttpServer::Body(cabinet), 10,
+         SignedUpdateServer::Sha256Hex("another cabinet")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

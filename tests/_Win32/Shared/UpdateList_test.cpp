@@ -12,6 +12,8 @@ namespace {
 
 // The installed version of every file the build made.
 const VersionNumber kBuiltVersion(TUVIK_PROJECT_VERSION_PARTS);
+const std::string kClientDigest(64, 'c');
+const std::string kHelperDigest(64, 'e');
 
 class UpdateListTest : public ::testing::Test {
 protected:
@@ -29,9 +31,10 @@ protected:
         const std::string text = "[Version]\nInstallVersion=2.0.9.9\n[Install]\nQxengine.so=Engine\n"
                                  "Helper.so=Helper\nQxprefs.so=Prefs\n"
                                  "[Engine]\nFILE=client.cab\nFILEVERSION="
-            + engineVersion + "\nREGISTERSERVER=yes\n[Helper]\nFILE=helper.cab\nFILEVERSION=" + helperVersion
-            + "\nREQUIRED=yes\n[Prefs]\nFILE=client.cab\nFILEVERSION=2.0.0.1\n[client.cab]\nSIZE=500\n"
-              "[helper.cab]\nSIZE=70\n";
+            + engineVersion + "\nREGISTERSERVER=yes\nSHA256=" + kClientDigest
+            + "\n[Helper]\nFILE=helper.cab\nFILEVERSION=" + helperVersion + "\nREQUIRED=yes\nSHA256=" + kHelperDigest
+            + "\n[Prefs]\nFILE=client.cab\nFILEVERSION=2.0.0.1\nSHA256=" + kClientDigest
+            + "\n[client.cab]\nSIZE=500\n[helper.cab]\nSIZE=70\n";
         const auto path = root_.GetPath() / "version.txt";
         FILE* file = std::fopen(path.c_str(), "wb");
         std::fwrite(text.data(), 1, text.size(), file);
@@ -62,11 +65,13 @@ TEST_F(UpdateListTest, AComponentAtTheOfferedVersionIsUpToDate)
     EXPECT_STREQ(helper->GetSourceFile().GetText(), "helper.cab");
 
     // The prefs are missing too, so their download (shared with the
-    // engine's) is needed once.
+    // engine's) is needed once, checked against the digest both name.
     const UpdateItem* download = list_.FindItem("client.cab");
     ASSERT_NE(download, nullptr);
     EXPECT_EQ(download->GetFlags(), uint32_t(FileItem | Download));
     EXPECT_EQ(download->GetSize(), 500);
+    ASSERT_TRUE(download->GetSha256());
+    EXPECT_EQ(download->GetSha256()->front(), 0xcc);
     EXPECT_STREQ(download->GetStagingPath().GetText(), (GetInstallDirectory() + "client.cab").GetText());
     EXPECT_EQ(list_.GetItems().size(), 5u);
 }

@@ -26,13 +26,15 @@ TEST(ThreadedUpdaterLaunch, ACopyOfTheInstallerStartsInUpdateModeFromAPrivateFol
     const std::filesystem::path planted = root.GetPath() / "Temp" / kInstallerProgramName;
     std::ofstream(planted) << "planted";
 
-    // An installer that writes down how it was started.
+    // An installer that writes down how it was started and the renames
+    // waiting for it then.
     const std::filesystem::path marker = root.GetPath() / "started";
+    const std::filesystem::path listAtStart = root.GetPath() / "list at start";
     std::filesystem::create_directories(GetClientDirectory().GetText());
     const std::string installer = GetClientDirectory(kInstallerProgramName).GetText();
     FILE* file = std::fopen(installer.c_str(), "w");
-    std::fprintf(file, "#!/bin/sh\nprintf '[%%s]' \"$0\" \"$@\" > '%s'\necho >> '%s'\n", marker.c_str(),
-                 marker.c_str());
+    std::fprintf(file, "#!/bin/sh\ncat '%s' > '%s'\nprintf '[%%s]' \"$0\" \"$@\" > '%s'\necho >> '%s'\n",
+                 GetRenameListPath().GetText(), listAtStart.c_str(), marker.c_str(), marker.c_str());
     std::fclose(file);
     std::filesystem::permissions(installer, std::filesystem::perms::owner_all);
 
@@ -52,9 +54,13 @@ TEST(ThreadedUpdaterLaunch, ACopyOfTheInstallerStartsInUpdateModeFromAPrivateFol
     EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
     EXPECT_EQ(TempDirectory::ReadFile(copy), TempDirectory::ReadFile(installer));
 
-    const std::string renames = TempDirectory::ReadFile(GetRenameListPath().GetText());
-    EXPECT_NE(renames.find("NUL=" + copy.string()), std::string::npos) << renames;
-    EXPECT_NE(renames.find("NUL=" + folder.string()), std::string::npos) << renames;
+    // The deletions were waiting before the copy started, so its own start
+    // finds them.
+    for (const std::string& renames :
+         {TempDirectory::ReadFile(listAtStart), TempDirectory::ReadFile(GetRenameListPath().GetText())}) {
+        EXPECT_NE(renames.find("NUL=" + copy.string()), std::string::npos) << renames;
+        EXPECT_NE(renames.find("NUL=" + folder.string()), std::string::npos) << renames;
+    }
     EXPECT_EQ(ApplyPendingRenames(), 2);
     EXPECT_FALSE(std::filesystem::exists(copy));
     EXPECT_FALSE(std::filesystem::exists(folder));

@@ -30,9 +30,11 @@ constexpr const char* kGoodFile = "[Version]\r\n"
                                   "[Prefs]\r\n"
                                   "file=client.cab\r\n"
                                   "destdir=%SYSTEM%\r\n"
+                                  "sha256=00112233445566778899AABBCCDDEEFF00112233445566778899aabbccddeeff\r\n"
                                   "[Helper]\r\n"
                                   "FILE=helper.cab\r\n"
                                   "DESTDIR=Plugins\\\r\n"
+                                  "SHA256=0101010101010101010101010101010101010101010101010101010101010101\r\n"
                                   "[client.cab]\r\n"
                                   "SIZE=1234\r\n"
                                   "[helper.cab]\r\n"
@@ -78,9 +80,9 @@ TEST_F(VersionFileTest, AGoodFileGivesItsComponentsSizesAndTexts)
     EXPECT_STREQ(engine.downloadFile.GetText(), "client.cab");
     EXPECT_TRUE(engine.registerServer);
     EXPECT_FALSE(engine.required) << "\"yes\" is compared exactly";
-    ASSERT_TRUE(engine.sha256);
-    EXPECT_EQ((*engine.sha256)[0], 0x00);
-    EXPECT_EQ((*engine.sha256)[31], 0xFF);
+    EXPECT_EQ(engine.sha256[0], 0x00);
+    EXPECT_EQ(engine.sha256[31], 0xFF);
+    EXPECT_EQ(components.Find("Helper.so")->sha256[0], 0x01);
     EXPECT_TRUE(engine.destinationDirectory.IsEmpty());
 
     const FileRecord& prefs = *components.Find("Qxprefs.so");
@@ -109,6 +111,12 @@ TEST_F(VersionFileTest, FilesThatAreNotVersionFilesAreRefused)
         {"a size that is no number", Replaced(kGoodFile, "SIZE=1234", "SIZE=-5")},
         {"a digest that is not one", Replaced(kGoodFile, "SHA256=00", "SHA256=0")},
         {"no download file", Replaced(kGoodFile, "FILE=helper.cab", "FILEX=helper.cab")},
+        // The signature would bind no byte of that component's download.
+        {"a component without a digest", Replaced(kGoodFile, "SHA256=0101", "SHA257=0101")},
+        {"only the first of a download's components with a digest",
+         Replaced(kGoodFile, "sha256=0011", "sha257=0011")},
+        {"only the second of a download's components with a digest",
+         Replaced(kGoodFile, "SHA256=0011", "SHA257=0011")},
     };
     for (const auto& c : cases) {
         VersionFile file;
@@ -140,6 +148,9 @@ TEST_F(VersionFileTest, NamesAndFoldersThatLeadElsewhereAreRefused)
         {"escaped parent folder", "DESTDIR=Plugins\\", "DESTDIR=%2E%2E%2F"},
         {"out of the system folder", "destdir=%SYSTEM%", "destdir=%SYSTEM%..\\..\\etc"},
         {"variable hiding a parent", "DESTDIR=Plugins\\", "DESTDIR=%X%..\\"},
+        // The installer's staging folder, emptied when the run ends.
+        {"the staging folder", "DESTDIR=Plugins\\", "DESTDIR=Install\\"},
+        {"the staging folder in other case", "DESTDIR=Plugins\\", "DESTDIR=INSTALL"},
     };
     for (const auto& c : cases) {
         VersionFile file;
@@ -152,8 +163,10 @@ TEST_F(VersionFileTest, NamesAndFoldersThatLeadElsewhereAreRefused)
 
 TEST_F(VersionFileTest, ComponentsSharingADownloadMustAgreeOnItsDigest)
 {
-    const std::string other = "SHA256=ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff\r\n";
-    EXPECT_EQ(Load(Replaced(kGoodFile, "destdir=%SYSTEM%\r\n", "destdir=%SYSTEM%\r\n" + other)), E_FAIL);
+    const std::string other = "sha256=ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff";
+    EXPECT_EQ(Load(Replaced(kGoodFile, "sha256=00112233445566778899AABBCCDDEEFF00112233445566778899aabbccddeeff",
+                            other)),
+              E_FAIL);
 }
 
 TEST_F(VersionFileTest, ExpansionReplacesTheFirstVariableAndLineBreaks)
