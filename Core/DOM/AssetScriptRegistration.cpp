@@ -50,13 +50,13 @@ void Attach(BaseScriptObject& self, BaseScriptObject* argument)
     // A component never goes below itself.
     if (IsWithin(parent.GetVirtualAsset(), child.GetVirtualAsset()))
         throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
-    child.GetVirtualAsset()->AttachToParent(parent.GetVirtualAsset(), false);
+    child.LiveAsset().AttachToParent(&parent.LiveAsset(), false);
 }
 
 void Detach(BaseScriptObject& self, BaseScriptObject* argument)
 {
     SelfAsset(self);
-    ArgumentAsset(argument).GetVirtualAsset()->DetachFromParent();
+    ArgumentAsset(argument).LiveAsset().DetachFromParent();
 }
 
 bool Copy(JSContext* context, unsigned argc, JS::Value* vp)
@@ -68,7 +68,7 @@ bool Copy(JSContext* context, unsigned argc, JS::Value* vp)
         if (!self)
             return;
         AssetScriptObject& source = SelfAsset(*self);
-        VAsset* duplicate = source.GetVirtualAsset()->Duplicate();
+        VAsset* duplicate = source.LiveAsset().Duplicate();
         auto* copy = dynamic_cast<AssetScriptObject*>(static_cast<BaseScriptObject*>(duplicate->GetUserSlot(0)));
         if (!copy || !copy->GetJSObject())
             ThrowQVException(kModule, __LINE__, kScriptObjectError);
