@@ -13,7 +13,9 @@
 #include "Core/Presentation/IScriptWorld.h"
 #include "Core/ScriptEngine/IScriptErrorSink.h"
 #include "Core/ScriptEngine/ScriptEngine.h"
+#include "Core/VirtualAssets/VAssetRef.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -94,7 +96,7 @@ public:
 private:
     struct Registered {
         BaseScriptObject* object;
-        VAsset* asset;
+        VAssetRef asset;
     };
 
     // Runs the work on the world thread, rethrowing what it raised; false
@@ -123,8 +125,9 @@ private:
     // dropped after a log line.
     void DeliverQueuedEvent(const QueuedEvent& entry);
 
-    int32_t playerId_ = 0;
-    int32_t presentationId_ = 0;
+    // Read by the threads of other players' broadcasts.
+    std::atomic<int32_t> playerId_ = 0;
+    std::atomic<int32_t> presentationId_ = 0;
     IScriptWorldThread* thread_;
     const ScriptClassList& classes_;
     std::vector<VAsset*> updateList_;
