@@ -435,7 +435,8 @@ void DOMManager::OnChildAttached(uint32_t playerId, VAsset* parent, VAsset* chil
             if (AssetScriptObject* parentObject = AsAssetObject(FindScriptObject(parent)))
                 parentObject->AddChild(childObject);
         }))
-        QVLogMessage(1, kModule, __LINE__, QVLOG_SCRIPT, u"\"SCRIPT: A child's script object could not join its parent's.\"");
+        QVLogMessage(1, kModule, __LINE__, QVLOG_SCRIPT,
+                     u"\"SCRIPT: A child's script object could not join its parent's.\"");
     if (child->GetTypeCode() == kBehaviorType)
         AttachBehaviorScript(child);
 }

@@ -53,8 +53,10 @@ bool CheckedMethod(JSContext* context, unsigned argc, JS::Value* vp)
 {
     const JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     JSObject& callee = args.callee();
-    const auto* jsClass = static_cast<const JSClass*>(js::GetFunctionNativeReserved(&callee, kMethodClassSlot).toPrivate());
-    const auto native = reinterpret_cast<JSNative>(js::GetFunctionNativeReserved(&callee, kMethodNativeSlot).toPrivate());
+    const auto* jsClass =
+        static_cast<const JSClass*>(js::GetFunctionNativeReserved(&callee, kMethodClassSlot).toPrivate());
+    const auto native =
+        reinterpret_cast<JSNative>(js::GetFunctionNativeReserved(&callee, kMethodNativeSlot).toPrivate());
     if (!args.thisv().isObject() || !BaseScriptObject::IsOfClass(&args.thisv().toObject(), jsClass)) {
         args.rval().setUndefined();
         ScriptContext::ReportScriptError(context, CScriptErrorException::kGeneral);
@@ -76,7 +78,8 @@ void DefineMethods(JSContext* context, JS::HandleObject prototype, const JSClass
             Raise(241);
         }
         JSObject* made = JS_GetFunctionObject(function);
-        js::SetFunctionNativeReserved(made, kMethodNativeSlot, JS::PrivateValue(reinterpret_cast<void*>(method.native)));
+        js::SetFunctionNativeReserved(made, kMethodNativeSlot,
+                                      JS::PrivateValue(reinterpret_cast<void*>(method.native)));
         js::SetFunctionNativeReserved(made, kMethodClassSlot, JS::PrivateValue(const_cast<JSClass*>(jsClass)));
     }
 }

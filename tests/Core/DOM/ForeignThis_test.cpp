@@ -94,8 +94,8 @@ TEST_F(ForeignThisTest, EveryAccessorRefusesAForeignThis)
             const bool writable = (descriptor->attributes & JSPROP_READONLY) == 0;
             const std::string name = Utf16ToUtf8Lossy(descriptor->name.View());
             const std::string program = ForeignTargets(entry) + "var p = Object.getOwnPropertyDescriptor(P, '" + name +
-                                        "'); targets.forEach(function (t) { p.get.call(t); if (p.set) p.set.call(t, 1); });"
-                                        "output(untouched());";
+                                        "'); targets.forEach(function (t) {"
+                                        " p.get.call(t); if (p.set) p.set.call(t, 1); }); output(untouched());";
             SCOPED_TRACE(name);
             ExpectRefusals(scripted.Run(program.c_str()), kTargets * (writable ? 2 : 1));
             ++properties;
