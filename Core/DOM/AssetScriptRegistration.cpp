@@ -2,9 +2,13 @@
 // child collections and the methods attach, detach and copy.
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/DOM/AssetScriptObject.h"
+#include "Core/DOM/DOMManager.h"
+#include "Core/DOM/ScriptEnvironment.h"
+#include "Core/DOM/ScriptHostAccess.h"
 #include "Core/DOM/ScriptPropertyMaking.h"
 #include "Core/ScriptEngine/CScriptErrorException.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
+#include "Core/Presentation/Presentation.h"
 #include "Core/ScriptEngine/ScriptNative.h"
 #include "Core/VirtualAssets/VAsset.h"
 
@@ -59,6 +63,16 @@ void Detach(BaseScriptObject& self, BaseScriptObject* argument)
     ArgumentAsset(argument).LiveAsset().DetachFromParent();
 }
 
+// The copy's object is the script's alone, as the object of a component a
+// script made with new is.
+void ReleaseToScript(JSContext* context, VAsset* copy)
+{
+    const ScriptEnvironment* environment = ScriptHostAccess::EnvironmentOf(context);
+    CPresentation* presentation = environment ? environment->presentation : nullptr;
+    if (auto* world = presentation ? dynamic_cast<DOMManager*>(presentation->GetDOMManager()) : nullptr)
+        world->ReleaseToScript(copy);
+}
+
 bool Copy(JSContext* context, unsigned argc, JS::Value* vp)
 {
     const JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
@@ -73,6 +87,7 @@ bool Copy(JSContext* context, unsigned argc, JS::Value* vp)
         if (!copy || !copy->GetJSObject())
             ThrowQVException(kModule, __LINE__, kScriptObjectError);
         copy->CopyScriptState(source);
+        ReleaseToScript(context, duplicate);
         args.rval().setObject(*copy->GetJSObject());
     });
     return true;

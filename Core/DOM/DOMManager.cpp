@@ -383,6 +383,19 @@ BaseScriptObject* DOMManager::UnregisterScriptObject(VAsset* asset)
     return object;
 }
 
+void DOMManager::ReleaseToScript(VAsset* asset)
+{
+    BaseScriptObject* object = asset ? FindScriptObject(asset) : nullptr;
+    const CAsset* component = ComponentOf(asset);
+    if (!object || !component)
+        return;
+    const auto found = objectsById_.find(component->GetId());
+    if (found == objectsById_.end() || found->second.object != object)
+        return;
+    object->RemoveRoot();
+    objectsById_.erase(found);
+}
+
 void DOMManager::OnAssetRemoved(uint32_t playerId, uint32_t, VAsset* asset)
 {
     if (IsClientMode())

@@ -79,6 +79,10 @@ public:
     // Null when no script class of this build serves the asset's type.
     BaseScriptObject* RegisterScriptObject(VAsset* asset, JSObject* existing);
     BaseScriptObject* UnregisterScriptObject(VAsset* asset);
+    // A component a script made by copying belongs to the script: the world
+    // lets go of the root it gave the copy's object when the copy was
+    // announced, so the copy goes once scripts no longer reach it.
+    void ReleaseToScript(VAsset* asset);
     BaseScriptObject* NewScriptObject(int32_t classId, JSObject* existing);
 
     // IScriptErrorSink: to the script host, unchanged.

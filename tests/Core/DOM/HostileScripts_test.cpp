@@ -112,6 +112,20 @@ TEST(HostileScriptsTest, AScriptObjectWhoseComponentWentGivesTheGeneralError)
     EXPECT_EQ(stage.FindRegistered(u"l"), nullptr);
 }
 
+TEST(HostileScriptsTest, ACopyNoScriptReachesGoesWithItsSubtree)
+{
+    SurfaceScriptStage stage;
+    ASSERT_EQ(stage.Run("var g = new Group('g'); new Group('h', g); var c = g.copy(); var k = c.context; c = null;"
+                        "k.contextTime;"),
+              Lines{});
+    CollectGarbage(stage);
+    // What the collector freed is deleted when the next run ends.
+    ASSERT_EQ(stage.Run("0;"), Lines{});
+    // The copy's context object is left with nothing to reach.
+    EXPECT_EQ(stage.Run("k.play();"), Lines{kGeneral});
+    EXPECT_EQ(stage.Run("output(g.h.name);"), Lines{"output: h"});
+}
+
 // Teardown walks what the top level left without running script code: a
 // frozen cycle is met once, and a getter or a proxy trap never runs.
 TEST(HostileScriptsTest, TeardownEndsOnFrozenCyclesAndRunsNoGetter)
