@@ -104,14 +104,14 @@ AssetScriptObject::~AssetScriptObject()
 
 void AssetScriptObject::DestroyOwnedAsset() noexcept
 {
-    if (!ownsAsset_ || !asset_)
+    VAsset* asset = asset_.Get();
+    if (!ownsAsset_ || !asset)
         return;
-    VAsset* asset = asset_;
     // The world must not find this object, half destroyed, while the
     // subtree goes; the virtual asset has left its mediator either way and
     // is deleted here.
     LetGoOfAsset();
-    asset_ = nullptr;
+    asset_.Reset();
     const bool destroyed = Swallowing([asset] { asset->Destroy(); });
     if (destroyed)
         Swallowing([asset] { delete asset; });
@@ -122,8 +122,9 @@ void AssetScriptObject::LetGoOfAsset() noexcept
     if (ContextScriptObject* context = GetContextObject())
         context->SetVirtualAsset(nullptr);
     // A slot must never name an object that is gone.
-    if (asset_ && asset_->GetUserSlot(0) == static_cast<BaseScriptObject*>(this))
-        asset_->SetUserSlot(0, nullptr);
+    VAsset* asset = asset_.Get();
+    if (asset && asset->GetUserSlot(0) == static_cast<BaseScriptObject*>(this))
+        asset->SetUserSlot(0, nullptr);
 }
 
 ContextScriptObject* AssetScriptObject::GetContextObject() const
@@ -137,9 +138,17 @@ BaseScriptObject* AssetScriptObject::FindValueObject(const WideString& name) con
     return found == valueObjects_.end() ? nullptr : found->second->GetNative();
 }
 
+Publishable* AssetScriptObject::GetDataObject() const
+{
+    VAsset* asset = asset_.Get();
+    auto* component = asset ? dynamic_cast<CAsset*>(asset->GetComponent()) : nullptr;
+    Publishable* data = component ? component->GetPublishable() : nullptr;
+    return data && data->GetTypeCode() == dataType_ ? data : nullptr;
+}
+
 bool AssetScriptObject::EnsureValid(bool raise) const
 {
-    const bool valid = asset_ && data_ && table_.Get();
+    const bool valid = table_.Get() && GetDataObject();
     if (!valid && raise)
         Raise(__LINE__);
     return valid;
@@ -147,26 +156,31 @@ bool AssetScriptObject::EnsureValid(bool raise) const
 
 void AssetScriptObject::SetVirtualAsset(VAsset* asset)
 {
-    if (asset_ && asset_ != asset)
+    if (asset_.Get() && asset_.Get() != asset)
         LetGoOfAsset();
-    asset_ = asset;
-    if (!asset) {
-        data_ = nullptr;
-        table_.Reset();
+    asset_ = asset ? asset->GetRef() : VAssetRef();
+    dataType_ = 0;
+    table_.Reset();
+    if (!asset)
         return;
-    }
     auto* component = dynamic_cast<CAsset*>(asset->GetComponent());
-    data_ = component ? component->GetPublishable() : nullptr;
-    table_.Assign(data_ ? AttributeTableRegistry::Create(data_->GetTypeCode(), nullptr) : nullptr);
+    Publishable* data = component ? component->GetPublishable() : nullptr;
+    dataType_ = data ? data->GetTypeCode() : 0;
+    table_.Assign(data ? AttributeTableRegistry::Create(dataType_, nullptr) : nullptr);
     if (ContextScriptObject* context = GetContextObject())
         context->SetVirtualAsset(asset);
     EnsureValid(true);
 }
 
-CAsset& AssetScriptObject::Component() const
+VAsset& AssetScriptObject::LiveAsset() const
 {
     EnsureValid(true);
-    auto* component = dynamic_cast<CAsset*>(asset_->GetComponent());
+    return *asset_.Get();
+}
+
+CAsset& AssetScriptObject::Component() const
+{
+    auto* component = dynamic_cast<CAsset*>(LiveAsset().GetComponent());
     if (!component)
         Raise(__LINE__, E_FAIL);
     return *component;
@@ -174,8 +188,7 @@ CAsset& AssetScriptObject::Component() const
 
 VTimeAspect& AssetScriptObject::TimeBaseOwner() const
 {
-    EnsureValid(true);
-    VTimeAspect* owner = asset_->GetTimeAspect().GetTimeBaseOwner();
+    VTimeAspect* owner = LiveAsset().GetTimeAspect().GetTimeBaseOwner();
     if (!owner)
         Raise(__LINE__);
     return *owner;
@@ -191,7 +204,7 @@ T AssetScriptObject::ReadAttribute(int8_t attributeId)
 {
     EnsureValid(true);
     T value{};
-    table_->GetTyped(AttributeIdOf(attributeId), data_, value);
+    table_->GetTyped(AttributeIdOf(attributeId), GetDataObject(), value);
     return value;
 }
 
@@ -199,7 +212,7 @@ template <typename T>
 void AssetScriptObject::WriteAttribute(const T& value, int8_t attributeId)
 {
     EnsureValid(true);
-    table_->SetTyped(AttributeIdOf(attributeId), data_, value);
+    table_->SetTyped(AttributeIdOf(attributeId), GetDataObject(), value);
 }
 
 bool AssetScriptObject::GetBool(int8_t attributeId) { return ReadAttribute<bool>(attributeId); }
@@ -228,8 +241,7 @@ WideString AssetScriptObject::GetType(int8_t)
 
 JSObject* AssetScriptObject::GetParent(int8_t)
 {
-    EnsureValid(true);
-    VAsset* parent = asset_->GetAssetParent();
+    VAsset* parent = LiveAsset().GetAssetParent();
     if (!parent)
         return nullptr;
     AssetScriptObject* object = ObjectOf(parent);
@@ -258,7 +270,7 @@ void AssetScriptObject::GetPropertyByName(const WideString& name, JS::MutableHan
 {
     // A parameter of a component that is gone is an error, not a stale value.
     EnsureValid(true);
-    const CBVSParam* parameter = data_->FindParameter(name);
+    const CBVSParam* parameter = GetDataObject()->FindParameter(name);
     if (!parameter)
         return;
     const DataValueRef& held = parameter->GetValue();
@@ -297,7 +309,7 @@ void AssetScriptObject::GetPropertyByName(const WideString& name, JS::MutableHan
 void AssetScriptObject::SetPropertyByName(const WideString& name, JS::HandleValue value)
 {
     EnsureValid(true);
-    CBVSParam* parameter = data_->FindParameter(name);
+    CBVSParam* parameter = GetDataObject()->FindParameter(name);
     if (!parameter)
         return;
     JSContext* context = GetJSContext();
@@ -366,9 +378,10 @@ void AssetScriptObject::DefineParameterProperties()
 {
     EnsureValid(true);
     MainScriptContext& context = GetScriptContext();
-    for (const auto& [name, definition] : data_->GetParameters()) {
+    Publishable* data = GetDataObject();
+    for (const auto& [name, definition] : data->GetParameters()) {
         DefineDynamicProperty(name, false);
-        CBVSParam* parameter = data_->FindParameter(name);
+        CBVSParam* parameter = data->FindParameter(name);
         if (!parameter || !ParameterValueObjects::IsValueType(parameter->GetType()))
             continue;
         const auto found = valueObjects_.find(name);
@@ -414,10 +427,11 @@ void AssetScriptObject::AddChild(AssetScriptObject* child)
         Raise(__LINE__);
     EnsureValid(true);
     const WideString name = child->GetString(kNameId);
-    if (auto* collection = static_cast<AssetCollectionScriptObject*>(CollectionFor(*child)))
-        collection->Add(name, child);
     if (!GetJSObject() || !child->GetJSObject())
         Raise(__LINE__);
+    auto* collection = static_cast<AssetCollectionScriptObject*>(CollectionFor(*child));
+    if (collection)
+        collection->Add(name, child);
     JSContext* context = GetJSContext();
     JSAutoRealm realm(context, GetJSObject());
     JS::RootedObject self(context, GetJSObject());
@@ -425,6 +439,9 @@ void AssetScriptObject::AddChild(AssetScriptObject* child)
     const std::u16string_view text = name.View();
     if (!JS_DefineUCProperty(context, self, text.data(), text.size(), published, JSPROP_ENUMERATE | JSPROP_READONLY)) {
         JS_ClearPendingException(context);
+        // A refused name leaves the collection as it was.
+        if (collection)
+            collection->Remove(child);
         Raise(__LINE__);
     }
 }
@@ -451,10 +468,36 @@ void AssetScriptObject::RemoveChild(AssetScriptObject* child)
 
 void AssetScriptObject::CopyScriptState(AssetScriptObject& source)
 {
-    if (!source.EnsureValid(false) || !EnsureValid(false) || !source.asset_->GetComponent() ||
-        !asset_->GetComponent())
-        Raise(__LINE__, E_FAIL);
     ownsAsset_ = true;
+    // Pair by pair over the two subtrees, without recursion: a script
+    // decides how deep a tree is.
+    std::vector<std::pair<AssetScriptObject*, AssetScriptObject*>> pending{{this, &source}};
+    while (!pending.empty()) {
+        auto [target, from] = pending.back();
+        pending.pop_back();
+        target->CopyAssignedProperties(*from);
+        VAsset* fromAsset = from->GetVirtualAsset();
+        VAsset* targetAsset = target->GetVirtualAsset();
+        // A script's getter, run by the copy of a property, may have changed the trees.
+        if (!fromAsset || !targetAsset)
+            Raise(__LINE__);
+        const int32_t count = fromAsset->GetAssetChildCount();
+        if (count != targetAsset->GetAssetChildCount())
+            Raise(__LINE__);
+        for (int32_t i = count - 1; i >= 0; --i) {
+            AssetScriptObject* sourceChild = ObjectOf(fromAsset->GetAssetChild(i));
+            AssetScriptObject* targetChild = ObjectOf(targetAsset->GetAssetChild(i));
+            if (!sourceChild || !targetChild)
+                Raise(__LINE__);
+            pending.emplace_back(targetChild, sourceChild);
+        }
+    }
+}
+
+void AssetScriptObject::CopyAssignedProperties(AssetScriptObject& source)
+{
+    if (!source.EnsureValid(false) || !EnsureValid(false))
+        Raise(__LINE__, E_FAIL);
     if (!GetJSObject() || !source.GetJSObject())
         Raise(__LINE__);
     JSContext* context = GetJSContext();
@@ -471,16 +514,6 @@ void AssetScriptObject::CopyScriptState(AssetScriptObject& source)
             JS_ClearPendingException(context);
             Raise(__LINE__);
         }
-    }
-    const int32_t count = source.asset_->GetAssetChildCount();
-    if (count != asset_->GetAssetChildCount())
-        Raise(__LINE__);
-    for (int32_t i = 0; i < count; ++i) {
-        AssetScriptObject* sourceChild = ObjectOf(source.asset_->GetAssetChild(i));
-        AssetScriptObject* targetChild = ObjectOf(asset_->GetAssetChild(i));
-        if (!sourceChild || !targetChild)
-            Raise(__LINE__);
-        targetChild->CopyScriptState(*sourceChild);
     }
 }
 

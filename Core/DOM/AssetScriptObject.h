@@ -14,6 +14,7 @@
 #include "Core/ScriptEngine/BaseScriptObject.h"
 #include "Core/ScriptEngine/ScriptMethodDescriptor.h"
 #include "Core/ScriptEngine/ScriptPropertyDescriptor.h"
+#include "Core/VirtualAssets/VAssetRef.h"
 
 #include <cstdint>
 #include <map>
@@ -72,7 +73,8 @@ public:
     void DefineParameterProperties();
     // Carries the source's script-assigned properties onto this object and,
     // pair by pair, onto the objects of the two subtrees; this object then
-    // owns its virtual asset.
+    // owns its virtual asset, and with it the copied subtree (the objects of
+    // the subtree own nothing).
     void CopyScriptState(AssetScriptObject& source);
 
     // A new object for an instance of the library item a "library://" name
@@ -88,8 +90,14 @@ public:
     static void RegisterChildCollections(ChildCollectionMap& collections);
     static void RegisterMethods(ScriptMethodList& methods);
 
-    VAsset* GetVirtualAsset() const noexcept { return asset_; }
-    Publishable* GetDataObject() const noexcept { return data_; }
+    // The bound virtual asset while it lives; null once it is gone.
+    VAsset* GetVirtualAsset() const noexcept { return asset_.Get(); }
+    // The bound virtual asset; raises 0x80043C8C when it is gone or unbound.
+    VAsset& LiveAsset() const;
+    // The bound component's data object, looked up at every call: null once
+    // the asset or its component is gone, or the component's data is of
+    // another type than the one bound.
+    Publishable* GetDataObject() const;
     bool OwnsVirtualAsset() const noexcept { return ownsAsset_; }
     ContextScriptObject* GetContextObject() const;
     const std::vector<WideString>& GetAssignedPropertyNames() const noexcept { return assignedNames_; }
@@ -118,10 +126,13 @@ private:
     // Tells the context object and clears the slot that names this object.
     void LetGoOfAsset() noexcept;
     void DestroyOwnedAsset() noexcept;
+    // The script-assigned properties only, without taking ownership.
+    void CopyAssignedProperties(AssetScriptObject& source);
 
     bool ownsAsset_ = false;
-    VAsset* asset_ = nullptr;
-    Publishable* data_ = nullptr;
+    // Checked at every use: the world's objects may outlive what they stand for.
+    VAssetRef asset_;
+    uint32_t dataType_ = 0;
     AutoPtr<AttributeTable> table_;
     std::map<WideString, std::unique_ptr<RootedScriptObject>> valueObjects_;
     std::vector<WideString> assignedNames_;

@@ -2,9 +2,13 @@
 // child collections and the methods attach, detach and copy.
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/DOM/AssetScriptObject.h"
+#include "Core/DOM/DOMManager.h"
+#include "Core/DOM/ScriptEnvironment.h"
+#include "Core/DOM/ScriptHostAccess.h"
 #include "Core/DOM/ScriptPropertyMaking.h"
 #include "Core/ScriptEngine/CScriptErrorException.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
+#include "Core/Presentation/Presentation.h"
 #include "Core/ScriptEngine/ScriptNative.h"
 #include "Core/VirtualAssets/VAsset.h"
 
@@ -50,13 +54,23 @@ void Attach(BaseScriptObject& self, BaseScriptObject* argument)
     // A component never goes below itself.
     if (IsWithin(parent.GetVirtualAsset(), child.GetVirtualAsset()))
         throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
-    child.GetVirtualAsset()->AttachToParent(parent.GetVirtualAsset(), false);
+    child.LiveAsset().AttachToParent(&parent.LiveAsset(), false);
 }
 
 void Detach(BaseScriptObject& self, BaseScriptObject* argument)
 {
     SelfAsset(self);
-    ArgumentAsset(argument).GetVirtualAsset()->DetachFromParent();
+    ArgumentAsset(argument).LiveAsset().DetachFromParent();
+}
+
+// The copy's object is the script's alone, as the object of a component a
+// script made with new is.
+void ReleaseToScript(JSContext* context, VAsset* copy)
+{
+    const ScriptEnvironment* environment = ScriptHostAccess::EnvironmentOf(context);
+    CPresentation* presentation = environment ? environment->presentation : nullptr;
+    if (auto* world = presentation ? dynamic_cast<DOMManager*>(presentation->GetDOMManager()) : nullptr)
+        world->ReleaseToScript(copy);
 }
 
 bool Copy(JSContext* context, unsigned argc, JS::Value* vp)
@@ -68,11 +82,12 @@ bool Copy(JSContext* context, unsigned argc, JS::Value* vp)
         if (!self)
             return;
         AssetScriptObject& source = SelfAsset(*self);
-        VAsset* duplicate = source.GetVirtualAsset()->Duplicate();
+        VAsset* duplicate = source.LiveAsset().Duplicate();
         auto* copy = dynamic_cast<AssetScriptObject*>(static_cast<BaseScriptObject*>(duplicate->GetUserSlot(0)));
         if (!copy || !copy->GetJSObject())
             ThrowQVException(kModule, __LINE__, kScriptObjectError);
         copy->CopyScriptState(source);
+        ReleaseToScript(context, duplicate);
         args.rval().setObject(*copy->GetJSObject());
     });
     return true;

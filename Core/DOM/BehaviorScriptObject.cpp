@@ -56,7 +56,7 @@ AssetScriptObject* BehaviorScriptObject::MakeFromScript(JSContext* context, JS::
         made->SetString(name, kNameId);
     // Placed for real, so its script runs and the parent's object lists it.
     if (parent)
-        made->GetVirtualAsset()->AttachToParent(parent->GetVirtualAsset(), false);
+        made->LiveAsset().AttachToParent(&parent->LiveAsset(), false);
     return made;
 }
 

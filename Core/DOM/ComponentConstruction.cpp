@@ -32,7 +32,7 @@ AssetScriptObject* Finish(AssetScriptObject* made, const Arguments& arguments, c
     if (!arguments.name.IsEmpty())
         made->SetString(arguments.name, kNameAttribute);
     if (arguments.parent)
-        made->GetVirtualAsset()->AttachToParent(arguments.parent->GetVirtualAsset(), false);
+        made->LiveAsset().AttachToParent(&arguments.parent->LiveAsset(), false);
     return made;
 }
 

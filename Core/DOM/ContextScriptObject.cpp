@@ -50,12 +50,18 @@ void ContextScriptObject::RegisterMethods(ScriptMethodList& methods)
     methods.push_back({"pause", &ScriptNative::Function<&PauseNative>, 0});
 }
 
+void ContextScriptObject::SetVirtualAsset(VAsset* asset) noexcept
+{
+    asset_ = asset ? asset->GetRef() : VAssetRef();
+}
+
 VTimeAspect& ContextScriptObject::Owner() const
 {
     // The component is gone (or was never bound): nothing to reach.
-    if (!asset_)
+    VAsset* asset = asset_.Get();
+    if (!asset)
         ThrowQVException(kModule, __LINE__, kScriptObjectError);
-    VTimeAspect* owner = asset_->GetTimeAspect().GetTimeBaseOwner();
+    VTimeAspect* owner = asset->GetTimeAspect().GetTimeBaseOwner();
     if (!owner)
         ThrowQVException(kModule, __LINE__, kScriptObjectError);
     return *owner;

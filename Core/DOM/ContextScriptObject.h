@@ -6,10 +6,10 @@
 // milliseconds in the engine. Made only by asset script objects, which bind
 // and unbind it with themselves; unbound, every access is a script error.
 #include "Core/ScriptEngine/BaseScriptObjectImpl.h"
+#include "Core/VirtualAssets/VAssetRef.h"
 
 #include <cstdint>
 
-class VAsset;
 class VTimeAspect;
 
 class ContextScriptObject : public BaseScriptObjectImpl<ContextScriptObject> {
@@ -25,8 +25,9 @@ public:
     static void RegisterProperties(ScriptPropertyMap& properties);
     static void RegisterMethods(ScriptMethodList& methods);
 
-    void SetVirtualAsset(VAsset* asset) noexcept { asset_ = asset; }
-    VAsset* GetVirtualAsset() const noexcept { return asset_; }
+    void SetVirtualAsset(VAsset* asset) noexcept;
+    // The bound virtual asset while it lives; null once it is gone.
+    VAsset* GetVirtualAsset() const noexcept { return asset_.Get(); }
 
     // The properties by tiny id: 1 maxTime, 2 minTime, 3 contextTime,
     // 4 jumpTime, 5 jumpTo.
@@ -38,5 +39,5 @@ public:
 private:
     VTimeAspect& Owner() const;
 
-    VAsset* asset_ = nullptr;
+    VAssetRef asset_;
 };

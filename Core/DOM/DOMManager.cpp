@@ -100,13 +100,15 @@ void DOMManager::CreateScriptWorld(int32_t playerId, CPresentation* presentation
 {
     if (IsClientMode())
         return;
+    // Set before the registry lists the world: other players' threads read
+    // them in every broadcast.
     playerId_ = playerId;
+    presentationId_ = presentation ? presentation->GetId() : 0;
     presentation_ = presentation;
     EnableEvents();
+    environment_ = ScriptEnvironment{playerId, presentationId_, scriptHost, windowHost, mouseHost, presentation, {}};
     DOMManagerRegistry::Instance().Add(this);
     registered_ = true;
-    presentationId_ = presentation ? presentation->GetId() : 0;
-    environment_ = ScriptEnvironment{playerId, presentationId_, scriptHost, windowHost, mouseHost, presentation, {}};
     OnWorldThread([&] { CreateHere(keyHost); });
 }
 
@@ -200,10 +202,14 @@ void DOMManager::DestroyHere()
     updateWalkNext_ = kNoWalk;
     for (auto& [id, entry] : objectsById_) {
         entry.object->RemoveRoot();
-        if (entry.asset && environment_.scriptObjects.Get(entry.asset) == entry.object)
-            environment_.scriptObjects.Take(entry.asset);
-        // The components outlive the world: nothing of it may point at them.
-        if (AssetScriptObject* object = AsAssetObject(entry.object))
+        VAsset* asset = entry.asset.Get();
+        if (asset && environment_.scriptObjects.Get(asset) == entry.object)
+            environment_.scriptObjects.Take(asset);
+        // A file's components outlive the world and are let go; a script's
+        // (a copy) stay with their objects, which destroy them as the
+        // runtime goes, each once: the objects reach them by checked handles.
+        AssetScriptObject* object = AsAssetObject(entry.object);
+        if (object && !object->OwnsVirtualAsset())
             Swallowing([object] { object->SetVirtualAsset(nullptr); });
     }
     objectsById_.clear();
@@ -269,7 +275,9 @@ bool DOMManager::EvaluateScriptlet(const WideString& text, bool* errorFlag, Wide
 
 bool DOMManager::Concerns(uint32_t playerId, VAsset* asset) const
 {
-    if (!IsCreated() || playerId != static_cast<uint32_t>(playerId_))
+    // The player id first: another player's world may be being made on its
+    // own thread, and only this world's thread may look at its engine.
+    if (playerId != static_cast<uint32_t>(playerId_) || !IsCreated())
         return false;
     const CAsset* component = ComponentOf(asset);
     return component && component->GetPresentationId() == presentationId_;
@@ -349,7 +357,7 @@ BaseScriptObject* DOMManager::RegisterScriptObject(VAsset* asset, JSObject* exis
     environment_.scriptObjects.Set(asset, object);
     object->AddRoot();
     const CAsset* component = ComponentOf(asset);
-    objectsById_.emplace(component ? component->GetId() : 0, Registered{object, asset});
+    objectsById_.emplace(component ? component->GetId() : 0, Registered{object, asset->GetRef()});
     return object;
 }
 
@@ -373,6 +381,19 @@ BaseScriptObject* DOMManager::UnregisterScriptObject(VAsset* asset)
     if (defaultTarget_ == object)
         defaultTarget_ = nullptr;
     return object;
+}
+
+void DOMManager::ReleaseToScript(VAsset* asset)
+{
+    BaseScriptObject* object = asset ? FindScriptObject(asset) : nullptr;
+    const CAsset* component = ComponentOf(asset);
+    if (!object || !component)
+        return;
+    const auto found = objectsById_.find(component->GetId());
+    if (found == objectsById_.end() || found->second.object != object)
+        return;
+    object->RemoveRoot();
+    objectsById_.erase(found);
 }
 
 void DOMManager::OnAssetRemoved(uint32_t playerId, uint32_t, VAsset* asset)
@@ -414,14 +435,21 @@ void DOMManager::OnChildAttached(uint32_t playerId, VAsset* parent, VAsset* chil
     // script objects.
     if (!parent || !child || !Concerns(playerId, parent))
         return;
-    if (!FindScriptObject(child))
-        RegisterScriptObject(child, nullptr);
-    AssetScriptObject* childObject = AsAssetObject(FindScriptObject(child));
-    if (childObject) {
-        childObject->DefineParameterProperties();
-        if (AssetScriptObject* parentObject = AsAssetObject(FindScriptObject(parent)))
-            parentObject->AddChild(childObject);
-    }
+    // The components are linked already: a script side that cannot follow
+    // (a parent object a script froze, a name taken by a fixed property)
+    // must not leave the component tree half linked, so it fails here alone.
+    if (!Swallowing([&] {
+            if (!FindScriptObject(child))
+                RegisterScriptObject(child, nullptr);
+            AssetScriptObject* childObject = AsAssetObject(FindScriptObject(child));
+            if (!childObject)
+                return;
+            childObject->DefineParameterProperties();
+            if (AssetScriptObject* parentObject = AsAssetObject(FindScriptObject(parent)))
+                parentObject->AddChild(childObject);
+        }))
+        QVLogMessage(1, kModule, __LINE__, QVLOG_SCRIPT,
+                     u"\"SCRIPT: A child's script object could not join its parent's.\"");
     if (child->GetTypeCode() == kBehaviorType)
         AttachBehaviorScript(child);
 }

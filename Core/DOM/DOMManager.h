@@ -13,7 +13,9 @@
 #include "Core/Presentation/IScriptWorld.h"
 #include "Core/ScriptEngine/IScriptErrorSink.h"
 #include "Core/ScriptEngine/ScriptEngine.h"
+#include "Core/VirtualAssets/VAssetRef.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -77,6 +79,10 @@ public:
     // Null when no script class of this build serves the asset's type.
     BaseScriptObject* RegisterScriptObject(VAsset* asset, JSObject* existing);
     BaseScriptObject* UnregisterScriptObject(VAsset* asset);
+    // A component a script made by copying belongs to the script: the world
+    // lets go of the root it gave the copy's object when the copy was
+    // announced, so the copy goes once scripts no longer reach it.
+    void ReleaseToScript(VAsset* asset);
     BaseScriptObject* NewScriptObject(int32_t classId, JSObject* existing);
 
     // IScriptErrorSink: to the script host, unchanged.
@@ -94,7 +100,7 @@ public:
 private:
     struct Registered {
         BaseScriptObject* object;
-        VAsset* asset;
+        VAssetRef asset;
     };
 
     // Runs the work on the world thread, rethrowing what it raised; false
@@ -123,8 +129,9 @@ private:
     // dropped after a log line.
     void DeliverQueuedEvent(const QueuedEvent& entry);
 
-    int32_t playerId_ = 0;
-    int32_t presentationId_ = 0;
+    // Read by the threads of other players' broadcasts.
+    std::atomic<int32_t> playerId_ = 0;
+    std::atomic<int32_t> presentationId_ = 0;
     IScriptWorldThread* thread_;
     const ScriptClassList& classes_;
     std::vector<VAsset*> updateList_;

@@ -75,7 +75,7 @@ void Register(ScriptPropertyMap& properties, Descriptor::IntegerGetter pixelSize
 int32_t PixelSize(AssetScriptObject& self, int8_t tinyId)
 {
     self.EnsureValid(true);
-    auto* image = dynamic_cast<CImageBase*>(self.GetVirtualAsset()->GetComponent());
+    auto* image = dynamic_cast<CImageBase*>(self.LiveAsset().GetComponent());
     if (!image || !image->GetImageBuffer())
         return 0;
     return tinyId == TinyId(kWidth) ? image->GetImageWidth() : image->GetImageHeight();

@@ -35,7 +35,7 @@ protected:
     ComponentType& Component() const
     {
         this->EnsureValid(true);
-        auto* component = dynamic_cast<ComponentType*>(this->GetVirtualAsset()->GetComponent());
+        auto* component = dynamic_cast<ComponentType*>(this->LiveAsset().GetComponent());
         if (!component)
             ThrowQVException(Derived::kModule, __LINE__, kScriptObjectError);
         return *component;

@@ -194,7 +194,7 @@ void NodeScriptObject::SetVirtualAsset(VAsset* asset)
 CNode& NodeScriptObject::Node() const
 {
     EnsureValid(true);
-    auto* node = dynamic_cast<CNode*>(GetVirtualAsset()->GetComponent());
+    auto* node = dynamic_cast<CNode*>(LiveAsset().GetComponent());
     if (!node)
         Raise(__LINE__);
     return *node;

@@ -14,6 +14,9 @@ struct ScriptClassEntry {
                                       BaseScriptObject* prototype);
     BaseScriptObject* (*newObject)(ScriptContext& context, BaseScriptObject* parent);
     void (*releaseStatics)();
+    // The class's tables, filled while a script world uses the class.
+    const ScriptMethodList& (*methods)();
+    const ScriptPropertyMap& (*properties)();
 };
 
 using ScriptClassList = std::vector<ScriptClassEntry>;
@@ -21,6 +24,6 @@ using ScriptClassList = std::vector<ScriptClassEntry>;
 template <typename Class>
 ScriptClassEntry ScriptClassEntryOf()
 {
-    return {Class::kScriptName,   Class::kClassId,    &Class::InitClass,
-            &Class::DefineObject, &Class::NewObject, &Class::ReleaseStatics};
+    return {Class::kScriptName,     Class::kClassId,  &Class::InitClass,  &Class::DefineObject,
+            &Class::NewObject,       &Class::ReleaseStatics, &Class::GetMethods, &Class::GetProperties};
 }

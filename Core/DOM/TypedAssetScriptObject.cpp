@@ -18,7 +18,7 @@ void RequireComponentType(VAsset& asset, uint32_t typeCode, const char16_t* modu
 CAsset& BoundComponent(const AssetScriptObject& object, const char16_t* module, int32_t line)
 {
     object.EnsureValid(true);
-    auto* component = dynamic_cast<CAsset*>(object.GetVirtualAsset()->GetComponent());
+    auto* component = dynamic_cast<CAsset*>(object.LiveAsset().GetComponent());
     if (!component)
         ThrowQVException(module, line, kScriptObjectError);
     return *component;

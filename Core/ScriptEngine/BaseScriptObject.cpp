@@ -2,6 +2,7 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/Swallowing.h"
+#include "Core/ScriptEngine/CScriptErrorException.h"
 #include "Core/ScriptEngine/GlobalScriptObject.h"
 #include "Core/ScriptEngine/MainScriptContext.h"
 #include "Core/ScriptEngine/ScriptEngine.h"
@@ -16,10 +17,33 @@ namespace {
 constexpr const char16_t* kModule = u"Core\\ScriptEngine\\BaseScriptObject";
 
 // Reserved slots of the accessor functions of dynamic properties: the
-// property's key (its name or tiny id) and its stored value (the getter's),
-// or the getter (the setter's).
+// property's key (its name or tiny id) and the state the getter and setter
+// share.
 constexpr size_t kAccessorKeySlot = 0;
-constexpr size_t kAccessorValueSlot = 1;
+constexpr size_t kAccessorStateSlot = 1;
+
+// What an accessor's getter and setter share: whom they serve (one object, or
+// every object of a class when they sit on its prototype) and, for one
+// object's accessor, the value it last stored. A class's accessors store
+// nothing: every object of the class reaches them.
+constexpr uint32_t kStateOwnerSlot = 0;
+constexpr uint32_t kStateValueSlot = 1;
+constexpr JSClass kAccessorStateClass = {"AccessorState", JSCLASS_HAS_RESERVED_SLOTS(2), nullptr, nullptr, nullptr,
+                                         nullptr};
+
+// Whether the accessor serves `this`: one object, or any object of its
+// class. An object it serves may have no native object (a construction
+// that failed), and then nothing is read or written.
+bool AccessorServes(const JS::CallArgs& args, JSObject& state)
+{
+    if (!args.thisv().isObject())
+        return false;
+    JSObject* self = &args.thisv().toObject();
+    const JS::Value& owner = JS::GetReservedSlot(&state, kStateOwnerSlot);
+    if (owner.isObject())
+        return self == &owner.toObject();
+    return BaseScriptObject::IsOfClass(self, static_cast<const JSClass*>(owner.toPrivate()));
+}
 
 [[noreturn]] void RaiseObjectError(int32_t line)
 {
@@ -278,6 +302,9 @@ BaseScriptObject* BaseScriptObject::CreateScriptObject(JSObject* existing, const
     JSContext* context = GetJSContext();
     JSAutoRealm realm(context, object_ ? object_ : GetGlobal().GetJSObject());
     JS::RootedObject prototype(context, object_);
+    // Only a JSObject of this class that no native object holds yet is bound.
+    if (existing && !IsUnboundOfClass(existing, GetJSClass()))
+        return nullptr;
     JS::RootedObject object(context, existing);
     if (!object && ScriptObjectProxy::IsHookedClass(GetJSClass()))
         object = ScriptObjectProxy::New(context, GetJSClass(), prototype);
@@ -294,16 +321,22 @@ BaseScriptObject* BaseScriptObject::CreateScriptObject(JSObject* existing, const
 void BaseScriptObject::DefineDynamicProperty(const WideString& name, bool readOnly)
 {
     JS::RootedValue key(GetJSContext());
-    DefineAccessor(name, readOnly, key);
+    DefineAccessor(name, readOnly, key, false);
 }
 
 void BaseScriptObject::DefineDynamicPropertyWithTinyId(const WideString& name, bool readOnly, int8_t tinyId)
 {
     JS::RootedValue key(GetJSContext(), JS::Int32Value(tinyId));
-    DefineAccessor(name, readOnly, key);
+    DefineAccessor(name, readOnly, key, false);
 }
 
-void BaseScriptObject::DefineAccessor(const WideString& name, bool readOnly, JS::HandleValue tinyId)
+void BaseScriptObject::DefineClassPropertyWithTinyId(const WideString& name, bool readOnly, int8_t tinyId)
+{
+    JS::RootedValue key(GetJSContext(), JS::Int32Value(tinyId));
+    DefineAccessor(name, readOnly, key, true);
+}
+
+void BaseScriptObject::DefineAccessor(const WideString& name, bool readOnly, JS::HandleValue tinyId, bool forClass)
 {
     if (!object_)
         RaiseObjectError(__LINE__);
@@ -318,7 +351,8 @@ void BaseScriptObject::DefineAccessor(const WideString& name, bool readOnly, JS:
     JS::RootedValue key(context, tinyId);
     if (key.isUndefined())
         key = js::IdToValue(id);
-    JS::RootedObject getter(context, AccessorFunction(context, DynamicGetter, 0, id));
+    JS::RootedObject state(context, JS_NewObject(context, &kAccessorStateClass));
+    JS::RootedObject getter(context, state ? AccessorFunction(context, DynamicGetter, 0, id) : nullptr);
     JS::RootedObject setter(context);
     if (getter && !readOnly)
         setter = AccessorFunction(context, DynamicSetter, 1, id);
@@ -326,11 +360,16 @@ void BaseScriptObject::DefineAccessor(const WideString& name, bool readOnly, JS:
         JS_ClearPendingException(context);
         RaiseObjectError(__LINE__);
     }
+    if (forClass)
+        JS::SetReservedSlot(state, kStateOwnerSlot, JS::PrivateValue(const_cast<JSClass*>(GetJSClass())));
+    else
+        JS::SetReservedSlot(state, kStateOwnerSlot, JS::ObjectValue(*target));
+    JS::SetReservedSlot(state, kStateValueSlot, forClass ? JS::UndefinedValue() : JS::Int32Value(1));
     js::SetFunctionNativeReserved(getter, kAccessorKeySlot, key);
-    js::SetFunctionNativeReserved(getter, kAccessorValueSlot, JS::Int32Value(1));
+    js::SetFunctionNativeReserved(getter, kAccessorStateSlot, JS::ObjectValue(*state));
     if (setter) {
         js::SetFunctionNativeReserved(setter, kAccessorKeySlot, key);
-        js::SetFunctionNativeReserved(setter, kAccessorValueSlot, JS::ObjectValue(*getter));
+        js::SetFunctionNativeReserved(setter, kAccessorStateSlot, JS::ObjectValue(*state));
     }
     // Without a setter an assignment has no effect: the property is read-only.
     if (!JS_DefinePropertyById(context, target, id, getter, setter, JSPROP_ENUMERATE)) {
@@ -344,14 +383,21 @@ bool BaseScriptObject::DynamicGetter(JSContext* context, unsigned argc, JS::Valu
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     JSObject& callee = args.callee();
     JS::RootedValue key(context, js::GetFunctionNativeReserved(&callee, kAccessorKeySlot));
-    JS::RootedValue value(context, js::GetFunctionNativeReserved(&callee, kAccessorValueSlot));
-    BaseScriptObject* native = args.thisv().isObject() ? FromJSObject(&args.thisv().toObject()) : nullptr;
+    JS::RootedObject state(context, &js::GetFunctionNativeReserved(&callee, kAccessorStateSlot).toObject());
+    JS::RootedValue value(context, JS::GetReservedSlot(state, kStateValueSlot));
+    args.rval().setUndefined();
+    // Read through another object (a borrowed getter): an error, and nothing is read.
+    if (!AccessorServes(args, *state)) {
+        ScriptContext::ReportScriptError(context, CScriptErrorException::kGeneral);
+        return true;
+    }
+    BaseScriptObject* native = FromJSObject(&args.thisv().toObject());
     if (native) {
         RunReportingErrors(context, [&] {
-            if (key.isInt32())
-                native->GetPropertyById(key.toInt32(), &value);
-            else
-                native->GetPropertyByName(ScriptText::ToWide(context, key), &value);
+        if (key.isInt32())
+            native->GetPropertyById(key.toInt32(), &value);
+        else
+            native->GetPropertyByName(ScriptText::ToWide(context, key), &value);
         });
     }
     args.rval().set(value);
@@ -363,20 +409,24 @@ bool BaseScriptObject::DynamicSetter(JSContext* context, unsigned argc, JS::Valu
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     JSObject& callee = args.callee();
     JS::RootedValue key(context, js::GetFunctionNativeReserved(&callee, kAccessorKeySlot));
+    JS::RootedObject state(context, &js::GetFunctionNativeReserved(&callee, kAccessorStateSlot).toObject());
     JS::RootedValue value(context, args.get(0));
-    BaseScriptObject* native = args.thisv().isObject() ? FromJSObject(&args.thisv().toObject()) : nullptr;
+    args.rval().setUndefined();
+    if (!AccessorServes(args, *state)) {
+        ScriptContext::ReportScriptError(context, CScriptErrorException::kGeneral);
+        return true;
+    }
+    BaseScriptObject* native = FromJSObject(&args.thisv().toObject());
     if (native) {
         RunReportingErrors(context, [&] {
-            if (key.isInt32())
-                native->SetPropertyById(key.toInt32(), value);
-            else
-                native->SetPropertyByName(ScriptText::ToWide(context, key), value);
+        if (key.isInt32())
+            native->SetPropertyById(key.toInt32(), value);
+        else
+            native->SetPropertyByName(ScriptText::ToWide(context, key), value);
         });
     }
-    const JS::Value& getter = js::GetFunctionNativeReserved(&callee, kAccessorValueSlot);
-    if (getter.isObject())
-        js::SetFunctionNativeReserved(&getter.toObject(), kAccessorValueSlot, value);
-    args.rval().setUndefined();
+    if (JS::GetReservedSlot(state, kStateOwnerSlot).isObject())
+        JS::SetReservedSlot(state, kStateValueSlot, value);
     return true;
 }
 
@@ -397,6 +447,16 @@ BaseScriptObject* BaseScriptObject::FromJSObject(JSObject* object) noexcept
         return nullptr;
     const JS::Value& slot = JS::GetReservedSlot(object, kPrivateSlot);
     return slot.isDouble() ? static_cast<BaseScriptObject*>(slot.toPrivate()) : nullptr;
+}
+
+bool BaseScriptObject::IsOfClass(JSObject* object, const JSClass* jsClass) noexcept
+{
+    return object && jsClass && JS::GetClass(object) == jsClass && IsScriptObject(object);
+}
+
+bool BaseScriptObject::IsUnboundOfClass(JSObject* object, const JSClass* jsClass) noexcept
+{
+    return IsOfClass(object, jsClass) && GetPrivateValue(object) != kBoundValue;
 }
 
 BaseScriptObject* BaseScriptObject::FromJSObjectChecked(JSContext* context, JSObject* object, int32_t classId)

@@ -82,12 +82,22 @@ public:
     BaseScriptObject* CreateScriptObject(JSObject* existing, const BaseScriptObject* parent, int32_t tag);
     // An accessor property whose getter and setter reach the Get/SetProperty
     // operations by name, or by the tiny id.
+    // The accessors serve this object only; a value the native object
+    // leaves unset reads as the one last assigned.
     void DefineDynamicProperty(const WideString& name, bool readOnly);
     void DefineDynamicPropertyWithTinyId(const WideString& name, bool readOnly, int8_t tinyId);
+    // On a class's prototype: the accessors serve every object of the class,
+    // and a value the native object leaves unset reads as undefined.
+    void DefineClassPropertyWithTinyId(const WideString& name, bool readOnly, int8_t tinyId);
 
     // The native object of a JSObject of a script class; null for a null
     // JSObject, another class, an empty slot or a construction tag.
     static BaseScriptObject* FromJSObject(JSObject* object) noexcept;
+    // Whether the JSObject is of exactly the class, bound or not.
+    static bool IsOfClass(JSObject* object, const JSClass* jsClass) noexcept;
+    // Whether the JSObject is of the class and holds no native object yet
+    // (an empty slot or a construction tag).
+    static bool IsUnboundOfClass(JSObject* object, const JSClass* jsClass) noexcept;
     static BaseScriptObject* FromJSObjectChecked(JSContext* context, JSObject* object, int32_t classId);
     static void SetPrivate(JSObject* object, BaseScriptObject* native) noexcept;
     static void SetPrivateTag(JSObject* object, int32_t tag) noexcept;
@@ -122,7 +132,7 @@ private:
     static size_t ObjectMovedHook(JSObject* object, JSObject* old);
     static bool DynamicGetter(JSContext* context, unsigned argc, JS::Value* vp);
     static bool DynamicSetter(JSContext* context, unsigned argc, JS::Value* vp);
-    void DefineAccessor(const WideString& name, bool readOnly, JS::HandleValue key);
+    void DefineAccessor(const WideString& name, bool readOnly, JS::HandleValue key, bool forClass);
 
     JSObject* object_;
     JSContext* creatingContext_;

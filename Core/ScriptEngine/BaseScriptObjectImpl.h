@@ -70,32 +70,35 @@ public:
         BaseScriptObject* native = BaseScriptObject::FromJSObject(prototype);
         if (native)
             ScriptClassSupport::DefineProperties(*native, Properties());
-        ScriptClassSupport::DefineMethods(cx, prototype, Methods());
+        ScriptClassSupport::DefineMethods(cx, prototype, Class(), Methods());
         if (native)
             global.RegisterClassPrototype(Derived::kClassId, native);
         return native;
     }
 
-    // The native behind `new`, and behind a plain call of the constructor
-    // (which finds an object that already has a native and is refused).
+    // The native behind `new`. Only `new` on this very constructor makes an
+    // object: a plain call, a call with another `this` (.call, .apply) or a
+    // construction for another new target is refused before anything is
+    // touched.
     static bool Constructor(JSContext* cx, unsigned argc, JS::Value* vp)
     {
         const JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
         // The result slot holds the callee until it is set.
         JS::RootedObject callee(cx, &args.callee());
+        const bool constructing = args.isConstructing();
+        const bool ownConstruction = constructing && &args.newTarget().toObject() == callee.get();
         args.rval().setUndefined();
         RunReportingErrors(cx, [&] {
-            JS::RootedObject object(cx);
-            if (args.isConstructing()) {
-                JS::RootedObject prototype(cx, ScriptClassSupport::ConstructorPrototype(cx, callee));
-                object = ScriptClassSupport::NewObjectOfClass(cx, Class(), prototype);
-                if (!object)
-                    return;
-                args.rval().setObject(*object);
-            } else if (!args.computeThis(cx, &object)) {
-                JS_ClearPendingException(cx);
+            if (!constructing)
+                ScriptClassSupport::Raise(488);
+            JS::RootedObject prototype(cx, ScriptClassSupport::ConstructorPrototype(cx, callee));
+            JS::RootedObject object(cx, ScriptClassSupport::NewObjectOfClass(cx, Class(), prototype));
+            if (!object)
                 return;
-            }
+            // `new` answers an object in any case; refused, it has no native object.
+            args.rval().setObject(*object);
+            if (!ownConstruction)
+                ScriptClassSupport::Raise(488);
             Bind(cx, object, args);
         });
         return true;
@@ -216,6 +219,9 @@ private:
     // result becomes the object's native object.
     static void Bind(JSContext* cx, JS::HandleObject object, const JS::HandleValueArray& args)
     {
+        // Only a JSObject of this class has the slot the native object goes in.
+        if (object && !BaseScriptObject::IsUnboundOfClass(object, Class()))
+            ScriptClassSupport::Raise(488);
         const int32_t tag = ScriptClassSupport::ConstructionTag(object);
         BaseScriptObject* native = Derived::Create(tag, cx, object, args);
         if (object)

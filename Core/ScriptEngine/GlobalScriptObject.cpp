@@ -3,6 +3,9 @@
 #include "Core/ScriptEngine/MainScriptContext.h"
 #include "Core/ScriptEngine/ScriptErrorTable.h"
 
+#include <js/GCHashTable.h>
+#include <js/Proxy.h>
+
 GlobalScriptObject::GlobalScriptObject(MainScriptContext& mainContext, JSObject* global)
     : BaseScriptObject(mainContext, global), mainContext_(mainContext)
 {
@@ -59,40 +62,61 @@ void GlobalScriptObject::ClearScope()
     if (!global)
         return;
     JSAutoRealm realm(context, global);
-    // Depth first without recursion: a script controls how deep objects nest.
+    // Depth first without recursion, each object once: a script controls
+    // how deep objects nest and how they refer to each other (frozen cycles
+    // keep their properties, and so would be met again and again).
+    using VisitedSet = JS::GCHashSet<JSObject*, js::MovableCellHasher<JSObject*>, js::SystemAllocPolicy>;
+    JS::Rooted<VisitedSet> visited(context, VisitedSet());
     JS::RootedVector<JSObject*> pending(context);
-    if (!pending.append(global))
+    if (!visited.put(global) || !pending.append(global))
         return;
     JS::RootedObject object(context);
     JS::RootedValue value(context);
     JS::Rooted<JS::IdVector> ids(context, JS::IdVector(context));
+    JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(context);
+    JS::RootedVector<JSObject*> values(context);
     while (!pending.empty()) {
         object = pending.back();
         pending.popBack();
+        // A proxy's traps are script code, and teardown runs none: what a
+        // proxy holds is left to the collector.
+        if (js::IsProxy(object))
+            continue;
         ids.clear();
         if (!JS_Enumerate(context, object, &ids)) {
             JS_ClearPendingException(context);
             continue;
         }
         // Pushed in reverse so the first property's value is cleared first.
-        JS::RootedVector<JSObject*> values(context);
+        values.clear();
         for (size_t i = 0; i < ids.length(); ++i) {
+            // Read as a descriptor: a getter is never called.
+            if (!JS_GetOwnPropertyDescriptorById(context, object, ids[i], &descriptor)) {
+                JS_ClearPendingException(context);
+                continue;
+            }
+            if (descriptor.isNothing())
+                continue;
+            const bool writableData = descriptor->hasValue() && descriptor->writable();
+            value = descriptor->hasValue() ? descriptor->value() : JS::UndefinedValue();
             JS::ObjectOpResult deleted;
-            if (!JS_GetPropertyById(context, object, ids[i], &value) ||
-                !JS_DeletePropertyById(context, object, ids[i], deleted)) {
+            if (!JS_DeletePropertyById(context, object, ids[i], deleted)) {
                 JS_ClearPendingException(context);
                 continue;
             }
             // A declared variable cannot be deleted; emptying it lets go of
-            // its value all the same.
-            if (!deleted.ok() && !JS_SetPropertyById(context, object, ids[i], JS::UndefinedHandleValue))
+            // its value all the same. An own writable data property has no
+            // setter to run.
+            if (!deleted.ok() && writableData && !JS_SetPropertyById(context, object, ids[i], JS::UndefinedHandleValue))
                 JS_ClearPendingException(context);
-            if (value.isObject() && !values.append(&value.toObject()))
-                JS_ClearPendingException(context);
+            if (!value.isObject() || visited.has(&value.toObject()))
+                continue;
+            if (!visited.put(&value.toObject()) || !values.append(&value.toObject()))
+                return;
         }
         while (!values.empty()) {
             if (!pending.append(values.back()))
-                JS_ClearPendingException(context);
+                return;
             values.popBack();
         }
     }

@@ -2,6 +2,7 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/ScriptEngine/BaseScriptObject.h"
+#include "Core/ScriptEngine/CScriptErrorException.h"
 #include "Core/ScriptEngine/GlobalScriptObject.h"
 #include "Core/ScriptEngine/ScriptContext.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
@@ -36,13 +37,50 @@ JSObject* RegisteredPrototype(ScriptContext& context, int32_t classId)
     return prototype->GetJSObject();
 }
 
-void DefineMethods(JSContext* context, JS::HandleObject prototype, const ScriptMethodList& methods)
+namespace {
+
+// Reserved slots of a class's method functions: the method's own native and
+// the class whose objects it serves.
+constexpr size_t kMethodNativeSlot = 0;
+constexpr size_t kMethodClassSlot = 1;
+
+// Every method of a class runs through here: a `this` that is no object of
+// the class (a method borrowed by another object, a plain call) is a script
+// error, and the method's native never sees it. An object of the class
+// without a native object (its construction failed) reaches the native,
+// which finds nothing behind it and does nothing.
+bool CheckedMethod(JSContext* context, unsigned argc, JS::Value* vp)
+{
+    const JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    JSObject& callee = args.callee();
+    const auto* jsClass =
+        static_cast<const JSClass*>(js::GetFunctionNativeReserved(&callee, kMethodClassSlot).toPrivate());
+    const auto native =
+        reinterpret_cast<JSNative>(js::GetFunctionNativeReserved(&callee, kMethodNativeSlot).toPrivate());
+    if (!args.thisv().isObject() || !BaseScriptObject::IsOfClass(&args.thisv().toObject(), jsClass)) {
+        args.rval().setUndefined();
+        ScriptContext::ReportScriptError(context, CScriptErrorException::kGeneral);
+        return true;
+    }
+    return native(context, argc, vp);
+}
+
+}  // namespace
+
+void DefineMethods(JSContext* context, JS::HandleObject prototype, const JSClass* jsClass,
+                   const ScriptMethodList& methods)
 {
     for (const ScriptMethodDescriptor& method : methods) {
-        if (!JS_DefineFunction(context, prototype, method.name, method.native, method.argumentCount, 0)) {
+        JSFunction* function =
+            js::DefineFunctionWithReserved(context, prototype, method.name, &CheckedMethod, method.argumentCount, 0);
+        if (!function) {
             JS_ClearPendingException(context);
             Raise(241);
         }
+        JSObject* made = JS_GetFunctionObject(function);
+        js::SetFunctionNativeReserved(made, kMethodNativeSlot,
+                                      JS::PrivateValue(reinterpret_cast<void*>(method.native)));
+        js::SetFunctionNativeReserved(made, kMethodClassSlot, JS::PrivateValue(const_cast<JSClass*>(jsClass)));
     }
 }
 
@@ -90,7 +128,7 @@ void DefineProperties(BaseScriptObject& prototype, const ScriptPropertyMap& prop
 {
     for (const auto& [tinyId, descriptor] : properties) {
         try {
-            prototype.DefineDynamicPropertyWithTinyId(descriptor->name, (descriptor->attributes & JSPROP_READONLY) != 0,
+            prototype.DefineClassPropertyWithTinyId(descriptor->name, (descriptor->attributes & JSPROP_READONLY) != 0,
                                                       tinyId);
         } catch (...) {
             Raise(228);

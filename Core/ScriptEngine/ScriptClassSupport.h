@@ -18,7 +18,10 @@ namespace ScriptClassSupport {
 int32_t ConstructionTag(JSObject* object);
 // The class's prototype on the context's world, or null.
 JSObject* RegisteredPrototype(ScriptContext& context, int32_t classId);
-void DefineMethods(JSContext* context, JS::HandleObject prototype, const ScriptMethodList& methods);
+// The methods on the class's prototype; each refuses a `this` that is no
+// object of the class before its native runs.
+void DefineMethods(JSContext* context, JS::HandleObject prototype, const JSClass* jsClass,
+                   const ScriptMethodList& methods);
 // A new JSObject of the class (a proxy for a hooked class) with the
 // prototype, in the context's current realm; null when the engine refuses.
 JSObject* NewObjectOfClass(JSContext* context, const JSClass* jsClass, JS::HandleObject prototype);

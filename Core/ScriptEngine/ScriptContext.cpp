@@ -71,7 +71,10 @@ bool ScriptContext::Evaluate(const char* fileName, const char* source, size_t le
         ReportFailure();
         return false;
     }
-    CollectFunctions();
+    // Handlers are looked up in behaviors' contexts only: the main context's
+    // scriptlets would add every global function again at each run.
+    if (!IsMainContext())
+        CollectFunctions();
     if (resultText && !result.isNullOrUndefined())
         *resultText = ScriptText::ToNarrow(context, result).c_str();
     return true;
@@ -86,13 +89,15 @@ bool ScriptContext::CollectFunctions()
         JS_ClearPendingException(context);
         ThrowQVException(kModule, __LINE__, kScriptEngineError);
     }
-    JS::RootedValue value(context);
+    // A getter is read as a descriptor, never called.
+    JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(context);
     for (size_t i = 0; i < ids.length(); ++i) {
-        if (!JS_GetPropertyById(context, scope, ids[i], &value)) {
+        if (!JS_GetOwnPropertyDescriptorById(context, scope, ids[i], &descriptor)) {
             JS_ClearPendingException(context);
             continue;
         }
-        if (value.isObject() && JS_ObjectIsFunction(&value.toObject())) {
+        if (descriptor.isSome() && descriptor->hasValue() && descriptor->value().isObject() &&
+            JS_ObjectIsFunction(&descriptor->value().toObject())) {
             JS::RootedValue key(context, js::IdToValue(ids[i]));
             functionNames_.emplace_back(ScriptText::ToNarrow(context, key).c_str());
         }

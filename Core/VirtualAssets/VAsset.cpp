@@ -33,6 +33,8 @@ VAsset::VAsset(const VAsset& other)
 
 VAsset::~VAsset()
 {
+    if (lifeline_)
+        *lifeline_ = nullptr;
     try {
         if (component_.Get() && mediator_) {
             SetFlag(false);
@@ -54,6 +56,13 @@ VAsset::~VAsset()
     } catch (...) {
         // A one-sided link: the lists are dropped with the node.
     }
+}
+
+VAssetRef VAsset::GetRef()
+{
+    if (!lifeline_)
+        lifeline_ = std::make_shared<VAsset*>(this);
+    return VAssetRef(lifeline_);
 }
 
 int32_t VAsset::GetSortKey() const

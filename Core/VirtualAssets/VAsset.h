@@ -14,6 +14,7 @@
 #include "Core/VirtualAssets/SafeList.h"
 #include "Core/VirtualAssets/VAssetAttributeSink.h"
 #include "Core/VirtualAssets/VAssetNode.h"
+#include "Core/VirtualAssets/VAssetRef.h"
 #include "Core/VirtualAssets/VAssetTimeAspect.h"
 
 #include <map>
@@ -110,6 +111,8 @@ public:
     IAssetComponent* HeldComponent() const { return component_.Get(); }
     // The asset of the first asset parent, or null.
     VAsset* GetAssetParent() const;
+    // A reference that reads as null once this asset is deleted.
+    VAssetRef GetRef();
     // The asset child at a position of the asset node.
     VAsset* GetAssetChild(int32_t index) const { return &assetNode_.GetAssetChild(index)->GetAsset(); }
     int32_t GetAssetChildCount() const { return assetNode_.GetAssetChildCount(); }
@@ -166,4 +169,6 @@ private:
     AutoPtr<Publishable> data_;
     VAssetMediator* mediator_ = nullptr;
     void* userSlot_ = nullptr;
+    // Made at the first GetRef; emptied first thing when the asset goes.
+    std::shared_ptr<VAsset*> lifeline_;
 };

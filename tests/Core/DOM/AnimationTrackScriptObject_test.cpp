@@ -87,7 +87,7 @@ TEST(AnimationTrackScriptObjectTest, TheKeyMethodsTakeAnyArgumentsAndChangeNothi
                           u"names.map(function (n) { return n + t[n].length; }).join()"),
               "scale1,stepTo2,add1,insert1,remove2,timeRange2,shiftTime1,setLooing1,get2");
     EXPECT_EQ(stage.Value(u"names.every(function (n) { return t[n]() === undefined && t[n](3) === undefined &&"
-                          u"  t[n](1, 2, 3, 4, 5) === undefined && t[n].call(window, 1) === undefined; })"),
+                          u"  t[n](1, 2, 3, 4, 5) === undefined; })"),
               "true");
     EXPECT_EQ(stage.Slide().GetKeyCurve()->GetKeyCount(), 2);
     EXPECT_EQ(stage.Value(u"t.numKeys + ' ' + t.property + ' ' + t.endTime"), "1 Position.x 2");

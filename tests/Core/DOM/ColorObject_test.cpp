@@ -149,12 +149,12 @@ TEST_F(ColorObjectTest, AFailedCallChangesNothing)
     }
 }
 
-TEST_F(ColorObjectTest, NullArgumentsAndForeignReceiversDoNothing)
+TEST_F(ColorObjectTest, NullArgumentsDoNothingAndForeignReceiversAreErrors)
 {
     const TextCase cases[] = {
         {"var c = new Color(1, 2, 3, 4); c.add(null); c.linear(null, 0); [c.r, c.g, c.b, c.a].join()", "1,2,3,4"},
         {"String(new Color().equals(null))", "undefined"},
-        {"String(new Color().equals.call(new Vector(), new Color()))", "undefined"},
+        {"String(new Color().equals.call(new Vector(), new Color()))", "error: General Script Error"},
         {"String(Color.prototype.r)", "undefined"},
         {"Color.prototype.r = 5; String(Color.prototype.r)", "undefined"},
         {"Color.prototype.toString()", "object Color"},

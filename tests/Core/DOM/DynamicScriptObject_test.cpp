@@ -225,7 +225,8 @@ TEST_F(PublishedHost, WithoutAHostEveryAccessIsAnError)
         {"this['2112'].toString();", {noHost}},
         {"clock.add.call({}, 1, 2);", {noHost}},
         {"clock.toString(1);", {kCount}},
-        {"Object.getOwnPropertyDescriptor(clock, 'time').get.call(this['2112']);", {noHost}},
+        // Another object's accessor is no way in: the prototype is not the clock.
+        {"Object.getOwnPropertyDescriptor(clock, 'time').get.call(this['2112']);", {kGeneral}},
     };
     for (const auto& [program, lines] : cases) {
         SCOPED_TRACE(program);

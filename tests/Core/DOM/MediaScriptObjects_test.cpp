@@ -104,7 +104,7 @@ TEST(SoundScriptObjectTest, WritesAndCallsReachTheSound)
         {"scene.Stage.Beep.seek(0.25);", {}, BeepState(CSound::kPlaying, 1)},
         {"scene.Stage.Beep.duration = 9; output(scene.Stage.Beep.duration == 9);", {"output: false"}, nullptr},
         // A call on a value that carries no sound does nothing.
-        {"scene.Stage.Beep.stop.call({});", {}, BeepState(CSound::kPlaying, 1)},
+        {"scene.Stage.Beep.stop.call({});", {kGeneral}, BeepState(CSound::kPlaying, 1)},
         // The class's prototype is bound to no sound.
         {"Sound.prototype.stop();", {kGeneral}, BeepState(CSound::kPlaying, 1)},
         {"Sound.prototype.volume;", {kGeneral}, nullptr},
@@ -235,7 +235,7 @@ TEST(MusicScriptObjectTest, BadArgumentsAreScriptErrorsAndLeaveTheMusicAlone)
         {"scene.Stage.Tune.startBuffering(1);", {kCount}, kTuneAsStaged},
         {"scene.Stage.Tune.play(1);", {kCount}, kTuneAsStaged},
         {"Music.prototype.play();", {kGeneral}, kTuneAsStaged},
-        {"scene.Stage.Tune.play.call(scene.Stage.Beep);", {},
+        {"scene.Stage.Tune.play.call(scene.Stage.Beep);", {kGeneral},
          [](MediaScriptStage& stage) { return stage.Beep().GetPlayState() == CSound::kPlaying; }},
     });
 }

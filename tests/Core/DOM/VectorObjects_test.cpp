@@ -175,7 +175,7 @@ TEST_F(VectorObjectsTest, AFailedCallChangesNothing)
     }
 }
 
-TEST_F(VectorObjectsTest, NullArgumentsAndValuelessObjectsDoNothing)
+TEST_F(VectorObjectsTest, NullArgumentsAndValuelessObjectsDoNothingAndForeignOnesAreErrors)
 {
     const TextCase cases[] = {
         {"var v = new Vector(1, 2, 3); v.add(null); v.linear(null, 1); v.transform(null); v.toString()",
@@ -185,7 +185,7 @@ TEST_F(VectorObjectsTest, NullArgumentsAndValuelessObjectsDoNothing)
         {"String(Vector.prototype.x)", "undefined"},
         {"String(Vector.prototype.toString())", "undefined"},
         {"String(Rotation.prototype.length())", "undefined"},
-        {"String(Vector.prototype.length.call(new Color()))", "undefined"},
+        {"String(Vector.prototype.length.call(new Color()))", "error: General Script Error"},
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(Value(c.source), c.expected) << c.source;
