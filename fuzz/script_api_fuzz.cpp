@@ -6,6 +6,7 @@
 // cases are such programs). A script error is the world refusing the
 // program, which is fine; a crash, a hang or a blow-up is what this looks
 // for.
+#include "Core/ScriptEngine/ScriptThreadRuntime.h"
 #include "Core/Startup/EngineStartup.h"
 #include "fuzz/script_api/PrintingScriptHost.h"
 #include "fuzz/script_api/ScriptApiNames.h"
@@ -35,6 +36,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // Sound plays nowhere.
     setenv("TUVIK_AUDIO", "null", 0);
     StartEngine();
+    // The thread's script context outlives each world, as on a control
+    // thread that plays one presentation after another: every input makes
+    // and tears down a world of its own, not the engine. It goes at exit.
+    static const struct HeldRuntime {
+        ScriptThreadRuntime& runtime = ScriptThreadRuntime::Acquire();
+        ~HeldRuntime() { runtime.Release(); }
+    } held;
     return 0;
 }
 
