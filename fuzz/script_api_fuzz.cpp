@@ -31,6 +31,16 @@ bool IsProgramText(const uint8_t* data, size_t size)
 
 }  // namespace
 
+// While the thread's context lives, blocks SpiderMonkey allocated are held
+// only from its own arenas, which the leak checker does not scan: it would
+// call them leaked at every check between inputs. Its stacks end in the
+// engine's library anyway (no frame pointers there), so no leak of ours is
+// hidden that could be told apart.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmozjs-102.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Sound plays nowhere.
