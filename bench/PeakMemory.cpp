@@ -42,6 +42,11 @@ uint64_t PeakMemory::Growth() const
 {
     if (!reset_)
         return 0;
-    const uint64_t peak = StatusBytes("VmHWM:");
+    const uint64_t peak = Peak();
     return peak > residentAtReset_ ? peak - residentAtReset_ : 0;
+}
+
+uint64_t PeakMemory::Peak()
+{
+    return StatusBytes("VmHWM:");
 }

@@ -12,6 +12,9 @@ public:
     // How far the peak rose above the resident memory at the reset, in
     // bytes.
     uint64_t Growth() const;
+    // The peak of the process's resident memory since it started (or since
+    // the last reset), in bytes.
+    static uint64_t Peak();
 
 private:
     uint64_t residentAtReset_ = 0;

@@ -19,6 +19,7 @@
 #include "Core/ScriptEngine/ScriptClassTables.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptErrorTable.h"
+#include "Core/ScriptEngine/ScriptText.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/VirtualAssets/CVBehavior.h"
 #include "Core/VirtualAssets/VAsset.h"
@@ -268,7 +269,7 @@ bool DOMManager::EvaluateScriptlet(const WideString& text, bool* errorFlag, Wide
         if (errorFlag)
             *errorFlag = error;
         if (result)
-            *result = WideString(answer.GetText());
+            *result = ScriptText::FromUtf8(answer.GetText());
     });
     return finished && evaluated;
 }
@@ -497,7 +498,7 @@ void DOMManager::AttachBehaviorScript(VAsset* behavior)
         for (uint32_t i = 0; i < count; ++i) {
             NarrowString name;
             engine_->GetFunctionName(scriptId, i, &name);
-            const int32_t eventId = EventFactory::GetEventId(WideString(name.GetText()));
+            const int32_t eventId = EventFactory::GetEventId(ScriptText::FromUtf8(name.GetText()));
             component->SetHandlerFlag(eventId);
             if (eventId == kOnUpdate && !listed) {
                 updateList_.push_back(behavior);

@@ -263,8 +263,9 @@ void BaseScriptObject::PublishAsProperty(const BaseScriptObject& other, const ch
     JSAutoRealm realm(context, object_);
     JS::RootedObject target(context, object_);
     JS::RootedObject value(context, other.object_);
-    if (!JS_DefineProperty(context, target, name ? name : other.GetJSClass()->name, value,
-                           JSPROP_ENUMERATE | JSPROP_READONLY)) {
+    JS::RootedId id(context);
+    if (!ScriptText::ToId(context, name ? name : other.GetJSClass()->name, &id) ||
+        !JS_DefinePropertyById(context, target, id, value, JSPROP_ENUMERATE | JSPROP_READONLY)) {
         JS_ClearPendingException(context);
         RaiseObjectError(__LINE__);
     }
@@ -278,7 +279,9 @@ void BaseScriptObject::UnpublishProperty(const BaseScriptObject& other, const ch
     JSAutoRealm realm(context, object_);
     JS::RootedObject target(context, object_);
     JS::ObjectOpResult result;
-    if (!JS_DeleteProperty(context, target, name ? name : other.GetJSClass()->name, result) || !result.ok()) {
+    JS::RootedId id(context);
+    if (!ScriptText::ToId(context, name ? name : other.GetJSClass()->name, &id) ||
+        !JS_DeletePropertyById(context, target, id, result) || !result.ok()) {
         JS_ClearPendingException(context);
         RaiseObjectError(__LINE__);
     }

@@ -141,7 +141,7 @@ bool ScriptContext::CallFunction2(const char* name, const char* text1, const cha
     JS::RootedValueArray<2> args(context);
     for (size_t i = 0; i < 2; ++i) {
         const char* text = i == 0 ? text1 : text2;
-        JSString* string = JS_NewStringCopyZ(context, text ? text : "");
+        JSString* string = ScriptText::NewString(context, text);
         if (!string) {
             ReportFailure();
             return false;

@@ -52,7 +52,7 @@ bool Describe(JSContext* context, ScriptErrorRecord* record)
     record->message = ScriptText::FromUtf8(message && *message ? message : builder.toStringResult().c_str());
     if (report) {
         record->errorNumber = static_cast<int32_t>(report->errorNumber);
-        record->fileName = WideString(report->filename ? report->filename : "");
+        record->fileName = ScriptText::FromUtf8(report->filename);
         record->line = static_cast<int32_t>(report->lineno);
     }
     return true;
@@ -63,7 +63,7 @@ void DescribeCaller(JSContext* context, ScriptErrorRecord* record)
     JS::AutoFilename file;
     unsigned line = 0;
     if (JS::DescribeScriptedCaller(context, &file, &line)) {
-        record->fileName = WideString(file.get() ? file.get() : "");
+        record->fileName = ScriptText::FromUtf8(file.get());
         record->line = static_cast<int32_t>(line);
     }
 }

@@ -4,6 +4,9 @@
 
 #include <mozilla/Range.h>
 
+#include <cstring>
+#include <string_view>
+
 namespace {
 
 std::u16string StringChars(JSContext* context, JS::HandleValue value)
@@ -21,14 +24,25 @@ std::u16string StringChars(JSContext* context, JS::HandleValue value)
     return chars;
 }
 
+std::u16string Widened(std::string_view text)
+{
+    std::u16string wide;
+    if (TryUtf8ToUtf16(text, wide))
+        return wide;
+    wide.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        wide[i] = static_cast<unsigned char>(text[i]);
+    return wide;
+}
+
 }  // namespace
 
 ScriptText::ScriptText(const char* text, size_t length)
+    : text_(text ? Widened(std::string_view(text, length)) : std::u16string())
 {
-    text_.resize(text ? length : 0);
-    for (size_t i = 0; i < text_.size(); ++i)
-        text_[i] = static_cast<unsigned char>(text[i]);
 }
+
+ScriptText::ScriptText(const char* text) : ScriptText(text, text ? std::strlen(text) : 0) {}
 
 WideString ScriptText::ToWide(JSContext* context, JS::HandleValue value)
 {
@@ -37,19 +51,23 @@ WideString ScriptText::ToWide(JSContext* context, JS::HandleValue value)
 
 std::string ScriptText::ToNarrow(JSContext* context, JS::HandleValue value)
 {
-    const std::u16string chars = StringChars(context, value);
-    std::string narrow(chars.size(), '\0');
-    for (size_t i = 0; i < chars.size(); ++i)
-        narrow[i] = static_cast<char>(chars[i] & 0xFF);
-    return narrow;
+    return Utf16ToUtf8Lossy(StringChars(context, value));
 }
 
 WideString ScriptText::FromUtf8(const char* text)
 {
-    if (!text)
-        return WideString();
-    std::u16string wide;
-    if (TryUtf8ToUtf16(text, wide))
-        return WideString(wide);
-    return WideString(text);
+    return ScriptText(text).Wide();
+}
+
+JSString* ScriptText::NewString(JSContext* context, const char* text)
+{
+    const ScriptText wide(text);
+    return JS_NewUCStringCopyN(context, wide.Data(), wide.Length());
+}
+
+bool ScriptText::ToId(JSContext* context, const char* text, JS::MutableHandleId id)
+{
+    const ScriptText wide(text);
+    JS::RootedString atom(context, JS_AtomizeUCStringN(context, wide.Data(), wide.Length()));
+    return atom && JS_StringToId(context, atom, id);
 }

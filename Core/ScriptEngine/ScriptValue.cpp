@@ -1,20 +1,13 @@
 #include "Core/ScriptEngine/ScriptValue.h"
 
-#include "Common/Code/QVExceptionClass.h"
 #include "Core/ScriptEngine/CScriptErrorException.h"
 #include "Core/ScriptEngine/ScriptContext.h"
-#include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptNumber.h"
 #include "Core/ScriptEngine/ScriptText.h"
 
 #include <utility>
 
 namespace ScriptValue {
-namespace {
-
-constexpr const char16_t* kModule = u"Core\\ScriptEngine\\ScriptValue";
-
-}  // namespace
 
 double ToNumber(JSContext* context, JS::HandleValue value)
 {
@@ -88,10 +81,6 @@ void ToStringInto(JSContext* context, JS::HandleValue value, WideString* out)
 JS::Value FromString(JSContext* context, const WideString& text)
 {
     const std::u16string_view chars = text.View();
-    for (const char16_t character : chars) {
-        if (character > 0xFF)
-            ThrowQVException(kModule, __LINE__, kScriptEngineError);
-    }
     JSString* string = JS_NewUCStringCopyN(context, chars.data(), chars.size());
     if (!string) {
         JS_ClearPendingException(context);

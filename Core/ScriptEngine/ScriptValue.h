@@ -22,8 +22,8 @@ void ToBoolInto(JSContext* context, JS::HandleValue value, bool* out);
 JS::Value FromBool(bool value);
 WideString ToString(JSContext* context, JS::HandleValue value);
 void ToStringInto(JSContext* context, JS::HandleValue value, WideString* out);
-// Scripts take narrow text: a character above 255 raises 0x80043C8D. A
-// string the engine cannot make gives the empty string.
+// Every character reaches the script. A string the engine cannot make
+// gives the empty string.
 JS::Value FromString(JSContext* context, const WideString& text);
 JS::Value FromStringByValue(JSContext* context, WideString text);
 

@@ -241,6 +241,19 @@ TEST_F(PublishedHost, AWorldMadeAgainPublishesItsHostObjectsAgain)
     EXPECT_EQ(Value(u"clock.toString() + ' ' + clock.hand.toString()"), "clock hand");
 }
 
+TEST(DynamicScriptObjectTest, HostNamesKeepEveryCharacter)
+{
+    // The host outlives the world that publishes it.
+    TableHost gauge{u"Uhr\u03a9", {{u"gr\u00f6\u00dfe", ScriptVariant::kString, true, 2}}, {{u"\u6642", 0}}};
+    ScriptedPresentation scripted(1, ScriptClassCatalog::BuiltIn());
+    scripted.presentation.AddHostObject(&gauge);
+    EXPECT_EQ(scripted.Value(u"Uhr\u03a9.gr\u00f6\u00dfe + ' ' + Uhr\u03a9 + ' ' + Object.keys(Uhr\u03a9).join()"),
+              "ticking UhrΩ größe,時");
+    scripted.Value(u"Uhr\u03a9.\u6642()");
+    ASSERT_EQ(gauge.calls.size(), 1u);
+    EXPECT_EQ(gauge.calls[0].first, u"\u6642");
+}
+
 TEST(DynamicScriptObjectTest, HostObjectsNeedAWorldAndAnObject)
 {
     ScriptedPresentation scripted(1, ScriptClassCatalog::BuiltIn());

@@ -90,9 +90,13 @@ TEST_F(ScriptEngineTest, HandlersAreCalledByNameWithAnObjectOrTwoTexts)
     ASSERT_TRUE(world.engine.CallFunction1(1, "onMouseDown", event));
     ASSERT_TRUE(world.Run(1, "record = result;", scope));
     EXPECT_EQ(world.Evaluate("record"), "object true object");
-    ASSERT_TRUE(world.engine.CallFunction2(1, "onCommand", "left", "right\xE9"));
+    // Texts are UTF-8; bytes that are no UTF-8 stand for themselves.
+    ASSERT_TRUE(world.engine.CallFunction2(1, "onCommand", "left", "right\xC3\xA9\xE2\x82\xAC"));
+    ASSERT_TRUE(world.Run(1, "record = result + '|' + result.length;", scope));
+    EXPECT_EQ(world.Evaluate("record"), "left|right\xC3\xA9\xE2\x82\xAC|2|14");
+    ASSERT_TRUE(world.engine.CallFunction2(1, "onCommand", "\xE9", ""));
     ASSERT_TRUE(world.Run(1, "record = result;", scope));
-    EXPECT_EQ(world.Evaluate("record"), "left|right\xE9|2");
+    EXPECT_EQ(world.Evaluate("record"), "\xC3\xA9||2");
     EXPECT_FALSE(world.engine.CallFunction2(1, "missing", "a", "b"));
     EXPECT_FALSE(world.engine.CallFunction1(9, "onMouseDown", event));
     EXPECT_EQ(world.sink.errors.size(), 1u);  // the missing function

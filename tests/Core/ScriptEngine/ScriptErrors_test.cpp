@@ -121,7 +121,6 @@ TEST_F(ScriptErrorsTest, TheTrampolinesCheckCountsTypesAndTurnOtherFailuresIntoT
         {"take({});", "Invalid Argument", {}},
         {"raiseOther();", "General Script Error", {}},
         {"raiseOther(1);", "Incorrect Number of Arguments", {}},
-        {"answer('wide', 'x');", "General Script Error", {"answer wide x"}},
     };
     for (const Case& test : cases) {
         gCalls.clear();
@@ -138,6 +137,8 @@ TEST_F(ScriptErrorsTest, TheTrampolinesConvertArgumentsAndResults)
     EXPECT_TRUE(Errors("record(3); record(null); record({toString: function() { return 'obj'; }});").empty());
     EXPECT_EQ(gCalls, (std::vector<std::string>{"text 3", "text null", "text obj"}));
     EXPECT_EQ(world.Evaluate("answer('a', 2) + ' ' + confirm('yes') + ' ' + confirm(1)"), "answered true false");
+    // A text result keeps characters beyond one byte.
+    EXPECT_EQ(world.Evaluate("answer('wide', 'x').charCodeAt(0)"), "256");
     // A script object of another class is handed over with its native object.
     TestScriptObject* object = TestScriptObject::Make(world.engine);
     world.engine.GetGlobalObject()->PublishAsProperty(*object, "thing");

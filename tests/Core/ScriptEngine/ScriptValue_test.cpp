@@ -148,9 +148,13 @@ TEST_F(ScriptValueTest, NativeKindsBecomeScriptValues)
     EXPECT_EQ(ScriptValue::ToString(context(), converted).GetLength(), 0);
 }
 
-TEST_F(ScriptValueTest, ATextWithACharacterAbove255CannotBecomeAScriptString)
+TEST_F(ScriptValueTest, EveryCharacterOfATextReachesTheScriptAndComesBack)
 {
-    EXPECT_THROW(ScriptValue::FromString(context(), WideString(u"a\u0100")), CQVExceptionClass);
+    const std::u16string text = u"a\u0100\u20ac\U0001F600\xFF";
+    JS::RootedValue converted(context(), ScriptValue::FromString(context(), WideString(text)));
+    ASSERT_TRUE(converted.isString());
+    EXPECT_EQ(JS_GetStringLength(converted.toString()), text.size());
+    EXPECT_EQ(ScriptValue::ToString(context(), converted).View(), text);
 }
 
 }  // namespace

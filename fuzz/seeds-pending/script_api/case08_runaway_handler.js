@@ -1,0 +1,2 @@
+// A handler that never returns.
+function onUpdate(e) { for (;;) {} }

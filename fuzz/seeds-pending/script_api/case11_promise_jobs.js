@@ -1,0 +1,3 @@
+// Promise jobs.
+Promise.resolve(1).then(function (x) { output(x); });
+(async function () { await null; output('later'); })();
