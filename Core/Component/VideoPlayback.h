@@ -54,6 +54,11 @@ public:
     // Abandons a load or a read that blocks, from any thread, so that the
     // worker can be ended without waiting for the network.
     virtual void Abort() = 0;
+    // Abandons the load or the read in progress, from any thread: the
+    // command running now fails its load. Commands end their interrupted
+    // run at EndInterrupt (on the worker, after the interrupted command).
+    virtual void Interrupt() = 0;
+    virtual void EndInterrupt() = 0;
 };
 
 namespace VideoPlaybacks {
