@@ -88,6 +88,13 @@ LoopbackHttpServer::Reply LoopbackHttpServer::Stalling(std::string body, size_t 
     return reply;
 }
 
+LoopbackHttpServer::Reply LoopbackHttpServer::Silent()
+{
+    Reply reply;
+    reply.delayBeforeHeaders = std::chrono::hours(1);
+    return reply;
+}
+
 LoopbackHttpServer::LoopbackHttpServer()
 {
     Start();

@@ -52,6 +52,8 @@ public:
     // The headers and the first bytes of the body, then nothing until the
     // server stops: a server that stalls mid-transfer.
     static Reply Stalling(std::string body, size_t sentBeforeStall);
+    // Takes the request and answers nothing until the server stops.
+    static Reply Silent();
 
     LoopbackHttpServer();
     // HTTPS with the certificate, which must outlive the server.
