@@ -65,10 +65,10 @@ int32_t MediaStream::Read(void* buffer, int32_t count)
     }
     if (count <= 0 || !buffer)
         return 0;
-    while (!MayHandOut())
+    while (!readerReleased_ && !MayHandOut())
         changed_.wait(hold);
     // A closed stream has nothing more to give, whatever is still held.
-    if (!open_)
+    if (!open_ || readerReleased_)
         return 0;
     const int32_t handed = static_cast<int32_t>(std::min<int64_t>(count, BytesAhead()));
     if (handed <= 0)
@@ -132,6 +132,25 @@ void MediaStream::WaitForDownloadThread(Thread& thread)
 bool MediaStream::IsOpen() const
 {
     return ReadFlag(&MediaStream::open_);
+}
+
+void MediaStream::ReleaseReader()
+{
+    std::lock_guard hold(lock_);
+    readerReleased_ = true;
+    changed_.notify_all();
+}
+
+void MediaStream::TakeReader()
+{
+    std::lock_guard hold(lock_);
+    readerReleased_ = false;
+}
+
+void MediaStream::Fail()
+{
+    std::lock_guard hold(lock_);
+    OnError();
 }
 
 void MediaStream::Open(const WideString& url)
@@ -286,6 +305,7 @@ void MediaStream::Reset()
     error_ = false;
     connected_ = false;
     open_ = false;
+    readerReleased_ = false;
     downloading_ = false;
     neededRate_ = kUnknownRate;
     totalLength_ = kUnknownLength;

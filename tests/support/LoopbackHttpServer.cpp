@@ -265,6 +265,10 @@ void LoopbackHttpServer::HandleConnection(int connection)
         for (size_t at = 0; going && at < reply.body.size(); at += piece) {
             if (at > 0)
                 going = WaitUnlessStopping(reply.pauseBetweenPieces);
+            if (reply.stallAfter && at >= *reply.stallAfter) {
+                WaitUnlessStopping(std::chrono::hours(1));
+                going = false;
+            }
             going = going && SendAll(link, std::string_view(reply.body).substr(at, piece));
         }
         if (link.tls)

@@ -39,6 +39,9 @@ public:
         // pause between them.
         size_t pieceSize = 0;
         Milliseconds pauseBetweenPieces{0};
+        // When set, nothing more of the body goes out once this many bytes
+        // have, until the server stops.
+        std::optional<size_t> stallAfter;
     };
 
     struct Request {

@@ -11,6 +11,8 @@
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/IBroadcastListener.h"
 #include "Core/VirtualAssets/MusicPublishable.h"
+#include "Core/Utility/StopBound.h"
+#include "Platform/SoundKit/SoundKit.h"
 #include "Platform/SoundKit/SoundStreamIds.h"
 #include "samples/GeneratedAudio.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -22,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <mutex>
 
 namespace {
@@ -193,6 +197,64 @@ TEST_F(ThreadedMusicComponentTest, MeasuringADurationReadsTheWholeFileAndEndsOnA
     EXPECT_NEAR(data->GetDuration(), 0.5f, 0.1f);
     music->MeasureDuration(Wide(server_.UrlFor("/missing.mp3")));
     EXPECT_FLOAT_EQ(data->GetDuration(), 0.0f);
+}
+
+// The server sends enough of a long tune for the stream to become buffered
+// and the channel to open, then nothing more: the decoder waits in the
+// stream for bytes that never come. Deactivating, restarting or switching
+// the buffer of that music returns within the stop bound (the test's own
+// wait is far longer) and leaves no decoder running.
+struct StalledMusicStop {
+    const char* name;
+    std::function<void(CMusic& music, CMusic& other)> stop;
+};
+
+void PrintTo(const StalledMusicStop& stop, std::ostream* out) { *out << stop.name; }
+
+class ThreadedStalledMusicTest : public ThreadedMusicComponentTest,
+                                 public testing::WithParamInterface<StalledMusicStop> {};
+
+TEST_P(ThreadedStalledMusicTest, StopsWithinTheStopBoundAndLeavesNoDecoderRunning)
+{
+    // 320 kbit/s: the decoder's ring asks more than the stream may hand out
+    // before the stall.
+    LoopbackHttpServer::Reply reply =
+        LoopbackHttpServer::Body(Bytes(Mp3File(SineSound(kTestMixRate, 1, kTestMixRate * 10, 440, 0.5), 320)));
+    reply.pieceSize = 2000;
+    reply.pauseBetweenPieces = std::chrono::milliseconds(5);
+    reply.stallAfter = 24000;
+    server_.Serve("/stall.mp3", reply);
+    const int32_t decodersBefore = SoundKit::GetRunningDecoderCount();
+    auto music = NewMusic("stall.mp3");
+    auto other = NewMusic("tune.mp3");
+    music->SetActivated(true);
+    music->StartStream();
+    ASSERT_TRUE(FramesUntil(*music, [&] { return music->GetStreamId() != CMusic::kNoStream; }));
+    // The decoder took what it could and waits for more.
+    ASSERT_TRUE(WaitUntil([&] { return !music->IsBuffered(); }));
+
+    auto stopped = std::async(std::launch::async, [&] { GetParam().stop(*music, *other); });
+    ASSERT_EQ(stopped.wait_for(4 * kStopBound), std::future_status::ready) << "the stop hangs";
+    stopped.get();
+    EXPECT_EQ(music->GetStreamId(), CMusic::kNoStream);
+    EXPECT_EQ(SoundKit::GetRunningDecoderCount(), decodersBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, ThreadedStalledMusicTest,
+    testing::Values(StalledMusicStop{"Deactivation", [](CMusic& music, CMusic&) { music.SetActivated(false); }},
+                    StalledMusicStop{"Restart", [](CMusic& music, CMusic&) { music.StartBuffering(); }},
+                    StalledMusicStop{"BufferSwitch", [](CMusic& music, CMusic& other) { music.AssignData(other); }}),
+    [](const testing::TestParamInfo<StalledMusicStop>& info) { return std::string(info.param.name); });
+
+TEST_F(ThreadedMusicComponentTest, AFailureSetsTheErrorStateAndSendsOnMediaError)
+{
+    auto music = NewMusic("file:///etc/hostname");
+    music->SetActivated(true);
+    music->StartBuffering();
+    Frame(*music);
+    EXPECT_TRUE(music->HasError());
+    EXPECT_EQ(events_.Count(kOnMediaError, music.get()), 1);
 }
 
 TEST(MusicComponent, TheTypeNameIsSoundAndVolumeIsStoredAsGiven)
