@@ -12,6 +12,7 @@
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/CEvent.h"
+#include "Core/VirtualAssets/CVVideo.h"
 #include "tests/support/FakePresentation.h"
 #include "tests/support/MakeComponent.h"
 #include "tests/support/TestComponents.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -112,6 +114,21 @@ std::unique_ptr<IVideoPlayback> MakeRecordingPlayback(IVideoPlaybackOwner& owner
 {
     return std::make_unique<RecordingPlayback>(owner, sink);
 }
+
+// Runs its body when the event it listens for is fired.
+class GateListener final : public MemberDelegate {
+public:
+    explicit GateListener(std::function<void()> body) : body_(std::move(body)) {}
+    bool Invoke() override
+    {
+        body_();
+        return true;
+    }
+    bool Equals(const MemberDelegate&) const override { return false; }
+
+private:
+    std::function<void()> body_;
+};
 
 class VideoComponent : public testing::Test {
 protected:
@@ -313,20 +330,7 @@ TEST_F(VideoComponent, AVideoGoneDuringADeliveryIsNotCalled)
     std::condition_variable gateChanged;
     bool inside = false;
     bool open = false;
-    class Gate final : public MemberDelegate {
-    public:
-        explicit Gate(std::function<void()> body) : body_(std::move(body)) {}
-        bool Invoke() override
-        {
-            body_();
-            return true;
-        }
-        bool Equals(const MemberDelegate&) const override { return false; }
-
-    private:
-        std::function<void()> body_;
-    };
-    buffer->GetMedia().AddListener(u"NotifyComplete", new Gate([&] {
+    buffer->GetMedia().AddListener(u"NotifyComplete", new GateListener([&] {
         std::unique_lock hold(gateLock);
         inside = true;
         gateChanged.notify_all();
@@ -348,3 +352,42 @@ TEST_F(VideoComponent, AVideoGoneDuringADeliveryIsNotCalled)
     gateChanged.notify_all();
     buffer->GetMedia().WaitUntilIdle();
 }
+
+// The virtual asset's "Load" listener runs on the worker from a copy of the
+// listener list: an asset gone while a delivery is under way is not called.
+TEST_F(VideoComponent, AVirtualAssetGoneDuringItsLoadDeliveryIsNotCalled)
+{
+    FakePresentation show;
+    show.AddRoot();
+    auto* asset = static_cast<CVVideo*>(show.Add(kTypeVideo, 1, u"clip"));
+    CVideo* video = video_.release();
+    asset->ReplaceComponent(video, false);
+    video->AddRef(); // outlives the asset: its worker runs the delivery
+    std::mutex gateLock;
+    std::condition_variable gateChanged;
+    bool inside = false;
+    bool open = false;
+    video->GetBuffer()->GetMedia().AddListener(u"Load", new GateListener([&] {
+        std::unique_lock hold(gateLock);
+        inside = true;
+        gateChanged.notify_all();
+        gateChanged.wait(hold, [&] { return open; });
+    }));
+    asset->LoadMedia();
+    {
+        std::unique_lock hold(gateLock);
+        gateChanged.wait(hold, [&] { return inside; });
+    }
+    show.mediator.RemoveAsset(asset);
+    delete asset;
+    {
+        std::lock_guard hold(gateLock);
+        open = true;
+    }
+    gateChanged.notify_all();
+    video->GetBuffer()->GetMedia().WaitUntilIdle();
+    show.Frame(0);
+    EXPECT_TRUE(show.dispatched.empty());
+    video->Release();
+}
+
