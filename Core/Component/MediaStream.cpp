@@ -147,6 +147,17 @@ void MediaStream::TakeReader()
     readerReleased_ = false;
 }
 
+void MediaStream::SetDecodedByteAccount(std::shared_ptr<DecodedByteAccount> account)
+{
+    std::lock_guard hold(lock_);
+    if (account_ == account)
+        return;
+    if (account_)
+        account_->Refund(chargedBytes_);
+    chargedBytes_ = 0;
+    account_ = std::move(account);
+}
+
 void MediaStream::Fail()
 {
     std::lock_guard hold(lock_);
@@ -270,6 +281,9 @@ void MediaStream::Append(const uint8_t* bytes, int32_t count)
         ThrowIOException(u"the media is larger than a stream may hold");
     // Grown a block at a time and never shrunk while open.
     while (int64_t{blocks_} * kBlockSize < int64_t{received_} + count) {
+        if (account_ && !account_->TryCharge(kBlockSize))
+            ThrowIOException(u"the media passes the presentation's budget of decoded bytes");
+        chargedBytes_ += account_ ? kBlockSize : 0;
         const size_t size = static_cast<size_t>(blocks_ + 1) * kBlockSize;
         void* grown = std::realloc(buffer_.get(), size);
         if (!grown)
@@ -297,6 +311,9 @@ void MediaStream::Reset()
     std::lock_guard hold(lock_);
     url_ = Url();
     buffer_.reset();
+    if (account_)
+        account_->Refund(chargedBytes_);
+    chargedBytes_ = 0;
     received_ = 0;
     readPosition_ = 0;
     blocks_ = 0;

@@ -15,6 +15,7 @@
 #include "Core/Component/MediaDownload.h"
 #include "Core/Component/MpegAudioSniffer.h"
 #include "Core/Utility/CriticalSection.h"
+#include "Core/Utility/DecodedByteAccount.h"
 #include "Core/Utility/PresentationLimits.h"
 #include "Core/Utility/Thread.h"
 #include "IO/Stream.h"
@@ -76,6 +77,9 @@ public:
     void TakeReader();
     // The download failed here: the error state, and the notice.
     void Fail();
+    // What the next downloads charge the memory they hold to; a download
+    // that does not fit fails.
+    void SetDecodedByteAccount(std::shared_ptr<DecodedByteAccount> account);
 
     // Closes what was open and starts downloading the URL; a failure to
     // start is reported through OnError.
@@ -132,6 +136,9 @@ private:
     bool downloading_ = false;
     double neededRate_ = kUnknownRate;
     int32_t totalLength_ = kUnknownLength;
+    std::shared_ptr<DecodedByteAccount> account_;
+    // What the buffer holds charged to the account.
+    uint64_t chargedBytes_ = 0;
     MpegAudioSniffer sniffer_;
     // Where the next scan for a frame header starts.
     int32_t sniffedTo_ = 0;

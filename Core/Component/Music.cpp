@@ -146,6 +146,7 @@ void CMusic::StartBuffering()
             GetBuffer()->Fail();
             return;
         }
+        GetBuffer()->SetDecodedByteAccount(account_);
         GetBuffer()->Open(url);
     } catch (...) {
         GetBuffer()->Fail();
@@ -262,6 +263,7 @@ void CMusic::MeasureDuration(const WideString& url)
     const WideString resolved = ResolveUrl(url);
     if (resolved.GetLength() == 0)
         return;
+    buffer.SetDecodedByteAccount(account_);
     buffer.Open(resolved);
     // Bounded: a server that never finishes must not hold the caller.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMeasureWaitMs);
