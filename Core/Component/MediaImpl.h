@@ -84,11 +84,11 @@ public:
     // afterwards run as usual.
     void Interrupt()
     {
-        interrupted_.store(true);
+        interruptions_.fetch_add(1);
         backend_.Interrupt();
         Caller::Queue([this] {
             backend_.EndInterrupt();
-            interrupted_.store(false);
+            interruptions_.fetch_sub(1);
         });
     }
     // On the caller's thread.
@@ -130,13 +130,13 @@ private:
     // An interrupted command's end is nobody's news.
     void Tell(const char16_t* eventName)
     {
-        if (!interrupted_.load())
+        if (interruptions_.load() == 0)
             Messaging::FireEvent(eventName);
     }
 
     Backend backend_;
     std::atomic<bool> updateQueued_{false};
-    // From Interrupt until the commands queued before it have run.
-    std::atomic<bool> interrupted_{false};
+    // Interrupts whose commands queued before them have not all run.
+    std::atomic<int32_t> interruptions_{0};
     std::atomic<int32_t> updateTime_{0};
 };

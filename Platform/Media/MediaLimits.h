@@ -22,8 +22,8 @@ constexpr int32_t kMaxAudioRate = 384000;
 constexpr int32_t kStopWaitMs = 2000;
 // How long opening and probing a source may take (a server that trickles
 // its headers or its first bytes fails the open then).
-constexpr std::chrono::milliseconds kOpenTimeout{20000};
+constexpr std::chrono::milliseconds kOpenTimeout{30000};
 // How long one network read may wait for a byte while the media plays.
-constexpr std::chrono::milliseconds kReadTimeout{20000};
+constexpr std::chrono::milliseconds kReadTimeout{30000};
 
 } // namespace Media

@@ -114,7 +114,7 @@ void CVideoDirectShow::Interrupt()
     std::shared_ptr<Media::MediaSource> source;
     {
         std::lock_guard hold(sourceLock_);
-        interrupted_ = true;
+        ++interruptions_;
         source = source_;
     }
     // Only told: the worker waits for the source's end when it releases it,
@@ -126,13 +126,14 @@ void CVideoDirectShow::Interrupt()
 void CVideoDirectShow::EndInterrupt()
 {
     std::lock_guard hold(sourceLock_);
-    interrupted_ = false;
+    if (interruptions_ > 0)
+        --interruptions_;
 }
 
 bool CVideoDirectShow::IsCutShort() const
 {
     std::lock_guard hold(sourceLock_);
-    return aborted_ || interrupted_;
+    return aborted_ || interruptions_ > 0;
 }
 
 void CVideoDirectShow::Initialize()
@@ -193,7 +194,7 @@ std::shared_ptr<Media::MediaSource> CVideoDirectShow::NewSource()
     ReleaseMedia();
     auto media = std::make_shared<Media::MediaSource>();
     std::lock_guard hold(sourceLock_);
-    if (aborted_ || interrupted_)
+    if (aborted_ || interruptions_ > 0)
         return nullptr;
     renderer_ = std::make_unique<DirectShowFilter>(sink_);
     source_ = media;

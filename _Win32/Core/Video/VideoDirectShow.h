@@ -102,8 +102,8 @@ private:
     mutable std::mutex sourceLock_;
     std::shared_ptr<Media::MediaSource> source_;
     bool aborted_ = false;
-    // Until EndInterrupt: no new source is opened.
-    bool interrupted_ = false;
+    // Interrupts not ended yet: while any is, no new source is opened.
+    int32_t interruptions_ = 0;
     std::unique_ptr<DirectShowFilter> renderer_;
     PlaybackClock clock_;
     std::unique_ptr<VideoStreamThread> stream_;
