@@ -23,7 +23,25 @@ void CAsyncCaller::Queue(Command command)
 void CAsyncCaller::WaitUntilIdle()
 {
     std::unique_lock guard(lock_);
-    idle_.wait(guard, [this] { return (queue_.empty() && !running_) || stopping_; });
+    idle_.wait(guard, [this] { return IsIdle(); });
+}
+
+bool CAsyncCaller::WaitUntilIdleFor(std::chrono::milliseconds bound)
+{
+    std::unique_lock guard(lock_);
+    return idle_.wait_for(guard, bound, [this] { return IsIdle(); });
+}
+
+void CAsyncCaller::DropQueued()
+{
+    std::deque<Command> dropped;
+    {
+        std::lock_guard guard(lock_);
+        dropped.swap(queue_);
+        if (!running_)
+            idle_.notify_all();
+    }
+    // The commands' captures go outside the lock.
 }
 
 void CAsyncCaller::StopWorker()

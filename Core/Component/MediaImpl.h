@@ -10,7 +10,7 @@
 // WasRunningWhenPausedOnce, Initialize, Uninitialize, Seek, SetStartOffset,
 // ShowFrame, Load, ShowPropertyPages, Update (true when the media has played
 // to its end) and its volume, balance, run and loop settings, IsLoaded and
-// HasFailed.
+// HasFailed, and Interrupt and EndInterrupt.
 #include "Common/Code/WideString.h"
 #include "Core/Component/AsyncCaller.h"
 #include "Core/Component/Messaging.h"
@@ -53,7 +53,7 @@ public:
     {
         Caller::Queue([this, seconds] {
             backend_.Seek(seconds);
-            Messaging::FireEvent(u"Seek");
+            Tell(u"Seek");
         });
     }
     void SetStartOffset(float seconds) { backend_.SetStartOffset(seconds); }
@@ -61,17 +61,36 @@ public:
     {
         Caller::Queue([this, seconds] {
             backend_.ShowFrame(seconds);
-            Messaging::FireEvent(u"ShowFrame");
+            Tell(u"ShowFrame");
         });
     }
     void Load(const WideString& url)
     {
         Caller::Queue([this, url] {
             backend_.Load(url);
-            Messaging::FireEvent(u"Load");
+            Tell(u"Load");
         });
     }
     void ShowPropertyPages() { backend_.ShowPropertyPages(); }
+    // Drops the commands that have not started.
+    void AbandonQueued()
+    {
+        Caller::DropQueued();
+        // A dropped update never cleared its mark.
+        updateQueued_.store(false);
+    }
+    // Abandons the load or the read that the worker blocks in, and fails the
+    // loads queued so far; neither tells its listeners. Commands queued
+    // afterwards run as usual.
+    void Interrupt()
+    {
+        interruptions_.fetch_add(1);
+        backend_.Interrupt();
+        Caller::Queue([this] {
+            backend_.EndInterrupt();
+            interruptions_.fetch_sub(1);
+        });
+    }
     // On the caller's thread.
     void Update(int32_t time)
     {
@@ -105,11 +124,19 @@ private:
     {
         Caller::Queue([this, body, eventName] {
             (this->*body)();
-            Messaging::FireEvent(eventName);
+            Tell(eventName);
         });
+    }
+    // An interrupted command's end is nobody's news.
+    void Tell(const char16_t* eventName)
+    {
+        if (interruptions_.load() == 0)
+            Messaging::FireEvent(eventName);
     }
 
     Backend backend_;
     std::atomic<bool> updateQueued_{false};
+    // Interrupts whose commands queued before them have not all run.
+    std::atomic<int32_t> interruptions_{0};
     std::atomic<int32_t> updateTime_{0};
 };

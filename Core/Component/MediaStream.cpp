@@ -65,10 +65,10 @@ int32_t MediaStream::Read(void* buffer, int32_t count)
     }
     if (count <= 0 || !buffer)
         return 0;
-    while (!MayHandOut())
+    while (!readerReleased_ && !MayHandOut())
         changed_.wait(hold);
     // A closed stream has nothing more to give, whatever is still held.
-    if (!open_)
+    if (!open_ || readerReleased_)
         return 0;
     const int32_t handed = static_cast<int32_t>(std::min<int64_t>(count, BytesAhead()));
     if (handed <= 0)
@@ -132,6 +132,36 @@ void MediaStream::WaitForDownloadThread(Thread& thread)
 bool MediaStream::IsOpen() const
 {
     return ReadFlag(&MediaStream::open_);
+}
+
+void MediaStream::ReleaseReader()
+{
+    std::lock_guard hold(lock_);
+    readerReleased_ = true;
+    changed_.notify_all();
+}
+
+void MediaStream::TakeReader()
+{
+    std::lock_guard hold(lock_);
+    readerReleased_ = false;
+}
+
+void MediaStream::SetDecodedByteAccount(std::shared_ptr<DecodedByteAccount> account)
+{
+    std::lock_guard hold(lock_);
+    if (account_ == account)
+        return;
+    if (account_)
+        account_->Refund(chargedBytes_);
+    chargedBytes_ = 0;
+    account_ = std::move(account);
+}
+
+void MediaStream::Fail()
+{
+    std::lock_guard hold(lock_);
+    OnError();
 }
 
 void MediaStream::Open(const WideString& url)
@@ -251,6 +281,9 @@ void MediaStream::Append(const uint8_t* bytes, int32_t count)
         ThrowIOException(u"the media is larger than a stream may hold");
     // Grown a block at a time and never shrunk while open.
     while (int64_t{blocks_} * kBlockSize < int64_t{received_} + count) {
+        if (account_ && !account_->TryCharge(kBlockSize))
+            ThrowIOException(u"the media passes the presentation's budget of decoded bytes");
+        chargedBytes_ += account_ ? kBlockSize : 0;
         const size_t size = static_cast<size_t>(blocks_ + 1) * kBlockSize;
         void* grown = std::realloc(buffer_.get(), size);
         if (!grown)
@@ -278,6 +311,9 @@ void MediaStream::Reset()
     std::lock_guard hold(lock_);
     url_ = Url();
     buffer_.reset();
+    if (account_)
+        account_->Refund(chargedBytes_);
+    chargedBytes_ = 0;
     received_ = 0;
     readPosition_ = 0;
     blocks_ = 0;
@@ -286,6 +322,7 @@ void MediaStream::Reset()
     error_ = false;
     connected_ = false;
     open_ = false;
+    readerReleased_ = false;
     downloading_ = false;
     neededRate_ = kUnknownRate;
     totalLength_ = kUnknownLength;

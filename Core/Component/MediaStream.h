@@ -6,7 +6,7 @@
 // reader, and every read while downloading leaves more than 10000 bytes
 // ahead; otherwise it goes back to buffering. Once the download has ended
 // (complete or failed) readers get what is there; once the stream is closed,
-// nothing.
+// or its reader is let go, nothing.
 //
 // A derived class hears the notices by overriding them; they are called
 // with the stream's lock held and must not open, close or read the stream.
@@ -15,6 +15,7 @@
 #include "Core/Component/MediaDownload.h"
 #include "Core/Component/MpegAudioSniffer.h"
 #include "Core/Utility/CriticalSection.h"
+#include "Core/Utility/DecodedByteAccount.h"
 #include "Core/Utility/PresentationLimits.h"
 #include "Core/Utility/Thread.h"
 #include "IO/Stream.h"
@@ -68,6 +69,17 @@ public:
     void Close() override;
     // From Open until Close.
     bool IsOpen() const override;
+    // Lets the reader go, from any thread: a read waiting for bytes returns
+    // at once, and reads give nothing until TakeReader (or the next Open),
+    // while the download goes on. So a decoder blocked in the stream ends
+    // before its channel closes.
+    void ReleaseReader();
+    void TakeReader();
+    // The download failed here: the error state, and the notice.
+    void Fail();
+    // What the next downloads charge the memory they hold to; a download
+    // that does not fit fails.
+    void SetDecodedByteAccount(std::shared_ptr<DecodedByteAccount> account);
 
     // Closes what was open and starts downloading the URL; a failure to
     // start is reported through OnError.
@@ -119,10 +131,14 @@ private:
     bool error_ = false;
     bool connected_ = false;
     bool open_ = false;
+    bool readerReleased_ = false;
     // The download thread may still deliver.
     bool downloading_ = false;
     double neededRate_ = kUnknownRate;
     int32_t totalLength_ = kUnknownLength;
+    std::shared_ptr<DecodedByteAccount> account_;
+    // What the buffer holds charged to the account.
+    uint64_t chargedBytes_ = 0;
     MpegAudioSniffer sniffer_;
     // Where the next scan for a frame header starts.
     int32_t sniffedTo_ = 0;

@@ -118,6 +118,9 @@ void CMusic::CloseChannel()
         return;
     const int32_t id = streamId_;
     streamId_ = kNoStream;
+    // The decoder may wait in the stream for bytes that do not come: let go
+    // first, it ends, and closing the channel does not wait on it.
+    GetBuffer()->ReleaseReader();
     if (output_)
         output_->CloseStream(id);
     SoundStreamIds::Instance().Release(id);
@@ -140,12 +143,13 @@ void CMusic::StartBuffering()
         CloseChannel();
         const WideString url = ResolveUrl(MusicData().GetRemoteSrc());
         if (url.GetLength() == 0) {
-            GetBuffer()->QueueEventForMusics(EventFactory::kOnMediaError);
+            GetBuffer()->Fail();
             return;
         }
+        GetBuffer()->SetDecodedByteAccount(account_);
         GetBuffer()->Open(url);
     } catch (...) {
-        GetBuffer()->QueueEventForMusics(EventFactory::kOnMediaError);
+        GetBuffer()->Fail();
     }
 }
 
@@ -178,12 +182,13 @@ void CMusic::FinishUpdate(FrameContext& frame)
                 // An id of the process's allocator: the asset id plus the
                 // presentation id could meet another stream's.
                 streamId_ = SoundStreamIds::Instance().Acquire();
+                GetBuffer()->TakeReader();
                 output_->OpenStream(GetBuffer(), streamId_, data.GetLoop(), data.GetCue(), data.GetVolume(),
                                     data.GetBalance());
                 output_->Play(streamId_);
             }
         } catch (...) {
-            GetBuffer()->QueueEventForMusics(EventFactory::kOnMediaError);
+            GetBuffer()->Fail();
         }
     }
     CAsset::FinishUpdate(frame);
@@ -258,6 +263,7 @@ void CMusic::MeasureDuration(const WideString& url)
     const WideString resolved = ResolveUrl(url);
     if (resolved.GetLength() == 0)
         return;
+    buffer.SetDecodedByteAccount(account_);
     buffer.Open(resolved);
     // Bounded: a server that never finishes must not hold the caller.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMeasureWaitMs);

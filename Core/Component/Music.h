@@ -12,6 +12,7 @@
 #include "Core/VirtualAssets/TypeComponentInterfaces.h"
 
 #include <cstdint>
+#include <memory>
 
 class ISoundOutput;
 class MusicPublishable;
@@ -40,6 +41,7 @@ public:
 
     // IMusicComponent: the base URL, and the download started once.
     void SetBaseUrl(const WideString& url) override { SetSourceUrl(url); }
+    void SetDecodedByteAccount(std::shared_ptr<DecodedByteAccount> account) override { account_ = std::move(account); }
     void StartStream() override;
     bool IsStreamReady() override;
 
@@ -87,4 +89,5 @@ private:
     int32_t savedPlayState_ = kStopped;
     int32_t streamId_ = kNoStream;
     WideString baseUrl_;
+    std::shared_ptr<DecodedByteAccount> account_;
 };

@@ -1,6 +1,7 @@
 #include "Core/Component/Video.h"
 
 #include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/Swallowing.h"
 #include "Core/Component/ComponentCreator.h"
 #include "Core/Event/EventFactory.h"
 #include "Core/Utility/ClientMode.h"
@@ -11,8 +12,6 @@
 #include "IO/MediaUrlPolicy.h"
 #include "IO/Url.h"
 
-#include <mutex>
-#include <typeinfo>
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\Component\\Video";
@@ -21,45 +20,24 @@ constexpr const char16_t* kCameraSource = u"cam";
 ComponentCreatorOf<CVideo> g_creator(kTypeVideo);
 } // namespace
 
-struct CVideo::CompletionLink {
-    // Recursive: the video may go from inside its own delivery.
-    std::recursive_mutex lock;
-    CVideo* video = nullptr;
-};
-
 namespace {
 // Calls the video through its link, so a delivery that copied the listener
 // list before the video went never reaches it.
-class CompletionListener final : public MemberDelegate {
-public:
-    explicit CompletionListener(std::shared_ptr<CVideo::CompletionLink> link) : link_(std::move(link)) {}
-    bool Invoke() override
-    {
-        std::lock_guard hold(link_->lock);
-        if (link_->video)
-            link_->video->OnNotifyComplete();
-        return true;
-    }
-    bool Equals(const MemberDelegate& other) const override
-    {
-        return typeid(other) == typeid(*this) && static_cast<const CompletionListener&>(other).link_ == link_;
-    }
-
-private:
-    std::shared_ptr<CVideo::CompletionLink> link_;
-};
+using CompletionListener = LinkedDelegate<CVideo>;
 } // namespace
 
-CVideo::CVideo() : CImageBase(u"Video", kTypeVideo), completionLink_(std::make_shared<CompletionLink>())
-{
-    completionLink_->video = this;
-}
+CVideo::CVideo() : CImageBase(u"Video", kTypeVideo), completionLink_(std::make_shared<CompletionLink>(this)) {}
 
 CVideo::~CVideo()
 {
+    // A video going while activated releases the player it was the last to
+    // show, without waiting: nothing here needs the worker done.
+    Swallowing([this] {
+        if (LeaveActiveHolders())
+            QueueRelease();
+    });
     RemoveCompletionListener();
-    std::lock_guard hold(completionLink_->lock);
-    completionLink_->video = nullptr;
+    completionLink_->Cut();
 }
 
 VideoPublishable& CVideo::VideoData() const
@@ -97,10 +75,14 @@ void CVideo::CopyFrom(const CAsset* other)
         return;
     CImageBase::CopyFrom(other);
     const bool listening = listeningForCompletion_;
+    const bool active = activeHolder_;
     RemoveCompletionListener();
+    ReleaseWhenUnshared();
     SetBufferHandle(video->GetBufferHandle());
     if (listening)
         AddCompletionListener();
+    if (active)
+        JoinActiveHolders();
 }
 
 Publishable* CVideo::CreatePublishable() { return PublishableFactory::Instance().CreatePublishable(kTypeVideo); }
@@ -169,6 +151,8 @@ void CVideo::Load()
     loadRequested_ = true;
     const WideString remote = GetRemoteSource();
     WideString url = Url::CombineUrlText(baseUrl_, remote);
+    // A load still waiting on its media, queued or running, fails at once.
+    Media().Interrupt();
     Media().Initialize();
     if (remote == WideString(kCameraSource))
         url = WideString(kCameraSource);
@@ -177,20 +161,48 @@ void CVideo::Load()
     Media().Load(url);
 }
 
-void CVideo::Unload()
+void CVideo::Unload() { UnloadMedia(); }
+
+void CVideo::QueueRelease()
 {
+    Media().AbandonQueued();
+    Media().Interrupt();
     Media().Stop();
     Media().Uninitialize();
-    Media().WaitUntilIdle();
+}
+
+bool CVideo::UnloadMedia()
+{
+    QueueRelease();
+    const bool finished = Buffer().WaitForMedia();
     loadRequested_ = false;
+    return finished;
+}
+
+void CVideo::JoinActiveHolders()
+{
+    if (activeHolder_)
+        return;
+    Buffer().JoinActiveHolders();
+    activeHolder_ = true;
+}
+
+bool CVideo::LeaveActiveHolders()
+{
+    if (!activeHolder_)
+        return false;
+    activeHolder_ = false;
+    return Buffer().LeaveActiveHolders();
 }
 
 void CVideo::ReleaseWhenUnshared()
 {
-    if (GetBufferHandle().GetCount() != 2)
+    if (!LeaveActiveHolders())
         return;
-    Unload();
-    Buffer().Reset(IsClientMode());
+    // One bound for the whole release: a worker that did not finish the
+    // unload is not waited for again.
+    const bool finished = UnloadMedia();
+    Buffer().Reset(IsClientMode(), finished);
 }
 
 void CVideo::LoadPublishable(const Publishable& source)
@@ -212,7 +224,9 @@ void CVideo::LoadPublishable(const Publishable& source)
 
 void CVideo::OnActivationChanged(bool activated)
 {
-    if (!activated)
+    if (activated)
+        JoinActiveHolders();
+    else
         ReleaseWhenUnshared();
     CImageBase::OnActivationChanged(activated);
 }
@@ -250,7 +264,7 @@ void CVideo::ApplyTime()
     if (Backend().IsLoaded()) {
         loadRequested_ = false;
         Media().ShowFrame(static_cast<float>(time) * 0.001f);
-        Media().WaitUntilIdle();
+        buffer.WaitForMedia();
         buffer.CollectFrame();
     }
 }
@@ -269,14 +283,15 @@ void CVideo::SendCompletionEvents()
 
 void CVideo::AddCompletionListener()
 {
-    Media().AddListener(kCompleteEvent, new CompletionListener(completionLink_));
+    Media().AddListener(kCompleteEvent, new CompletionListener(completionLink_, &CVideo::OnNotifyComplete));
     listeningForCompletion_ = true;
 }
 
 void CVideo::RemoveCompletionListener()
 {
     if (CVideoBuffer* buffer = GetBuffer())
-        buffer->GetMedia().RemoveListener(kCompleteEvent, CompletionListener(completionLink_));
+        buffer->GetMedia().RemoveListener(kCompleteEvent,
+                                          CompletionListener(completionLink_, &CVideo::OnNotifyComplete));
     listeningForCompletion_ = false;
 }
 

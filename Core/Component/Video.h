@@ -10,6 +10,7 @@
 #include "Core/Component/ImageBase.h"
 #include "Core/Component/SharedBufferHolder.h"
 #include "Core/Component/VideoBuffer.h"
+#include "Core/VirtualAssets/GuardedLink.h"
 
 #include <atomic>
 #include <cstdint>
@@ -69,11 +70,13 @@ public:
     virtual float GetPlayerBalance();
     virtual void SetPlayerLoop(bool loop);
     virtual bool GetPlayerLoop();
-    // Stops the player, releases it and waits for the worker.
+    // Abandons a load in progress, stops the player, releases it and waits
+    // for the worker (at most the stop bound).
     virtual void Unload();
+    // A load still waiting on its media is abandoned, not waited behind.
     virtual void Load();
-    // Unloads and shows the placeholder while no third holder shares the
-    // buffer.
+    // Unloads and shows the placeholder once no other activated video shares
+    // the buffer (the library's holder, or any other, does not count).
     virtual void ReleaseWhenUnshared();
     // The listener for "NotifyComplete", on the worker: the onMediaComplete
     // event goes to the tree from the control thread at the next frame.
@@ -92,9 +95,8 @@ public:
     const WideString& GetAuxiliaryUrl() const noexcept { return auxiliaryUrl_; }
     bool IsLoadRequested() const noexcept { return loadRequested_; }
 
-    // What the completion listener reaches: cleared when the video goes,
-    // under a lock that a delivery holds while it runs.
-    struct CompletionLink;
+    // What the completion listener reaches: cut when the video goes.
+    using CompletionLink = GuardedLink<CVideo>;
 
 private:
     VideoPublishable& VideoData() const;
@@ -102,6 +104,14 @@ private:
     CVideoBuffer::Media& Media() const { return Buffer().GetMedia(); }
     CVideoBackend& Backend() const { return Media().GetBackend(); }
     void SendCompletionEvents();
+    // Abandons the load in progress and queues the player's stop and
+    // release.
+    void QueueRelease();
+    // False when the worker did not finish in time.
+    bool UnloadMedia();
+    void JoinActiveHolders();
+    // True when the video was the last activated holder of its buffer.
+    bool LeaveActiveHolders();
 
     VideoPublishable* videoData_ = nullptr;
     WideString baseUrl_;
@@ -111,5 +121,7 @@ private:
     float scaleV_ = 1.0f;
     std::shared_ptr<CompletionLink> completionLink_;
     bool listeningForCompletion_ = false;
+    // Counted among the buffer's activated holders.
+    bool activeHolder_ = false;
     std::atomic<int32_t> pendingCompletions_{0};
 };

@@ -126,3 +126,15 @@ void CVideoBackend::Abort()
     if (playback_)
         playback_->Abort();
 }
+
+void CVideoBackend::Interrupt()
+{
+    if (playback_)
+        playback_->Interrupt();
+}
+
+void CVideoBackend::EndInterrupt()
+{
+    if (playback_)
+        playback_->EndInterrupt();
+}

@@ -50,6 +50,8 @@ public:
     bool IsLoaded() const;
     bool HasFailed() const;
     void Abort();
+    void Interrupt();
+    void EndInterrupt();
 
     bool HasPlayback() const noexcept { return playback_ != nullptr; }
 

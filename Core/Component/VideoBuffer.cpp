@@ -1,6 +1,13 @@
 #include "Core/Component/VideoBuffer.h"
 
+#include "Common/Code/QVLog.h"
+#include "Core/Utility/StopBound.h"
+
 #include <cstring>
+
+namespace {
+constexpr const char16_t* kSource = u"Core\\Component\\VideoBuffer";
+} // namespace
 
 CVideoBuffer::CVideoBuffer() : CImageBuffer(kVideo), media_(frames_) {}
 
@@ -45,9 +52,21 @@ void CVideoBuffer::GetConverted(uint8_t*& pixels, ImageDescriptor& descriptor)
 
 bool CVideoBuffer::IsModified() const { return CImageBuffer::IsModified() || frames_.HasDelivery(); }
 
-void CVideoBuffer::Reset(bool pattern)
+void CVideoBuffer::Reset(bool pattern, bool waitForMedia)
 {
     frames_.StopAccepting();
-    media_.WaitUntilIdle();
+    media_.Interrupt();
+    if (waitForMedia)
+        WaitForMedia();
     MakePlaceholder(pattern);
+}
+
+bool CVideoBuffer::WaitForMedia()
+{
+    if (media_.WaitUntilIdleFor(kStopBound))
+        return true;
+    QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
+                 u"\"COMPONENT: The video's media worker did not finish in %lu ms; going on without it.\"",
+                 static_cast<unsigned long>(kStopBoundMs));
+    return false;
 }

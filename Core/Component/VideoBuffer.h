@@ -26,11 +26,23 @@ public:
     void GetConverted(uint8_t*& pixels, ImageDescriptor& descriptor) override;
     bool IsModified() const override;
 
-    // Frames are refused until the next video size, the worker is waited
-    // for, and the placeholder comes back.
-    void Reset(bool pattern);
+    // Frames are refused until the next video size, the load in progress is
+    // abandoned, the worker is waited for (at most the stop bound; not at
+    // all without `waitForMedia`), and the placeholder comes back.
+    void Reset(bool pattern, bool waitForMedia = true);
+    // Waits for the worker to run what it was given, at most the stop bound;
+    // false, with a log line, when it is still busy then.
+    bool WaitForMedia();
     float GetUScale() const { return frames_.GetUScale(); }
     float GetVScale() const { return frames_.GetVScale(); }
+
+    // The videos sharing the buffer that are activated: the player is
+    // released when the last of them is deactivated, whoever else holds the
+    // buffer. Control thread.
+    void JoinActiveHolders() noexcept { ++activeHolders_; }
+    // True when it was the last activated holder.
+    bool LeaveActiveHolders() noexcept { return activeHolders_ > 0 && --activeHolders_ == 0; }
+    int32_t GetActiveHolderCount() const noexcept { return activeHolders_; }
 
     Media& GetMedia() noexcept { return media_; }
     VideoFrameSink& GetFrameSink() noexcept { return frames_; }
@@ -38,4 +50,5 @@ public:
 private:
     VideoFrameExchange frames_;
     Media media_;
+    int32_t activeHolders_ = 0;
 };

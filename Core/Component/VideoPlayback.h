@@ -54,6 +54,11 @@ public:
     // Abandons a load or a read that blocks, from any thread, so that the
     // worker can be ended without waiting for the network.
     virtual void Abort() = 0;
+    // Abandons the load or the read in progress, from any thread, and fails
+    // every load until the matching EndInterrupt, which the worker runs
+    // after the commands queued before the interrupt.
+    virtual void Interrupt() = 0;
+    virtual void EndInterrupt() = 0;
 };
 
 namespace VideoPlaybacks {

@@ -2,6 +2,7 @@
 // The clock, the sleep and the stop limit of a controller; tests give
 // their own so frame timing can be checked without real time.
 #include "Core/Utility/FrameTimer.h"
+#include "Core/Utility/StopBound.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,5 +13,5 @@ struct ControllerTiming {
     FrameTimer::Clock clock = FrameTimer::SteadyClockMs;
     Sleeper sleep;
     // How long Stop waits for the control thread to end.
-    uint32_t stopWaitMs = 5000;
+    uint32_t stopWaitMs = kStopBoundMs;
 };

@@ -55,6 +55,8 @@ CLibrary::~CLibrary()
 {
     ClearAssets();
     cache_.clear();
+    // Streams may hold the account longer.
+    account_->Refund(decodedBytes_);
 }
 
 void CLibrary::SetIds(int32_t playerId, int32_t presentationId)
@@ -304,10 +306,10 @@ void CLibrary::AddSharedBuffer(const Guid& dataId, InputStream* stream, uint32_t
     // Each decoder caps one item; a file of many small items that decode
     // large is stopped here.
     const uint64_t decoded = asset->GetDecodedBytes();
-    if (decoded > decodedByteBudget_ - std::min(decodedBytes_, decodedByteBudget_)) {
+    if (!account_->TryCharge(decoded)) {
         QVLogMessage(1, kSource, __LINE__, QVLOG_LIBRARY,
                      u"\"LIBRARY: AddSharedBuffer: The decoded items pass the presentation's budget of %lu bytes.\"",
-                     static_cast<unsigned long>(decodedByteBudget_));
+                     static_cast<unsigned long>(account_->GetBudget()));
         ThrowQVException(kSource, __LINE__, E_OUTOFMEMORY);
     }
     decodedBytes_ += decoded;
@@ -490,14 +492,17 @@ void CLibrary::RollBackTo(const Contents& kept)
     }
     for (VAsset* asset : added)
         DestroyAsset(asset);
-    decodedBytes_ = 0;
+    uint64_t keptBytes = 0;
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (kept.buffers.count(it->first) == 0) {
             it = cache_.erase(it);
         } else {
             if (const CAsset* component = AsComponent(it->second.Get()))
-                decodedBytes_ += component->GetDecodedBytes();
+                keptBytes += component->GetDecodedBytes();
             ++it;
         }
     }
+    if (keptBytes < decodedBytes_)
+        account_->Refund(decodedBytes_ - keptBytes);
+    decodedBytes_ = keptBytes;
 }

@@ -5,12 +5,14 @@
 // copies of its components. Control thread only, except SetIds from the
 // presentation's creation; not locked.
 #include "Common/Code/HResult.h"
+#include "Core/Utility/DecodedByteAccount.h"
 #include "Core/Utility/Guid.h"
 #include "Core/Utility/PresentationLimits.h"
 #include "Core/Utility/RefCounted.h"
 #include "Core/VirtualAssets/VAssetMediator.h"
 
 #include <map>
+#include <memory>
 #include <set>
 
 class CAsset;
@@ -65,10 +67,14 @@ public:
     ItemMap::const_iterator End() const { return items_.end(); }
 
     void SetIds(int32_t playerId, int32_t presentationId);
-    // The bytes the decoded items may take together; a decode past it
-    // raises 0x800432E0 and leaves the item out.
-    void SetDecodedByteBudget(uint64_t bytes) { decodedByteBudget_ = bytes; }
+    // The bytes the decoded items and the media streamed while the
+    // presentation plays may take together; a decode past it raises
+    // 0x800432E0 and leaves the item out, a download past it fails.
+    void SetDecodedByteBudget(uint64_t bytes) { account_->SetBudget(bytes); }
+    // What the decoded items take.
     uint64_t GetDecodedBytes() const { return decodedBytes_; }
+    // The account the items and the streams charge.
+    std::shared_ptr<DecodedByteAccount> GetDecodedByteAccount() override { return account_; }
     // An asset made from a data object read from a file; an id already held
     // keeps its asset. The name and type code are those of the data object.
     void CreateAssetInstance(const Guid& id, const WideString& name, uint32_t typeCode, const Guid& dataId,
@@ -123,7 +129,7 @@ private:
     int32_t playerId_ = 0;
     int32_t presentationId_ = 0;
     WideString name_;
-    uint64_t decodedByteBudget_ = PresentationBudget().decodedBytes;
-    // What the items in the cache take, decoded.
+    std::shared_ptr<DecodedByteAccount> account_ = std::make_shared<DecodedByteAccount>();
+    // What the items in the cache take, decoded (charged to the account).
     uint64_t decodedBytes_ = 0;
 };

@@ -136,6 +136,7 @@ public:
     void ResolveComponent(VAsset* asset, bool bind) override;
     void DispatchToRoot(CEvent* event) override;
     void GetBaseUrl(WideString& url) override { url = sourceUrl_; }
+    std::shared_ptr<DecodedByteAccount> GetDecodedByteAccount() override { return library_.GetDecodedByteAccount(); }
 
     void OnViewportChanged(Rect viewport) override { viewport_ = viewport; }
     void OnBroadcast(const int32_t*, void*) override {}

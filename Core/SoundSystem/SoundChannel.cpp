@@ -3,6 +3,7 @@
 #include "Core/SoundSystem/SoundUnits.h"
 
 #include "Common/Code/QVLog.h"
+#include "Core/Utility/StopBound.h"
 #include "IO/Stream.h"
 
 #include <algorithm>
@@ -12,8 +13,9 @@
 namespace {
 
 constexpr const char16_t* kSource = u"Core\\SoundSystem\\SoundChannel";
-// How long a shutdown waits for a file read in progress on the kit's thread.
-constexpr auto kFileReadWait = std::chrono::milliseconds(5000);
+// How long a shutdown waits for a file read in progress on the kit's thread
+// (its owner lets a read that waits for bytes go before it closes).
+constexpr auto kFileReadWait = kStopBound;
 // The kit's file seek modes.
 constexpr int32_t kKitFromStart = 0;
 constexpr int32_t kKitFromCurrent = 1;

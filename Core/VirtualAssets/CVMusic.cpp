@@ -21,6 +21,7 @@ void CVMusic::BindComponent()
             WideString url;
             GetMediator()->GetBaseUrl(url);
             music->SetBaseUrl(url);
+            music->SetDecodedByteAccount(GetMediator()->GetDecodedByteAccount());
         }
     }
     if (IsClientMode() && data) {

@@ -3,14 +3,19 @@
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/VAssetCreator.h"
 #include "Core/VirtualAssets/CEvent.h"
-#include "Core/VirtualAssets/MemberDelegate.h"
 #include "Core/VirtualAssets/TypeComponentInterfaces.h"
 
 namespace {
 VAssetCreatorOf<CVVideo> g_creator(kTypeVideo);
 
 constexpr const char16_t* kLoadEvent = u"Load";
-using LoadDelegate = MemberDelegateOf<CVVideo, IAssetComponent>;
+using LoadDelegate = LinkedDelegate<CVVideo, IAssetComponent>;
+
+void TakeBackListener(IAssetComponent* component, const std::shared_ptr<GuardedLink<CVVideo>>& link)
+{
+    if (auto* video = dynamic_cast<IVideoComponent*>(component))
+        video->GetMessaging().RemoveListener(kLoadEvent, LoadDelegate(link, &CVVideo::OnLoad, component));
+}
 
 // Announced to following assets in client mode, in this order.
 constexpr int32_t kAnnouncedIds[] = {VideoPublishable::GetRemoteSourceId(), VideoPublishable::GetConnectId(),
@@ -18,12 +23,29 @@ constexpr int32_t kAnnouncedIds[] = {VideoPublishable::GetRemoteSourceId(), Vide
                                      VideoPublishable::GetRunId(),          VideoPublishable::GetCueId()};
 } // namespace
 
-CVVideo::~CVVideo() { RemoveLoadListener(HeldComponent()); }
+CVVideo::~CVVideo() { RemoveLoadListener(); }
 
-void CVVideo::RemoveLoadListener(IAssetComponent* component)
+void CVVideo::RemoveLoadListener()
 {
-    if (auto* video = dynamic_cast<IVideoComponent*>(component))
-        video->GetMessaging().RemoveListener(kLoadEvent, LoadDelegate(this, &CVVideo::OnLoad, component));
+    std::shared_ptr<LoadLink> link;
+    IAssetComponent* component = nullptr;
+    {
+        std::lock_guard hold(loadLock_);
+        link.swap(loadLink_);
+        component = loadComponent_;
+        loadComponent_ = nullptr;
+    }
+    if (!link)
+        return;
+    link->Cut();
+    TakeBackListener(component, link);
+}
+
+void CVVideo::SetComponent(const RefHolder<IAssetComponent>& handle, bool announce)
+{
+    if (handle.Get() != HeldComponent())
+        RemoveLoadListener();
+    VAssetOf::SetComponent(handle, announce);
 }
 
 void CVVideo::BindComponent()
@@ -54,7 +76,14 @@ void CVVideo::LoadMedia()
         GetMediator()->GetBaseUrl(url);
         video->SetBaseUrl(url);
     }
-    video->GetMessaging().AddListener(kLoadEvent, new LoadDelegate(this, &CVVideo::OnLoad, component));
+    RemoveLoadListener();
+    auto link = std::make_shared<LoadLink>(this);
+    {
+        std::lock_guard hold(loadLock_);
+        loadLink_ = link;
+        loadComponent_ = component;
+    }
+    video->GetMessaging().AddListener(kLoadEvent, new LoadDelegate(link, &CVVideo::OnLoad, component));
     video->StartLoad();
 }
 
@@ -66,7 +95,14 @@ bool CVVideo::IsMediaLoaded()
 
 void CVVideo::OnLoad(IAssetComponent* component)
 {
-    RemoveLoadListener(component);
+    // Heard once: the listener goes, the link stays until the next load.
+    std::shared_ptr<LoadLink> link;
+    {
+        std::lock_guard hold(loadLock_);
+        link = loadLink_;
+    }
+    if (link)
+        TakeBackListener(component, link);
     auto* video = dynamic_cast<IVideoComponent*>(component);
     const bool loaded = video && video->IsLoaded();
     CEvent* event = nullptr;

@@ -5,8 +5,10 @@
 #include "Common/Code/WideString.h"
 
 #include <cstdint>
+#include <memory>
 
 class CKeyCurve;
+class DecodedByteAccount;
 class Color;
 class IMessaging;
 class Matrix4x4;
@@ -57,6 +59,8 @@ class IMusicComponent {
 public:
     virtual ~IMusicComponent() = default;
     virtual void SetBaseUrl(const WideString& url) = 0;
+    // What the download charges its bytes to; none leaves it unbudgeted.
+    virtual void SetDecodedByteAccount(std::shared_ptr<DecodedByteAccount> account) = 0;
     // Starts the progressive download; failures stay inside the component.
     virtual void StartStream() = 0;
     virtual bool IsStreamReady() = 0;

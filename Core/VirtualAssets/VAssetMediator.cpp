@@ -152,6 +152,11 @@ void VAssetMediator::GetBaseUrl(WideString& url)
     owner_->GetBaseUrl(url);
 }
 
+std::shared_ptr<DecodedByteAccount> VAssetMediator::GetDecodedByteAccount()
+{
+    return owner_ ? owner_->GetDecodedByteAccount() : nullptr;
+}
+
 VAsset* VAssetMediator::FindAssetByName(const WideString& name) const
 {
     for (const auto& [id, asset] : assets_) {

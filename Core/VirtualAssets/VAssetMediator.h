@@ -46,6 +46,8 @@ public:
     virtual void RelinkTimeSubtree(VAsset* a, VAsset* b);
     virtual void ReparentTimeSubtree(VAsset* a, VAsset* b);
     virtual void GetBaseUrl(WideString& url);
+    // The owner's; none without an owner.
+    virtual std::shared_ptr<DecodedByteAccount> GetDecodedByteAccount();
     virtual void SetCollectCallbacks(bool collect) { collect_ = collect; }
     virtual bool GetCollectCallbacks() const { return collect_; }
     virtual VAsset* FindAssetByName(const WideString& name) const;

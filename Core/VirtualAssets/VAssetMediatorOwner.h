@@ -2,7 +2,10 @@
 // What the mediator asks of the presentation that embeds it.
 #include "Common/Code/WideString.h"
 
+#include <memory>
+
 class CEvent;
+class DecodedByteAccount;
 class VAsset;
 
 class VAssetMediatorOwner {
@@ -19,4 +22,6 @@ public:
     // The root scene's component bubbles the event.
     virtual void DispatchToRoot(CEvent* event) = 0;
     virtual void GetBaseUrl(WideString& url) = 0;
+    // The account of the presentation's decoded bytes; none without a budget.
+    virtual std::shared_ptr<DecodedByteAccount> GetDecodedByteAccount() { return nullptr; }
 };

@@ -129,9 +129,16 @@ const AVInputFormat* MediaInput::CaptureFormat()
     return format;
 }
 
-int MediaInput::IsStopping(void* stop)
+int MediaInput::IsStopping(void* input)
 {
-    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+    const auto* self = static_cast<const MediaInput*>(input);
+    return self->stop_.load() || self->IsPastOpenDeadline() ? 1 : 0;
+}
+
+bool MediaInput::IsPastOpenDeadline() const
+{
+    const int64_t deadline = openDeadline_.load();
+    return deadline != 0 && std::chrono::steady_clock::now().time_since_epoch().count() >= deadline;
 }
 
 AVFormatContext* MediaInput::NewContext()
@@ -140,11 +147,11 @@ AVFormatContext* MediaInput::NewContext()
     if (!context)
         ThrowMediaError("out of memory");
     context->interrupt_callback.callback = &MediaInput::IsStopping;
-    context->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(&stop_);
+    context->interrupt_callback.opaque = this;
     return context;
 }
 
-void MediaInput::OpenUrl(const std::string& url, MediaOrigin origin)
+void MediaInput::OpenUrl(const std::string& url, MediaOrigin origin, std::chrono::milliseconds timeout)
 {
     if (context_)
         ThrowMediaError("the media is already open");
@@ -152,14 +159,29 @@ void MediaInput::OpenUrl(const std::string& url, MediaOrigin origin)
     Options options;
     options.Set("protocol_whitelist", AllowedProtocols(origin));
     options.Set("format_whitelist", AllowedFormats(origin));
+    options.Set("rw_timeout", std::to_string(std::chrono::microseconds(kReadTimeout).count()).c_str());
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    openDeadline_.store(deadline.time_since_epoch().count());
+    struct EndOfOpen {
+        std::atomic<int64_t>& deadline;
+        ~EndOfOpen() { deadline.store(0); }
+    } endOfOpen{openDeadline_};
     AVFormatContext* context = NewContext();
     const int result = avformat_open_input(&context, url.c_str(), format, &options.entries);
+    if (result < 0 && IsPastOpenDeadline())
+        ThrowMediaError("the media did not open in time", result);
     if (result < 0)
         ThrowMediaError("the media does not open", result);
     context_ = context;
     allowedFormats_ = AllowedFormats(origin);
     live_ = origin == MediaOrigin::CaptureDevice;
-    Probe();
+    try {
+        Probe();
+    } catch (const MediaError&) {
+        if (IsPastOpenDeadline())
+            ThrowMediaError("the media did not open in time");
+        throw;
+    }
 }
 
 void MediaInput::OpenBytes(const uint8_t* bytes, size_t size)

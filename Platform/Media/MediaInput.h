@@ -5,11 +5,15 @@
 // scripts) and no side channel (concat:, subfile:, data:) is reachable. The
 // capture device (v4l2) is reached only when asked for by that origin, and
 // then nothing else is.
-// Blocking reads end once the stop flag is set. Raises MediaError.
+// Blocking reads end once the stop flag is set; opening also ends at its
+// time-out, and a network read that waits too long fails. Raises MediaError.
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "Platform/Media/MediaLimits.h"
 
 struct AVFormatContext;
 struct AVInputFormat;
@@ -36,8 +40,8 @@ public:
     MediaInput(const MediaInput&) = delete;
     MediaInput& operator=(const MediaInput&) = delete;
 
-    // Opens and probes a URL or a path.
-    void OpenUrl(const std::string& url, MediaOrigin origin);
+    // Opens and probes a URL or a path, within the time given.
+    void OpenUrl(const std::string& url, MediaOrigin origin, std::chrono::milliseconds timeout = kOpenTimeout);
     // Opens and probes bytes in memory, which must outlive the input.
     void OpenBytes(const uint8_t* bytes, size_t size);
 
@@ -68,13 +72,17 @@ public:
     static constexpr const char* kCaptureFormat = "v4l2";
 
 private:
-    static int IsStopping(void* stop);
+    // FFmpeg's interrupt callback: the stop flag, or the open's deadline.
+    static int IsStopping(void* input);
+    bool IsPastOpenDeadline() const;
     static const AVInputFormat* CaptureFormat();
     AVFormatContext* NewContext();
     void Probe();
     void CheckVideoSize(const AVStream* stream) const;
 
     const std::atomic<bool>& stop_;
+    // Steady-clock ticks; 0 while no open runs.
+    std::atomic<int64_t> openDeadline_{0};
     AVFormatContext* context_ = nullptr;
     AVIOContext* memoryIo_ = nullptr;
     struct MemoryReader;

@@ -1,5 +1,6 @@
 #pragma once
 // Caps on what a media source may make us allocate or hold.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,5 +20,10 @@ constexpr int32_t kMaxAudioChannels = 16;
 constexpr int32_t kMaxAudioRate = 384000;
 // How long a stop waits for the worker before leaving it to end alone.
 constexpr int32_t kStopWaitMs = 2000;
+// How long opening and probing a source may take (a server that trickles
+// its headers or its first bytes fails the open then).
+constexpr std::chrono::milliseconds kOpenTimeout{30000};
+// How long one network read may wait for a byte while the media plays.
+constexpr std::chrono::milliseconds kReadTimeout{30000};
 
 } // namespace Media

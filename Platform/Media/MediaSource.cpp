@@ -38,7 +38,7 @@ bool MediaSource::Open(const std::string& url, const MediaSourceOptions& options
     std::unique_ptr<MediaDecodeWorker> worker;
     try {
         auto input = std::make_unique<MediaInput>(state_->stopping);
-        input->OpenUrl(url, options.origin);
+        input->OpenUrl(url, options.origin, options.openTimeout);
         width_ = input->GetWidth();
         height_ = input->GetHeight();
         durationSeconds_ = input->GetDurationSeconds();
@@ -120,14 +120,17 @@ std::string MediaSource::GetError() const
     return state_->error;
 }
 
+void MediaSource::RequestStop()
+{
+    std::lock_guard guard(state_->lock);
+    state_->stopping = true;
+    state_->wake.notify_all();
+}
+
 bool MediaSource::Stop()
 {
     std::lock_guard control(controlLock_);
-    {
-        std::lock_guard guard(state_->lock);
-        state_->stopping = true;
-        state_->wake.notify_all();
-    }
+    RequestStop();
     {
         std::lock_guard sinkGuard(state_->sinkLock);
         state_->sink = nullptr;

@@ -11,6 +11,7 @@
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Media/VideoFrame.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,8 @@ struct MediaSourceOptions {
     MediaAudioSink* audioSink = nullptr;
     // The sink's rate, stereo float frames.
     int32_t audioRate = 44100;
+    // How long opening and probing may take.
+    std::chrono::milliseconds openTimeout = kOpenTimeout;
 };
 
 class MediaSource {
@@ -67,6 +70,9 @@ public:
     // called again once this returns. False when the worker did not end in
     // time (it ends alone later, touching nothing of the caller's).
     bool Stop();
+    // Tells the worker to end and abandons its blocking reads, without
+    // waiting; Stop still has to follow.
+    void RequestStop();
 
 private:
     void SetError(const std::string& text);

@@ -100,15 +100,17 @@ std::unique_ptr<MpegDecoder> MpegDecoder::Open(KitFile& file, std::string& whyNo
         whyNot = "no MPEG audio frame found";
         return nullptr;
     }
-    return std::unique_ptr<MpegDecoder>(new MpegDecoder(std::move(handle)));
+    // A file still arriving cannot tell its size: a scan would wait for all
+    // of it, on the thread that opens the stream.
+    return std::unique_ptr<MpegDecoder>(new MpegDecoder(std::move(handle), file.Size() >= 0));
 }
 
-MpegDecoder::MpegDecoder(std::unique_ptr<Handle> handle) : handle_(std::move(handle))
+MpegDecoder::MpegDecoder(std::unique_ptr<Handle> handle, bool scan) : handle_(std::move(handle))
 {
     ReadFormat();
     // The length is exact only after a scan of every frame header, which
     // needs a file that can seek back.
-    if (mpg123_scan(handle_->decoder) == MPG123_OK) {
+    if (scan && mpg123_scan(handle_->decoder) == MPG123_OK) {
         const off_t frames = mpg123_length(handle_->decoder);
         length_ = frames < 0 ? -1 : static_cast<int64_t>(frames);
     }

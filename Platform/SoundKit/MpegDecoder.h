@@ -26,7 +26,8 @@ public:
 
 private:
     struct Handle;
-    explicit MpegDecoder(std::unique_ptr<Handle> handle);
+    // Scans for the exact length only when the file knows its size.
+    MpegDecoder(std::unique_ptr<Handle> handle, bool scan);
     void ReadFormat();
 
     std::unique_ptr<Handle> handle_;

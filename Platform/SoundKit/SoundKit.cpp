@@ -304,6 +304,11 @@ std::string GetStreamError(Stream* raw)
     return stream ? stream->GetError() : std::string();
 }
 
+int32_t GetRunningDecoderCount()
+{
+    return Stream::GetRunningDecoderCount();
+}
+
 int32_t PlayStream(Stream* stream, bool paused)
 {
     return Runtime().PlayStream(stream, paused);

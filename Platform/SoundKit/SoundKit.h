@@ -83,6 +83,9 @@ using EndCallback = void (*)(Stream* stream, void* userData);
 bool SetEndCallback(Stream* stream, EndCallback callback, void* userData);
 // Why decoding failed; empty while it has not.
 std::string GetStreamError(Stream* stream);
+// Decoder threads still decoding, those of closed streams that were left to
+// end on their own included.
+int32_t GetRunningDecoderCount();
 
 // A free voice playing the stream (taking it from any voice it had), or
 // kNoVoice. Volume 255 and pan 128 until set.

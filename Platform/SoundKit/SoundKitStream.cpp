@@ -5,6 +5,7 @@
 #include "Common/Code/QVLog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -19,6 +20,8 @@ constexpr size_t kLargestChunkFrames = 2048;
 constexpr size_t kSmallestChunkFrames = 64;
 // A mixer that waits for decoded frames gives up after this long.
 constexpr auto kLongestWaitForFrames = std::chrono::seconds(10);
+
+std::atomic<int32_t> g_runningDecoders{0};
 
 size_t ChunkFrames(int32_t sourceRate, int32_t outputRate)
 {
@@ -81,9 +84,16 @@ Stream::~Stream()
 void Stream::Start()
 {
     threadRunning_ = true;
+    g_runningDecoders.fetch_add(1);
     // The thread keeps the stream alive: a close that stops waiting for it
     // leaves it nothing freed to touch.
-    thread_ = std::thread([self = shared_from_this()] { self->Run(); });
+    try {
+        thread_ = std::thread([self = shared_from_this()] { self->Run(); });
+    } catch (...) {
+        threadRunning_ = false;
+        g_runningDecoders.fetch_sub(1);
+        throw;
+    }
 }
 
 void Stream::Run() noexcept
@@ -97,7 +107,13 @@ void Stream::Run() noexcept
     }
     std::lock_guard guard(lock_);
     threadRunning_ = false;
+    g_runningDecoders.fetch_sub(1);
     threadEnded_.notify_all();
+}
+
+int32_t Stream::GetRunningDecoderCount()
+{
+    return g_runningDecoders.load();
 }
 
 void Stream::Fail(const std::string& why)

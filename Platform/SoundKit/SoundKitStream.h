@@ -45,6 +45,8 @@ public:
     // Ends decoding, waiting at most the given time for the thread; no end
     // callback runs once this returns.
     void Close(std::chrono::milliseconds wait);
+    // Of every stream of the process.
+    static int32_t GetRunningDecoderCount();
 
 private:
     Stream(std::unique_ptr<KitFile> file, std::unique_ptr<AudioDecoder> decoder, bool loop, int32_t outputRate);

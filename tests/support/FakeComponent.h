@@ -53,6 +53,7 @@ public:
 
     // Music.
     void SetBaseUrl(const WideString& url) override { baseUrl = url; }
+    void SetDecodedByteAccount(std::shared_ptr<DecodedByteAccount>) override {}
     void StartStream() override { ++loadStarts; }
     bool IsStreamReady() override { return mediaLoaded; }
     // Video.

@@ -88,6 +88,13 @@ LoopbackHttpServer::Reply LoopbackHttpServer::Stalling(std::string body, size_t 
     return reply;
 }
 
+LoopbackHttpServer::Reply LoopbackHttpServer::Silent()
+{
+    Reply reply;
+    reply.delayBeforeHeaders = std::chrono::hours(1);
+    return reply;
+}
+
 LoopbackHttpServer::LoopbackHttpServer()
 {
     Start();
@@ -258,6 +265,10 @@ void LoopbackHttpServer::HandleConnection(int connection)
         for (size_t at = 0; going && at < reply.body.size(); at += piece) {
             if (at > 0)
                 going = WaitUnlessStopping(reply.pauseBetweenPieces);
+            if (reply.stallAfter && at >= *reply.stallAfter) {
+                WaitUnlessStopping(std::chrono::hours(1));
+                going = false;
+            }
             going = going && SendAll(link, std::string_view(reply.body).substr(at, piece));
         }
         if (link.tls)

@@ -39,6 +39,9 @@ public:
         // pause between them.
         size_t pieceSize = 0;
         Milliseconds pauseBetweenPieces{0};
+        // When set, nothing more of the body goes out once this many bytes
+        // have, until the server stops.
+        std::optional<size_t> stallAfter;
     };
 
     struct Request {
@@ -52,6 +55,8 @@ public:
     // The headers and the first bytes of the body, then nothing until the
     // server stops: a server that stalls mid-transfer.
     static Reply Stalling(std::string body, size_t sentBeforeStall);
+    // Takes the request and answers nothing until the server stops.
+    static Reply Silent();
 
     LoopbackHttpServer();
     // HTTPS with the certificate, which must outlive the server.

@@ -80,6 +80,8 @@ public:
     bool IsLoaded() const override { return real_.IsLoaded(); }
     bool HasFailed() const override { return real_.HasFailed(); }
     void Abort() override { real_.Abort(); }
+    void Interrupt() override { real_.Interrupt(); }
+    void EndInterrupt() override { real_.EndInterrupt(); }
 
     bool IsPlaying() const { return real_.IsPlaying(); }
 

@@ -109,6 +109,33 @@ void CVideoDirectShow::Abort()
         source->Stop();
 }
 
+void CVideoDirectShow::Interrupt()
+{
+    std::shared_ptr<Media::MediaSource> source;
+    {
+        std::lock_guard hold(sourceLock_);
+        ++interruptions_;
+        source = source_;
+    }
+    // Only told: the worker waits for the source's end when it releases it,
+    // so the caller never does.
+    if (source)
+        source->RequestStop();
+}
+
+void CVideoDirectShow::EndInterrupt()
+{
+    std::lock_guard hold(sourceLock_);
+    if (interruptions_ > 0)
+        --interruptions_;
+}
+
+bool CVideoDirectShow::IsCutShort() const
+{
+    std::lock_guard hold(sourceLock_);
+    return aborted_ || interruptions_ > 0;
+}
+
 void CVideoDirectShow::Initialize()
 {
     if (graph_)
@@ -167,7 +194,7 @@ std::shared_ptr<Media::MediaSource> CVideoDirectShow::NewSource()
     ReleaseMedia();
     auto media = std::make_shared<Media::MediaSource>();
     std::lock_guard hold(sourceLock_);
-    if (aborted_)
+    if (aborted_ || interruptions_ > 0)
         return nullptr;
     renderer_ = std::make_unique<DirectShowFilter>(sink_);
     source_ = media;
@@ -238,7 +265,7 @@ bool CVideoDirectShow::Connect(const std::shared_ptr<Media::MediaSource>& source
     // (a network) loads, and a later failure shows as the playback's.
     const auto deadline = std::chrono::steady_clock::now() + kFirstPictureWait;
     while (!stream_->WaitForPicture(firstPicture, kFailurePoll)) {
-        if (source->HasFailed())
+        if (source->HasFailed() || IsCutShort())
             return false;
         if (std::chrono::steady_clock::now() >= deadline)
             break;

@@ -65,6 +65,8 @@ public:
     // Also once the media failed while it played.
     bool HasFailed() const override;
     void Abort() override;
+    void Interrupt() override;
+    void EndInterrupt() override;
 
     bool IsPlaying() const { return playing_; }
     bool IsStarted() const { return started_; }
@@ -88,6 +90,7 @@ private:
     void ReleaseMedia();
     void TearDownGraph();
     std::shared_ptr<Media::MediaSource> CurrentSource();
+    bool IsCutShort() const;
 
     IVideoPlaybackOwner* owner_ = nullptr;
     VideoFrameSink* sink_ = nullptr;
@@ -99,6 +102,8 @@ private:
     mutable std::mutex sourceLock_;
     std::shared_ptr<Media::MediaSource> source_;
     bool aborted_ = false;
+    // Interrupts not ended yet: while any is, no new source is opened.
+    int32_t interruptions_ = 0;
     std::unique_ptr<DirectShowFilter> renderer_;
     PlaybackClock clock_;
     std::unique_ptr<VideoStreamThread> stream_;

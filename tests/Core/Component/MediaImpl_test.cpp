@@ -70,6 +70,13 @@ public:
         gateOpened.notify_all();
     }
     bool Update(int32_t time) { return time >= 1000; }
+    // An interrupt abandons the load waiting at the gate.
+    void Interrupt()
+    {
+        journal_.Add("interrupt");
+        OpenGate();
+    }
+    void EndInterrupt() { journal_.Add("end interrupt"); }
 
     bool wasRunning = true;
     bool failInitialize = false;
@@ -198,3 +205,22 @@ TEST(ThreadedMediaImpl, ResumeIfRunningPlaysOnlyWhatWasRunningAndUpdateTellsTheE
 }
 
 } // namespace
+
+TEST(ThreadedMediaImpl, AnInterruptedLoadTellsNoOneAndWhatIsQueuedAfterRunsAsUsual)
+{
+    Journal journal;
+    Media media(journal);
+    media.GetBackend().gate = true;
+    Listener load{&journal, &media, "Load"};
+    Listen(media, u"Load", load);
+    media.Load(WideString(u"stalled"));
+    ASSERT_TRUE(WaitUntil([&] { return !journal.Entries().empty(); }));
+    media.Play();
+    media.AbandonQueued();
+    media.Interrupt();
+    media.Load(WideString(u"good"));
+    media.WaitUntilIdle();
+    EXPECT_EQ(journal.Entries(),
+              (std::vector<std::string>{"load", "interrupt", "end interrupt", "load", "heard Load"}));
+}
+

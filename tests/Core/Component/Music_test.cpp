@@ -11,8 +11,14 @@
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/IBroadcastListener.h"
 #include "Core/VirtualAssets/MusicPublishable.h"
+#include "Core/Library/Library.h"
+#include "Core/Utility/PublishableFactory.h"
+#include "Core/Utility/StopBound.h"
+#include "Core/VirtualAssets/VAsset.h"
+#include "Platform/SoundKit/SoundKit.h"
 #include "Platform/SoundKit/SoundStreamIds.h"
 #include "samples/GeneratedAudio.h"
+#include "tests/support/FakePresentation.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MakeComponent.h"
 #include "tests/support/NullOutputMix.h"
@@ -22,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <mutex>
 
 namespace {
@@ -64,6 +72,13 @@ WideString Wide(const std::string& text)
 }
 
 std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Ten seconds at 320 kbit/s: about 400000 bytes.
+const std::string& LongTune()
+{
+    static const std::string tune = Bytes(Mp3File(SineSound(kTestMixRate, 1, kTestMixRate * 10, 440, 0.5), 320));
+    return tune;
+}
 
 class ThreadedMusicComponentTest : public ::testing::Test {
 protected:
@@ -193,6 +208,99 @@ TEST_F(ThreadedMusicComponentTest, MeasuringADurationReadsTheWholeFileAndEndsOnA
     EXPECT_NEAR(data->GetDuration(), 0.5f, 0.1f);
     music->MeasureDuration(Wide(server_.UrlFor("/missing.mp3")));
     EXPECT_FLOAT_EQ(data->GetDuration(), 0.0f);
+}
+
+// The server sends enough of a long tune for the stream to become buffered
+// and the channel to open, then nothing more: the decoder waits in the
+// stream for bytes that never come. Deactivating, restarting or switching
+// the buffer of that music returns within the stop bound (the test's own
+// wait is far longer) and leaves no decoder running.
+struct StalledMusicStop {
+    const char* name;
+    std::function<void(CMusic& music, CMusic& other)> stop;
+};
+
+void PrintTo(const StalledMusicStop& stop, std::ostream* out) { *out << stop.name; }
+
+class ThreadedStalledMusicTest : public ThreadedMusicComponentTest,
+                                 public testing::WithParamInterface<StalledMusicStop> {};
+
+TEST_P(ThreadedStalledMusicTest, StopsWithinTheStopBoundAndLeavesNoDecoderRunning)
+{
+    // 320 kbit/s: the decoder's ring asks more than the stream may hand out
+    // before the stall.
+    LoopbackHttpServer::Reply reply = LoopbackHttpServer::Body(LongTune());
+    reply.pieceSize = 2000;
+    reply.pauseBetweenPieces = std::chrono::milliseconds(5);
+    reply.stallAfter = 24000;
+    server_.Serve("/stall.mp3", reply);
+    const int32_t decodersBefore = SoundKit::GetRunningDecoderCount();
+    auto music = NewMusic("stall.mp3");
+    auto other = NewMusic("tune.mp3");
+    music->SetActivated(true);
+    music->StartStream();
+    ASSERT_TRUE(FramesUntil(*music, [&] { return music->GetStreamId() != CMusic::kNoStream; }));
+    // The decoder took what it could and waits for more.
+    ASSERT_TRUE(WaitUntil([&] { return !music->IsBuffered(); }));
+
+    auto stopped = std::async(std::launch::async, [&] { GetParam().stop(*music, *other); });
+    ASSERT_EQ(stopped.wait_for(4 * kStopBound), std::future_status::ready) << "the stop hangs";
+    stopped.get();
+    EXPECT_EQ(music->GetStreamId(), CMusic::kNoStream);
+    EXPECT_EQ(SoundKit::GetRunningDecoderCount(), decodersBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, ThreadedStalledMusicTest,
+    testing::Values(StalledMusicStop{"Deactivation", [](CMusic& music, CMusic&) { music.SetActivated(false); }},
+                    StalledMusicStop{"Restart", [](CMusic& music, CMusic&) { music.StartBuffering(); }},
+                    StalledMusicStop{"BufferSwitch", [](CMusic& music, CMusic& other) { music.AssignData(other); }}),
+    [](const testing::TestParamInfo<StalledMusicStop>& info) { return std::string(info.param.name); });
+
+TEST_F(ThreadedMusicComponentTest, AFailureSetsTheErrorStateAndSendsOnMediaError)
+{
+    auto music = NewMusic("file:///etc/hostname");
+    music->SetActivated(true);
+    music->StartBuffering();
+    Frame(*music);
+    EXPECT_TRUE(music->HasError());
+    EXPECT_EQ(events_.Count(kOnMediaError, music.get()), 1);
+}
+
+// Streamed bytes count against the presentation's decoded-bytes budget,
+// shared with the library's items: a music of a library whose budget is
+// smaller than its file fails, and what it held goes back to the budget.
+TEST_F(ThreadedMusicComponentTest, AStreamPastThePresentationsBudgetFails)
+{
+    server_.Serve("/long.mp3", LoopbackHttpServer::Body(LongTune()));
+    FakePresentation owner;
+    CLibrary library(&owner);
+    library.SetIds(kTestPlayerId, kTestPresentationId);
+    library.SetDecodedByteBudget(3 * MediaStream::kBlockSize / 2);
+    const auto account = library.GetDecodedByteAccount();
+    std::unique_ptr<Publishable> data(PublishableFactory::Instance().CreatePublishable(kTypeMusic));
+    library.CreateAssetInstance(IdOf(1), u"Tune", kTypeMusic, Guid(), data.get());
+    auto* music = dynamic_cast<CMusic*>(library.FindAsset(IdOf(1))->GetComponent());
+    ASSERT_NE(music, nullptr);
+    music->SetSourceUrl(Wide(server_.UrlFor("/show.qx")));
+    const struct {
+        const char* remote;
+        bool fits;
+    } cases[] = {{"long.mp3", false}, {"tune.mp3", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remote);
+        music->SetRemoteSrcText(Wide(c.remote));
+        music->StartBuffering();
+        ASSERT_TRUE(WaitUntil([&] { return music->IsComplete() || music->HasError(); }));
+        EXPECT_EQ(music->HasError(), !c.fits);
+        EXPECT_LE(account->GetCharged(), account->GetBudget());
+        EXPECT_GT(account->GetCharged(), 0u);
+        Frame(*music);
+        // The long file's, in both rounds.
+        EXPECT_EQ(events_.Count(kOnMediaError, music), 1);
+    }
+    music->GetBuffer()->Close();
+    EXPECT_EQ(account->GetCharged(), 0u);
 }
 
 TEST(MusicComponent, TheTypeNameIsSoundAndVolumeIsStoredAsGiven)

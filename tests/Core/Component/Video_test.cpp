@@ -6,9 +6,14 @@
 
 #include "Common/Code/Utf8.h"
 #include "Core/Component/Image.h"
+#include "Core/Library/Library.h"
+#include "Core/Utility/PublishableFactory.h"
+#include "Core/VirtualAssets/VAsset.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/CEvent.h"
+#include "Core/VirtualAssets/CVVideo.h"
+#include "tests/support/FakePresentation.h"
 #include "tests/support/MakeComponent.h"
 #include "tests/support/TestComponents.h"
 #include "tests/support/WaitUntil.h"
@@ -16,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -90,6 +96,8 @@ public:
     bool IsLoaded() const override { return loaded_; }
     bool HasFailed() const override { return failed_; }
     void Abort() override {}
+    void Interrupt() override { g_journal->Add("interrupt"); }
+    void EndInterrupt() override {}
 
 private:
     IVideoPlaybackOwner& owner_;
@@ -106,6 +114,21 @@ std::unique_ptr<IVideoPlayback> MakeRecordingPlayback(IVideoPlaybackOwner& owner
 {
     return std::make_unique<RecordingPlayback>(owner, sink);
 }
+
+// Runs its body when the event it listens for is fired.
+class GateListener final : public MemberDelegate {
+public:
+    explicit GateListener(std::function<void()> body) : body_(std::move(body)) {}
+    bool Invoke() override
+    {
+        body_();
+        return true;
+    }
+    bool Equals(const MemberDelegate&) const override { return false; }
+
+private:
+    std::function<void()> body_;
+};
 
 class VideoComponent : public testing::Test {
 protected:
@@ -232,21 +255,50 @@ TEST_F(VideoComponent, CopiesOnlyAnotherVideoAndThenSharesItsBuffer)
     EXPECT_EQ(video_->GetBuffer(), other->GetBuffer());
 }
 
-TEST_F(VideoComponent, ADeactivatedVideoKeepsItsPlayerWhileAThirdHolderSharesIt)
+// The library holds its template video, and every instance of it shares the
+// template's buffer: the player goes with the last activated holder, whoever
+// else holds the buffer.
+TEST_F(VideoComponent, ADeactivatedVideoReleasesItsPlayerOnceNoOtherActivatedVideoSharesIt)
 {
-    for (const bool third : {true, false}) {
-        QVSharedPtr<CVideoBuffer> library = video_->GetBufferHandle();
-        QVSharedPtr<CVideoBuffer> another = third ? library : QVSharedPtr<CVideoBuffer>();
-        video_->SetActivated(true);
-        video_->Load();
-        Settle();
-        {
-            std::lock_guard hold(journal_.lock);
-            journal_.calls.clear();
-        }
-        video_->SetActivated(false);
-        EXPECT_EQ(journal_.Count("uninitialize"), third ? 0 : 1) << third;
-    }
+    FakePresentation owner;
+    CLibrary library(&owner);
+    library.SetIds(kTestPlayerId, kTestPresentationId);
+    std::unique_ptr<Publishable> data(PublishableFactory::Instance().CreatePublishable(kTypeVideo));
+    library.CreateAssetInstance(IdOf(1), u"Clip", kTypeVideo, Guid(), data.get());
+    std::unique_ptr<CAsset> first(library.GetInstanceComponent(IdOf(1)));
+    std::unique_ptr<CAsset> second(library.GetInstanceComponent(IdOf(1)));
+    auto* one = dynamic_cast<CVideo*>(first.get());
+    auto* other = dynamic_cast<CVideo*>(second.get());
+    ASSERT_TRUE(one && other);
+    ASSERT_EQ(one->GetBuffer(), other->GetBuffer());
+    auto* templateVideo = dynamic_cast<CVideo*>(library.FindAsset(IdOf(1))->GetComponent());
+    ASSERT_NE(templateVideo, nullptr);
+    ASSERT_EQ(templateVideo->GetBuffer(), one->GetBuffer());
+    const auto uninitialized = [&] {
+        one->GetBuffer()->GetMedia().WaitUntilIdle();
+        const int32_t count = journal_.Count("uninitialize");
+        std::lock_guard hold(journal_.lock);
+        journal_.calls.clear();
+        return count;
+    };
+
+    one->SetActivated(true);
+    other->SetActivated(true);
+    one->Load();
+    uninitialized();
+    one->SetActivated(false);
+    EXPECT_EQ(uninitialized(), 0) << "the other instance still shows it";
+    other->SetActivated(false);
+    EXPECT_EQ(uninitialized(), 1) << "only the library holds it now";
+
+    // The template itself, played alone (the only component that holds the
+    // buffer besides the instances, which are not activated).
+    templateVideo->SetActivated(true);
+    templateVideo->Load();
+    uninitialized();
+    templateVideo->SetActivated(false);
+    EXPECT_EQ(uninitialized(), 1);
+    EXPECT_EQ(one->GetBuffer()->GetActiveHolderCount(), 0);
 }
 
 TEST_F(VideoComponent, TheCompletionReachesTheTreeFromTheControlThread)
@@ -278,20 +330,7 @@ TEST_F(VideoComponent, AVideoGoneDuringADeliveryIsNotCalled)
     std::condition_variable gateChanged;
     bool inside = false;
     bool open = false;
-    class Gate final : public MemberDelegate {
-    public:
-        explicit Gate(std::function<void()> body) : body_(std::move(body)) {}
-        bool Invoke() override
-        {
-            body_();
-            return true;
-        }
-        bool Equals(const MemberDelegate&) const override { return false; }
-
-    private:
-        std::function<void()> body_;
-    };
-    buffer->GetMedia().AddListener(u"NotifyComplete", new Gate([&] {
+    buffer->GetMedia().AddListener(u"NotifyComplete", new GateListener([&] {
         std::unique_lock hold(gateLock);
         inside = true;
         gateChanged.notify_all();
@@ -313,3 +352,42 @@ TEST_F(VideoComponent, AVideoGoneDuringADeliveryIsNotCalled)
     gateChanged.notify_all();
     buffer->GetMedia().WaitUntilIdle();
 }
+
+// The virtual asset's "Load" listener runs on the worker from a copy of the
+// listener list: an asset gone while a delivery is under way is not called.
+TEST_F(VideoComponent, AVirtualAssetGoneDuringItsLoadDeliveryIsNotCalled)
+{
+    FakePresentation show;
+    show.AddRoot();
+    auto* asset = static_cast<CVVideo*>(show.Add(kTypeVideo, 1, u"clip"));
+    CVideo* video = video_.release();
+    asset->ReplaceComponent(video, false);
+    video->AddRef(); // outlives the asset: its worker runs the delivery
+    std::mutex gateLock;
+    std::condition_variable gateChanged;
+    bool inside = false;
+    bool open = false;
+    video->GetBuffer()->GetMedia().AddListener(u"Load", new GateListener([&] {
+        std::unique_lock hold(gateLock);
+        inside = true;
+        gateChanged.notify_all();
+        gateChanged.wait(hold, [&] { return open; });
+    }));
+    asset->LoadMedia();
+    {
+        std::unique_lock hold(gateLock);
+        gateChanged.wait(hold, [&] { return inside; });
+    }
+    show.mediator.RemoveAsset(asset);
+    delete asset;
+    {
+        std::lock_guard hold(gateLock);
+        open = true;
+    }
+    gateChanged.notify_all();
+    video->GetBuffer()->GetMedia().WaitUntilIdle();
+    show.Frame(0);
+    EXPECT_TRUE(show.dispatched.empty());
+    video->Release();
+}
+

@@ -84,3 +84,19 @@ TEST(ThreadedMediaSourceNetwork, StopEndsAWorkerWhoseReadStalls)
     EXPECT_TRUE(source.Stop());
     EXPECT_FALSE(source.HasFailed()) << source.GetError();
 }
+
+TEST(ThreadedMediaSourceNetwork, AnOpenThatGetsNoAnswerFailsAtItsTimeOut)
+{
+    LoopbackHttpServer server;
+    server.Serve("/clip.mp4", LoopbackHttpServer::Silent());
+    server.Serve("/trickle.mp4", LoopbackHttpServer::Stalling(MediaTestClips::Get().ClipBytes(), 100));
+    for (const char* path : {"/clip.mp4", "/trickle.mp4"}) {
+        MediaSource source;
+        MediaSourceOptions options;
+        options.openTimeout = std::chrono::milliseconds(200);
+        auto opened = std::async(std::launch::async, [&] { return source.Open(server.UrlFor(path), options); });
+        ASSERT_EQ(opened.wait_for(kHangLimit), std::future_status::ready) << path;
+        EXPECT_FALSE(opened.get()) << path;
+        EXPECT_NE(source.GetError().find("did not open in time"), std::string::npos) << path << ": " << source.GetError();
+    }
+}
