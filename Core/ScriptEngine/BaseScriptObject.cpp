@@ -303,7 +303,14 @@ void BaseScriptObject::DefineDynamicPropertyWithTinyId(const WideString& name, b
     DefineAccessor(name, readOnly, key);
 }
 
-void BaseScriptObject::DefineAccessor(const WideString& name, bool readOnly, JS::HandleValue tinyId)
+void BaseScriptObject::DefineClassProperty(const WideString& name, uint32_t attributes, int8_t tinyId)
+{
+    JS::RootedValue key(GetJSContext(), JS::Int32Value(tinyId));
+    DefineAccessor(name, (attributes & JSPROP_READONLY) != 0, key,
+                   static_cast<unsigned>(attributes & (JSPROP_ENUMERATE | JSPROP_PERMANENT)));
+}
+
+void BaseScriptObject::DefineAccessor(const WideString& name, bool readOnly, JS::HandleValue tinyId, unsigned flags)
 {
     if (!object_)
         RaiseObjectError(__LINE__);
@@ -333,7 +340,7 @@ void BaseScriptObject::DefineAccessor(const WideString& name, bool readOnly, JS:
         js::SetFunctionNativeReserved(setter, kAccessorValueSlot, JS::ObjectValue(*getter));
     }
     // Without a setter an assignment has no effect: the property is read-only.
-    if (!JS_DefinePropertyById(context, target, id, getter, setter, JSPROP_ENUMERATE)) {
+    if (!JS_DefinePropertyById(context, target, id, getter, setter, flags)) {
         JS_ClearPendingException(context);
         RaiseObjectError(__LINE__);
     }

@@ -84,6 +84,9 @@ public:
     // operations by name, or by the tiny id.
     void DefineDynamicProperty(const WideString& name, bool readOnly);
     void DefineDynamicPropertyWithTinyId(const WideString& name, bool readOnly, int8_t tinyId);
+    // A class's property by its tiny id, with the class's attribute bits
+    // (JSPROP_ENUMERATE, JSPROP_PERMANENT; JSPROP_READONLY: no setter).
+    void DefineClassProperty(const WideString& name, uint32_t attributes, int8_t tinyId);
 
     // The native object of a JSObject of a script class; null for a null
     // JSObject, another class, an empty slot or a construction tag.
@@ -122,7 +125,7 @@ private:
     static size_t ObjectMovedHook(JSObject* object, JSObject* old);
     static bool DynamicGetter(JSContext* context, unsigned argc, JS::Value* vp);
     static bool DynamicSetter(JSContext* context, unsigned argc, JS::Value* vp);
-    void DefineAccessor(const WideString& name, bool readOnly, JS::HandleValue key);
+    void DefineAccessor(const WideString& name, bool readOnly, JS::HandleValue key, unsigned flags = JSPROP_ENUMERATE);
 
     JSObject* object_;
     JSContext* creatingContext_;

@@ -90,8 +90,7 @@ void DefineProperties(BaseScriptObject& prototype, const ScriptPropertyMap& prop
 {
     for (const auto& [tinyId, descriptor] : properties) {
         try {
-            prototype.DefineDynamicPropertyWithTinyId(descriptor->name, (descriptor->attributes & JSPROP_READONLY) != 0,
-                                                      tinyId);
+            prototype.DefineClassProperty(descriptor->name, descriptor->attributes, tinyId);
         } catch (...) {
             Raise(228);
         }
