@@ -160,6 +160,11 @@ int64_t EmbeddedControl::FramesDrawn()
     return view_ && view_->GetDrawCount(&frames) == S_OK ? frames : 0;
 }
 
+bool EmbeddedControl::StopAfter(int64_t frames)
+{
+    return view_ && view_->StopAfter(frames) == S_OK;
+}
+
 bool EmbeddedControl::Failed()
 {
     int64_t frames = 0;
