@@ -1,4 +1,8 @@
 #include "Hosts/Browser/PngSnapshot.h"
+#include "Platform/Com/ClassRegistration.h"
+#include "Platform/Com/ClassesRootText.h"
+#include "Platform/Com/GuidText.h"
+#include "_Win32/TuvikClient/TuvikClientIds.h"
 #include "samples/SampleCatalog.h"
 #include "tests/Hosts/Browser/TuvikHostRun.h"
 #include "tests/support/EchoingPresentation.h"
@@ -164,5 +168,41 @@ TEST_F(TuvikHostTest, AScriptsDialogsArePrintedAndAnsweredAsTheCommandLineSays)
     for (const char* line : {"\nconfirm: Proceed? -> yes\n", "\nprompt: Proceed?\n", "\nalert: thanks Ada\n",
                              "\nexternalCommand: answered true Ada\n"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+}
+} // namespace
+
+namespace {
+// A store written by another build names a server this process cannot
+// load: the host says which file and why, registers its own engine
+// library as at the first run, and plays.
+TEST_F(TuvikHostTest, AControlRegisteredFromAServerThatDoesNotLoadIsRegisteredAgain)
+{
+    TempDirectory directory;
+    const std::string show = WriteEchoingPresentation(directory.GetPath()).string();
+    directory.WriteFile("not-a-library.so", "plain text, no ELF file");
+    struct Case {
+        std::string server;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {directory.FilePath("gone/libQxengine.so").string(), "No such file"},
+        {directory.FilePath("not-a-library.so").string(), "not-a-library.so"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        ASSERT_EQ(RunHost("--register").exitCode, 0);
+        ASSERT_TRUE(SetClassesRootText("CLSID\\" + GuidText(CLSID_TuvikClient2) + "\\InprocServer32", "", c.server));
+        const HostRun run = RunHost("--headless --frames 2 " + Quoted(show));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const size_t said = run.output.find("tuvik-host: the registered control " + c.server + " cannot be loaded: ");
+        ASSERT_NE(said, std::string::npos) << run.output;
+        const std::string line = run.output.substr(said, run.output.find('\n', said) - said);
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        EXPECT_NE(run.output.find("\ntuvik-host: registering the control from "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("\noutput: echo ready\n"), std::string::npos) << run.output;
+        const std::string registered = RegisteredServerPath(CLSID_TuvikClient2);
+        EXPECT_NE(registered, c.server);
+        EXPECT_TRUE(registered.ends_with("/libQxengine.so")) << registered;
+    }
 }
 } // namespace
