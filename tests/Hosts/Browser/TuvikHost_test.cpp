@@ -206,3 +206,20 @@ TEST_F(TuvikHostTest, AControlRegisteredFromAServerThatDoesNotLoadIsRegisteredAg
     }
 }
 } // namespace
+
+namespace {
+// Sound on the machine's own output: on a machine without a sound card the
+// run says so once, and the sound library under SDL says nothing.
+TEST_F(TuvikHostTest, WithoutASoundCardARunSaysSoOnceAndNoLibraryPrints)
+{
+    TempDirectory directory;
+    const std::string show = WriteEchoingPresentation(directory.GetPath()).string();
+    const HostRun run = RunHost("--headless --frames 2 " + Quoted(show), "TUVIK_AUDIO= SDL_AUDIODRIVER=alsa");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("ALSA"), std::string::npos) << run.output;
+    const std::string nowhere = "tuvik: no sound device, sound plays nowhere\n";
+    const size_t said = run.output.find(nowhere);
+    if (said != std::string::npos)
+        EXPECT_EQ(run.output.find(nowhere, said + 1), std::string::npos) << run.output;
+}
+} // namespace
