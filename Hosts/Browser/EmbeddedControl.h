@@ -44,8 +44,8 @@ public:
     // The control reported its presentation loaded.
     bool Presenting() const { return sink_ && sink_->Presenting(); }
     int64_t FramesDrawn();
-    // The control pauses its player once it has drawn that many frames of
-    // its presentation.
+    // The control pauses its player once it has drawn that many more frames
+    // of its presentation.
     bool StopAfter(int64_t frames);
     // The control failed and shows its error, or its load failed.
     bool Failed();

@@ -168,9 +168,11 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     if (windowed)
         lines.Print("tuvik-host: window " + std::to_string(reinterpret_cast<uintptr_t>(window.Handle())));
     // Off-screen the player itself stops at the last frame wanted: no frame
-    // runs while the host looks.
+    // runs while the host looks. The frames are counted from the first
+    // (without calls) or after the calls.
     const bool stopsItself = !windowed && frames > 0;
-    if (stopsItself && !control.StopAfter(frames))
+    const auto stopAfterFrames = [&] { return !stopsItself || control.StopAfter(frames); };
+    if (options.calls.empty() && !stopAfterFrames())
         return Fail("the control cannot stop after " + std::to_string(frames) + " frames");
     lines.Print("tuvik-host: loading " + page->url);
     if (!control.Embed(*page, windowed ? window.Handle() : nullptr, client, error))
@@ -193,6 +195,8 @@ int Play(const HostOptions& options, ConsoleLines& lines)
         lines.Print(control.Call(call));
         loop.RunPending();
     }
+    if (!options.calls.empty() && !stopAfterFrames())
+        return Fail("the control cannot stop after " + std::to_string(frames) + " frames");
     if (frames == 0) {
         loop.Until([] { return false; }, std::chrono::hours(24 * 365));
         return loop.Failed() ? Fail("the control failed") : 0;

@@ -98,8 +98,9 @@ struct IViewObject : IUnknown {
     virtual HRESULT Draw(int32_t width, int32_t height, uint8_t* pixels, uint64_t bytes) = 0;
     // E_FAIL once the control failed: it shows its error, no more frames.
     virtual HRESULT GetDrawCount(int64_t* frames) = 0;
-    // The control stops drawing (pauses) once it has drawn this many frames
-    // of its presentation, so the last frame drawn is that one; 0: never.
+    // The control stops drawing (pauses) once it has drawn this many more
+    // frames of its presentation, so the last frame drawn is that one; 0:
+    // never.
     virtual HRESULT StopAfter(int64_t frames) = 0;
 };
 

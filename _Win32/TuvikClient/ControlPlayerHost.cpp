@@ -125,10 +125,10 @@ bool ControlPlayerHost::Notify(int32_t type, int32_t)
     if (type == kFrameDrawn) {
         const int64_t drawn = ++framesDrawn_;
         const int64_t from = presentedFrom_;
-        const int64_t limit = stopAfter_;
+        const int64_t stopAt = stopAt_;
         // Paused from this frame: the pause is the loop's next command,
         // taken before another frame.
-        if (limit > 0 && from >= 0 && drawn - from == limit) {
+        if (stopAt > 0 && from >= 0 && drawn - from == stopAt) {
             if (IPlayer* player = player_)
                 player->Pause();
         }
@@ -137,6 +137,13 @@ bool ControlPlayerHost::Notify(int32_t type, int32_t)
     if (type == kOlderVersion)
         ui_.Post([this] { control_.OnDeprecatedPresentation(); });
     return true;
+}
+
+void ControlPlayerHost::StopAfter(int64_t frames)
+{
+    const int64_t from = presentedFrom_;
+    const int64_t presented = from < 0 ? 0 : framesDrawn_ - from;
+    stopAt_ = frames > 0 ? presented + frames : 0;
 }
 
 bool ControlPlayerHost::GetHostInfo(IScriptableObject** info)

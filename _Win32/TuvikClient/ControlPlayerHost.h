@@ -79,9 +79,9 @@ public:
     // Frames the player has drawn since it was made.
     int64_t GetFramesDrawn() const { return framesDrawn_; }
     // The player pauses itself, on its own thread, once it has drawn this
-    // many frames of its presentation (those after its load completed), so
-    // that no further frame runs; 0: never.
-    void StopAfter(int64_t frames) { stopAfter_ = frames; }
+    // many more frames of its presentation (frames before its load
+    // completed do not count), so that no further frame runs; 0: never.
+    void StopAfter(int64_t frames);
     // The player that pauses there; null before it is made and before it
     // goes.
     void SetPlayer(IPlayer* player) { player_ = player; }
@@ -102,7 +102,8 @@ private:
     std::atomic<bool> scriptErrorBoxes_;
     std::atomic<void*> window_{nullptr};
     std::atomic<int64_t> framesDrawn_{0};
-    std::atomic<int64_t> stopAfter_{0};
+    // The presentation's frame at which the player pauses; 0: none.
+    std::atomic<int64_t> stopAt_{0};
     // Frames drawn when the presentation's load completed; -1 before.
     std::atomic<int64_t> presentedFrom_{-1};
     std::atomic<IPlayer*> player_{nullptr};
