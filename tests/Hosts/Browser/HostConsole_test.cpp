@@ -4,8 +4,8 @@
 // frame N.
 #include "Core/Component/Behavior.h"
 #include "samples/SampleBuilder.h"
-#include "samples/SampleWriter.h"
 #include "tests/Hosts/Browser/TuvikHostRun.h"
+#include "tests/support/BuiltPresentationFile.h"
 #include "tests/support/GLTestSupport.h"
 #include "tests/support/StoredPreferences.h"
 #include "tests/support/TempDirectory.h"
@@ -46,14 +46,7 @@ void BuildConsole(SampleBuilder& builder)
 
 std::filesystem::path WriteConsolePresentation(const std::filesystem::path& folder)
 {
-    SampleEntry entry;
-    entry.fileName = "console.qx";
-    entry.description = "talks to the author";
-    entry.build = BuildConsole;
-    entry.width = kWidth;
-    entry.height = kHeight;
-    SampleWriter writer;
-    return writer.Write(entry, folder);
+    return WriteBuiltPresentation(folder, "console.qx", BuildConsole, kWidth, kHeight);
 }
 
 std::vector<std::string> LinesOf(const std::string& output)

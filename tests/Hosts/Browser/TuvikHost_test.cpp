@@ -223,3 +223,42 @@ TEST_F(TuvikHostTest, WithoutASoundCardARunSaysSoOnceAndNoLibraryPrints)
         EXPECT_EQ(run.output.find(nowhere, said + 1), std::string::npos) << run.output;
 }
 } // namespace
+
+namespace {
+// A script's relative URL names a page beside the presentation's page: one
+// served over HTTP goes there, one on this machine is no web page.
+TEST_F(TuvikHostTest, ARelativeNavigationGoesBesideTheServedPageOnly)
+{
+    TempDirectory directory;
+    const std::string show = WriteEchoingPresentation(directory.GetPath()).string();
+    LoopbackHttpServer server;
+    server.Serve("/shows/echoing.qx", LoopbackHttpServer::Body(ReadFileBytes(show)));
+    const std::string served = server.UrlFor("/shows/echoing.qx");
+    const std::string origin = server.UrlFor("/");
+    struct Case {
+        std::string page;
+        std::string url;
+        std::string navigation;
+    };
+    const Case cases[] = {
+        {served, "next.html", "navigate: " + origin + "shows/next.html 0 _self"},
+        {served, "../top.html", "navigate: " + origin + "top.html 0 _self"},
+        {show, "next.html", ""},
+        {show, "https://example.com/next.html", "navigate: https://example.com/next.html 0 _self"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page + " " + c.url);
+        const HostRun run = RunHost("--headless --frames 2 --call internalCommand navigate " + Quoted(c.url) + " " +
+                                    Quoted(c.page));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const bool navigates = !c.navigation.empty();
+        EXPECT_NE(run.output.find(std::string("\nexternalCommand: navigated ") + (navigates ? "true" : "false") + "\n"),
+                  std::string::npos)
+            << run.output;
+        if (navigates)
+            EXPECT_NE(run.output.find("\n" + c.navigation + "\n"), std::string::npos) << run.output;
+        else
+            EXPECT_EQ(run.output.find("\nnavigate: "), std::string::npos) << run.output;
+    }
+}
+} // namespace
