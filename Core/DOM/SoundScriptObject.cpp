@@ -2,6 +2,7 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Component/Sound.h"
+#include "Core/DOM/ComponentConstruction.h"
 #include "Core/DOM/ScriptPropertyMaking.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/VirtualAssets/VAsset.h"
@@ -19,6 +20,14 @@ enum SoundProperty : int8_t {
 };
 
 }  // namespace
+
+BaseScriptObject* SoundScriptObject::Create(int32_t tag, JSContext* context, JS::HandleObject object,
+                                            const JS::HandleValueArray& args)
+{
+    if (tag != 0)
+        return Wrap(context, object);
+    return ComponentConstruction::New(static_cast<uint32_t>(kClassId), context, object, args, kModule);
+}
 
 CSound& SoundScriptObject::Sound() const
 {

@@ -21,6 +21,11 @@ public:
 
     SoundScriptObject(JSContext* context, JSObject* object) : NodeScriptObjectImpl(context, object) {}
 
+    // new Sound(name, parent): the new sound joins the parent's component
+    // as a child, as a new Music or Video does.
+    static BaseScriptObject* Create(int32_t tag, JSContext* context, JS::HandleObject object,
+                                    const JS::HandleValueArray& args);
+
     static void RegisterProperties(ScriptPropertyMap& properties);
     static void RegisterMethods(ScriptMethodList& methods);
 

@@ -4,9 +4,11 @@
 #include "Core/DOM/IScriptHost.h"
 #include "Core/DOM/NavigationPolicy.h"
 #include "Core/DOM/ScriptEnvironment.h"
+#include "Core/Presentation/Presentation.h"
 #include "Core/ScriptEngine/GlobalScriptObject.h"
 #include "Core/ScriptEngine/ScriptEngine.h"
 #include "Core/ScriptEngine/ScriptNative.h"
+#include "IO/Url.h"
 
 #include <array>
 
@@ -74,11 +76,16 @@ bool Navigate(BaseScriptObject& self, const WideString& url, int32_t flags, cons
     IScriptHost* host = HostOf(self);
     if (!host)
         return false;
-    if (!IsNavigableUrl(url)) {
-        QVLogMessage(1, kSource, 95, QVLOG_SCRIPT, u"\"SCRIPT: navigate refused a URL of another scheme: %s\"", url);
+    // A relative URL names a page beside the presentation, as a link on the
+    // presentation's page would.
+    const CPresentation* presentation = self.GetGlobal().GetEnvironment()->presentation;
+    const WideString resolved = presentation ? Url::CombineUrlText(presentation->GetSourceUrl(), url) : url;
+    if (!IsNavigableUrl(resolved)) {
+        QVLogMessage(1, kSource, 95, QVLOG_SCRIPT, u"\"SCRIPT: navigate refused a URL of another scheme: %s\"",
+                     resolved);
         return false;
     }
-    return host->Navigate(url, flags, target, postData, headers);
+    return host->Navigate(resolved, flags, target, postData, headers);
 }
 
 }  // namespace

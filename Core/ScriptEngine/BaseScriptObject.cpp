@@ -333,13 +333,15 @@ void BaseScriptObject::DefineDynamicPropertyWithTinyId(const WideString& name, b
     DefineAccessor(name, readOnly, key, false);
 }
 
-void BaseScriptObject::DefineClassPropertyWithTinyId(const WideString& name, bool readOnly, int8_t tinyId)
+void BaseScriptObject::DefineClassProperty(const WideString& name, uint32_t attributes, int8_t tinyId)
 {
     JS::RootedValue key(GetJSContext(), JS::Int32Value(tinyId));
-    DefineAccessor(name, readOnly, key, true);
+    DefineAccessor(name, (attributes & JSPROP_READONLY) != 0, key, true,
+                   static_cast<unsigned>(attributes & (JSPROP_ENUMERATE | JSPROP_PERMANENT)));
 }
 
-void BaseScriptObject::DefineAccessor(const WideString& name, bool readOnly, JS::HandleValue tinyId, bool forClass)
+void BaseScriptObject::DefineAccessor(const WideString& name, bool readOnly, JS::HandleValue tinyId, bool forClass,
+                                      unsigned flags)
 {
     if (!object_)
         RaiseObjectError(__LINE__);
@@ -375,7 +377,7 @@ void BaseScriptObject::DefineAccessor(const WideString& name, bool readOnly, JS:
         js::SetFunctionNativeReserved(setter, kAccessorStateSlot, JS::ObjectValue(*state));
     }
     // Without a setter an assignment has no effect: the property is read-only.
-    if (!JS_DefinePropertyById(context, target, id, getter, setter, JSPROP_ENUMERATE)) {
+    if (!JS_DefinePropertyById(context, target, id, getter, setter, flags)) {
         JS_ClearPendingException(context);
         RaiseObjectError(__LINE__);
     }

@@ -86,9 +86,11 @@ public:
     // leaves unset reads as the one last assigned.
     void DefineDynamicProperty(const WideString& name, bool readOnly);
     void DefineDynamicPropertyWithTinyId(const WideString& name, bool readOnly, int8_t tinyId);
-    // On a class's prototype: the accessors serve every object of the class,
-    // and a value the native object leaves unset reads as undefined.
-    void DefineClassPropertyWithTinyId(const WideString& name, bool readOnly, int8_t tinyId);
+    // On a class's prototype, with the class's attribute bits (JSPROP_ENUMERATE,
+    // JSPROP_PERMANENT; JSPROP_READONLY: no setter): the accessors serve every
+    // object of the class, and a value the native object leaves unset reads as
+    // undefined.
+    void DefineClassProperty(const WideString& name, uint32_t attributes, int8_t tinyId);
 
     // The native object of a JSObject of a script class; null for a null
     // JSObject, another class, an empty slot or a construction tag.
@@ -132,7 +134,8 @@ private:
     static size_t ObjectMovedHook(JSObject* object, JSObject* old);
     static bool DynamicGetter(JSContext* context, unsigned argc, JS::Value* vp);
     static bool DynamicSetter(JSContext* context, unsigned argc, JS::Value* vp);
-    void DefineAccessor(const WideString& name, bool readOnly, JS::HandleValue key, bool forClass);
+    void DefineAccessor(const WideString& name, bool readOnly, JS::HandleValue key, bool forClass,
+                        unsigned flags = JSPROP_ENUMERATE);
 
     JSObject* object_;
     JSContext* creatingContext_;

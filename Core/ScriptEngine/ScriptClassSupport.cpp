@@ -128,8 +128,7 @@ void DefineProperties(BaseScriptObject& prototype, const ScriptPropertyMap& prop
 {
     for (const auto& [tinyId, descriptor] : properties) {
         try {
-            prototype.DefineClassPropertyWithTinyId(descriptor->name, (descriptor->attributes & JSPROP_READONLY) != 0,
-                                                      tinyId);
+            prototype.DefineClassProperty(descriptor->name, descriptor->attributes, tinyId);
         } catch (...) {
             Raise(228);
         }
@@ -172,13 +171,9 @@ void SetByDescriptor(BaseScriptObject& self, const ScriptPropertyDescriptor& des
             if constexpr (std::is_same_v<Setter, ScriptPropertyDescriptor::TextSetter>) {
                 (self.*setter)(ScriptValue::ToString(context, value), tinyId);
             } else if constexpr (std::is_same_v<Setter, ScriptPropertyDescriptor::IntegerSetter>) {
-                // Undefined and failed conversions pass 0.
-                int32_t number = 0;
-                if (!value.isUndefined() && !JS::ToInt32(context, value, &number)) {
-                    JS_ClearPendingException(context);
-                    number = 0;
-                }
-                (self.*setter)(number, tinyId);
+                // The one integer conversion of arguments and properties:
+                // undefined and failed conversions pass 0.
+                (self.*setter)(ScriptValue::ToInt(context, value), tinyId);
             } else if constexpr (std::is_same_v<Setter, ScriptPropertyDescriptor::NumberSetter>) {
                 double number = 0.0;
                 if (!JS::ToNumber(context, value, &number)) {

@@ -148,6 +148,7 @@ void Color::FromString(const WideString& text)
         int64_t number;
         if (!scanner.ReadInteger(number))
             break;
-        *component = FromByte(static_cast<uint8_t>(std::clamp<int64_t>(number, 0, 255)));
+        // Only the low 8 bits count: 256 gives 0, -1 gives 255.
+        *component = FromByte(static_cast<uint8_t>(number & 0xFF));
     }
 }

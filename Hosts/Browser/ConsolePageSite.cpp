@@ -34,8 +34,18 @@ std::string EventName(DISPID member)
 
 void ConsoleLines::Print(const std::string& line)
 {
+    std::string one;
+    one.reserve(line.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\r' && i + 1 < line.size() && line[i + 1] == '\n')
+            continue;
+        if (line[i] == '\n' || line[i] == '\r')
+            one += "\\n";
+        else
+            one += line[i];
+    }
     std::lock_guard hold(lock_);
-    out_ << line << std::endl;
+    out_ << one << std::endl;
 }
 
 ComPtr<ConsolePageSite> ConsolePageSite::Create(ConsoleLines& lines, std::u16string pageUrl)

@@ -12,7 +12,8 @@
 #include <ostream>
 #include <string>
 
-// Lines from the control's threads, one whole line at a time.
+// Lines from the control's threads, one whole line at a time: a line break
+// inside a text is written as \n, so every message stays one line.
 class ConsoleLines {
 public:
     explicit ConsoleLines(std::ostream& out) : out_(out) {}

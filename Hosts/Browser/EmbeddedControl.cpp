@@ -2,13 +2,16 @@
 
 #include "Common/Code/Utf8.h"
 #include "Platform/Com/ComCreation.h"
+#include "Platform/Com/ClassRegistration.h"
 #include "Platform/Com/ComResults.h"
 #include "Platform/Com/PropertyBag.h"
+#include "Platform/Com/ServerLibrary.h"
 #include "_Win32/Shared/SelfRegistration.h"
 #include "_Win32/TuvikClient/TuvikClientIds.h"
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 std::string CodeText(HRESULT code)
@@ -72,8 +75,22 @@ bool EmbeddedControl::Create(const std::string& engineLibrary, std::string& erro
             return false;
         }
     }
-    if (const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, control_.PutVoid());
-        hr != S_OK) {
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, control_.PutVoid());
+    if (hr == HResultFromSystemError(kErrorModuleNotFound) || hr == CO_E_ERRORINDLL) {
+        // Registered by another build, or moved: this build's library
+        // takes its place, as at the first run.
+        const std::string registered = RegisteredServerPath(clsid);
+        const std::string reason = hr == CO_E_ERRORINDLL ? "it is no server of controls" : LastServerLoadFailure();
+        lines_.Print("tuvik-host: the registered control " + registered + " cannot be loaded: " + reason);
+        std::error_code ignored;
+        if (registered != engineLibrary && std::filesystem::is_regular_file(engineLibrary, ignored)) {
+            lines_.Print("tuvik-host: registering the control from " + engineLibrary);
+            if (Register(engineLibrary, error) != S_OK)
+                return false;
+            hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, control_.PutVoid());
+        }
+    }
+    if (hr != S_OK) {
         error = "cannot create the control (" + CodeText(hr) + ")";
         return false;
     }
@@ -158,6 +175,11 @@ int64_t EmbeddedControl::FramesDrawn()
 {
     int64_t frames = 0;
     return view_ && view_->GetDrawCount(&frames) == S_OK ? frames : 0;
+}
+
+bool EmbeddedControl::StopAfter(int64_t frames)
+{
+    return view_ && view_->StopAfter(frames) == S_OK;
 }
 
 bool EmbeddedControl::Failed()

@@ -44,6 +44,9 @@ public:
     // The control reported its presentation loaded.
     bool Presenting() const { return sink_ && sink_->Presenting(); }
     int64_t FramesDrawn();
+    // The control pauses its player once it has drawn that many more frames
+    // of its presentation.
+    bool StopAfter(int64_t frames);
     // The control failed and shows its error, or its load failed.
     bool Failed();
     // The call's line: its result, or the code the control answered.

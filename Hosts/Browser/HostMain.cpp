@@ -9,6 +9,7 @@
 #include "Hosts/Browser/HostPage.h"
 #include "Hosts/Browser/HostWindow.h"
 #include "Hosts/Browser/PngSnapshot.h"
+#include "_Win32/Shared/Preferences.h"
 
 #include <glib.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -165,6 +167,13 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     loop.SetClientRect(client);
     if (windowed)
         lines.Print("tuvik-host: window " + std::to_string(reinterpret_cast<uintptr_t>(window.Handle())));
+    // Off-screen the player itself stops at the last frame wanted: no frame
+    // runs while the host looks. The frames are counted from the first
+    // (without calls) or after the calls.
+    const bool stopsItself = !windowed && frames > 0;
+    const auto stopAfterFrames = [&] { return !stopsItself || control.StopAfter(frames); };
+    if (options.calls.empty() && !stopAfterFrames())
+        return Fail("the control cannot stop after " + std::to_string(frames) + " frames");
     lines.Print("tuvik-host: loading " + page->url);
     if (!control.Embed(*page, windowed ? window.Handle() : nullptr, client, error))
         return Fail(error);
@@ -186,14 +195,17 @@ int Play(const HostOptions& options, ConsoleLines& lines)
         lines.Print(control.Call(call));
         loop.RunPending();
     }
+    if (!options.calls.empty() && !stopAfterFrames())
+        return Fail("the control cannot stop after " + std::to_string(frames) + " frames");
     if (frames == 0) {
         loop.Until([] { return false; }, std::chrono::hours(24 * 365));
         return loop.Failed() ? Fail("the control failed") : 0;
     }
     // A paused player draws no more frames: the run ends on the last one.
     const auto paused = [&] { return control.State() == kPlayerPaused; };
-    for (int64_t drawn = control.FramesDrawn(), wanted = drawn + frames; drawn < wanted && !paused();
-         drawn = control.FramesDrawn()) {
+    const int64_t start = control.FramesDrawn();
+    const int64_t wanted = stopsItself ? std::numeric_limits<int64_t>::max() : start + frames;
+    for (int64_t drawn = start; drawn < wanted && !paused(); drawn = control.FramesDrawn()) {
         if (!loop.Until([&] { return control.FramesDrawn() > drawn || paused(); }, kFrameLimit)) {
             if (loop.Closed())
                 return 0;
@@ -249,5 +261,8 @@ int main(int argc, char** argv)
     }
     if (options.registerOnly)
         return Register();
+    // Read by the control this process creates, before any thread starts.
+    if (options.scriptErrors)
+        setenv(kScriptDebuggerForThisRun, "1", 1);
     return PlayCatching(options);
 }

@@ -8,7 +8,8 @@
 
 const char* const kHostUsage =
     "usage: tuvik-host [--headless] [--frames N] [--snapshot FILE.png] [--size WxH] [--load-limit S]\n"
-    "                 [--confirm yes|no] [--prompt TEXT] [--param NAME=VALUE]... [--call METHOD ARG...]...\n"
+    "                 [--confirm yes|no] [--prompt TEXT] [--script-errors] [--param NAME=VALUE]...\n"
+    "                 [--call METHOD ARG...]...\n"
     "                 [PAGE.html | URL|PATH of a presentation]\n"
     "       tuvik-host --register\n"
     "       tuvik-host --help\n"
@@ -21,6 +22,7 @@ const char* const kHostUsage =
     "  --load-limit S    give up when the presentation has not loaded after S seconds (default 120)\n"
     "  --confirm yes|no  what a script's confirm is answered (default no)\n"
     "  --prompt TEXT     what a script's prompt is answered (default empty)\n"
+    "  --script-errors   show script errors for this run (the stored script debugger preference stays)\n"
     "  --param N=V       a parameter of the control, over the page's own of that name\n"
     "  --call M ARG...   once the control presents, call its method M by name: load URL,\n"
     "                    internalCommand COMMAND PARAMETER, pause|splash|cooperativeMode VALUE, state\n"
@@ -121,6 +123,8 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
         }
         if (argument == "--headless") {
             options.headless = true;
+        } else if (argument == "--script-errors") {
+            options.scriptErrors = true;
         } else if (argument == "--frames") {
             if (!ParseCount(argv[++i], 1, kLargestFrameCount, options.frames)) {
                 error = "--frames needs a count from 1 to 1000000";

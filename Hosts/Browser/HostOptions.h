@@ -1,7 +1,8 @@
 #pragma once
 // The page host's command line:
 //   tuvik-host [--headless] [--frames N] [--snapshot FILE.png] [--size WxH]
-//              [--load-limit SECONDS] [--param NAME=VALUE]... [--call METHOD ARGUMENT...]...
+//              [--load-limit SECONDS] [--confirm yes|no] [--prompt TEXT] [--script-errors]
+//              [--param NAME=VALUE]... [--call METHOD ARGUMENT...]...
 //              [PAGE.html|PRESENTATION]
 //   tuvik-host --register
 //   tuvik-host --help
@@ -43,6 +44,9 @@ struct HostOptions {
     // What the presentation's scripts are answered: confirm and prompt.
     bool confirmAnswer = false;
     std::string promptAnswer;
+    // The script debugger preference on for this run only: script errors
+    // are shown (and printed).
+    bool scriptErrors = false;
     // Only the usage is wanted; nothing else was read.
     bool help = false;
 };

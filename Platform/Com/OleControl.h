@@ -89,7 +89,8 @@ struct ISupportErrorInfo : IUnknown {
 };
 
 // How a container reads what a control shows: the last frame drawn, as
-// RGBA rows bottom-up, and how many frames it has drawn so far.
+// RGBA rows bottom-up, how many frames it has drawn so far, and after how
+// many it stops.
 struct IViewObject : IUnknown {
     // S_OK once width x height pixels (4 bytes each) were written into
     // pixels, whose capacity is bytes; E_INVALIDARG when they do not fit,
@@ -97,6 +98,10 @@ struct IViewObject : IUnknown {
     virtual HRESULT Draw(int32_t width, int32_t height, uint8_t* pixels, uint64_t bytes) = 0;
     // E_FAIL once the control failed: it shows its error, no more frames.
     virtual HRESULT GetDrawCount(int64_t* frames) = 0;
+    // The control stops drawing (pauses) once it has drawn this many more
+    // frames of its presentation, so the last frame drawn is that one; 0:
+    // never.
+    virtual HRESULT StopAfter(int64_t frames) = 0;
 };
 
 // The services a site may offer (the hosting page's browser).

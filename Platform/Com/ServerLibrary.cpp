@@ -3,11 +3,25 @@
 #include <dlfcn.h>
 #include <link.h>
 
+namespace {
+thread_local std::string t_lastLoadFailure;
+} // namespace
+
 void* LoadServerLibrary(const char* path)
 {
-    if (!path || path[0] != '/')
+    if (!path || path[0] != '/') {
+        t_lastLoadFailure = "not an absolute path";
         return nullptr;
-    return dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    }
+    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    const char* failure = library ? nullptr : dlerror();
+    t_lastLoadFailure = failure ? failure : library ? "" : "the library does not load";
+    return library;
+}
+
+std::string LastServerLoadFailure()
+{
+    return t_lastLoadFailure;
 }
 
 void* ServerLibraryEntry(void* library, const char* name)

@@ -1,6 +1,7 @@
 #include "Platform/SoundKit/SdlAudioOutput.h"
 
 #include "Platform/SoundKit/Mixer.h"
+#include "Platform/SoundKit/QuietAlsa.h"
 
 #include <SDL.h>
 
@@ -16,6 +17,7 @@ SdlAudioOutput::~SdlAudioOutput()
 bool SdlAudioOutput::Open(int32_t rate, Mixer& mixer)
 {
     Close();
+    SilenceAlsaErrorPrinting();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     subsystemStarted_ = true;

@@ -9,6 +9,7 @@
 #include "Common/Code/QVLog.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -29,6 +30,14 @@ bool NullOutputForced()
 {
     const char* audio = std::getenv("TUVIK_AUDIO");
     return audio && std::strcmp(audio, "null") == 0;
+}
+
+// A listener hears nothing without a device: told once per process, in
+// place of the sound library's own lines.
+void SayOnceThatSoundGoesNowhere()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { std::fputs("tuvik: no sound device, sound plays nowhere\n", stderr); });
 }
 
 // The kit's process-wide state. Its lock is never held while a stream
@@ -72,6 +81,7 @@ public:
                 return false;
             QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
                          u"\"COMPONENT: No audio device; sound plays on the null output.\"");
+            SayOnceThatSoundGoesNowhere();
             output = Output::Null;
             mixer_.Configure(voices, nullManual_);
         }

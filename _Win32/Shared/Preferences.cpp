@@ -2,8 +2,11 @@
 
 #include "Platform/Registry/RegistryString.h"
 #include "Platform/Registry/ScopedRegistryKey.h"
+#include "_Win32/Shared/PreferenceNames.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 bool RegGetString(const char* keyPath, const char* valueName, NarrowString& out, HKEY root)
 {
@@ -68,6 +71,16 @@ bool PrefSetString(const char* valueName, const char* text)
 bool PrefGetDword(const char* valueName, uint32_t& out)
 {
     return RegGetDword(kPreferencesKey, valueName, out, HKEY_CURRENT_USER);
+}
+
+bool PrefGetScriptDebugger(uint32_t& out)
+{
+    const char* forThisRun = std::getenv(kScriptDebuggerForThisRun);
+    if (forThisRun && std::string_view(forThisRun) == "1") {
+        out = 1;
+        return true;
+    }
+    return PrefGetDword(kPrefEnableScriptDebugger, out);
 }
 
 bool PrefSetDword(const char* valueName, uint32_t value)

@@ -30,3 +30,10 @@ bool PrefGetDword(const char* valueName, uint32_t& out);
 bool PrefSetDword(const char* valueName, uint32_t value);
 // True when the key opens and the value existed.
 bool PrefDelete(const char* valueName);
+
+// The environment variable by which a host turns the script debugger
+// preference on for its own process ("1"), leaving the stored value alone.
+inline constexpr const char* kScriptDebuggerForThisRun = "TUVIK_SCRIPT_DEBUGGER";
+// EnableScriptDebugger as this process sees it: 1 when the variable above
+// says so, otherwise the stored value (false when there is none).
+bool PrefGetScriptDebugger(uint32_t& out);

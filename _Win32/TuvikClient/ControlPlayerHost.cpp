@@ -122,12 +122,28 @@ bool ControlPlayerHost::Notify(int32_t type, int32_t)
 {
     constexpr int32_t kFrameDrawn = 2;
     constexpr int32_t kOlderVersion = 4;
-    if (type == kFrameDrawn)
-        ++framesDrawn_;
+    if (type == kFrameDrawn) {
+        const int64_t drawn = ++framesDrawn_;
+        const int64_t from = presentedFrom_;
+        const int64_t stopAt = stopAt_;
+        // Paused from this frame: the pause is the loop's next command,
+        // taken before another frame.
+        if (stopAt > 0 && from >= 0 && drawn - from == stopAt) {
+            if (IPlayer* player = player_)
+                player->Pause();
+        }
+    }
     // The warning is the UI thread's; the loading thread does not wait.
     if (type == kOlderVersion)
         ui_.Post([this] { control_.OnDeprecatedPresentation(); });
     return true;
+}
+
+void ControlPlayerHost::StopAfter(int64_t frames)
+{
+    const int64_t from = presentedFrom_;
+    const int64_t presented = from < 0 ? 0 : framesDrawn_ - from;
+    stopAt_ = frames > 0 ? presented + frames : 0;
 }
 
 bool ControlPlayerHost::GetHostInfo(IScriptableObject** info)
@@ -179,6 +195,10 @@ bool ControlPlayerHost::GetKeyState(int32_t keyCode)
 
 void ControlPlayerHost::LoadProgress(int32_t state, const char16_t*, int32_t done, int32_t total)
 {
+    // The load completes before its presentation draws a frame.
+    constexpr int32_t kLoadComplete = 3;
+    if (state == kLoadComplete)
+        presentedFrom_ = framesDrawn_.load();
     ui_.Post([this, state, done, total] { control_.OnProgressMessage(state, done, total); });
 }
 

@@ -4,6 +4,7 @@
 // the fatal error). Called mostly on the player's control thread: the work
 // that belongs to the UI thread is posted there; only a script's dialog is
 // waited for, holding nothing.
+#include "Core/Player/IPlayer.h"
 #include "Core/Player/PlayerHost.h"
 #include "Platform/Gui/MessageBox.h"
 #include "_Win32/TuvikClient/HostEnvironment.h"
@@ -77,6 +78,13 @@ public:
 
     // Frames the player has drawn since it was made.
     int64_t GetFramesDrawn() const { return framesDrawn_; }
+    // The player pauses itself, on its own thread, once it has drawn this
+    // many more frames of its presentation (frames before its load
+    // completed do not count), so that no further frame runs; 0: never.
+    void StopAfter(int64_t frames);
+    // The player that pauses there; null before it is made and before it
+    // goes.
+    void SetPlayer(IPlayer* player) { player_ = player; }
 
     // The longest prompt answer handed to a script.
     static constexpr size_t kPromptAnswerLimit = 255;
@@ -94,6 +102,11 @@ private:
     std::atomic<bool> scriptErrorBoxes_;
     std::atomic<void*> window_{nullptr};
     std::atomic<int64_t> framesDrawn_{0};
+    // The presentation's frame at which the player pauses; 0: none.
+    std::atomic<int64_t> stopAt_{0};
+    // Frames drawn when the presentation's load completed; -1 before.
+    std::atomic<int64_t> presentedFrom_{-1};
+    std::atomic<IPlayer*> player_{nullptr};
     KeysDown keys_;
     // Handed to the player for its scripts; lives as long as the control.
     HostEnvironment environment_;

@@ -136,6 +136,7 @@ void TuvikClient::SetState(State state)
     if (leaving == kPresenting || (leaving == kLoading && state != kPresenting)) {
         // A player's thread waiting for a dialog would never see its stop.
         host_.RefuseDialogs();
+        host_.SetPlayer(nullptr);
         holder_.Destroy();
     }
     if (state == kError || state == kStarting)
@@ -164,12 +165,13 @@ void TuvikClient::UpdateLayout()
 void TuvikClient::StartPlayer()
 {
     uint32_t debugPreference = 0;
-    if (parameters_.debug == 0 && PrefGetDword(kPrefEnableScriptDebugger, debugPreference))
+    if (parameters_.debug == 0 && PrefGetScriptDebugger(debugPreference))
         parameters_.debug = debugPreference != 0 ? 1 : 0;
     holder_.Create([this] { return MakePlayer(); });
     if (!holder_)
         ThrowQVException(kHiddenWindowSource, kHiddenWindowErrorLine, kControlFailure);
     IPlayer& player = *holder_.Get();
+    host_.SetPlayer(&player);
     player.SetBaseUrl(baseUrl_.c_str());
     if (parameters_.borderColorGiven)
         player.SetBorderColor(parameters_.borderColor);

@@ -22,7 +22,7 @@ constexpr int32_t kProgressComplete = 3;
 bool ScriptDebuggerPreference(bool& on)
 {
     uint32_t value = 0;
-    if (!PrefGetDword(kPrefEnableScriptDebugger, value))
+    if (!PrefGetScriptDebugger(value))
         return false;
     on = value != 0;
     return true;

@@ -304,6 +304,14 @@ HRESULT TuvikClientObject::GetDrawCount(int64_t* frames)
     return control_->GetControlState() == TuvikClient::kError ? E_FAIL : S_OK;
 }
 
+HRESULT TuvikClientObject::StopAfter(int64_t frames)
+{
+    if (frames < 0)
+        return E_INVALIDARG;
+    control_->StopAfter(frames);
+    return S_OK;
+}
+
 void TuvikClientObject::onExternalCommand(const std::u16string& command, const std::u16string& parameter)
 {
     ComPtr<ITuvikClient2> self(this);

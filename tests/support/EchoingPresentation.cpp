@@ -3,7 +3,7 @@
 #include "Core/Component/Behavior.h"
 #include "Core/Component/Layer.h"
 #include "samples/SampleBuilder.h"
-#include "samples/SampleWriter.h"
+#include "tests/support/BuiltPresentationFile.h"
 
 #include <fstream>
 #include <sstream>
@@ -27,6 +27,10 @@ void BuildEchoing(SampleBuilder& builder)
                  u"    externalCommand(\"answered\", sure + \" \" + name);\r\n"
                  u"    return;\r\n"
                  u"  }\r\n"
+                 u"  if (command == \"navigate\") {\r\n"
+                 u"    externalCommand(\"navigated\", navigate(parameter, 0, \"_self\", \"\", \"\"));\r\n"
+                 u"    return;\r\n"
+                 u"  }\r\n"
                  u"  if (command == \"host\") {\r\n"
                  u"    externalCommand(\"host\", player.containerName + \" \" + player.containerVersion);\r\n"
                  u"    return;\r\n"
@@ -40,14 +44,8 @@ void BuildEchoing(SampleBuilder& builder)
 
 std::filesystem::path WriteEchoingPresentation(const std::filesystem::path& folder)
 {
-    SampleEntry entry;
-    entry.fileName = "echoing.qx";
-    entry.description = "answers commands";
-    entry.build = BuildEchoing;
-    entry.width = kEchoingPresentationWidth;
-    entry.height = kEchoingPresentationHeight;
-    SampleWriter writer;
-    return writer.Write(entry, folder);
+    return WriteBuiltPresentation(folder, "echoing.qx", BuildEchoing, kEchoingPresentationWidth,
+                                  kEchoingPresentationHeight);
 }
 
 std::string ReadFileBytes(const std::filesystem::path& path)

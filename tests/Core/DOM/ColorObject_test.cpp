@@ -73,7 +73,8 @@ TEST_F(ColorObjectTest, MethodsWorkInPlaceWithoutClamping)
         {"var c = new Color(9, 9, 9, 9); c.fromString('10 20 30 40'); [c.r, c.g, c.b, c.a].join()", "10,20,30,40"},
         {"var c = new Color(9, 9, 9, 9); c.fromString('10 20'); [c.r, c.g, c.b, c.a].join()", "10,20,9,9"},
         {"var c = new Color(9, 9, 9, 9); c.fromString(42); [c.r, c.g, c.b, c.a].join()", "42,9,9,9"},
-        {"var c = new Color(); c.fromString('256 1 2 3'); [c.r, c.g, c.b, c.a].join()", "255,1,2,3"},
+        {"var c = new Color(); c.fromString('256 1 2 3'); [c.r, c.g, c.b, c.a].join()", "0,1,2,3"},
+        {"var c = new Color(); c.fromString('-1 257 -255 767'); [c.r, c.g, c.b, c.a].join()", "255,1,1,255"},
         {"var c = new Color(255, 255, 255, 255); c.negative(); [c.r, c.g, c.b, c.a].join()", "0,0,0,0"},
         {"var c = new Color(55, 0, 255, 55); c.negative(); [c.r, c.g, c.b, c.a].join()", "200,255,0,200"},
         // Alpha reaches 2 and comes back: nothing was clamped on the way.

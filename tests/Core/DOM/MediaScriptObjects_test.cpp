@@ -177,11 +177,17 @@ TEST(SoundScriptObjectTest, NewMakesASoundUnderTheParentGiven)
 {
     MediaScriptStage stage;
     EXPECT_EQ(stage.Run("var s = new Sound('Fresh', scene.Stage);"
-                        "output(s.name + ' ' + (scene.Stage.Fresh === s) + ' ' + s.volume);"),
-              Lines{"output: Fresh true 100"});
+                        "output(s.name + ' ' + (scene.Stage.Fresh === s) + ' ' + s.volume + ' ' +"
+                        "       (s.parent === scene.Stage) + ' ' + scene.Stage.sounds.length);"),
+              Lines{"output: Fresh true 100 true 2"});
     VAsset* fresh = stage.Find(u"Fresh");
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(dynamic_cast<CSound*>(fresh->GetComponent()), nullptr);
+    ASSERT_NE(fresh->GetAssetParent(), nullptr);
+    EXPECT_EQ(fresh->GetAssetParent(), stage.Find(u"Stage"));
+    // Already a child: attaching it again lists it once.
+    EXPECT_EQ(stage.Run("scene.Stage.attach(scene.Stage.Fresh); output(scene.Stage.sounds.length);"),
+              Lines{"output: 2"});
 }
 
 // ---------------------------------------------------------------- Music

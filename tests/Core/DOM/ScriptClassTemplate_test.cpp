@@ -92,7 +92,11 @@ TEST_F(ScriptClassTemplateTest, TinyIdPropertiesCrossByTheirValueType)
 {
     const std::pair<const char16_t*, const char*> cases[] = {
         {u"var c = new Color(); c.red = 7; c.red", "7"},
-        {u"c.red = 'not a number'; c.red", "0"},
+        // Reported by the one integer conversion, and 0 is passed.
+        {u"c.red = 5; c.red = 'not a number'", "error: Invalid Argument"},
+        {u"c.red", "0"},
+        {u"c.red = 2.5; c.red", "3"},
+        {u"c.red = -2.5; c.red", "-2"},
         {u"c.red = undefined; c.red", "0"},
         {u"c.red = '12'; c.red + 1", "13"},
         {u"c.name = 42; typeof c.name + ' ' + c.name", "string 42"},

@@ -1,6 +1,7 @@
 #include "Core/DOM/DOMManager.h"
 #include "Core/DOM/IScriptMouseHost.h"
 #include "Core/DOM/IScriptWindowHost.h"
+#include "tests/Core/DOM/IntegerConversionCases.h"
 #include "tests/support/RecordingScriptHost.h"
 #include "tests/support/ScriptWorldChecks.h"
 
@@ -104,6 +105,14 @@ TEST_F(WindowAndMouseObjectsTest, PropertiesReadTheirHostsAtEveryAccess)
     EXPECT_EQ(Value(u"mouse.x + mouse.x + mouse.y"), "73");
     EXPECT_EQ(mouse.positionCalls, 3);
     EXPECT_TRUE(host.Lines().empty());
+}
+
+TEST_F(WindowAndMouseObjectsTest, CursorNumbersConvertAsEveryScriptIntegerDoes)
+{
+    Create(true);
+    const auto value = [this](const char16_t* source) { return Value(source); };
+    ExpectIntegerConversions(value, "mouse.cursor", 1);
+    ExpectIntegerConversions(value, "mouse.cursorOverride");
 }
 
 TEST_F(WindowAndMouseObjectsTest, WithoutHostsEveryAccessIsAGeneralScriptErrorAndTheScriptGoesOn)

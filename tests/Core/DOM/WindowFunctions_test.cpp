@@ -3,6 +3,9 @@
 #include "tests/support/RecordingScriptHost.h"
 #include "tests/support/ScriptTestWorld.h"
 #include "tests/support/ScriptWorldChecks.h"
+#include "tests/support/ScriptedPresentation.h"
+#include "tests/support/TestAssetScriptClasses.h"
+#include "tests/support/TestComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +137,41 @@ TEST_F(WindowFunctionsTest, AFunctionCalledThroughAnotherObjectReachesNoHost)
     EXPECT_TRUE(host.Lines().empty());
     // The same functions called plainly reach the host.
     EXPECT_EQ(Value(u"confirm('x')"), "true");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowFunctionsNavigateTest, ARelativeUrlNamesAPageBesideThePresentationThenMustBeAWebPage)
+{
+    struct Case {
+        const char16_t* presentation;
+        const char* url;
+        Lines host;
+    };
+    const Case cases[] = {
+        {u"http://127.0.0.1:8080/shows/intro.qx", "next.html", {"navigate: http://127.0.0.1:8080/shows/next.html 0   "}},
+        {u"http://127.0.0.1:8080/shows/intro.qx", "../top.html?a=1", {"navigate: http://127.0.0.1:8080/top.html?a=1 0   "}},
+        {u"https://example.com/a/b/show.qx", "/root.html", {"navigate: https://example.com/root.html 0   "}},
+        {u"https://example.com/a/show.qx", "//other.example/x", {"navigate: https://other.example/x 0   "}},
+        {u"https://example.com/a/show.qx", "http://elsewhere.example/", {"navigate: http://elsewhere.example/ 0   "}},
+        {u"https://example.com/a/show.qx", "javascript:alert(1)", {}},
+        // A page beside a presentation on this machine is no web page.
+        {u"file:///home/author/shows/intro.qx", "next.html", {}},
+        {u"file:///home/author/shows/intro.qx", "https://example.com/next.html",
+         {"navigate: https://example.com/next.html 0   "}},
+        {u"", "next.html", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        ScriptedPresentation scripted(kTestPlayerId, TestAssetScriptClasses());
+        scripted.presentation.SetSourceUrl(WideString(c.presentation));
+        const std::string call = std::string("output(navigate('") + c.url + "', 0, '', '', ''));";
+        Lines expected = c.host;
+        expected.push_back(c.host.empty() ? "output: false" : "output: true");
+        EXPECT_EQ(scripted.Run(call.c_str()), expected);
+    }
 }
 
 }  // namespace

@@ -97,7 +97,8 @@ TEST(ColorTest, FromStringSetsTheBytesItReadsAndKeepsTheRest)
         {u"  51\t102 ", 0.2f, 0.4f, 0.3f, 0.4f},
         {u"", 0.1f, 0.2f, 0.3f, 0.4f},
         {u"x 1 2 3", 0.1f, 0.2f, 0.3f, 0.4f},
-        {u"300 -7 70000 -70000", 1, 0, 1, 0}, // clamped, never wrapped
+        {u"300 -7 70000 -70000", 44 / 255.0f, 249 / 255.0f, 112 / 255.0f, 144 / 255.0f}, // low 8 bits
+        {u"256 511 -256 65535", 0, 1, 0, 1},
         {u"+51 0.5 1", 0.2f, 0, 0.3f, 0.4f},   // "0" is read, ".5" is not a number
         {u"51 \u0133", 0.2f, 0.2f, 0.3f, 0.4f},
     };

@@ -10,6 +10,11 @@
 #include <sstream>
 
 namespace {
+// The control's script error box: its file and line, a blank line, the
+// message (here of two lines) and what Retry and Cancel do.
+constexpr const char* kBoxText = "Script Error: show.js(12)\r\n\r\nboom\nat the second line\r\nPress Retry to continue "
+                                 "or Cancel to supress additional error messages.";
+
 TEST(HostDialogResponderTest, OffScreenEachDialogIsPrintedAndAnsweredAsTheCommandLineSays)
 {
     const struct {
@@ -21,17 +26,20 @@ TEST(HostDialogResponderTest, OffScreenEachDialogIsPrintedAndAnsweredAsTheComman
         std::ostringstream out;
         ConsoleLines lines(out);
         const ScopedDialogResponder responder(MakeHostDialogResponder(lines, {c.confirm, c.prompt}, false));
-        EXPECT_EQ(ShowMessageBox(0, "careful", "Tuvik Script Alert", MB_OK | MB_ICONWARNING, "alert"), IDOK);
+        EXPECT_EQ(ShowMessageBox(0, "careful\r\nnow", "Tuvik Script Alert", MB_OK | MB_ICONWARNING, "alert"), IDOK);
         EXPECT_EQ(ShowMessageBox(0, "sure?", "Tuvik Script Confirm", MB_OKCANCEL, "confirm"), c.confirmAnswer);
         EXPECT_EQ(ShowPromptDialog(0, "name?", "guest"), c.prompt);
+        // Retry: the next error is printed too.
+        EXPECT_EQ(ShowMessageBox(0, kBoxText, "Tuvik Script Error", MB_RETRYCANCEL, "script error"), IDRETRY);
         EXPECT_EQ(ShowMessageBox(0, "Script Error: a(1)", "Tuvik Script Error", MB_RETRYCANCEL, "script error"),
-                  IDCANCEL);
+                  IDRETRY);
         EXPECT_FALSE(ShowWarningDialog(0, "Warning", "old"));
         EXPECT_EQ(ShowPopupMenu(0, 1, 2, {{5, "Five", false, false}}), 0);
         EXPECT_EQ(ShowMessageBox(0, "Install?", "Update", MB_YESNO), IDNO);
-        EXPECT_EQ(out.str(), "alert: careful\n"
+        EXPECT_EQ(out.str(), "alert: careful\\nnow\n"
                              "confirm: sure? -> " + std::string(c.confirm ? "yes" : "no") + "\n"
                              "prompt: name?\n"
+                             "script error: show.js(12): boom\\nat the second line\n"
                              "script error: Script Error: a(1)\n"
                              "warning: old\n"
                              "menu\n"

@@ -1,4 +1,8 @@
 #include "Hosts/Browser/PngSnapshot.h"
+#include "Platform/Com/ClassRegistration.h"
+#include "Platform/Com/ClassesRootText.h"
+#include "Platform/Com/GuidText.h"
+#include "_Win32/TuvikClient/TuvikClientIds.h"
 #include "samples/SampleCatalog.h"
 #include "tests/Hosts/Browser/TuvikHostRun.h"
 #include "tests/support/EchoingPresentation.h"
@@ -164,5 +168,97 @@ TEST_F(TuvikHostTest, AScriptsDialogsArePrintedAndAnsweredAsTheCommandLineSays)
     for (const char* line : {"\nconfirm: Proceed? -> yes\n", "\nprompt: Proceed?\n", "\nalert: thanks Ada\n",
                              "\nexternalCommand: answered true Ada\n"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+}
+} // namespace
+
+namespace {
+// A store written by another build names a server this process cannot
+// load: the host says which file and why, registers its own engine
+// library as at the first run, and plays.
+TEST_F(TuvikHostTest, AControlRegisteredFromAServerThatDoesNotLoadIsRegisteredAgain)
+{
+    TempDirectory directory;
+    const std::string show = WriteEchoingPresentation(directory.GetPath()).string();
+    directory.WriteFile("not-a-library.so", "plain text, no ELF file");
+    struct Case {
+        std::string server;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {directory.FilePath("gone/libQxengine.so").string(), "No such file"},
+        {directory.FilePath("not-a-library.so").string(), "not-a-library.so"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        ASSERT_EQ(RunHost("--register").exitCode, 0);
+        ASSERT_TRUE(SetClassesRootText("CLSID\\" + GuidText(CLSID_TuvikClient2) + "\\InprocServer32", "", c.server));
+        const HostRun run = RunHost("--headless --frames 2 " + Quoted(show));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const size_t said = run.output.find("tuvik-host: the registered control " + c.server + " cannot be loaded: ");
+        ASSERT_NE(said, std::string::npos) << run.output;
+        const std::string line = run.output.substr(said, run.output.find('\n', said) - said);
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        EXPECT_NE(run.output.find("\ntuvik-host: registering the control from "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("\noutput: echo ready\n"), std::string::npos) << run.output;
+        const std::string registered = RegisteredServerPath(CLSID_TuvikClient2);
+        EXPECT_NE(registered, c.server);
+        EXPECT_TRUE(registered.ends_with("/libQxengine.so")) << registered;
+    }
+}
+} // namespace
+
+namespace {
+// Sound on the machine's own output: on a machine without a sound card the
+// run says so once, and the sound library under SDL says nothing.
+TEST_F(TuvikHostTest, WithoutASoundCardARunSaysSoOnceAndNoLibraryPrints)
+{
+    TempDirectory directory;
+    const std::string show = WriteEchoingPresentation(directory.GetPath()).string();
+    const HostRun run = RunHost("--headless --frames 2 " + Quoted(show), "TUVIK_AUDIO= SDL_AUDIODRIVER=alsa");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("ALSA"), std::string::npos) << run.output;
+    const std::string nowhere = "tuvik: no sound device, sound plays nowhere\n";
+    const size_t said = run.output.find(nowhere);
+    if (said != std::string::npos)
+        EXPECT_EQ(run.output.find(nowhere, said + 1), std::string::npos) << run.output;
+}
+} // namespace
+
+namespace {
+// A script's relative URL names a page beside the presentation's page: one
+// served over HTTP goes there, one on this machine is no web page.
+TEST_F(TuvikHostTest, ARelativeNavigationGoesBesideTheServedPageOnly)
+{
+    TempDirectory directory;
+    const std::string show = WriteEchoingPresentation(directory.GetPath()).string();
+    LoopbackHttpServer server;
+    server.Serve("/shows/echoing.qx", LoopbackHttpServer::Body(ReadFileBytes(show)));
+    const std::string served = server.UrlFor("/shows/echoing.qx");
+    const std::string origin = server.UrlFor("/");
+    struct Case {
+        std::string page;
+        std::string url;
+        std::string navigation;
+    };
+    const Case cases[] = {
+        {served, "next.html", "navigate: " + origin + "shows/next.html 0 _self"},
+        {served, "../top.html", "navigate: " + origin + "top.html 0 _self"},
+        {show, "next.html", ""},
+        {show, "https://example.com/next.html", "navigate: https://example.com/next.html 0 _self"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page + " " + c.url);
+        const HostRun run = RunHost("--headless --frames 2 --call internalCommand navigate " + Quoted(c.url) + " " +
+                                    Quoted(c.page));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const bool navigates = !c.navigation.empty();
+        EXPECT_NE(run.output.find(std::string("\nexternalCommand: navigated ") + (navigates ? "true" : "false") + "\n"),
+                  std::string::npos)
+            << run.output;
+        if (navigates)
+            EXPECT_NE(run.output.find("\n" + c.navigation + "\n"), std::string::npos) << run.output;
+        else
+            EXPECT_EQ(run.output.find("\nnavigate: "), std::string::npos) << run.output;
+    }
 }
 } // namespace

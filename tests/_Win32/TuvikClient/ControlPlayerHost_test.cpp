@@ -2,6 +2,7 @@
 #include "_Win32/TuvikClient/ProgressMessage.h"
 #include "Platform/Gui/DialogResponder.h"
 #include "Platform/Gui/MessageBox.h"
+#include "tests/support/IdlePlayer.h"
 #include "tests/support/RecordingControlPage.h"
 #include "tests/support/UiThreadPump.h"
 
@@ -289,6 +290,56 @@ struct PercentCase {
     int32_t total;
     int32_t percent;
 };
+
+// Counts the pauses it is asked for.
+class PausedPlayer : public IdlePlayer {
+public:
+    bool Pause() override
+    {
+        ++pauses;
+        return true;
+    }
+    int32_t pauses = 0;
+};
+
+TEST_F(ControlPlayerHostTest, ThePlayerIsPausedAtTheLastFrameWantedOfItsPresentation)
+{
+    constexpr int32_t kFrameDrawn = 2;
+    constexpr int32_t kLoadComplete = 3;
+    struct Case {
+        int32_t framesBeforeTheLoad;
+        int64_t stopAfter;
+        bool stopAfterTheLoad;
+        int32_t pausedAtFrame;
+    };
+    const Case cases[] = {
+        {0, 5, false, 5},   // set before the load: the presentation's 5th frame
+        {4, 2, false, 2},   // frames before the load completes do not count
+        {0, 3, true, 6},    // set after 3 frames of the presentation: 3 more
+        {2, 0, false, 0},   // never
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopAfter);
+        ControlPlayerHost host = MakeHost();
+        PausedPlayer player;
+        host.SetPlayer(&player);
+        if (!c.stopAfterTheLoad)
+            host.StopAfter(c.stopAfter);
+        for (int32_t i = 0; i < c.framesBeforeTheLoad; ++i)
+            host.Notify(kFrameDrawn, 0);
+        host.LoadProgress(kLoadComplete, u"", 100, 100);
+        int32_t pausedAt = 0;
+        for (int32_t frame = 1; frame <= 8; ++frame) {
+            if (c.stopAfterTheLoad && frame == 4)
+                host.StopAfter(c.stopAfter);
+            host.Notify(kFrameDrawn, 0);
+            if (player.pauses > 0 && pausedAt == 0)
+                pausedAt = frame;
+        }
+        EXPECT_EQ(pausedAt, c.pausedAtFrame);
+        EXPECT_LE(player.pauses, 1);
+    }
+}
 
 TEST(ProgressMessageTest, PercentStaysWithin0To100WithoutWrapping)
 {
