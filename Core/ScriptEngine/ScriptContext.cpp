@@ -71,7 +71,10 @@ bool ScriptContext::Evaluate(const char* fileName, const char* source, size_t le
         ReportFailure();
         return false;
     }
-    CollectFunctions();
+    // Nothing calls the main context's functions by name: scriptlets,
+    // however many, record none.
+    if (!IsMainContext())
+        CollectFunctions();
     if (resultText && !result.isNullOrUndefined())
         *resultText = ScriptText::ToNarrow(context, result).c_str();
     return true;
@@ -144,6 +147,17 @@ bool ScriptContext::CallFunction2(const char* name, const char* text1, const cha
         args[i].setString(string);
     }
     return Call(name, args);
+}
+
+bool ScriptContext::RunJob(JS::HandleObject job)
+{
+    JSContext* context = GetJSContext();
+    ScriptEngine::Entry entry(engine_, *this);
+    JS::RootedValue result(context);
+    if (JS::Call(context, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &result))
+        return true;
+    ReportFailure();
+    return false;
 }
 
 void ScriptContext::ReportFailure() noexcept

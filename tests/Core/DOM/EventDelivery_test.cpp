@@ -406,21 +406,24 @@ TEST_F(EventDeliveryTest, ABehaviorDetachedDuringADeliveryFinishesItAndGetsNoUpd
     EXPECT_TRUE(host.Lines().empty());
 }
 
-TEST_F(EventDeliveryTest, ARunawayHandlerIsStoppedAndLaterFramesRun)
+TEST_F(EventDeliveryTest, ARunawayHandlerIsStoppedAndPutDownWhileTheOthersRunOn)
 {
     ScriptLimits limits;
     limits.runTimeMs = 200;
     scripted.World().GetScriptEngine()->SetLimits(limits);
     Stage(u"var frames = 0;\n"
           u"function onUpdate(e) { frames++; if (frames == 2) for (;;) {} output('frame ' + frames); }");
+    Stage(u"function onUpdate(e) { output('other'); }");
     for (int i = 0; i < 4; ++i)
         Frame();
     const Lines lines = host.Lines();
-    ASSERT_EQ(lines.size(), 4u);
+    // The runaway spends its frame: the other behavior waits for the next.
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "output: frame 1");
-    EXPECT_EQ(lines[1].rfind("script error", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[2], "output: frame 3");
-    EXPECT_EQ(lines[3], "output: frame 4");
+    EXPECT_EQ(lines[1], "output: other");
+    EXPECT_EQ(lines[2].rfind("script error", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "output: other");
+    EXPECT_EQ(lines[4], "output: other");
 }
 
 TEST_F(EventDeliveryTest, EventsThatMustNotBeDeliveredAreDropped)
