@@ -110,6 +110,7 @@ void ScriptEngine::Shutdown()
     mainContext_.Reset();
     globalRoot_.reset();
     overMemoryCap_ = false;
+    memoryStopReported_ = false;
     // The world's realm is unreachable now; collect it before the context
     // goes on serving the thread's other worlds.
     JS_GC(runtime_->GetJSContext());
@@ -223,13 +224,20 @@ void ScriptEngine::CheckMemoryCap()
         return;
     JSContext* context = GetJSContext();
     JSAutoRealm realm(context, globalRoot_);
-    if (runtime_->WorldHeapBytes(*this) <= limits_.memoryBytes)
+    if (runtime_->WorldHeapBytes(*this) <= limits_.memoryBytes) {
+        memoryStopReported_ = false;
         return;
+    }
     // What the world still reaches, not what it dropped, counts.
     JS_GC(context);
-    if (runtime_->WorldHeapBytes(*this) <= limits_.memoryBytes)
+    if (runtime_->WorldHeapBytes(*this) <= limits_.memoryBytes) {
+        memoryStopReported_ = false;
         return;
+    }
     overMemoryCap_ = true;
+    // A world whose last run was stopped at its cap has said so already.
+    if (memoryStopReported_)
+        return;
     ScriptErrorRecord record;
     record.message = WideString("out of memory");
     Swallowing([&] { mainContext_->ReportError(record); });

@@ -90,6 +90,8 @@ public:
         ScriptThreadRuntime* runtime_;
     };
     bool IsOverMemoryCap() const noexcept { return overMemoryCap_; }
+    // The watchdog stopped a run of the world at its memory cap and said so.
+    void NoteMemoryStop() noexcept { memoryStopReported_ = true; }
 
     // One entry into the world's scripts on the owner thread: the world's
     // realm, the watchdog's run and the running script context. The
@@ -148,5 +150,6 @@ private:
     std::vector<int32_t> deferredReleases_;
     ScriptContext* runningContext_ = nullptr;
     bool overMemoryCap_ = false;
+    bool memoryStopReported_ = false;
     std::unordered_set<BaseScriptObject*> liveObjects_;
 };

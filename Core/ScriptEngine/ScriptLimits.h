@@ -7,6 +7,6 @@
 #include <cstdint>
 
 struct ScriptLimits {
-    int32_t runTimeMs = 1000;
+    int32_t runTimeMs = 2000;
     size_t memoryBytes = size_t{128} << 20;
 };

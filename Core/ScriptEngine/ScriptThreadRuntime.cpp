@@ -257,6 +257,8 @@ bool ScriptThreadRuntime::CheckLimits() noexcept
     if (reason == StopReason::None)
         return true;
     stopReason_ = reason;
+    if (reason == StopReason::MemoryLimit)
+        engine.NoteMemoryStop();
     stopped_ = true;
     ++stopCount_;
     // Every frame still on the stack meets the stop at its next check.

@@ -11,29 +11,17 @@
 #include "Core/Utility/PresentationLimits.h"
 #include "Core/VirtualAssets/VAsset.h"
 #include "tests/support/NodeScriptStage.h"
+#include "tests/support/OutputHookHost.h"
 #include "tests/support/RecordingRenderContext.h"
 #include "tests/support/ScriptedPresentation.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A recording host that also hands each output to the test.
-class HookedHost : public RecordingScriptHost {
-public:
-    void Output(const WideString& text) override
-    {
-        RecordingScriptHost::Output(text);
-        if (onOutput)
-            onOutput(text);
-    }
-    std::function<void(const WideString&)> onOutput;
-};
 
 bool IsScriptError(const std::string& line)
 {
@@ -103,7 +91,7 @@ public:
         return frames;
     }
 
-    HookedHost host;
+    OutputHookHost host;
     ScriptedPresentation scripted{1, NodeStageClasses(), &host};
     RecordingRenderContext renderContext;
 };
@@ -216,6 +204,8 @@ TEST_F(BoundedScriptWorkTest, AWorldOverItsMemoryRunsNothingMore)
 
 TEST_F(BoundedScriptWorkTest, AScriptMadeTreeStopsAtTheDepthLimitAndFramesStillRun)
 {
+    // Hundreds of attaches take their time on a busy machine: only the depth may stop them.
+    SetLimits(120000);
     const Lines lines = RunProgramLines(
         "var parent = scene.Stage.Rig, depth = 0;\n"
         "for (var i = 0; i < 2000 && parent; i++) {\n"

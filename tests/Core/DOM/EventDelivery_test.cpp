@@ -10,6 +10,7 @@
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/VAsset.h"
+#include "tests/support/OutputHookHost.h"
 #include "tests/support/RaisesQVException.h"
 #include "tests/support/ScopedCapturingLog.h"
 #include "tests/support/ScriptedPresentation.h"
@@ -43,18 +44,6 @@ bool Logged(const ScopedCapturingLog& log, const std::string& text)
             return true;
     return false;
 }
-
-// A recording host that also hands each output to the test.
-class OutputHookHost : public RecordingScriptHost {
-public:
-    void Output(const WideString& text) override
-    {
-        RecordingScriptHost::Output(text);
-        if (onOutput)
-            onOutput(text);
-    }
-    std::function<void(const WideString&)> onOutput;
-};
 
 // Counts the events deleted, to see who holds them.
 int g_deletedEvents = 0;
