@@ -52,7 +52,8 @@ AssetScriptObject* AssetCollectionScriptObject::GetElement(size_t position) cons
 
 size_t AssetCollectionScriptObject::PositionOf(const AssetScriptObject* element) const
 {
-    for (size_t i = 0; i < elements_.size(); ++i) {
+    // From the end: a tree taken down removes its children last first.
+    for (size_t i = elements_.size(); i-- > 0;) {
         if (elements_[i]->GetNative() == element)
             return i;
     }
@@ -63,8 +64,10 @@ void AssetCollectionScriptObject::Add(const WideString& name, AssetScriptObject*
 {
     if (!element)
         ThrowQVException(kModule, __LINE__, kScriptObjectError);
-    if (names_.emplace(name, element).second)
+    if (names_.emplace(name, element).second) {
+        nameOf_.emplace(element, name);
         DefineDynamicProperty(name, true);
+    }
     const size_t count = elements_.size();
     elements_.push_back(std::make_unique<RootedScriptObject>(GetJSContext(), element));
     DefineDynamicProperty(PositionName(count), true);
@@ -102,11 +105,11 @@ void AssetCollectionScriptObject::Remove(AssetScriptObject* element)
         elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(position));
         DeleteProperty(PositionName(elements_.size()));
     }
-    const auto named =
-        std::find_if(names_.begin(), names_.end(), [&](const auto& entry) { return entry.second == element; });
-    if (named != names_.end()) {
-        DeleteProperty(named->first);
-        names_.erase(named);
+    const auto name = nameOf_.find(element);
+    if (name != nameOf_.end()) {
+        DeleteProperty(name->second);
+        names_.erase(name->second);
+        nameOf_.erase(name);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class AssetScriptObject;
@@ -50,4 +51,6 @@ private:
 
     std::vector<std::unique_ptr<RootedScriptObject>> elements_;
     std::map<WideString, AssetScriptObject*> names_;
+    // The name each named member holds in names_, for its removal.
+    std::unordered_map<const AssetScriptObject*, WideString> nameOf_;
 };
