@@ -10,12 +10,15 @@
 #include "Core/ScriptEngine/ScriptThreadRuntime.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
 
 namespace {
 
 constexpr const char16_t* kModule = u"Core\\ScriptEngine\\ScriptEngine";
+// How often entries outside a frame measure the world in full.
+constexpr auto kMeasureInterval = std::chrono::milliseconds(10);
 // Promise jobs run for the world, not for one script id.
 constexpr int32_t kWorldJobs = INT32_MIN;
 
@@ -213,9 +216,22 @@ bool ScriptEngine::MayStartScript()
         return false;
     // Inside a run the interrupt callback watches the heap, and a frame is
     // measured when it opens.
-    if (!runtime_->IsRunning() && !runtime_->HasBudget())
+    if (!runtime_->IsRunning() && !runtime_->HasBudget() && IsMeasureDue())
         CheckMemoryCap();
     return !overMemoryCap_;
+}
+
+bool ScriptEngine::IsMeasureDue() noexcept
+{
+    // The full measure reads the engine's memory report; entries in quick
+    // succession (a load attaching thousands of behaviors) take it at a
+    // steady pace, or at once when the collected heap alone is over.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastMeasure_ < kMeasureInterval &&
+        js::GetGCHeapUsageForObjectZone(globalRoot_) <= limits_.memoryBytes)
+        return false;
+    lastMeasure_ = now;
+    return true;
 }
 
 void ScriptEngine::CheckMemoryCap()

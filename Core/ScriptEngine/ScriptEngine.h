@@ -13,6 +13,7 @@
 #include "Core/ScriptEngine/SpiderMonkey.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <map>
@@ -119,6 +120,7 @@ private:
     // Measures the world once no script of it runs; over its cap after a
     // collection, it is put down for good with one error.
     void CheckMemoryCap();
+    bool IsMeasureDue() noexcept;
     // A run of the context's script; one the interrupt callback stopped
     // puts the context down.
     template <typename Run>
@@ -151,5 +153,6 @@ private:
     ScriptContext* runningContext_ = nullptr;
     bool overMemoryCap_ = false;
     bool memoryStopReported_ = false;
+    std::chrono::steady_clock::time_point lastMeasure_;
     std::unordered_set<BaseScriptObject*> liveObjects_;
 };
