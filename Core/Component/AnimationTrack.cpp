@@ -68,11 +68,12 @@ void CAnimationTrack::CopyFrom(const CAsset* other)
     SharedBufferHolder<CKeyCurve>::operator=(*static_cast<const CAnimationTrack*>(other));
 }
 
-bool CAnimationTrack::UpdateTree(FrameContext& /*frame*/)
+bool CAnimationTrack::EnterUpdate(FrameContext& /*frame*/)
 {
+    // A track has no children to walk and nothing to draw.
     if (IsGuidUnassigned())
         ApplyTime();
-    return true;
+    return false;
 }
 
 void CAnimationTrack::ApplyTime()

@@ -28,7 +28,7 @@ public:
     // Shares the other track's curve; the binding stays as it is.
     void CopyFrom(const CAsset* other) override;
     // Applies the time only for a track no virtual asset drives.
-    bool UpdateTree(FrameContext& frame) override;
+    bool EnterUpdate(FrameContext& frame) override;
     bool IsTimeDriven() const override { return true; }
     void ApplyTime() override;
     Publishable* CreatePublishable() override;

@@ -134,11 +134,44 @@ CAsset* CAsset::Clone(bool deep)
 
 bool CAsset::UpdateTree(FrameContext& frame)
 {
-    if (!Update(frame))
+    if (!EnterUpdate(frame))
         return false;
-    ForEachChild([&](CAsset* child) { UpdateChild(frame, child); });
-    FinishUpdate(frame);
+    // The frame's path may already hold an outer walk: this one works above it.
+    std::vector<FrameContext::UpdateStep>& path = frame.updatePath;
+    const size_t base = path.size();
+    try {
+        path.push_back({this, 0, 0});
+        while (path.size() > base) {
+            FrameContext::UpdateStep& step = path.back();
+            CAsset* entered = step.asset;
+            CAsset* child = entered->NextChild(step.key, step.index);
+            if (!child) {
+                path.pop_back();
+                entered->FinishUpdate(frame);
+            } else if (child->EnterUpdate(frame)) {
+                path.push_back({child, 0, 0});
+            }
+        }
+    } catch (...) {
+        path.resize(base);
+        throw;
+    }
     return true;
+}
+
+CAsset* CAsset::NextChild(uint32_t& key, size_t& index) const
+{
+    // By key and index rather than iterators: the lists may change while
+    // the walk is below them.
+    for (auto list = childLists_.lower_bound(key); list != childLists_.end(); ++list) {
+        if (list->first != key) {
+            key = list->first;
+            index = 0;
+        }
+        if (index < list->second.size())
+            return list->second[index++];
+    }
+    return nullptr;
 }
 
 bool CAsset::Update(FrameContext& frame)
@@ -162,8 +195,6 @@ void CAsset::FinishUpdate(FrameContext& frame)
     if (object && frame.traversal.renderContext)
         frame.traversal.renderContext->AddRenderItems(object, &frame.traversal);
 }
-
-void CAsset::UpdateChild(FrameContext& frame, CAsset* child) { child->UpdateTree(frame); }
 
 void CAsset::SavePublishable(Publishable& target)
 {

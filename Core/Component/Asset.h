@@ -36,12 +36,13 @@ public:
     // A new, unattached component of this type with this one's values and,
     // when deep, copies of the whole subtree; nobody holds it yet.
     CAsset* Clone(bool deep) override;
-    virtual bool UpdateTree(FrameContext& frame);
+    // This component's update and, while they are active, its children's,
+    // depth first without recursing once per level.
+    bool UpdateTree(FrameContext& frame);
     virtual void SetSuppressed(bool suppressed) { suppressed_ = suppressed; }
     virtual bool IsSuppressed() const { return suppressed_; }
     virtual bool Update(FrameContext& frame);
     virtual void FinishUpdate(FrameContext& frame);
-    virtual void UpdateChild(FrameContext& frame, CAsset* child);
     virtual void OnParentActiveChanged(bool /*parentActive*/) {}
     virtual void OnActivationChanged(bool /*activated*/) {}
     virtual RenderObject* GetRenderObject() { return nullptr; }
@@ -126,6 +127,12 @@ public:
     FrameContext* GetFrameContext() const noexcept { return frameContext_; }
 
 protected:
+    // The component's own step as the walk reaches it: true when the walk
+    // goes on to its children and then finishes it.
+    virtual bool EnterUpdate(FrameContext& frame) { return Update(frame); }
+    // The child after the one the key and index name, moving them past it;
+    // null after the last.
+    CAsset* NextChild(uint32_t& key, size_t& index) const;
     void SetInteractive(bool interactive) noexcept { interactive_ = interactive; }
     void SetSubtreeInteractive(bool interactive) noexcept { subtreeInteractive_ = interactive; }
     void SetIdBits(uint32_t bits) noexcept { id_ = static_cast<int32_t>(static_cast<uint32_t>(id_) | bits); }

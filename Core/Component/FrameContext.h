@@ -3,6 +3,11 @@
 // publish and the traversal state. Built once per presentation.
 #include "Core/Component/TraversalStack.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CAsset;
 class CCamera;
 class CameraView;
 
@@ -16,4 +21,14 @@ public:
     CCamera* currentCamera = nullptr;
     CameraView* currentCameraView = nullptr;
     CTraversalStack traversal;
+
+    // Where the update walk stands in each component it entered: the list
+    // key and the index of the next child. Kept from frame to frame so a
+    // steady walk allocates nothing.
+    struct UpdateStep {
+        CAsset* asset;
+        uint32_t key;
+        size_t index;
+    };
+    std::vector<UpdateStep> updatePath;
 };

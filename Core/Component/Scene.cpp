@@ -47,7 +47,7 @@ void CScene::CopyFrom(const CAsset* other)
         CAsset::CopyFrom(other);
 }
 
-bool CScene::UpdateTree(FrameContext& frame)
+bool CScene::EnterUpdate(FrameContext& frame)
 {
     CTraversalStack& walk = frame.traversal;
     walk.sceneScale = 1.0f;
@@ -56,7 +56,7 @@ bool CScene::UpdateTree(FrameContext& frame)
         walk.sceneMax[i] = FLT_MAX;
     }
     walk.sceneFlag = false;
-    return CAsset::UpdateTree(frame);
+    return CAsset::EnterUpdate(frame);
 }
 
 bool CScene::Update(FrameContext& frame)

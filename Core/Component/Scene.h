@@ -24,7 +24,7 @@ public:
 
     void Initialize(int32_t playerId, int32_t presentationId) override;
     void CopyFrom(const CAsset* other) override;
-    bool UpdateTree(FrameContext& frame) override;
+    bool EnterUpdate(FrameContext& frame) override;
     bool Update(FrameContext& frame) override;
     RenderObject* GetRenderObject() override { return &renderObject_; }
     // The scene's own object is a member and is never deleted here.

@@ -52,7 +52,8 @@ AssetScriptObject* AssetCollectionScriptObject::GetElement(size_t position) cons
 
 size_t AssetCollectionScriptObject::PositionOf(const AssetScriptObject* element) const
 {
-    for (size_t i = 0; i < elements_.size(); ++i) {
+    // From the end: a tree taken down removes its children last first.
+    for (size_t i = elements_.size(); i-- > 0;) {
         if (elements_[i]->GetNative() == element)
             return i;
     }
@@ -63,32 +64,36 @@ void AssetCollectionScriptObject::Add(const WideString& name, AssetScriptObject*
 {
     if (!element)
         ThrowQVException(kModule, __LINE__, kScriptObjectError);
-    if (names_.emplace(name, element).second)
+    if (names_.emplace(name, element).second) {
+        nameOf_.emplace(element, name);
         DefineDynamicProperty(name, true);
+    }
     const size_t count = elements_.size();
     elements_.push_back(std::make_unique<RootedScriptObject>(GetJSContext(), element));
-    SortByPriority();
     DefineDynamicProperty(PositionName(count), true);
+    MoveIntoPlace(count);
 }
 
-void AssetCollectionScriptObject::SortByPriority()
+int32_t AssetCollectionScriptObject::PriorityAt(size_t position) const
 {
-    // Every priority is read before anything moves, so a member that cannot
-    // be read leaves the order as it was.
-    std::vector<std::pair<int32_t, std::unique_ptr<RootedScriptObject>>> keyed;
-    std::vector<int32_t> priorities;
-    for (const auto& element : elements_) {
-        AssetScriptObject* member = element->As<AssetScriptObject>();
-        if (!member)
-            ThrowQVException(kModule, __LINE__, E_FAIL);
-        priorities.push_back(member->GetLong(kPriorityId));
-    }
-    for (size_t i = 0; i < elements_.size(); ++i)
-        keyed.emplace_back(priorities[i], std::move(elements_[i]));
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        elements_[i] = std::move(keyed[i].second);
+    AssetScriptObject* member = elements_[position]->As<AssetScriptObject>();
+    if (!member)
+        ThrowQVException(kModule, __LINE__, E_FAIL);
+    return member->GetLong(kPriorityId);
+}
+
+void AssetCollectionScriptObject::MoveIntoPlace(size_t position)
+{
+    // The others are in order already: the new member passes only those of
+    // a lower priority, from the end, so equal priorities keep their order
+    // of addition. Every priority is read before anything moves.
+    const int32_t priority = PriorityAt(position);
+    size_t place = position;
+    while (place > 0 && PriorityAt(place - 1) < priority)
+        --place;
+    const auto first = elements_.begin();
+    std::rotate(first + static_cast<std::ptrdiff_t>(place), first + static_cast<std::ptrdiff_t>(position),
+                first + static_cast<std::ptrdiff_t>(position) + 1);
 }
 
 void AssetCollectionScriptObject::Remove(AssetScriptObject* element)
@@ -100,11 +105,11 @@ void AssetCollectionScriptObject::Remove(AssetScriptObject* element)
         elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(position));
         DeleteProperty(PositionName(elements_.size()));
     }
-    const auto named =
-        std::find_if(names_.begin(), names_.end(), [&](const auto& entry) { return entry.second == element; });
-    if (named != names_.end()) {
-        DeleteProperty(named->first);
-        names_.erase(named);
+    const auto name = nameOf_.find(element);
+    if (name != nameOf_.end()) {
+        DeleteProperty(name->second);
+        names_.erase(name->second);
+        nameOf_.erase(name);
     }
 }
 

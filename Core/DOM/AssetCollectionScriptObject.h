@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class AssetScriptObject;
@@ -43,8 +44,13 @@ public:
 private:
     // The position of the member, or the count when it is none.
     size_t PositionOf(const AssetScriptObject* element) const;
-    void SortByPriority();
+    // Raises when the member's Priority cannot be read.
+    int32_t PriorityAt(size_t position) const;
+    // Moves the member at the position ahead of those it outranks.
+    void MoveIntoPlace(size_t position);
 
     std::vector<std::unique_ptr<RootedScriptObject>> elements_;
     std::map<WideString, AssetScriptObject*> names_;
+    // The name each named member holds in names_, for its removal.
+    std::unordered_map<const AssetScriptObject*, WideString> nameOf_;
 };

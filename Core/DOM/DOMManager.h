@@ -139,6 +139,8 @@ private:
     // The next entry of the update walk under way; none when not walking.
     static constexpr size_t kNoWalk = static_cast<size_t>(-1);
     size_t updateWalkNext_ = kNoWalk;
+    // Where the walk under way ends: the list as it began.
+    size_t updateWalkEnd_ = 0;
     CPresentation* presentation_ = nullptr;
     ScriptEnvironment environment_;
     std::map<int32_t, Registered> objectsById_;

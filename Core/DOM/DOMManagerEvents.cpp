@@ -11,6 +11,7 @@
 #include "Core/Utility/ClientMode.h"
 #include "Core/VirtualAssets/VAsset.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -18,6 +19,9 @@ namespace {
 
 constexpr const char16_t* kModule = u"Core\\DOM\\DOMManager";
 constexpr uint32_t kCommandKind = 0x1000004;
+// Events that a frame's handlers may queue and still see delivered in
+// that frame; the rest wait for the next.
+constexpr size_t kEventsQueuedDuringFrame = 1024;
 enum SharedEventObject { kEventObject = 0, kMouseEventObject = 1, kKeyEventObject = 2 };
 
 // The handler names in narrow characters, by event id, made once.
@@ -67,17 +71,21 @@ void DOMManager::OnFrame(CEvent* updateEvent)
 {
     if (IsClientMode())
         return;
+    // The frame's handlers, events and promise jobs share one run time.
+    const ScriptEngine::FrameBudget budget(*engine_);
     DispatchQueuedEvents();
     if (updateEvent)
         RunUpdateHandlers(updateEvent);
+    engine_->RunPromiseJobs();
 }
 
 void DOMManager::DispatchQueuedEvents()
 {
-    // Events queued by the handlers are delivered by the same loop. An entry
-    // leaves the queue before its delivery, so one that fails is dropped,
-    // never met again at the head.
-    while (!eventQueue_.empty()) {
+    // Events queued by the handlers are delivered by the same loop, up to a
+    // cap, so handlers that queue events for each other cannot hold the
+    // frame. An entry leaves the queue before its delivery, so one that
+    // fails is dropped, never met again at the head.
+    for (size_t left = eventQueue_.size() + kEventsQueuedDuringFrame; left > 0 && !eventQueue_.empty(); --left) {
         QueuedEvent entry = std::move(eventQueue_.front());
         eventQueue_.pop_front();
         DeliverQueuedEvent(entry);
@@ -103,9 +111,12 @@ void DOMManager::DeliverQueuedEvent(const QueuedEvent& entry)
 
 void DOMManager::RunUpdateHandlers(CEvent* updateEvent)
 {
-    // By index, so behaviors added by a handler are reached this frame; a
-    // detach moves the walk back with the list (OnUpdateEntryRemoved).
-    for (updateWalkNext_ = 0; updateWalkNext_ < updateList_.size();) {
+    // Only the behaviors listed when the walk begins: one attached by a
+    // handler (or detached and attached again) waits for the next frame. By
+    // index, and a detach moves the walk and its end back with the list
+    // (OnUpdateEntryRemoved).
+    updateWalkEnd_ = updateList_.size();
+    for (updateWalkNext_ = 0; updateWalkNext_ < std::min(updateWalkEnd_, updateList_.size());) {
         VAsset* entry = updateList_[updateWalkNext_++];
         // An entry whose component is gone cannot become a behavior again
         // by itself: it is passed over, the others still run.
@@ -116,12 +127,17 @@ void DOMManager::RunUpdateHandlers(CEvent* updateEvent)
         DispatchEvent(behavior->GetId(), updateEvent);
     }
     updateWalkNext_ = kNoWalk;
+    updateWalkEnd_ = 0;
 }
 
 void DOMManager::OnUpdateEntryRemoved(size_t index) noexcept
 {
-    if (updateWalkNext_ != kNoWalk && index < updateWalkNext_)
+    if (updateWalkNext_ == kNoWalk)
+        return;
+    if (index < updateWalkNext_)
         --updateWalkNext_;
+    if (index < updateWalkEnd_)
+        --updateWalkEnd_;
 }
 
 void DOMManager::DispatchEvent(int32_t scriptId, CEvent* event)

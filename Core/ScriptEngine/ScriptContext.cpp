@@ -151,6 +151,17 @@ bool ScriptContext::CallFunction2(const char* name, const char* text1, const cha
     return Call(name, args);
 }
 
+bool ScriptContext::RunJob(JS::HandleObject job)
+{
+    JSContext* context = GetJSContext();
+    ScriptEngine::Entry entry(engine_, *this);
+    JS::RootedValue result(context);
+    if (JS::Call(context, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &result))
+        return true;
+    ReportFailure();
+    return false;
+}
+
 void ScriptContext::ReportFailure() noexcept
 {
     Swallowing([this] {

@@ -46,6 +46,12 @@ public:
     // when the argument has no JSObject) or with two strings.
     bool CallFunction1(const char* name, BaseScriptObject* argument);
     bool CallFunction2(const char* name, const char* text1, const char* text2);
+    // Runs one promise job the world queued.
+    bool RunJob(JS::HandleObject job);
+
+    // A context whose script ran past its bound gets no further calls.
+    void PutDown() noexcept { putDown_ = true; }
+    bool IsPutDown() const noexcept { return putDown_; }
 
     ScriptEngine& GetEngine() const noexcept { return engine_; }
     JSContext* GetJSContext() const noexcept;
@@ -78,4 +84,5 @@ private:
     ScriptEngine& engine_;
     JS::PersistentRootedObject scope_;
     std::vector<NarrowString> functionNames_;
+    bool putDown_ = false;
 };

@@ -6,14 +6,21 @@
 #include "Core/ScriptEngine/IScriptThreadExecutor.h"
 #include "Core/ScriptEngine/MainScriptContext.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
+#include "Core/ScriptEngine/ScriptJobQueue.h"
 #include "Core/ScriptEngine/ScriptThreadRuntime.h"
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstring>
 
 namespace {
 
 constexpr const char16_t* kModule = u"Core\\ScriptEngine\\ScriptEngine";
+// How often entries outside a frame measure the world in full.
+constexpr auto kMeasureInterval = std::chrono::milliseconds(10);
+// Promise jobs run for the world, not for one script id.
+constexpr int32_t kWorldJobs = INT32_MIN;
 
 }  // namespace
 
@@ -98,12 +105,15 @@ void ScriptEngine::Shutdown()
     }
     if (!runtime_)
         return;
+    runtime_->GetJobQueue().DropJobs(globalRoot_);
     contexts_.clear();
     deferredReleases_.clear();
     DeleteLiveObjects();
     globalObject_.Reset();
     mainContext_.Reset();
     globalRoot_.reset();
+    overMemoryCap_ = false;
+    memoryStopReported_ = false;
     // The world's realm is unreachable now; collect it before the context
     // goes on serving the thread's other worlds.
     JS_GC(runtime_->GetJSContext());
@@ -164,21 +174,108 @@ bool ScriptEngine::RunScript(const char* fileName, const char* source, size_t le
         if (!IsInitialised())
             return false;
         FlushDeferredReleases();
+        // Attached again before its release took effect: it keeps its context.
+        std::erase(deferredReleases_, scriptId);
+        if (!MayStartScript())
+            return false;
         ScriptContext* context = FindContext(scriptId);
         if (!context)
             context = contexts_.emplace(scriptId, std::make_unique<ScriptContext>(*this)).first->second.get();
-        // A release the script's own top level asks for waits as during a call.
-        ++callDepth_;
-        NarrowString result;
-        bool evaluated = false;
-        try {
-            evaluated = context->Evaluate(fileName, source, length, scope, &result);
-        } catch (...) {
-            --callDepth_;
-            throw;
+        return RunGuarded(scriptId, [&] {
+            NarrowString result;
+            return context->Evaluate(fileName, source, length, scope, &result);
+        });
+    });
+}
+
+template <typename Run>
+bool ScriptEngine::RunGuarded(int32_t scriptId, Run&& run)
+{
+    // A release the script itself asks for waits until the run is over.
+    struct CallDepth {
+        explicit CallDepth(int32_t& depth) : depth_(depth) { ++depth_; }
+        ~CallDepth() { --depth_; }
+        int32_t& depth_;
+    };
+    const uint64_t stops = runtime_->GetStopCount();
+    bool ran = false;
+    {
+        const CallDepth inCall(callDepth_);
+        ran = run();
+    }
+    if (runtime_ && runtime_->GetStopCount() != stops) {
+        if (ScriptContext* context = FindContext(scriptId))
+            context->PutDown();
+    }
+    return ran;
+}
+
+bool ScriptEngine::MayStartScript()
+{
+    if (!IsInitialised() || overMemoryCap_ || runtime_->IsBudgetSpent())
+        return false;
+    // Inside a run the interrupt callback watches the heap, and a frame is
+    // measured when it opens.
+    if (!runtime_->IsRunning() && !runtime_->HasBudget() && IsMeasureDue())
+        CheckMemoryCap();
+    return !overMemoryCap_;
+}
+
+bool ScriptEngine::IsMeasureDue() noexcept
+{
+    // The full measure reads the engine's memory report; entries in quick
+    // succession (a load attaching thousands of behaviors) take it at a
+    // steady pace, or at once when the collected heap alone is over.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastMeasure_ < kMeasureInterval &&
+        js::GetGCHeapUsageForObjectZone(globalRoot_) <= limits_.memoryBytes)
+        return false;
+    lastMeasure_ = now;
+    return true;
+}
+
+void ScriptEngine::CheckMemoryCap()
+{
+    if (overMemoryCap_ || !IsInitialised())
+        return;
+    JSContext* context = GetJSContext();
+    JSAutoRealm realm(context, globalRoot_);
+    if (runtime_->WorldHeapBytes(*this) <= limits_.memoryBytes) {
+        memoryStopReported_ = false;
+        return;
+    }
+    // What the world still reaches, not what it dropped, counts.
+    JS_GC(context);
+    if (runtime_->WorldHeapBytes(*this) <= limits_.memoryBytes) {
+        memoryStopReported_ = false;
+        return;
+    }
+    overMemoryCap_ = true;
+    // A world whose last run was stopped at its cap has said so already.
+    if (memoryStopReported_)
+        return;
+    ScriptErrorRecord record;
+    record.message = WideString("out of memory");
+    Swallowing([&] { mainContext_->ReportError(record); });
+}
+
+void ScriptEngine::RunPromiseJobs()
+{
+    OnOwnerThread(true, [this] {
+        if (!IsInitialised())
+            return true;
+        // Jobs that queue jobs go on within the frame's one budget.
+        const FrameBudget budget(*this);
+        JS::RootedObject job(GetJSContext());
+        while (IsInitialised() && runtime_->GetJobQueue().TakeJob(globalRoot_, &job)) {
+            if (!MayStartScript()) {
+                runtime_->GetJobQueue().DropJobs(globalRoot_);
+                break;
+            }
+            MainScriptContext& main = *mainContext_;
+            RunGuarded(kWorldJobs, [&] { return main.RunJob(job); });
         }
-        --callDepth_;
-        return evaluated;
+        return true;
     });
 }
 
@@ -210,12 +307,10 @@ bool ScriptEngine::CallHandler(int32_t scriptId, Call&& call)
 {
     return OnOwnerThread(false, [&] {
         ScriptContext* context = IsInitialised() ? FindContext(scriptId) : nullptr;
-        if (!context)
+        if (!context || context->IsPutDown() || !MayStartScript())
             return false;
-        ++callDepth_;
         bool called = false;
-        const bool finished = Swallowing([&] { called = call(*context); });
-        --callDepth_;
+        const bool finished = Swallowing([&] { called = RunGuarded(scriptId, [&] { return call(*context); }); });
         return finished && called;
     });
 }
@@ -262,7 +357,7 @@ bool ScriptEngine::DropScript(int32_t scriptId)
 bool ScriptEngine::EvaluateScriptlet(const char* fileName, const char* source, bool* errorFlag, NarrowString* text)
 {
     return OnOwnerThread(false, [&] {
-        if (mainContext_.IsEmpty())
+        if (mainContext_.IsEmpty() || !MayStartScript())
             return false;
         return mainContext_->EvaluateCaptured(fileName, source, globalObject_.Get(), errorFlag, text);
     });
@@ -271,6 +366,25 @@ bool ScriptEngine::EvaluateScriptlet(const char* fileName, const char* source, b
 ScriptContext* ScriptEngine::GetRunningContext() const noexcept
 {
     return runningContext_ ? runningContext_ : mainContext_.Get();
+}
+
+ScriptEngine::FrameBudget::FrameBudget(ScriptEngine& engine) : runtime_(nullptr)
+{
+    if (!engine.IsInitialised() || !engine.IsOwnerThread())
+        return;
+    // Held until the budget closes, whatever the frame does to the world.
+    runtime_ = &ScriptThreadRuntime::Acquire();
+    if (!runtime_->IsRunning() && !runtime_->HasBudget())
+        engine.CheckMemoryCap();
+    runtime_->OpenBudget(engine);
+}
+
+ScriptEngine::FrameBudget::~FrameBudget()
+{
+    if (!runtime_)
+        return;
+    runtime_->CloseBudget();
+    runtime_->Release();
 }
 
 ScriptEngine::Entry::Entry(ScriptEngine& engine, ScriptContext& context)

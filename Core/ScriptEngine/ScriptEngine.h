@@ -13,6 +13,7 @@
 #include "Core/ScriptEngine/SpiderMonkey.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <map>
@@ -60,6 +61,9 @@ public:
     bool CallFunction1(int32_t scriptId, const char* name, BaseScriptObject* argument);
     bool CallFunction2(int32_t scriptId, const char* name, const char* text1, const char* text2);
     bool ReleaseScript(int32_t scriptId);
+    // Runs the promise jobs the world's scripts queued, and those they
+    // queue, while the frame's budget lasts; what is left then is dropped.
+    void RunPromiseJobs();
     bool EvaluateScriptlet(const char* fileName, const char* source, bool* errorFlag, NarrowString* text);
 
     MainScriptContext* GetMainContext() const noexcept { return mainContext_.Get(); }
@@ -72,6 +76,23 @@ public:
     // world's teardown can unbind and delete the ones still alive.
     void RegisterObject(BaseScriptObject* object);
     void UnregisterObject(BaseScriptObject* object) noexcept;
+
+    // Everything the world's scripts do from its opening to its end shares
+    // one run time: a frame's handlers, events and promise jobs together.
+    // A world found over its memory cap when it opens runs nothing more.
+    class FrameBudget {
+    public:
+        explicit FrameBudget(ScriptEngine& engine);
+        ~FrameBudget();
+        FrameBudget(const FrameBudget&) = delete;
+        FrameBudget& operator=(const FrameBudget&) = delete;
+
+    private:
+        ScriptThreadRuntime* runtime_;
+    };
+    bool IsOverMemoryCap() const noexcept { return overMemoryCap_; }
+    // The watchdog stopped a run of the world at its memory cap and said so.
+    void NoteMemoryStop() noexcept { memoryStopReported_ = true; }
 
     // One entry into the world's scripts on the owner thread: the world's
     // realm, the watchdog's run and the running script context. The
@@ -93,6 +114,17 @@ public:
 
 private:
     void FlushDeferredReleases();
+    // Whether a script may start now: the world is alive and within its
+    // memory, and the frame's budget (when one is open) is not spent.
+    bool MayStartScript();
+    // Measures the world once no script of it runs; over its cap after a
+    // collection, it is put down for good with one error.
+    void CheckMemoryCap();
+    bool IsMeasureDue() noexcept;
+    // A run of the context's script; one the interrupt callback stopped
+    // puts the context down.
+    template <typename Run>
+    bool RunGuarded(int32_t scriptId, Run&& run);
     bool DropScript(int32_t scriptId);
     ScriptContext* FindContext(int32_t scriptId) const;
     void DeleteLiveObjects() noexcept;
@@ -119,5 +151,8 @@ private:
     int32_t callDepth_ = 0;
     std::vector<int32_t> deferredReleases_;
     ScriptContext* runningContext_ = nullptr;
+    bool overMemoryCap_ = false;
+    bool memoryStopReported_ = false;
+    std::chrono::steady_clock::time_point lastMeasure_;
     std::unordered_set<BaseScriptObject*> liveObjects_;
 };

@@ -6,13 +6,16 @@
 #include "Core/ScriptEngine/ScriptEngine.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptFailure.h"
+#include "Core/ScriptEngine/ScriptJobQueue.h"
 #include "Core/ScriptEngine/ScriptWatchdog.h"
 #include "Core/ScriptEngine/SpiderMonkey.h"
 
 #include <pthread.h>
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -26,14 +29,37 @@ constexpr size_t kEngineHeapBytes = size_t{32} << 20;
 constexpr size_t kLargestNativeStackQuota = size_t{1} << 20;
 constexpr size_t kSmallestNativeStackQuota = size_t{64} << 10;
 
+// How long the process's end waits for other threads' scripts to end.
+constexpr auto kScriptThreadsEndBound = std::chrono::seconds(10);
+
 thread_local ScriptThreadRuntime* tCurrent = nullptr;
-std::atomic<int32_t> gLiveContexts{0};
+std::mutex gContextsLock;
+std::condition_variable gContextEnded;
+int32_t gLiveContexts = 0;
+
+void CountContext(int32_t change)
+{
+    std::lock_guard<std::mutex> hold(gContextsLock);
+    gLiveContexts += change;
+    if (change < 0)
+        gContextEnded.notify_all();
+}
 
 void ShutDownAtExit()
 {
-    // A context still alive (a thread that never let go of its worlds)
-    // needs the engine: leave it to the process's end.
-    if (gLiveContexts.load() == 0)
+    // A thread that still runs scripts (one whose stop timed out) must end
+    // before the engine, and the engine's own statics after this, go away.
+    const int32_t own = tCurrent ? 1 : 0;
+    std::unique_lock<std::mutex> hold(gContextsLock);
+    if (!gContextEnded.wait_for(hold, kScriptThreadsEndBound, [own] { return gLiveContexts <= own; })) {
+        // It did not: nothing may be torn down under it, so the process
+        // ends here.
+        std::fflush(nullptr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    // This thread's own context (one that never let go of its worlds)
+    // needs the engine to the last.
+    if (gLiveContexts == 0)
         JS_ShutDown();
 }
 
@@ -93,7 +119,7 @@ ScriptThreadRuntime& ScriptThreadRuntime::Acquire()
         JSContext* context = JS_NewContext(JS::DefaultHeapMaxBytes);
         if (!context)
             ThrowQVException(kModule, __LINE__, kScriptEngineError);
-        gLiveContexts.fetch_add(1);
+        CountContext(1);
         std::unique_ptr<ScriptThreadRuntime> runtime(new ScriptThreadRuntime(context));
         if (!JS::InitSelfHostedCode(context))
             ThrowQVException(kModule, __LINE__, kScriptEngineError);
@@ -101,6 +127,8 @@ ScriptThreadRuntime& ScriptThreadRuntime::Acquire()
         if (!JS_AddInterruptCallback(context, &ScriptThreadRuntime::InterruptCallback))
             ThrowQVException(kModule, __LINE__, kScriptEngineError);
         runtime->watchdog_ = std::make_unique<ScriptWatchdog>(context);
+        runtime->jobQueue_ = std::make_unique<ScriptJobQueue>();
+        JS::SetJobQueue(context, runtime->jobQueue_.get());
         tCurrent = runtime.release();
     }
     ++tCurrent->users_;
@@ -118,10 +146,13 @@ ScriptThreadRuntime::~ScriptThreadRuntime()
 {
     watchdog_.reset();
     RunDeferredDeletions();
+    // Its roots must be gone before the context; the queue itself after it.
+    if (jobQueue_)
+        jobQueue_->DropAll();
     JS_DestroyContext(context_);
     // Natives of objects that the context's last collection finalised.
     RunDeferredDeletions();
-    gLiveContexts.fetch_sub(1);
+    CountContext(-1);
 }
 
 void ScriptThreadRuntime::Release() noexcept
@@ -156,7 +187,8 @@ void ScriptThreadRuntime::EnterRun(ScriptEngine& engine) noexcept
 {
     if (running_.empty()) {
         stopReason_ = StopReason::None;
-        watchdog_->Arm(engine.GetLimits().runTimeMs);
+        if (budgets_ == 0)
+            watchdog_->Arm(engine.GetLimits().runTimeMs);
     }
     running_.push_back(&engine);
 }
@@ -166,13 +198,32 @@ void ScriptThreadRuntime::LeaveRun() noexcept
     running_.pop_back();
     if (!running_.empty())
         return;
-    watchdog_->Disarm();
+    stopped_ = false;
+    if (budgets_ == 0)
+        watchdog_->Disarm();
     // What a stopped allocation loop made and no longer holds is freed now,
     // before the world's next run is measured against its cap.
     if (collectAfterRun_) {
         collectAfterRun_ = false;
         JS_GC(context_);
     }
+}
+
+void ScriptThreadRuntime::OpenBudget(ScriptEngine& engine) noexcept
+{
+    if (budgets_++ == 0 && running_.empty())
+        watchdog_->Arm(engine.GetLimits().runTimeMs);
+}
+
+void ScriptThreadRuntime::CloseBudget() noexcept
+{
+    if (--budgets_ == 0 && running_.empty())
+        watchdog_->Disarm();
+}
+
+bool ScriptThreadRuntime::IsBudgetSpent() const noexcept
+{
+    return budgets_ > 0 && watchdog_->IsExpired();
 }
 
 ScriptThreadRuntime::StopReason ScriptThreadRuntime::TakeStopReason(ScriptErrorRecord* place) noexcept
@@ -193,8 +244,10 @@ bool ScriptThreadRuntime::InterruptCallback(JSContext*)
 
 bool ScriptThreadRuntime::CheckLimits() noexcept
 {
-    if (running_.empty() || stopReason_ != StopReason::None)
-        return stopReason_ == StopReason::None;
+    if (running_.empty())
+        return true;
+    if (stopped_)
+        return false;
     ScriptEngine& engine = *running_.back();
     StopReason reason = StopReason::None;
     if (watchdog_->IsExpired())
@@ -204,6 +257,12 @@ bool ScriptThreadRuntime::CheckLimits() noexcept
     if (reason == StopReason::None)
         return true;
     stopReason_ = reason;
+    if (reason == StopReason::MemoryLimit)
+        engine.NoteMemoryStop();
+    stopped_ = true;
+    ++stopCount_;
+    // Every frame still on the stack meets the stop at its next check.
+    JS_RequestInterruptCallback(context_);
     collectAfterRun_ = reason == StopReason::MemoryLimit;
     stoppedRunTimeMs_ = engine.GetLimits().runTimeMs;
     Swallowing([this] {

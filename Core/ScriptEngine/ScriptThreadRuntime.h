@@ -15,6 +15,7 @@
 struct JSContext;
 class BaseScriptObject;
 class ScriptEngine;
+class ScriptJobQueue;
 class ScriptWatchdog;
 
 class ScriptThreadRuntime {
@@ -38,10 +39,28 @@ public:
     void RemoveMemoryCap(size_t bytes) noexcept;
 
     // Entries into scripts. The outermost arms the watchdog with the world's
-    // run time; the innermost world is the one whose memory is checked.
+    // run time, unless a frame's budget is open; the innermost world is the
+    // one whose memory is checked. A run once stopped stays stopped until
+    // its outermost entry is left: nothing below it can swallow the stop.
     void EnterRun(ScriptEngine& engine) noexcept;
     void LeaveRun() noexcept;
     bool IsRunning() const noexcept { return !running_.empty(); }
+    bool IsStopped() const noexcept { return stopped_; }
+    // How many runs the interrupt callback stopped so far.
+    uint64_t GetStopCount() const noexcept { return stopCount_; }
+
+    // A frame's budget: every entry until it closes shares one deadline,
+    // the run time of the world that opened it. Budgets nest; the outermost
+    // counts.
+    void OpenBudget(ScriptEngine& engine) noexcept;
+    void CloseBudget() noexcept;
+    bool HasBudget() const noexcept { return budgets_ > 0; }
+    // An open budget whose time is used up: no further entry may start.
+    bool IsBudgetSpent() const noexcept;
+
+    // The heap the world holds now, buffers included.
+    uint64_t WorldHeapBytes(ScriptEngine& engine) noexcept;
+    ScriptJobQueue& GetJobQueue() noexcept { return *jobQueue_; }
 
     // Why the interrupt callback stopped the last run, and where (file name
     // and line into the record); taken once.
@@ -60,13 +79,15 @@ private:
     explicit ScriptThreadRuntime(JSContext* context);
     static bool InterruptCallback(JSContext* context);
     bool CheckLimits() noexcept;
-    // The heap the running world holds now.
-    uint64_t WorldHeapBytes(ScriptEngine& engine) noexcept;
     void ApplyHeapCeiling() noexcept;
 
     JSContext* context_;
     std::unique_ptr<ScriptWatchdog> watchdog_;
+    std::unique_ptr<ScriptJobQueue> jobQueue_;
     int32_t users_ = 0;
+    int32_t budgets_ = 0;
+    bool stopped_ = false;
+    uint64_t stopCount_ = 0;
     size_t memoryCaps_ = 0;
     std::vector<ScriptEngine*> running_;
     StopReason stopReason_ = StopReason::None;

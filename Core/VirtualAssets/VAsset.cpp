@@ -302,6 +302,9 @@ int32_t VAsset::DetachFromParent()
 
 void VAsset::AttachToParent(VAsset* parent, bool useTimeBaseOwner)
 {
+    // Scripts build trees too: the same depth limit as a file's, and no cycle.
+    if (!parent || !parent->GetAssetNode().CanTakeChild(&assetNode_))
+        Raise(__LINE__);
     DetachFromParent();
     VTimeAspect& parentTime = parent->GetTimeAspect();
     VTimeAspect* timeNode = useTimeBaseOwner ? parentTime.GetTimeBaseOwner() : parentTime.GetTimeRoot();

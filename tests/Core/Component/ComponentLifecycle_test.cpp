@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace {
 constexpr HRESULT kComponentFailure = MakeHResult(0x800455F0u);
 constexpr const char16_t* kFactorySource = u"Core\\Component\\ComponentFactory";
@@ -153,6 +157,25 @@ TEST(UpdateWalk, AnInactiveComponentSkipsItsSubtree)
     EXPECT_EQ(child->updates, 1);
     EXPECT_EQ(child->parentActiveChanges, std::vector<bool>{false});
     EXPECT_EQ(parent->GetFrameContext(), nullptr);
+}
+
+TEST(UpdateWalk, ATreeFarDeeperThanTheStackWouldHoldIsWalkedOnceThrough)
+{
+    // Linked below the virtual assets' depth limit: only the walk's own
+    // bookkeeping stands between it and the stack's end.
+    constexpr int kLevels = 200000;
+    std::vector<std::unique_ptr<TestAsset>> chain;
+    chain.push_back(MakeTestAsset(kTypeGroup));
+    for (int i = 1; i < kLevels; ++i) {
+        chain.push_back(MakeTestAsset(kTypeGroup));
+        chain[chain.size() - 2]->AddChild(chain.back().get());
+    }
+    FrameContext frame;
+    EXPECT_TRUE(chain.front()->UpdateTree(frame));
+    EXPECT_TRUE(std::all_of(chain.begin(), chain.end(), [](const auto& level) { return level->updates == 1; }));
+    EXPECT_TRUE(frame.updatePath.empty());
+    for (auto level = chain.rbegin(); level != chain.rend(); ++level)
+        (*level)->RemoveAllChildren(false);
 }
 
 TEST(UpdateWalk, UpdatingAnUninitialisedComponentRaises)

@@ -10,6 +10,7 @@
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/VAsset.h"
+#include "tests/support/OutputHookHost.h"
 #include "tests/support/RaisesQVException.h"
 #include "tests/support/ScopedCapturingLog.h"
 #include "tests/support/ScriptedPresentation.h"
@@ -43,18 +44,6 @@ bool Logged(const ScopedCapturingLog& log, const std::string& text)
             return true;
     return false;
 }
-
-// A recording host that also hands each output to the test.
-class OutputHookHost : public RecordingScriptHost {
-public:
-    void Output(const WideString& text) override
-    {
-        RecordingScriptHost::Output(text);
-        if (onOutput)
-            onOutput(text);
-    }
-    std::function<void(const WideString&)> onOutput;
-};
 
 // Counts the events deleted, to see who holds them.
 int g_deletedEvents = 0;
@@ -406,21 +395,24 @@ TEST_F(EventDeliveryTest, ABehaviorDetachedDuringADeliveryFinishesItAndGetsNoUpd
     EXPECT_TRUE(host.Lines().empty());
 }
 
-TEST_F(EventDeliveryTest, ARunawayHandlerIsStoppedAndLaterFramesRun)
+TEST_F(EventDeliveryTest, ARunawayHandlerIsStoppedAndPutDownWhileTheOthersRunOn)
 {
     ScriptLimits limits;
     limits.runTimeMs = 200;
     scripted.World().GetScriptEngine()->SetLimits(limits);
     Stage(u"var frames = 0;\n"
           u"function onUpdate(e) { frames++; if (frames == 2) for (;;) {} output('frame ' + frames); }");
+    Stage(u"function onUpdate(e) { output('other'); }");
     for (int i = 0; i < 4; ++i)
         Frame();
     const Lines lines = host.Lines();
-    ASSERT_EQ(lines.size(), 4u);
+    // The runaway spends its frame: the other behavior waits for the next.
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "output: frame 1");
-    EXPECT_EQ(lines[1].rfind("script error", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[2], "output: frame 3");
-    EXPECT_EQ(lines[3], "output: frame 4");
+    EXPECT_EQ(lines[1], "output: other");
+    EXPECT_EQ(lines[2].rfind("script error", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "output: other");
+    EXPECT_EQ(lines[4], "output: other");
 }
 
 TEST_F(EventDeliveryTest, EventsThatMustNotBeDeliveredAreDropped)

@@ -79,18 +79,23 @@ TEST_F(ScriptLimitsTest, AllocationWithoutEndEndsInOutOfMemory)
     }
 }
 
-TEST_F(ScriptLimitsTest, AHandlerThatRunsAwayFailsOnlyItsOwnFrame)
+TEST_F(ScriptLimitsTest, AHandlerThatRunsAwayIsPutDownAfterOneError)
 {
     ASSERT_TRUE(world.Run(3,
                           "var frames = 0;"
                           "function onUpdate(frame, unused) { if (frame == '2') { while (true) {} } frames++; }"));
+    // Both run in the global scope: the other script's handler has a name of its own.
+    ASSERT_TRUE(world.Run(4, "var others = 0; function onOther(frame, unused) { others++; }"));
     int failed = 0;
     for (int frame = 0; frame < 5; ++frame) {
         if (!world.engine.CallFunction2(3, "onUpdate", std::to_string(frame).c_str(), ""))
             ++failed;
+        EXPECT_TRUE(world.engine.CallFunction2(4, "onOther", "", ""));
     }
-    EXPECT_EQ(failed, 1);
-    EXPECT_EQ(world.Evaluate("frames"), "4");
+    // From the runaway on, its script gets no calls; the other one all of them.
+    EXPECT_EQ(failed, 3);
+    EXPECT_EQ(world.Evaluate("frames"), "2");
+    EXPECT_EQ(world.Evaluate("others"), "5");
     ASSERT_EQ(world.sink.errors.size(), 1u);
     EXPECT_EQ(world.sink.errors[0].message, "script stopped: it ran longer than 200 ms");
 }

@@ -1,0 +1,260 @@
+// Hostile behaviors against a played presentation: whatever their scripts
+// do, every frame ends, a runaway costs one frame and is put down, a world
+// over its memory runs nothing more, script-made trees stay within the
+// depth limit, and promises run from the world's own job queue.
+#include "Core/Component/Behavior.h"
+#include "Core/Component/Group.h"
+#include "Core/Component/Layer.h"
+#include "Core/DOM/DOMManager.h"
+#include "Core/Event/EventFactory.h"
+#include "Core/ScriptEngine/ScriptEngine.h"
+#include "Core/Utility/PresentationLimits.h"
+#include "Core/VirtualAssets/VAsset.h"
+#include "tests/support/NodeScriptStage.h"
+#include "tests/support/OutputHookHost.h"
+#include "tests/support/RecordingRenderContext.h"
+#include "tests/support/ScriptedPresentation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool IsScriptError(const std::string& line)
+{
+    return line.rfind("script error", 0) == 0;
+}
+
+size_t CountErrors(const Lines& lines)
+{
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), IsScriptError));
+}
+
+size_t CountLines(const Lines& lines, const std::string& line)
+{
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+// A played presentation with the world's classes: layer "Stage" > group
+// "Rig", behaviors staged under the root scene.
+class PlayedWorld {
+public:
+    PlayedWorld()
+    {
+        CLayer& layer = scripted.builder.NewLayer(u"Stage", LayerPlacement{});
+        scripted.builder.AddGroup(layer, u"Rig", Vector3(0.0f, 0.0f, 0.0f));
+        scripted.builder.Stage(layer);
+        scripted.Play(NodeScriptStage::kWidth, NodeScriptStage::kHeight);
+        // The staged tree is in place, and reachable by name, after a frame.
+        Frame();
+    }
+
+    void SetLimits(int32_t runTimeMs, size_t memoryBytes = ScriptLimits{}.memoryBytes)
+    {
+        ScriptLimits limits;
+        limits.runTimeMs = runTimeMs;
+        limits.memoryBytes = memoryBytes;
+        Engine().SetLimits(limits);
+    }
+    ScriptEngine& Engine() { return *scripted.World().GetScriptEngine(); }
+    std::vector<CBehavior*> Stage(const std::vector<const char16_t*>& scripts)
+    {
+        return scripted.StageBehaviors(scripts);
+    }
+    // The host's lines of a program run in the world.
+    Lines RunProgramLines(const char* program)
+    {
+        host.Clear();
+        scripted.Run(program);
+        Lines lines = host.Lines();
+        host.Clear();
+        return lines;
+    }
+    // The host's lines of one frame.
+    Lines Frame()
+    {
+        host.Clear();
+        scripted.presentation.Tick(&renderContext, false, nullptr);
+        Lines lines = host.Lines();
+        host.Clear();
+        return lines;
+    }
+    // The lines of the frames, one list per frame.
+    std::vector<Lines> Frames(int count)
+    {
+        std::vector<Lines> frames;
+        for (int i = 0; i < count; ++i)
+            frames.push_back(Frame());
+        return frames;
+    }
+
+    OutputHookHost host;
+    ScriptedPresentation scripted{1, NodeStageClasses(), &host};
+    RecordingRenderContext renderContext;
+};
+
+class BoundedScriptWorkTest : public ::testing::Test, public PlayedWorld {};
+
+TEST_F(BoundedScriptWorkTest, ABehaviorAttachedAgainInItsOwnUpdateRunsOncePerFrameAndKeepsItsContext)
+{
+    Stage({u"var n = n || 0;\n"
+           u"function onUpdate(e) { n++; output('update ' + n); var o = this.parent; o.detach(this); o.attach(this); }"});
+    EXPECT_EQ(Frames(3), (std::vector<Lines>{{"output: update 1"}, {"output: update 2"}, {"output: update 3"}}));
+}
+
+TEST_F(BoundedScriptWorkTest, ABehaviorMovedByItsOwnHandlerKeepsItsContextPastTheNextRelease)
+{
+    Stage({u"var n = n || 0;\n"
+           u"function onUpdate(e) { n++; output('moved ' + n); if (n == 1) scene.Stage.Rig.attach(this); }"});
+    EXPECT_EQ(Frame(), Lines{"output: moved 1"});
+    // Another behavior's program runs the releases that were put off.
+    Stage({u"var other = 1;"});
+    EXPECT_EQ(Frames(2), (std::vector<Lines>{{"output: moved 2"}, {"output: moved 3"}}));
+}
+
+TEST_F(BoundedScriptWorkTest, HandlersThatQueueEventsForEachOtherCannotHoldAFrame)
+{
+    CBehavior* behavior = Stage({u"function onTimer(e) { output('timer'); }"})[0];
+    // Every delivery queues the next one.
+    host.onOutput = [&](const WideString&) {
+        RefHolder<CEvent> event;
+        ASSERT_TRUE(EventFactory::CreateEvent(14, nullptr, nullptr, event));
+        event->SetTarget(behavior->GetParent());
+        behavior->OnBehaviorEvent(event.Get(), 0);
+    };
+    host.onOutput(WideString());
+    for (int frame = 0; frame < 3; ++frame) {
+        const Lines lines = Frame();
+        EXPECT_GT(CountLines(lines, "output: timer"), 0u);
+        EXPECT_LT(CountLines(lines, "output: timer"), 5000u);
+        EXPECT_EQ(scripted.World().GetQueuedEventCount(), 1u);
+    }
+    host.onOutput = nullptr;
+}
+
+struct RunawayCase {
+    const char* where;
+    const char16_t* script;
+};
+
+// Each runs away once; the behavior beside it is fine.
+const RunawayCase kRunaways[] = {
+    {"at the top level", u"for (;;) {}\nfunction onUpdate(e) { output('runaway updated'); }"},
+    {"in onAttach", u"function onAttach(e) { for (;;) {} }\nfunction onUpdate(e) { output('runaway updated'); }"},
+    {"in onUpdate", u"function onUpdate(e) { for (;;) {} }"},
+    {"in a conversion a native makes, in a loop that swallows what it can",
+     u"var slow = { toString: function() { for (;;) {} } };\n"
+     u"function onUpdate(e) { for (;;) { try { output(slow); } catch (x) {} } }"},
+    {"in a conversion a property setter makes, again and again",
+     u"var slow = { toString: function() { for (;;) {} } };\n"
+     u"function onUpdate(e) { for (;;) { try { this.name = slow; } catch (x) {} } }"},
+};
+
+TEST_F(BoundedScriptWorkTest, ARunawayCostsOneFrameIsReportedOnceAndIsPutDown)
+{
+    for (const RunawayCase& runaway : kRunaways) {
+        SCOPED_TRACE(runaway.where);
+        PlayedWorld fresh;
+        fresh.SetLimits(200);
+        fresh.Stage({runaway.script, u"function onUpdate(e) { output('fine'); }"});
+        Lines all = fresh.host.Lines();
+        for (const Lines& frame : fresh.Frames(4))
+            all.insert(all.end(), frame.begin(), frame.end());
+        EXPECT_EQ(CountErrors(all), 1u) << ::testing::PrintToString(all);
+        EXPECT_EQ(CountLines(all, "output: runaway updated"), 0u);
+        // One frame at most goes to the runaway; the others are the fine one's.
+        EXPECT_GE(CountLines(all, "output: fine"), 3u);
+    }
+}
+
+TEST_F(BoundedScriptWorkTest, TheBoundCoversAFramesHandlersTogether)
+{
+    SetLimits(200);
+    Stage({u"function onUpdate(e) { for (;;) {} }", u"function onUpdate(e) { output('after'); }"});
+    // The runaway spends the frame: the behavior after it waits for the next.
+    const Lines first = Frame();
+    EXPECT_EQ(CountErrors(first), 1u);
+    EXPECT_EQ(CountLines(first, "output: after"), 0u);
+    EXPECT_EQ(Frame(), Lines{"output: after"});
+}
+
+TEST_F(BoundedScriptWorkTest, AWorldOverItsMemoryRunsNothingMore)
+{
+    // Far more run time than it needs: only the memory can stop it.
+    SetLimits(120000, size_t{16} << 20);
+    // One native allocation per frame, too quick for the watchdog to see.
+    Stage({u"var hoard = [];\n"
+           u"function onUpdate(e) { hoard.push(new ArrayBuffer(4 << 20)); output('grew ' + hoard.length); }"});
+    std::vector<Lines> frames = Frames(12);
+    const auto over = std::find_if(frames.begin(), frames.end(), [](const Lines& lines) {
+        return std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+                   return line.find("out of memory") != std::string::npos;
+               }) != lines.end();
+    });
+    ASSERT_NE(over, frames.end()) << ::testing::PrintToString(frames);
+    EXPECT_EQ(CountErrors(*over), 1u);
+    for (auto after = over + 1; after != frames.end(); ++after)
+        EXPECT_EQ(*after, Lines{});
+    EXPECT_TRUE(Engine().IsOverMemoryCap());
+    EXPECT_EQ(RunProgramLines("output('still here');"), Lines{});
+}
+
+TEST_F(BoundedScriptWorkTest, AScriptMadeTreeStopsAtTheDepthLimitAndFramesStillRun)
+{
+    // Hundreds of attaches take their time on a busy machine: only the depth may stop them.
+    SetLimits(120000);
+    const Lines lines = RunProgramLines(
+        "var parent = scene.Stage.Rig, depth = 0;\n"
+        "for (var i = 0; i < 2000 && parent; i++) {\n"
+        "  var child = new Group('g' + i); parent.attach(child);\n"
+        "  if (child.parent != parent) { output('refused at ' + depth); parent = null; } else { parent = child; depth++; }\n"
+        "}\n"
+        "var a = new Group('a'), b = new Group('b'); a.attach(b); b.attach(a);\n"
+        "output('cycle ' + (a.parent == b));");
+    ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(IsScriptError(lines[0]));
+    ASSERT_EQ(lines[1].rfind("output: refused at ", 0), 0u);
+    const int depth = std::stoi(lines[1].substr(std::string("output: refused at ").size()));
+    EXPECT_GT(depth, kMaxTreeDepth - 10);
+    EXPECT_LT(depth, kMaxTreeDepth);
+    EXPECT_TRUE(IsScriptError(lines[2]));
+    EXPECT_EQ(lines[3], "output: cycle false");
+    EXPECT_EQ(Frames(2), (std::vector<Lines>{{}, {}}));
+}
+
+TEST_F(BoundedScriptWorkTest, PromiseJobsRunAfterTheFramesHandlers)
+{
+    Stage({u"Promise.resolve(1).then(function(v) { output('then ' + v); });\n"
+           u"async function waits() { await null; output('awaited'); }\n"
+           u"waits();\n"
+           u"function onUpdate(e) { output('update'); Promise.reject(new Error('refused')).catch(function(x) { output('caught ' + x.message); }); }"});
+    EXPECT_EQ(Frame(), (Lines{"output: update", "output: then 1", "output: awaited", "output: caught refused"}));
+    EXPECT_EQ(scripted.Value(u"Promise.resolve(2).then(function(v) { output('scriptlet ' + v); }); 'queued'"),
+              "queued");
+    EXPECT_EQ(Frame(), (Lines{"output: update", "output: scriptlet 2", "output: caught refused"}));
+}
+
+TEST_F(BoundedScriptWorkTest, APromiseChainWithoutEndCostsOneFrame)
+{
+    SetLimits(200);
+    Stage({u"function spin() { return Promise.resolve().then(spin); }\nspin();",
+           u"function onUpdate(e) { output('fine'); }"});
+    const std::vector<Lines> frames = Frames(3);
+    EXPECT_EQ(CountLines(frames[0], "output: fine"), 1u);
+    EXPECT_EQ(CountLines(frames[1], "output: fine"), 1u);
+    EXPECT_EQ(frames[2], Lines{"output: fine"});
+}
+
+TEST_F(BoundedScriptWorkTest, ManyBehaviorsSharingOneScriptLoadAndRunTheirFirstFrame)
+{
+    const std::vector<const char16_t*> scripts(1500, u"var n = 0;\nfunction onUpdate(e) { n++; }");
+    Stage(scripts);
+    Frame();
+    EXPECT_EQ(scripted.World().GetUpdateList().size(), scripts.size());
+    EXPECT_EQ(host.Lines(), Lines{});
+}
+
+}  // namespace
