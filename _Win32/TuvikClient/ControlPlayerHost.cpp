@@ -130,11 +130,11 @@ bool ControlPlayerHost::Notify(int32_t type, int32_t)
     return true;
 }
 
-bool ControlPlayerHost::GetHostInfo(IScriptableObject** info)
+bool ControlPlayerHost::GetHostInfo(std::shared_ptr<IScriptableObject>* info)
 {
     if (!info)
         return false;
-    *info = &environment_;
+    *info = environment_;
     return true;
 }
 
