@@ -215,7 +215,8 @@ TEST(ThreadedControllerTest, PlayedFramesAreHeldToTheMinimumFrameTime)
     FrameStatistics statistics;
     statistics.frameCount = 99;
     ASSERT_TRUE(controller.Start(&client, &statistics, nullptr));
-    EXPECT_EQ(statistics.frameCount, 0);
+    // Cleared; the thread's first paused frame may have been counted since.
+    EXPECT_LE(statistics.frameCount, 1);
     controller.Play();
     ASSERT_TRUE(WaitUntil([&] { return client.ticks >= 5; }));
     controller.Pause();
