@@ -12,30 +12,17 @@ cd "$(dirname "$0")/.."
 
 jobs=${TUVIK_JOBS:-$(nproc)}
 summary=$(mktemp)
-xvfb_pid=""
+. scripts/lib/xvfb.sh
+. scripts/lib/tsan-targets.sh
 cleanup() {
   rm -f "$summary"
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_xvfb
 }
 trap cleanup EXIT
 
 bash scripts/setup.sh
 
-# One X server for every window test of this run; it picks a free display
-# number itself, so runs side by side never share or race for one.
-start_xvfb() {
-  local numberfile
-  numberfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberfile" 2>/dev/null &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$numberfile" ] && break
-    sleep 0.1
-  done
-  [ -s "$numberfile" ] || { echo "test.sh: Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=":$(head -n1 "$numberfile")"
-  rm -f "$numberfile"
-}
+# One X server for every window test of this run.
 start_xvfb
 
 echo "=== asan: configure and build (tests and fuzz targets)"
@@ -49,10 +36,8 @@ ctest --preset asan -j "$jobs" | tee -a "$summary"
 
 echo "=== tsan: configure, build and the threaded tests"
 # Only the test programs that hold threaded tests (suites named Threaded...).
-tsan_targets=$(grep -rlE 'TEST(_F)?\(Threaded' tests --include='*_test.cpp' | xargs -r -n1 dirname | sort -u |
-  sed -e 's|^tests/||' -e 's|/|_|g' -e 's|^|test_|')
 cmake --preset tsan --fresh >/dev/null
-cmake --build --preset tsan -j "$jobs" --target $tsan_targets
+cmake --build --preset tsan -j "$jobs" --target $(tsan_targets)
 ctest --preset tsan -j "$jobs" -R Threaded | tee -a "$summary"
 
 echo "=== fuzz: replay (targets of the asan build)"

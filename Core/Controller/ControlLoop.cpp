@@ -142,6 +142,10 @@ void ControlLoop::RunFrame()
         switch (GetPlayState()) {
         case kPaused:
             hold.unlock();
+            // The frame ends before the thread goes idle: whoever reads the
+            // statistics during a pause sees the paused frame, not the last
+            // played one, without waiting for the next command.
+            FinishFrame();
             if (client)
                 Swallowing([&] { client->OnIdle(); });
             try {
@@ -150,7 +154,7 @@ void ControlLoop::RunFrame()
                 waitFailed = true;
                 throw;
             }
-            break;
+            return;
         case kSingleStep:
             if (client)
                 Swallowing([&] { client->OnTick(); });

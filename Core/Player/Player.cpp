@@ -673,10 +673,10 @@ bool Player::NextHostObject(bool* started, IScriptableObject** object)
     if (!started || !object || *started)
         return false;
     *started = true;
-    IScriptableObject* hostInfo = nullptr;
+    std::shared_ptr<IScriptableObject> hostInfo;
     if (!hostProxy_.GetHostInfo(&hostInfo))
-        hostInfo = nullptr;
-    scriptObject_.SetSources(hostInfo, &statistics_);
+        hostInfo.reset();
+    scriptObject_.SetSources(std::move(hostInfo), &statistics_);
     *object = &scriptObject_;
     return true;
 }

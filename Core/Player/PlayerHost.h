@@ -5,6 +5,7 @@
 #include "Common/Code/HResult.h"
 
 #include <cstdint>
+#include <memory>
 
 class IScriptableObject;
 
@@ -17,7 +18,9 @@ public:
     virtual bool OpenUrl(const char16_t*, int32_t, const char16_t*, const char16_t*, const char16_t*) { return false; }
     virtual bool Notify(int32_t, int32_t) { return false; }
     virtual bool Reserved5(int32_t, int32_t, int32_t) { return false; }
-    virtual bool GetHostInfo(IScriptableObject** info) = 0;
+    // Shared: the player's scripts may read it after the host is gone
+    // (a control thread that would not stop outlives its control).
+    virtual bool GetHostInfo(std::shared_ptr<IScriptableObject>* info) = 0;
     virtual bool GetCursorPos(int32_t*, int32_t*) { return false; }
     virtual bool SetCursorPos(int32_t, int32_t) { return false; }
     virtual bool SetCursor(int32_t) { return false; }

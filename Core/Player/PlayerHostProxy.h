@@ -56,7 +56,7 @@ public:
         PlayerHost* host = GetHost();
         return host && host->Reserved5(a, b, c);
     }
-    bool GetHostInfo(IScriptableObject** info) override
+    bool GetHostInfo(std::shared_ptr<IScriptableObject>* info) override
     {
         std::shared_lock hold(calls_);
         PlayerHost* host = GetHost();

@@ -74,10 +74,21 @@ void CopyScriptableName(const char16_t* text, int32_t capacity, char16_t* buffer
     buffer[i] = u'\0';
 }
 
-void PlayerScriptObject::SetSources(IScriptableObject* hostInfo, const FrameStatistics* statistics) noexcept
+void PlayerScriptObject::SetSources(std::shared_ptr<IScriptableObject> hostInfo, const FrameStatistics* statistics)
 {
-    hostInfo_ = hostInfo;
+    {
+        std::lock_guard hold(hostInfoLock_);
+        if (hostInfo_ && hostInfo_ != hostInfo)
+            earlierHostInfos_.push_back(std::move(hostInfo_));
+        hostInfo_ = std::move(hostInfo);
+    }
     statistics_ = statistics;
+}
+
+std::shared_ptr<IScriptableObject> PlayerScriptObject::HostInfo() const
+{
+    std::lock_guard hold(hostInfoLock_);
+    return hostInfo_;
 }
 
 void PlayerScriptObject::GetName(int32_t capacity, char16_t* buffer)
@@ -115,11 +126,11 @@ void PlayerScriptObject::GetProperty(int32_t id, ScriptVariant& value)
 
 void PlayerScriptObject::GetContainerProperty(int32_t id, ScriptVariant& value)
 {
-    IScriptableObject* hostInfo = hostInfo_.load();
+    const std::shared_ptr<IScriptableObject> hostInfo = HostInfo();
     if (!hostInfo)
         return;
     if (id == kContainer) {
-        value.SetObject(hostInfo);
+        value.SetObject(hostInfo.get());
     } else if (id == kContainerVersion) {
         value.SetString(OneDecimal(hostInfo->GetVersion()));
     } else {

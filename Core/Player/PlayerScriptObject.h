@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 struct FrameStatistics;
 
@@ -14,9 +17,10 @@ class PlayerScriptObject final : public IScriptableObject {
 public:
     static constexpr int32_t kPropertyCount = 11;
 
-    // The host's information object (borrowed, may be null) and the
-    // player's frame statistics (borrowed, may be null).
-    void SetSources(IScriptableObject* hostInfo, const FrameStatistics* statistics) noexcept;
+    // The host's information object (may be null), held for as long as
+    // this object lives, and the player's frame statistics (borrowed, may
+    // be null).
+    void SetSources(std::shared_ptr<IScriptableObject> hostInfo, const FrameStatistics* statistics);
 
     void GetName(int32_t capacity, char16_t* buffer) override;
     float GetVersion() override { return 2.0f; }
@@ -32,10 +36,15 @@ public:
 private:
     void GetContainerProperty(int32_t id, ScriptVariant& value);
     void GetStatistic(int32_t id, ScriptVariant& value) const;
+    std::shared_ptr<IScriptableObject> HostInfo() const;
 
     // Set on the thread that enumerates the host objects, read on the
     // control thread.
-    std::atomic<IScriptableObject*> hostInfo_{nullptr};
+    mutable std::mutex hostInfoLock_;
+    std::shared_ptr<IScriptableObject> hostInfo_;
+    // Ones given before: a script world published them as its container
+    // and keeps a plain pointer to them.
+    std::vector<std::shared_ptr<IScriptableObject>> earlierHostInfos_;
     std::atomic<const FrameStatistics*> statistics_{nullptr};
 };
 

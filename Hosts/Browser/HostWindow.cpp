@@ -60,7 +60,7 @@ public:
         g_signal_connect(host.window_, "focus-in-event", G_CALLBACK(Focus), &host);
         g_signal_connect(host.window_, "focus-out-event", G_CALLBACK(Focus), &host);
         g_signal_connect(host.area_, "size-allocate", G_CALLBACK(Allocated), &host);
-        g_signal_connect(host.area_, "draw", G_CALLBACK(Draw), nullptr);
+        g_signal_connect(host.area_, "draw", G_CALLBACK(Draw), &host);
         g_signal_connect(host.area_, "button-press-event", G_CALLBACK(Button), &host);
         g_signal_connect(host.area_, "button-release-event", G_CALLBACK(Button), &host);
         g_signal_connect(host.area_, "motion-notify-event", G_CALLBACK(Motion), &host);
@@ -97,8 +97,14 @@ private:
     {
         Of(host).QueueResize(allocation->width, allocation->height);
     }
-    // The player and the control paint the area themselves.
-    static gboolean Draw(GtkWidget*, cairo_t*, gpointer) { return TRUE; }
+    // The player and the control paint the area themselves: what the
+    // server lost (the window was covered, or cleared) they are asked to
+    // paint again, as the window's paint message.
+    static gboolean Draw(GtkWidget*, cairo_t*, gpointer host)
+    {
+        Of(host).Queue(WindowMessage::kPaint, 0, 0, 0);
+        return TRUE;
+    }
     static gboolean Button(GtkWidget*, GdkEventButton* button, gpointer host)
     {
         // GTK's double-click events follow a second press, which tells it.

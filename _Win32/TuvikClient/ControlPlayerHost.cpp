@@ -146,11 +146,11 @@ void ControlPlayerHost::StopAfter(int64_t frames)
     stopAt_ = frames > 0 ? presented + frames : 0;
 }
 
-bool ControlPlayerHost::GetHostInfo(IScriptableObject** info)
+bool ControlPlayerHost::GetHostInfo(std::shared_ptr<IScriptableObject>* info)
 {
     if (!info)
         return false;
-    *info = &environment_;
+    *info = environment_;
     return true;
 }
 

@@ -62,7 +62,7 @@ public:
     bool OpenUrl(const char16_t* url, int32_t flags, const char16_t* target, const char16_t* postData,
                  const char16_t* headers) override;
     bool Notify(int32_t type, int32_t value) override;
-    bool GetHostInfo(IScriptableObject** info) override;
+    bool GetHostInfo(std::shared_ptr<IScriptableObject>* info) override;
     bool GetCursorPos(int32_t* x, int32_t* y) override;
     bool SetCursorPos(int32_t x, int32_t y) override;
     bool SetCursor(int32_t cursor) override;
@@ -108,8 +108,8 @@ private:
     std::atomic<int64_t> presentedFrom_{-1};
     std::atomic<IPlayer*> player_{nullptr};
     KeysDown keys_;
-    // Handed to the player for its scripts; lives as long as the control.
-    HostEnvironment environment_;
+    // Shared with the player's scripts, which may outlive the control.
+    const std::shared_ptr<HostEnvironment> environment_ = std::make_shared<HostEnvironment>();
     std::atomic<GuiOwner> dialogOwner_{0};
     mutable std::mutex pageLock_;
     std::shared_ptr<IControlPage> page_;

@@ -52,6 +52,7 @@ int32_t LowWord(uintptr_t value)
 bool IsRoutedWindowMessage(uint32_t message)
 {
     switch (message) {
+    case WindowMessage::kPaint:
     case WindowMessage::kEraseBackground:
     case WindowMessage::kSetCursor:
     case WindowMessage::kDisplayChange:
@@ -106,6 +107,9 @@ intptr_t TuvikClient::RouteWindowMessage(const WindowMessage& message)
 {
     intptr_t result = 1;
     switch (message.message) {
+    case WindowMessage::kPaint:
+        Repaint();
+        return 0;
     case WindowMessage::kCommand:
         return face_ ? face_->RunMenuCommand(LowWord(message.wParam)) : result;
     case WindowMessage::kLeftButtonDown:

@@ -239,7 +239,20 @@ HRESULT TuvikClient::get_splash(int32_t* splash)
 HRESULT TuvikClient::put_splash(int32_t splash)
 {
     parameters_.splash = splash != 0 ? 1 : 0;
+    Repaint();
     return S_FALSE;
+}
+
+void TuvikClient::Repaint()
+{
+    if (!window_)
+        return;
+    if (painting_ || fatalError_ != 0) {
+        if (face_)
+            face_->Repaint();
+    } else if (IPlayer* player = holder_.Live()) {
+        player->Redraw(false);
+    }
 }
 
 HRESULT TuvikClient::get_cooperativeMode(int32_t* value)

@@ -163,6 +163,9 @@ private:
     void StartPlayer();
     // The page's layout while it is painted, else the player's viewport.
     void UpdateLayout();
+    // Draws the window again: the page while it is painted or an error is
+    // set, else the player's last frame (a player that plays draws anyway).
+    void Repaint();
     // Runs the step; an exception becomes the fatal error.
     template <typename Step>
     void AsFatalError(int32_t line, Step step);

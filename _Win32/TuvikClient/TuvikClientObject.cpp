@@ -331,6 +331,10 @@ void TuvikClientObject::onProgress(int32_t loadFlags, int32_t percent)
 HRESULT TuvikClientObject::OnWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam,
                                            KeyboardState* keyboard, intptr_t* result)
 {
+    // A message may run a loop of its own (the context menu, a dialog), in
+    // which the page's handlers run: one that lets go of the control there
+    // must leave it alive until the message is done.
+    ComPtr<ITuvikClient2> self(this);
     intptr_t answer = 0;
     bool handled = false;
     try {

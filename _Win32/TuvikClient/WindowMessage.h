@@ -5,6 +5,8 @@
 #include <cstdint>
 
 struct WindowMessage {
+    // The window's content was lost (exposed): it is to be drawn again.
+    static constexpr uint32_t kPaint = 0x0F;
     static constexpr uint32_t kEraseBackground = 0x14;
     static constexpr uint32_t kActivateApp = 0x1C;
     static constexpr uint32_t kSetCursor = 0x20;

@@ -5,11 +5,18 @@
 
 #include <algorithm>
 
-bool RecordingPlayerHost::GetHostInfo(IScriptableObject** info)
+bool RecordingPlayerHost::GetHostInfo(std::shared_ptr<IScriptableObject>* info)
 {
+    std::lock_guard hold(lock_);
     if (info)
-        *info = nullptr;
-    return false;
+        *info = hostInfo_;
+    return hostInfo_ != nullptr;
+}
+
+void RecordingPlayerHost::SetHostInfo(std::shared_ptr<IScriptableObject> info)
+{
+    std::lock_guard hold(lock_);
+    hostInfo_ = std::move(info);
 }
 
 bool RecordingPlayerHost::Notify(int32_t type, int32_t value)

@@ -3,6 +3,7 @@
 #include "Core/Player/PlayerHost.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,7 +25,9 @@ public:
         bool operator==(const Progress&) const = default;
     };
 
-    bool GetHostInfo(IScriptableObject** info) override;
+    // Answers the container given to SetHostInfo; none before.
+    bool GetHostInfo(std::shared_ptr<IScriptableObject>* info) override;
+    void SetHostInfo(std::shared_ptr<IScriptableObject> info);
     // Answers the cursor set with SetCursorPosition, in client coordinates.
     bool GetCursorPos(int32_t* x, int32_t* y) override;
     void LoadProgress(int32_t state, const char16_t* text, int32_t done, int32_t total) override;
@@ -64,4 +67,5 @@ private:
     std::thread::id scriptThread_;
     int32_t cursorX_ = -1;
     int32_t cursorY_ = -1;
+    std::shared_ptr<IScriptableObject> hostInfo_;
 };

@@ -1,9 +1,12 @@
 #include "tests/support/TestArtifacts.h"
 
+#include "tests/support/WindowDrawn.h"
+
 #include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -21,27 +24,42 @@ std::string TestArtifactPath(const std::string& fileName)
 }
 
 namespace {
+// Every pixel the same as the first.
+bool IsFlat(GdkPixbuf* pixbuf)
+{
+    const int width = gdk_pixbuf_get_width(pixbuf);
+    const int height = gdk_pixbuf_get_height(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (std::memcmp(pixels + y * stride + x * channels, pixels, static_cast<size_t>(channels)) != 0)
+                return false;
+    return true;
+}
+
 bool SavePixbuf(GdkPixbuf* pixbuf, const std::string& name)
 {
     if (!pixbuf)
         return false;
+    const bool flat = IsFlat(pixbuf);
     GError* error = nullptr;
+    // Written either way: a blank one is there to be looked at too.
     const bool saved = gdk_pixbuf_save(pixbuf, TestArtifactPath(name + ".png").c_str(), "png", &error, nullptr);
     if (error)
         g_error_free(error);
     g_object_unref(pixbuf);
-    return saved;
+    return saved && !flat;
 }
 }  // namespace
 
 bool SaveWidgetScreenshot(GtkWidget* widget, const std::string& name)
 {
-    GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
-    if (!window)
+    GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
+    GdkWindow* window = top ? gtk_widget_get_window(top) : nullptr;
+    if (!window || !WaitUntilWindowDrawn(top))
         return false;
-    // Let the widget draw what is pending before it is read.
-    while (gtk_events_pending())
-        gtk_main_iteration_do(FALSE);
     gdk_display_sync(gdk_window_get_display(window));
     const int width = gdk_window_get_width(window);
     const int height = gdk_window_get_height(window);

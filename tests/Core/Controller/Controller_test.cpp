@@ -215,13 +215,17 @@ TEST(ThreadedControllerTest, PlayedFramesAreHeldToTheMinimumFrameTime)
     FrameStatistics statistics;
     statistics.frameCount = 99;
     ASSERT_TRUE(controller.Start(&client, &statistics, nullptr));
-    EXPECT_EQ(statistics.frameCount, 0);
+    // Cleared; the thread's first paused frame may have been counted since.
+    EXPECT_LE(statistics.frameCount, 1);
     controller.Play();
     ASSERT_TRUE(WaitUntil([&] { return client.ticks >= 5; }));
     controller.Pause();
     ASSERT_TRUE(WaitUntil([&] { return controller.GetPlayState() == CController::PlayState::kPaused; }));
+    // A paused frame is finished before the thread goes idle: any idle from
+    // here on comes after one. The command may be drained with the pause.
+    const int32_t idlesBefore = client.idles;
     controller.PostCommand(7, nullptr, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return client.Log().back() == "cmd 7:0"; }));
+    ASSERT_TRUE(WaitUntil([&] { return client.Log().back() == "cmd 7:0" && client.idles > idlesBefore; }));
     EXPECT_EQ(statistics.frameTime, 0); // paused frames take no time
     const std::vector<uint32_t> sleeps = timing.Sleeps();
     ASSERT_GE(sleeps.size(), 4u);

@@ -1,4 +1,5 @@
 #include "Core/Controller/FrameStatistics.h"
+#include "Core/DOM/MemberlessScriptableObject.h"
 #include "Core/Player/Player.h"
 #include "Core/Player/PlayerScriptObject.h"
 #include "Core/Presentation/Presentation.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <sys/utsname.h>
 #include <utility>
@@ -18,17 +20,10 @@ namespace {
 using Values = std::vector<std::pair<const char16_t*, std::string>>;
 
 // The container as a browser describes itself.
-class BrowserInfo final : public IScriptableObject {
+class BrowserInfo final : public MemberlessScriptableObject {
 public:
     void GetName(int32_t capacity, char16_t* buffer) override { CopyScriptableName(u"Browser", capacity, buffer); }
     float GetVersion() override { return version; }
-    int32_t GetPropertyCount() override { return 0; }
-    bool GetPropertyInfo(int32_t, int32_t, char16_t*, int32_t*, bool*, int32_t*) override { return false; }
-    int32_t GetMethodCount() override { return 0; }
-    bool GetMethodInfo(int32_t, int32_t, char16_t*, int32_t*) override { return false; }
-    void SetProperty(int32_t, const ScriptVariant&) override {}
-    void GetProperty(int32_t, ScriptVariant&) override {}
-    void CallMethod(const char16_t*, int32_t, const ScriptVariant*, ScriptVariant&) override {}
 
     float version = 2.0f;
 };
@@ -51,8 +46,8 @@ void ExpectValues(ScriptedPresentation& scripted, const Values& cases)
 
 TEST(PlayerScriptObjectTest, ScriptsReadTheContainerThePlayerAndTheFrames)
 {
-    BrowserInfo browser;
-    browser.version = 6.0f;
+    const auto browser = std::make_shared<BrowserInfo>();
+    browser->version = 6.0f;
     FrameStatistics statistics;
     statistics.frameRate = 25;
     statistics.averageFrameRate = 24.5f;
@@ -60,7 +55,7 @@ TEST(PlayerScriptObjectTest, ScriptsReadTheContainerThePlayerAndTheFrames)
     statistics.averageFrameTime = 40.25f;
     statistics.frameCount = 77;
     PlayerScriptObject object;
-    object.SetSources(&browser, &statistics);
+    object.SetSources(browser, &statistics);
     ScriptedPresentation scripted(1, ScriptClassCatalog::BuiltIn());
     scripted.presentation.AddHostObject(&object);
     ExpectValues(scripted, {
@@ -78,7 +73,7 @@ TEST(PlayerScriptObjectTest, ScriptsReadTheContainerThePlayerAndTheFrames)
     });
     statistics.frameCount = 78;
     statistics.frameTime = 0;
-    browser.version = 2.26f;
+    browser->version = 2.26f;
     ExpectValues(scripted, {
         {u"player.totalFrames + ' ' + player.frameTime + ' ' + player.frameRate", "78 0 25"},
         {u"player.containerVersion", "2.3"},
@@ -99,6 +94,36 @@ TEST(PlayerScriptObjectTest, WithoutContainerOrStatisticsThoseReadAsNull)
         {u"player.frameRate + ' ' + player.avgFrameRate + ' ' + player.totalFrames", "null null null"},
         {u"player.version + ' ' + player.platform", "2.0 " + Uname(false)},
     });
+}
+
+// Scripts read the container after its host may be gone: the object holds
+// every container it was given until it goes itself.
+TEST(PlayerScriptObjectTest, HoldsItsContainersForAsLongAsItLives)
+{
+    std::weak_ptr<IScriptableObject> first;
+    std::weak_ptr<IScriptableObject> second;
+    {
+        PlayerScriptObject object;
+        {
+            const auto given = std::make_shared<BrowserInfo>();
+            first = given;
+            object.SetSources(given, nullptr);
+        }
+        ASSERT_FALSE(first.expired());
+        ScriptVariant name;
+        object.GetProperty(0, name);
+        EXPECT_EQ(name.GetString().View(), u"Browser");
+        const auto replacing = std::make_shared<BrowserInfo>();
+        second = replacing;
+        object.SetSources(replacing, nullptr);
+        object.SetSources(replacing, nullptr);
+        EXPECT_FALSE(first.expired()) << "an earlier world still points to it";
+        ScriptVariant container;
+        object.GetProperty(2, container);
+        EXPECT_EQ(container.GetObject(), replacing.get());
+    }
+    EXPECT_TRUE(first.expired());
+    EXPECT_TRUE(second.expired());
 }
 
 TEST(PlayerScriptObjectTest, DescribesItsElevenPropertiesAndNothingElse)

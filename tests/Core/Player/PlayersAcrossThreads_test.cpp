@@ -185,6 +185,7 @@ TEST(ThreadedPlayerCallsTest, ReadPixelsWhileTheRenderContextIsReplaced)
     int32_t refused = 0;
     for (int32_t i = 0; i < 30; ++i) {
         rig.player->SetRenderFlag(&keepTheWindow);
+        const int32_t frames = rig.host.CountNotices(2);
         for (int32_t read = 0; read < 3; ++read) {
             try {
                 rig.player->ReadPixels(bgra.data(), 0, 0, entry.width, entry.height);
@@ -193,6 +194,11 @@ TEST(ThreadedPlayerCallsTest, ReadPixelsWhileTheRenderContextIsReplaced)
                 ++refused;
             }
         }
+        // The second frame from here has replaced the context: one
+        // replacement at a time, however slowly the machine makes them
+        // (queued all at once they would hold up the step below for as
+        // long as they all take).
+        ASSERT_TRUE(WaitUntil([&] { return rig.host.CountNotices(2) > frames + 1; }));
     }
     rig.player->Pause();
     EXPECT_EQ(CheckSampleFrame(entry, rig.Frames(2)), "");

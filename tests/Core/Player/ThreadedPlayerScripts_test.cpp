@@ -1,7 +1,13 @@
 #include "Common/Code/Utf8.h"
+#include "Core/DOM/MemberlessScriptableObject.h"
+#include "Core/Player/Player.h"
+#include "Core/Player/PlayerScriptObject.h"
 #include "Core/Presentation/Presentation.h"
+#include "tests/support/ExportedPresentation.h"
 #include "tests/support/HeadlessPlayer.h"
+#include "tests/support/RecordingRenderContext.h"
 #include "tests/support/ScriptWorldChecks.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +15,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -100,6 +109,89 @@ TEST(ThreadedPlayerScriptsTest, TwoPlayersWorldsAreApartAndOneOutlivesTheOther)
     EXPECT_EQ(ScriptletValue(second.World(), u"output('alone'); 1 + 1"), "2");
     EXPECT_TRUE(second.Said("output: alone"));
     EXPECT_TRUE(second.Said(kGreeting));
+}
+
+// A host's container whose name, once armed, is given only when the test
+// opens it: a script reading it holds the control thread there.
+class GatedContainer final : public MemberlessScriptableObject {
+public:
+    void Arm()
+    {
+        std::lock_guard hold(lock_);
+        armed_ = true;
+    }
+    bool WaitUntilAsked()
+    {
+        std::unique_lock hold(lock_);
+        return changed_.wait_for(hold, std::chrono::seconds(60), [this] { return asked_; });
+    }
+    void Open()
+    {
+        std::lock_guard hold(lock_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+    void GetName(int32_t capacity, char16_t* buffer) override
+    {
+        {
+            std::unique_lock hold(lock_);
+            if (armed_) {
+                asked_ = true;
+                changed_.notify_all();
+                changed_.wait_for(hold, std::chrono::seconds(60), [this] { return open_; });
+            }
+        }
+        // Its own memory, read after the wait.
+        CopyScriptableName(name_.c_str(), capacity, buffer);
+    }
+    float GetVersion() override { return 1.0f; }
+
+private:
+    const std::u16string name_ = u"Gated";
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool armed_ = false;
+    bool asked_ = false;
+    bool open_ = false;
+};
+
+// The host and everything it handed over may go once the player is
+// destroyed; a control thread that would not stop still runs scripts that
+// read the container, which the player keeps until that thread ends.
+TEST(ThreadedPlayerScriptsTest, AScriptReadingTheContainerWhenTheStopTimesOutKeepsItAlive)
+{
+    auto container = std::make_shared<GatedContainer>();
+    const std::weak_ptr<GatedContainer> watched = container;
+    TempDirectory directory;
+    const std::vector<uint8_t> bytes = ExportedPresentationBytes();
+    directory.WriteFile("show.qx", std::string(bytes.begin(), bytes.end()));
+    PlayerOptions options;
+    options.renderContextFactory = [](int32_t) { return std::make_unique<RecordingRenderContext>(); };
+    options.controllerTiming.stopWaitMs = 50;
+    auto rig = std::make_unique<CreatedPlayer>(std::move(options));
+    rig->host.SetHostInfo(container);
+    ASSERT_TRUE(rig->Create());
+    ASSERT_NE(rig->player->Load(directory.FileUrl("show.qx").GetText(), IPlayer::kLoadSynchronous), 0);
+    CPresentation* presentation = AsPlayer(rig->player)->GetActivePresentation();
+    ASSERT_NE(presentation, nullptr);
+    IScriptWorld& world = *presentation->GetDOMManager();
+
+    container->Arm();
+    std::thread script([&world] { ScriptletValue(world, u"player.containerName"); });
+    ASSERT_TRUE(container->WaitUntilAsked());
+    rig->Destroy();
+    const auto errors = rig->host.FatalErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, MakeHResult(0x8004290D));
+    rig.reset();
+    container.reset();
+    ASSERT_FALSE(watched.expired()) << "released under the script reading it";
+
+    watched.lock()->Open();
+    script.join();
+    ASSERT_TRUE(WaitUntilNoControlThreadRuns(60000));
+    EXPECT_TRUE(watched.expired()) << "kept after its player went";
 }
 
 }  // namespace

@@ -5,16 +5,22 @@
 #include "samples/SampleBuilder.h"
 #include "samples/SampleCatalog.h"
 #include "samples/SampleWriter.h"
+#include "_Win32/TuvikClient/PageColors.h"
+#include "_Win32/TuvikClient/SplashPicture.h"
+#include "tests/support/EchoingPresentation.h"
 #include "tests/support/HeadlessPlayer.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/PipedChildProcess.h"
 #include "tests/support/InteractiveSampleChecks.h"
 #include "tests/support/SampleFrameChecks.h"
 #include "tests/support/ScopedTuvikRoot.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/X11InputSender.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/X11TestScreen.h"
 
 #include <X11/X.h>
+#include <X11/Xlib.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -79,11 +85,16 @@ public:
     // came.
     unsigned long WaitUntilPresenting()
     {
+        return WaitUntilShown() != 0 && NextLine("onProgress: 3 100") ? window_ : 0;
+    }
+    // The host's window once it is there; 0 when it never came.
+    unsigned long WaitUntilShown()
+    {
         const std::optional<std::string> windowLine = NextLine("tuvik-host: window ");
         if (!windowLine)
             return 0;
         window_ = std::stoul(windowLine->substr(std::strlen("tuvik-host: window ")));
-        return NextLine("onProgress: 3 100") ? window_ : 0;
+        return window_;
     }
 
     // Reads until a line starts with the prefix; none at the end of the
@@ -220,6 +231,48 @@ TEST_F(HostWindowInputTest, TheWindowLosingTheFocusPausesThePresentationAndRegai
     EXPECT_TRUE(host.NextLine("state: 3")) << testing::PrintToString(host.Seen());
     sender.Focus(true);
     EXPECT_TRUE(host.NextLine("state: 2")) << testing::PrintToString(host.Seen());
+}
+
+// What the window lost (covered, cleared) comes back: the host asks the
+// control to paint it again, which paints its page while it loads.
+TEST(HostWindowExposeTest, ThePageIsPaintedAgainWhenTheWindowIsExposed)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no DISPLAY: the X window tests need an X server (CI runs them under xvfb-run)";
+    ScopedTuvikRoot root;
+    TempDirectory directory;
+    // The load never ends: the control shows its page all along.
+    LoopbackHttpServer server;
+    server.Serve("/show.qx", LoopbackHttpServer::Stalling(ReadFileBytes(WriteEchoingPresentation(directory.GetPath())), 64));
+    HostInWindow host(server.UrlFor("/show.qx"), kWidth, kHeight);
+    const unsigned long window = host.WaitUntilShown();
+    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
+    X11TestScreen screen;
+    ASSERT_TRUE(screen.Open());
+    const uint32_t fill = SplashPicture().GetCornerColor();
+    const Rgba page{static_cast<uint8_t>(ColorRefRed(fill)), static_cast<uint8_t>(ColorRefGreen(fill)),
+                    static_cast<uint8_t>(ColorRefBlue(fill)), 255};
+    const std::vector<std::pair<int32_t, int32_t>> corners = {
+        {2, 2}, {kWidth - 3, 2}, {2, kHeight - 3}, {kWidth - 3, kHeight - 3}};
+    const auto shows = [&](const Rgba& colour) {
+        for (const auto& [x, y] : corners)
+            if (ColourDistance(screen.ScreenPixel(window, x, y), colour) > 6)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return shows(page); })) << "the page was never painted";
+
+    Display* display = screen.Display();
+    const GC gc = XCreateGC(display, window, 0, nullptr);
+    XSetForeground(display, gc, BlackPixel(display, DefaultScreen(display)));
+    XFillRectangle(display, window, gc, 0, 0, kWidth, kHeight);
+    XFreeGC(display, gc);
+    XSync(display, False);
+    ASSERT_TRUE(shows(Rgba{0, 0, 0, 255}));
+    // Cleared with exposures, as a window that covered it going away.
+    XClearArea(display, window, 0, 0, 0, 0, True);
+    XFlush(display);
+    EXPECT_TRUE(WaitUntil([&] { return shows(page); })) << "the exposed window stays blank";
 }
 
 // The interactive sample in the host's window, read back from the screen.

@@ -132,17 +132,8 @@ protected:
         if (!EnsureGtk())
             return false;
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // Taken once the window has drawn the page as it is asked about.
         CInstallWizardSheet::SetPageObserverForTests([test, this](GtkWidget* window, const std::string& page) {
-            for (int tries = 0; tries < 2000 && !gtk_widget_get_mapped(window); ++tries) {
-                gtk_main_iteration_do(FALSE);
-                g_usleep(1000);
-            }
-            // A few frames, so the picture shows the buttons' last state.
-            for (int frame = 0; frame < 10; ++frame) {
-                while (gtk_events_pending())
-                    gtk_main_iteration_do(FALSE);
-                g_usleep(20000);
-            }
             screenshots_ += SaveWidgetScreenshot(window, "Qxsetup-" + test + "-" + page) ? 1 : 0;
         });
         return true;

@@ -1,6 +1,9 @@
 #include "_Win32/TuvikClient/ControlContextMenu.h"
 
+#include "Platform/Com/ClassFactory.h"
+#include "Platform/Com/OleControl.h"
 #include "Platform/Gui/DialogResponder.h"
+#include "_Win32/TuvikClient/TuvikClientObject.h"
 #include "tests/support/ScriptedControl.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +145,36 @@ TEST(ControlContextMenuTest, WithoutAPlayerOptionsAnswerZeroAndPauseAsksToPause)
     // No library directory, no launcher: nothing to start, nothing raised.
     EXPECT_EQ(menu.RunCommand(ControlContextMenu::kPreferences), 0);
     EXPECT_FALSE(menu.Items()[1].checked);
+}
+
+// The menu runs a loop of its own, in which the page's handlers run too: a
+// page that closes and lets go of the control there must not leave the
+// menu working in a control that is gone.
+TEST(ControlContextMenuTest, APageThatLetsGoOfTheControlWhileItsMenuIsOpenDoesNotFreeIt)
+{
+    ComPtr<IControlWindowMessages> messages;
+    ASSERT_EQ(CreateComObject<TuvikClientObject>(IID_IControlWindowMessages, messages.PutVoid()), S_OK);
+    ComPtr<IOleObject> object;
+    ASSERT_EQ(messages.As(IID_IOleObject, object), S_OK);
+    bool closedInside = false;
+    bool liveInside = false;
+    const ScopedDialogResponder responder([&](const DialogRequest&) {
+        // The page's last references go while the menu is up.
+        closedInside = object->Close(OLECLOSE_NOSAVE) == S_OK;
+        object.Reset();
+        messages.Reset();
+        liveInside = ServerModuleCanUnloadNow() == S_FALSE;
+        return DialogAnswer{ControlContextMenu::kPause, false, {}};
+    });
+    IControlWindowMessages* raw = messages.Get();
+    intptr_t result = -1;
+    EXPECT_EQ(raw->OnWindowMessage(WindowMessage::kRightButtonDown, 0, WindowMessage::PackPoint(5, 5), nullptr,
+                                   &result),
+              S_OK);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(closedInside);
+    EXPECT_TRUE(liveInside) << "freed under its own menu";
+    EXPECT_EQ(ServerModuleCanUnloadNow(), S_OK) << "kept once the menu's message returned";
 }
 
 TEST(ControlContextMenuTest, TheDefaultLauncherStartsAProgramByItsPath)

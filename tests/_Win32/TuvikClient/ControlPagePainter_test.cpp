@@ -81,7 +81,7 @@ TEST_F(PagePainterTest, WhileLoadingThePageShowsTheSplashOnItsCornerColour)
     const ControlPage page = Page(400, 300);
     const std::vector<uint8_t> rgba = painter.PaintRgba(page);
     ASSERT_EQ(rgba.size(), 400u * 300u * 4u);
-    SaveRgbaScreenshot(rgba.data(), 400, 300, "control-page-splash");
+    EXPECT_TRUE(SaveRgbaScreenshot(rgba.data(), 400, 300, "control-page-splash"));
     const ControlLayout& layout = page.layout;
     // Outside the picture: the corner colour; inside: the picture itself.
     EXPECT_EQ(PixelAt(rgba, 400, 5, 5), Corner());
@@ -114,8 +114,9 @@ TEST_F(PagePainterTest, TheProgressBarFillsItsShareInTheBarColourOnBlack)
         page.progressDone = c.done;
         page.progressTotal = c.total;
         const std::vector<uint8_t> rgba = painter.PaintRgba(page);
-        if (c.done == 30)
-            SaveRgbaScreenshot(rgba.data(), 400, 300, "control-page-progress");
+        if (c.done == 30) {
+            EXPECT_TRUE(SaveRgbaScreenshot(rgba.data(), 400, 300, "control-page-progress"));
+        }
         const ControlLayout& layout = page.layout;
         const int32_t top = layout.progressY;
         const int32_t left = layout.progressX;
@@ -140,7 +141,7 @@ TEST_F(PagePainterTest, TheErrorPageShowsItsTextInWhiteOnTheCornerColour)
     page.progressTotal = 100;
     page.errorText = MakeControlErrorTexts(MakeHResult(0x80044E3Au), u"").shortText;
     const std::vector<uint8_t> rgba = painter.PaintRgba(page);
-    SaveRgbaScreenshot(rgba.data(), 400, 300, "control-page-error");
+    EXPECT_TRUE(SaveRgbaScreenshot(rgba.data(), 400, 300, "control-page-error"));
     EXPECT_EQ(PixelAt(rgba, 400, 2, 2), Corner());
     const Rect& box = page.layout.errorText;
     ExpectWhiteText(rgba, 400, box, Corner());
@@ -191,7 +192,7 @@ TEST(ControlPageDrawTest, TheControlsViewShowsTheSplashThenTheErrorPageWhoseClic
               u"The required version of OpenGL is not installed\n\nClick here for additional information.");
     const std::vector<uint8_t> failed = scripted.DrawTopDown(400, 300);
     ASSERT_FALSE(failed.empty());
-    SaveRgbaScreenshot(failed.data(), 400, 300, "control-view-error");
+    EXPECT_TRUE(SaveRgbaScreenshot(failed.data(), 400, 300, "control-view-error"));
     ExpectWhiteText(failed, 400, scripted.Face().GetLayout().errorText, corner);
 
     scripted.Face().OpenErrorHelp();
@@ -221,38 +222,114 @@ std::vector<uint8_t> ReadWindow(Display* display, Window window, int32_t width, 
     return rgba;
 }
 
-TEST(ControlPageWindowTest, ThePageIsPaintedIntoTheControlsXWindow)
+// Pixels of the two pictures that differ by more than a rounding.
+int CountDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        GTEST_SKIP() << "no display";
-    constexpr int32_t kWidth = 360;
-    constexpr int32_t kHeight = 240;
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, 0, 0,
-                                              WhitePixel(display, DefaultScreen(display)));
-    XSelectInput(display, window, ExposureMask);
-    XMapWindow(display, window);
-    XEvent event;
-    XWindowEvent(display, window, ExposureMask, &event);
-    XSync(display, False);
+    if (a.size() != b.size())
+        return -1;
+    int differing = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        differing += std::abs(int(a[i]) - int(b[i])) > 2;
+    return differing;
+}
+
+// A mapped X window of the test's own, white until something paints it.
+class TestWindow {
+public:
+    TestWindow(int32_t width, int32_t height) : display_(XOpenDisplay(nullptr))
     {
-        ScriptedControl scripted;
-        ASSERT_TRUE(scripted.Activate(kWidth, kHeight, reinterpret_cast<void*>(static_cast<uintptr_t>(window))));
-        scripted.Face().Repaint();
-        const std::vector<uint8_t> shown = ReadWindow(display, window, kWidth, kHeight);
-        ASSERT_FALSE(shown.empty());
-        SaveRgbaScreenshot(shown.data(), kWidth, kHeight, "control-page-window");
-        const std::vector<uint8_t> drawn = scripted.DrawTopDown(kWidth, kHeight);
-        ASSERT_EQ(drawn.size(), shown.size());
-        int differing = 0;
-        for (size_t i = 0; i < drawn.size(); ++i)
-            differing += std::abs(int(drawn[i]) - int(shown[i])) > 2;
-        EXPECT_EQ(differing, 0);
-        const SplashPicture splash;
-        EXPECT_EQ(PixelAt(shown, kWidth, 3, 3), RgbOf(splash.GetCornerColor()));
+        if (!display_)
+            return;
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, width, height, 0, 0,
+                                      WhitePixel(display_, DefaultScreen(display_)));
+        XSelectInput(display_, window_, ExposureMask);
+        XMapWindow(display_, window_);
+        XEvent event;
+        XWindowEvent(display_, window_, ExposureMask, &event);
+        XSync(display_, False);
     }
-    XDestroyWindow(display, window);
-    XCloseDisplay(display);
+    ~TestWindow()
+    {
+        if (!display_)
+            return;
+        XDestroyWindow(display_, window_);
+        XCloseDisplay(display_);
+    }
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    bool IsOpen() const { return display_ != nullptr; }
+    Display* GetDisplay() const { return display_; }
+    void* Handle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(window_)); }
+    std::vector<uint8_t> Read(int32_t width, int32_t height) const { return ReadWindow(display_, window_, width, height); }
+    // Paints the window black from this connection, as another window
+    // covering it would leave it.
+    void Blacken(int32_t width, int32_t height) const
+    {
+        const GC gc = XCreateGC(display_, window_, 0, nullptr);
+        XSetForeground(display_, gc, BlackPixel(display_, DefaultScreen(display_)));
+        XFillRectangle(display_, window_, gc, 0, 0, width, height);
+        XFreeGC(display_, gc);
+        XSync(display_, False);
+    }
+
+private:
+    Display* display_;
+    Window window_ = 0;
+};
+
+// The control in a window of the test's own, showing its page.
+class ControlPageWindowTest : public ::testing::Test {
+protected:
+    static constexpr int32_t kWidth = 360;
+    static constexpr int32_t kHeight = 240;
+
+    void SetUp() override
+    {
+        if (!window.IsOpen())
+            GTEST_SKIP() << "no display";
+        ASSERT_TRUE(scripted.Activate(kWidth, kHeight, window.Handle()));
+        scripted.Face().Repaint();
+        page = window.Read(kWidth, kHeight);
+        ASSERT_FALSE(page.empty());
+    }
+
+    std::vector<uint8_t> Shown() const { return window.Read(kWidth, kHeight); }
+
+    TestWindow window{kWidth, kHeight};
+    ScriptedControl scripted;
+    // What the window showed once the page was painted.
+    std::vector<uint8_t> page;
+    const SplashPicture splash;
+};
+
+TEST_F(ControlPageWindowTest, ThePageIsPaintedIntoTheControlsXWindow)
+{
+    EXPECT_TRUE(SaveRgbaScreenshot(page.data(), kWidth, kHeight, "control-page-window"));
+    EXPECT_EQ(CountDiffering(scripted.DrawTopDown(kWidth, kHeight), page), 0);
+    EXPECT_EQ(PixelAt(page, kWidth, 3, 3), RgbOf(splash.GetCornerColor()));
+}
+
+// The window's paint message draws the page again over whatever lost it,
+// and switching the splash shows at once.
+TEST_F(ControlPageWindowTest, APaintMessageAndTheSplashSwitchPaintThePageAgain)
+{
+    window.Blacken(kWidth, kHeight);
+    ASSERT_EQ(PixelAt(Shown(), kWidth, 3, 3), kBlack);
+    intptr_t result = -1;
+    EXPECT_TRUE(scripted.Control().OnWindowMessage({WindowMessage::kPaint, 0, 0}, nullptr, result));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(CountDiffering(Shown(), page), 0);
+
+    // Without the splash the page is its fill colour alone.
+    const Rect whole{0, 0, kWidth, kHeight};
+    EXPECT_GT(CountOther(page, kWidth, whole, RgbOf(splash.GetCornerColor())), 0);
+    EXPECT_EQ(scripted.Control().put_splash(0), S_FALSE);
+    const std::vector<uint8_t> plain = Shown();
+    EXPECT_EQ(CountOther(plain, kWidth, whole, RgbOf(splash.GetCornerColor())), 0);
+    EXPECT_EQ(CountDiffering(scripted.DrawTopDown(kWidth, kHeight), plain), 0);
+    scripted.Control().put_splash(1);
+    EXPECT_EQ(CountDiffering(Shown(), page), 0);
 }
 
 TEST(WindowPainterTest, AWindowThatIsGoneIsNotPaintedAndDoesNotEndTheProcess)

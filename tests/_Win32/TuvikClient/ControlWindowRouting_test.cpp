@@ -21,6 +21,7 @@ struct RoutingCase {
 };
 
 const RoutingCase kRoutedCases[] = {
+    {WindowMessage::kPaint, 0, 0, kNone},
     {WindowMessage::kEraseBackground, 1, 1, kNone},
     {WindowMessage::kSetCursor, 1, 1, kNone},
     {WindowMessage::kDisplayChange, 1, 1, kNone},
@@ -46,8 +47,8 @@ const RoutingCase kRoutedCases[] = {
     {WindowMessage::kLastPrivate, 1, 1, kNone},
 };
 
-// Left to the framework: painting, the first messages past each range.
-const uint32_t kUnroutedMessages[] = {0x0F, 0x109, 0x20B, 0x1023, 3025, WindowMessage::kActivateApp};
+// Left to the framework: the first messages past each range.
+const uint32_t kUnroutedMessages[] = {0x109, 0x20B, 0x1023, 3025, WindowMessage::kActivateApp};
 
 class ControlWindowRoutingTest : public ControlWithRecordingPlayer {
 protected:

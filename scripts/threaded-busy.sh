@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The threaded tests (suites named Threaded...) under ThreadSanitizer with
+# every core busy, run again and again: the suite must hold on a loaded
+# machine. Builds the tsan preset's threaded test programs first, starts an
+# X server of its own when there is no display, and ends with the count of
+# runs that passed.
+#   scripts/threaded-busy.sh [RUNS]      default 20; TUVIK_JOBS caps the build and ctest jobs
+#   TUVIK_BUSY=n                         busy loops beside the tests (default: one per core)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib/xvfb.sh
+. scripts/lib/tsan-targets.sh
+
+runs=${1:-20}
+jobs=${TUVIK_JOBS:-$(nproc)}
+logs=build/tsan/busy-runs
+trap stop_xvfb EXIT
+
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs" --target $(tsan_targets)
+[ -n "${DISPLAY:-}" ] || start_xvfb
+
+mkdir -p "$logs"
+passed=0
+for run in $(seq "$runs"); do
+  log=$logs/run-$run.log
+  if scripts/busy.sh ctest --preset tsan -j "$jobs" -R Threaded >"$log" 2>&1; then
+    passed=$((passed + 1))
+    echo "run $run: passed"
+  else
+    echo "run $run: FAILED ($(grep -E '^\s+[0-9]+ - .*\((Failed|Timeout|Subprocess)' "$log" | sed 's/^ *//' | paste -sd';' -)) see $log"
+  fi
+done
+echo "threaded under load: $passed of $runs runs passed"
+[ "$passed" -eq "$runs" ]
