@@ -55,8 +55,9 @@ TEST(LockedFileCheck, OnlyRequiredFilesThatAreReplacedAndInUseStopTheInstall)
         InstallerTestBed bed;
         TestComponent engine = VersionedComponent("libQxengine.so", "one.cab", kFirst, "one");
         engine.required = entry.required;
-        if (entry.installedBefore)
+        if (entry.installedBefore) {
             ASSERT_EQ(bed.Install({VersionText(kFirst), {engine}, ""}).install, S_OK) << entry.what;
+        }
         std::optional<PipedChildProcess> user;
         if (entry.mapped) {
             user.emplace(std::vector<std::string>{TUVIK_MAPPED_FILE_READER_PATH,
@@ -78,16 +79,19 @@ TEST(LockedFileCheck, OnlyRequiredFilesThatAreReplacedAndInUseStopTheInstall)
         EXPECT_EQ(prompts.size(), entry.prompts) << entry.what;
         EXPECT_EQ(checked, entry.prompts ? E_FAIL : S_OK) << entry.what;
         EXPECT_EQ(installer.GetState(), InstallState::LockedFilesChecked) << entry.what;
-        if (!prompts.empty())
+        if (!prompts.empty()) {
             EXPECT_EQ(prompts[0], std::vector<std::string>{InstallerTestBed::ClientFile("libQxengine.so").string()});
-        if (!entry.installedBefore)
+        }
+        if (!entry.installedBefore) {
             EXPECT_FALSE(std::filesystem::exists(InstallerTestBed::ClientFile("libQxengine.so"))) << entry.what;
+        }
         // A second check is out of order.
         EXPECT_EQ(installer.CheckLockedFiles([](const std::vector<std::string>&) { return IDCANCEL; }),
                   MakeHResult(0x80045216u));
         installer.Finish();
-        if (user)
+        if (user) {
             EXPECT_EQ(user->CloseInputAndWait(), 0);
+        }
     }
 }
 
