@@ -70,6 +70,9 @@ void DOMManager::OnFrame(CEvent* updateEvent)
     DispatchQueuedEvents();
     if (updateEvent)
         RunUpdateHandlers(updateEvent);
+    // The frame's scripts are done: components they dropped go now, not
+    // when the collector's own trigger is reached.
+    engine_->CollectIfDue();
 }
 
 void DOMManager::DispatchQueuedEvents()
