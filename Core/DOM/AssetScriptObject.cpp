@@ -28,6 +28,10 @@ constexpr const char16_t* kModule = u"Core\\DOM\\AssetScriptObject";
 constexpr int32_t kNameId = 23;
 constexpr int32_t kCollectionClassId = 0xE;
 constexpr std::u16string_view kLibraryPrefix = u"library://";
+// Roughly what one component a script made holds natively (virtual asset,
+// component, data object, attribute tables): the collector weighs a
+// dropped one by it, or never hurries to free it.
+constexpr size_t kOwnedComponentBytes = size_t{16} << 10;
 
 [[noreturn]] void Raise(int32_t line, HRESULT code = kScriptObjectError)
 {
@@ -115,6 +119,12 @@ void AssetScriptObject::DestroyOwnedAsset() noexcept
     const bool destroyed = Swallowing([asset] { asset->Destroy(); });
     if (destroyed)
         Swallowing([asset] { delete asset; });
+}
+
+void AssetScriptObject::TakeOwnership() noexcept
+{
+    ownsAsset_ = true;
+    SetAssociatedMemory(kOwnedComponentBytes);
 }
 
 void AssetScriptObject::LetGoOfAsset() noexcept
@@ -468,7 +478,7 @@ void AssetScriptObject::RemoveChild(AssetScriptObject* child)
 
 void AssetScriptObject::CopyScriptState(AssetScriptObject& source)
 {
-    ownsAsset_ = true;
+    TakeOwnership();
     // Pair by pair over the two subtrees, without recursion: a script
     // decides how deep a tree is.
     std::vector<std::pair<AssetScriptObject*, AssetScriptObject*>> pending{{this, &source}};
@@ -545,6 +555,6 @@ AssetScriptObject* AssetScriptObject::CreateAsset(uint32_t typeCode, WideString&
     asset->BindComponent();
     // The object stays in the slot: the world then finds this object when
     // the component joins the tree, and unbinds it when the component goes.
-    made->ownsAsset_ = true;
+    made->TakeOwnership();
     return made;
 }

@@ -126,6 +126,8 @@ private:
     // Tells the context object and clears the slot that names this object.
     void LetGoOfAsset() noexcept;
     void DestroyOwnedAsset() noexcept;
+    // Owns the virtual asset from now on, and tells the collector so.
+    void TakeOwnership() noexcept;
     // The script-assigned properties only, without taking ownership.
     void CopyAssignedProperties(AssetScriptObject& source);
 

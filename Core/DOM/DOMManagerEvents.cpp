@@ -77,6 +77,9 @@ void DOMManager::OnFrame(CEvent* updateEvent)
     if (updateEvent)
         RunUpdateHandlers(updateEvent);
     engine_->RunPromiseJobs();
+    // The frame's scripts are done: components they dropped go now, not
+    // when the collector's own trigger is reached.
+    engine_->CollectIfDue();
 }
 
 void DOMManager::DispatchQueuedEvents()

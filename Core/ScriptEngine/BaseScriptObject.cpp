@@ -112,6 +112,7 @@ BaseScriptObject::BaseScriptObject(MainScriptContext& mainContext, JSObject* obj
 
 BaseScriptObject::~BaseScriptObject()
 {
+    ReleaseAssociatedMemory();
     if (registered_)
         scriptContext_->GetEngine().UnregisterObject(this);
     if (object_ && FromJSObject(object_) == this)
@@ -123,6 +124,7 @@ void BaseScriptObject::DetachForTeardown() noexcept
     if (registered_)
         scriptContext_->GetEngine().UnregisterObject(this);
     registered_ = false;
+    ReleaseAssociatedMemory();
     if (object_ && FromJSObject(object_) == this)
         JS::SetReservedSlot(object_, kPrivateSlot, JS::UndefinedValue());
     object_ = nullptr;
@@ -141,6 +143,7 @@ void BaseScriptObject::FinalizeHook(JS::GCContext*, JSObject* object)
     BaseScriptObject* native = FromJSObject(object);
     if (!native)
         return;
+    native->ReleaseAssociatedMemory();
     native->object_ = nullptr;
     if (ScriptThreadRuntime* runtime = ScriptThreadRuntime::Current())
         runtime->QueueDeletion(native);
@@ -243,8 +246,30 @@ GlobalScriptObject& BaseScriptObject::GetGlobal() const
     return *global;
 }
 
+void BaseScriptObject::SetAssociatedMemory(size_t bytes) noexcept
+{
+    ReleaseAssociatedMemory();
+    // Only a script class's JSObject is finalised (and so never in the
+    // nursery): another could die without giving the figure back.
+    if (!object_ || !IsScriptObject(object_))
+        return;
+    associatedBytes_ = bytes;
+    JS::AddAssociatedMemory(object_, associatedBytes_, JS::MemoryUse::Embedding1);
+    if (ScriptThreadRuntime* runtime = ScriptThreadRuntime::Current())
+        runtime->NoteAssociatedMemory(associatedBytes_);
+}
+
+void BaseScriptObject::ReleaseAssociatedMemory() noexcept
+{
+    if (object_ && associatedBytes_ != 0)
+        JS::RemoveAssociatedMemory(object_, associatedBytes_, JS::MemoryUse::Embedding1);
+    associatedBytes_ = 0;
+}
+
 void BaseScriptObject::SetJSObject(JSObject* object)
 {
+    const size_t associated = associatedBytes_;
+    ReleaseAssociatedMemory();
     if (object_) {
         if (FromJSObject(object_) == this)
             JS::SetReservedSlot(object_, kPrivateSlot, JS::UndefinedValue());
@@ -253,6 +278,7 @@ void BaseScriptObject::SetJSObject(JSObject* object)
     }
     object_ = object;
     AddRoot();
+    SetAssociatedMemory(associated);
 }
 
 void BaseScriptObject::PublishAsProperty(const BaseScriptObject& other, const char* name)

@@ -122,6 +122,11 @@ public:
     static void DeleteFinalized(BaseScriptObject* object) noexcept;
     // Forgets the JSObject without touching it: the world is being torn down.
     void DetachForTeardown() noexcept;
+    // Tells the collector how much native memory the JSObject keeps alive
+    // (replacing the last figure), so dropped objects that hold much bring
+    // the next collection nearer; given back when the JSObject goes.
+    void SetAssociatedMemory(size_t bytes) noexcept;
+    size_t GetAssociatedMemory() const noexcept { return associatedBytes_; }
 
 protected:
     // The global object's: bound to the world's main context directly and
@@ -136,12 +141,15 @@ private:
     static bool DynamicSetter(JSContext* context, unsigned argc, JS::Value* vp);
     void DefineAccessor(const WideString& name, bool readOnly, JS::HandleValue key, bool forClass,
                         unsigned flags = JSPROP_ENUMERATE);
+    // Gives the collector back the figure told for the JSObject.
+    void ReleaseAssociatedMemory() noexcept;
 
     JSObject* object_;
     JSContext* creatingContext_;
     MainScriptContext* scriptContext_;
     JSContext* context_;
     int32_t rootCount_ = 0;
+    size_t associatedBytes_ = 0;
     bool registered_ = false;
     JS::PersistentRootedObject root_;
 };

@@ -125,6 +125,12 @@ void ScriptEngine::Shutdown()
     runtime->Release();
 }
 
+void ScriptEngine::CollectIfDue() noexcept
+{
+    if (runtime_ && !IsInCall() && IsOwnerThread())
+        runtime_->CollectIfDue();
+}
+
 void ScriptEngine::DeleteLiveObjects() noexcept
 {
     // Objects the collector already gave up go first, then the ones the

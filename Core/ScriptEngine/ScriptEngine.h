@@ -71,6 +71,9 @@ public:
     JSObject* GetGlobalJSObject() const noexcept { return IsInitialised() ? globalRoot_.get() : nullptr; }
     JSContext* GetJSContext() const noexcept;
     bool IsInCall() const noexcept { return callDepth_ > 0; }
+    // At a frame's end: collects when script objects were told to hold
+    // enough native memory since the last such collection; never in a run.
+    void CollectIfDue() noexcept;
 
     // Every script object of the world registers itself, so that the
     // world's teardown can unbind and delete the ones still alive.

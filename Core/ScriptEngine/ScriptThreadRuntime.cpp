@@ -26,6 +26,10 @@ constexpr const char16_t* kModule = u"Core\\ScriptEngine\\ScriptThreadRuntime";
 // What the engine itself keeps on the heap of a thread's context (its
 // self-hosted code, atoms) beside the worlds' own caps.
 constexpr size_t kEngineHeapBytes = size_t{32} << 20;
+// Native memory told for script objects between the collections the
+// runtime runs itself: a few dozen frames of a behavior that makes and
+// drops components every frame.
+constexpr size_t kCollectAfterAssociatedBytes = size_t{4} << 20;
 constexpr size_t kLargestNativeStackQuota = size_t{1} << 20;
 constexpr size_t kSmallestNativeStackQuota = size_t{64} << 10;
 
@@ -276,6 +280,15 @@ bool ScriptThreadRuntime::CheckLimits() noexcept
 void ScriptThreadRuntime::QueueDeletion(BaseScriptObject* object) noexcept
 {
     Swallowing([&] { deferredDeletions_.push_back(object); });
+}
+
+void ScriptThreadRuntime::CollectIfDue() noexcept
+{
+    if (IsRunning() || associatedSinceCollection_ < kCollectAfterAssociatedBytes)
+        return;
+    associatedSinceCollection_ = 0;
+    JS_GC(context_);
+    RunDeferredDeletions();
 }
 
 void ScriptThreadRuntime::RunDeferredDeletions() noexcept

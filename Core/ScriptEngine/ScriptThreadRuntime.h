@@ -73,6 +73,13 @@ public:
     void QueueDeletion(BaseScriptObject* object) noexcept;
     void RunDeferredDeletions() noexcept;
 
+    // Native memory told to the collector for script objects. Once enough
+    // was told since the last collection by this runtime, CollectIfDue
+    // collects (outside any run) and deletes what the collector gave up:
+    // the collector's own trigger waits for far more.
+    void NoteAssociatedMemory(size_t bytes) noexcept { associatedSinceCollection_ += bytes; }
+    void CollectIfDue() noexcept;
+
     ~ScriptThreadRuntime();
 
 private:
@@ -95,4 +102,5 @@ private:
     int32_t stoppedRunTimeMs_ = 0;
     bool collectAfterRun_ = false;
     std::vector<BaseScriptObject*> deferredDeletions_;
+    size_t associatedSinceCollection_ = 0;
 };

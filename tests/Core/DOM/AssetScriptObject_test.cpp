@@ -271,6 +271,21 @@ TEST(AssetScriptObjectTest, AComponentAScriptMadeGoesWithItsObject)
     EXPECT_EQ(mediator.FindAssetByName(u"Temporary"), nullptr);
 }
 
+// The collector learns what the components hold, so enough dropped ones are
+// collected at the frame's end, with no collection asked for.
+TEST(AssetScriptObjectTest, ComponentsAScriptDropsGoAtTheEndOfAFrame)
+{
+    AssetScriptStage stage;
+    VAssetMediator& mediator = *stage.scripted.presentation.GetAssetMediator();
+    EXPECT_EQ(stage.Value(u"var kept = new Group('Kept');"
+                          u"for (var i = 0; i < 400; ++i) new Group('Dropped'); kept.name"),
+              "Kept");
+    EXPECT_NE(mediator.FindAssetByName(u"Dropped"), nullptr);
+    stage.Frame();
+    EXPECT_EQ(mediator.FindAssetByName(u"Dropped"), nullptr);
+    EXPECT_NE(mediator.FindAssetByName(u"Kept"), nullptr);
+}
+
 TEST(AssetScriptObjectTest, ObjectsOfADestroyedComponentGiveScriptErrors)
 {
     AssetScriptStage stage;
