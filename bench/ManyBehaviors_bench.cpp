@@ -4,14 +4,13 @@
 // `seconds_to_first_frame` is the whole of it, `load_seconds` the load
 // alone; the handlers count their calls, so a frame that skipped some fails
 // the benchmark.
+#include "bench/MemoryLoad.h"
 #include "Core/Component/Layer.h"
 #include "Core/DOM/DOMManager.h"
 #include "Core/DOM/ScriptClassCatalog.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Presentation/PresentationManager.h"
 #include "Core/Utility/Rect.h"
-#include "IO/BufferedMemoryReader.h"
-#include "IO/DataInputStream.h"
 #include "samples/SampleBuilder.h"
 #include "samples/SilentEnvironment.h"
 #include "tests/support/ChunkStreams.h"
@@ -73,13 +72,7 @@ void BM_ManyBehaviorsFirstFrame(benchmark::State& state)
     double totalSeconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const int32_t id = manager.CreatePresentation();
-        BufferedMemoryReader memory;
-        memory.SetBuffer(file.data(), static_cast<uint32_t>(file.size()));
-        DataInputStream input(&memory);
-        Guid document;
-        manager.ParseInto(&document, id, &input, u"memory", nullptr, false, nullptr, nullptr);
-        CPresentation& presentation = *manager.FindPresentation(id);
+        CPresentation& presentation = LoadFromMemory(manager, file);
         loadSeconds += SecondsSince(start);
         const Rect view{0, 0, kSide, kSide};
         presentation.SetViewport(view);
@@ -95,7 +88,7 @@ void BM_ManyBehaviorsFirstFrame(benchmark::State& state)
         presentation.GetDOMManager()->EvaluateScriptlet(u"calls", &error, &calls);
         if (error || calls.ToLong() != kBehaviors)
             state.SkipWithError("the first frame did not call every behavior's onUpdate");
-        manager.DestroyPresentation(id);
+        manager.DestroyPresentation(presentation.GetId());
     }
     manager.DestroyAll();
     const double iterations = static_cast<double>(state.iterations());

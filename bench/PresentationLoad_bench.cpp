@@ -18,6 +18,7 @@
 // `peak_rss_ratio` is how far resident memory rose at its peak during one
 // load (apart from the timed ones) over the asset bytes the library reports
 // decoded.
+#include "bench/MemoryLoad.h"
 #include "bench/PeakMemory.h"
 #include "Core/Component/Image.h"
 #include "Core/Component/ImageBuffer.h"
@@ -25,8 +26,6 @@
 #include "Core/Library/Library.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Presentation/PresentationManager.h"
-#include "IO/BufferedMemoryReader.h"
-#include "IO/DataInputStream.h"
 #include "IO/DataOutputStream.h"
 #include "IO/MemoryBlockStream.h"
 #include "IO/OwnedMemoryBlock.h"
@@ -217,13 +216,8 @@ void DecodeImages(CPresentation& presentation)
 int32_t Load(benchmark::State& state, CPresentationManager& manager, const std::vector<uint8_t>& file,
              bool decodeImages)
 {
-    const int32_t id = manager.CreatePresentation();
-    BufferedMemoryReader memory;
-    memory.SetBuffer(file.data(), static_cast<uint32_t>(file.size()));
-    DataInputStream input(&memory);
-    Guid document;
-    manager.ParseInto(&document, id, &input, u"memory", nullptr, false, nullptr, nullptr);
-    CPresentation& presentation = *manager.FindPresentation(id);
+    CPresentation& presentation = LoadFromMemory(manager, file);
+    const int32_t id = presentation.GetId();
     if (decodeImages)
         DecodeImages(presentation);
     if (!presentation.IsReady())
