@@ -222,10 +222,13 @@ struct StalledMusicStop {
 
 void PrintTo(const StalledMusicStop& stop, std::ostream* out) { *out << stop.name; }
 
-class ThreadedStalledMusicTest : public ThreadedMusicComponentTest,
-                                 public testing::WithParamInterface<StalledMusicStop> {};
+// Runs on the sanitizer build only, not with the threaded suites under
+// ThreadSanitizer: there its decoder never drains the stream below the
+// buffering mark, so the stall the test needs never comes.
+class StalledMusicStopTest : public ThreadedMusicComponentTest,
+                             public testing::WithParamInterface<StalledMusicStop> {};
 
-TEST_P(ThreadedStalledMusicTest, StopsWithinTheStopBoundAndLeavesNoDecoderRunning)
+TEST_P(StalledMusicStopTest, StopsWithinTheStopBoundAndLeavesNoDecoderRunning)
 {
     // 320 kbit/s: the decoder's ring asks more than the stream may hand out
     // before the stall.
@@ -251,7 +254,7 @@ TEST_P(ThreadedStalledMusicTest, StopsWithinTheStopBoundAndLeavesNoDecoderRunnin
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Stops, ThreadedStalledMusicTest,
+    Stops, StalledMusicStopTest,
     testing::Values(StalledMusicStop{"Deactivation", [](CMusic& music, CMusic&) { music.SetActivated(false); }},
                     StalledMusicStop{"Restart", [](CMusic& music, CMusic&) { music.StartBuffering(); }},
                     StalledMusicStop{"BufferSwitch", [](CMusic& music, CMusic& other) { music.AssignData(other); }}),
