@@ -1,18 +1,20 @@
 #pragma once
 // Writes a file through a temporary file beside it that takes the file's
 // place only on Commit, so a write that fails half way never leaves a cut
-// file under the name, nor destroys the one that was there.
+// file under the name, nor destroys the one that was there. The file is
+// replaced as Platform/SafeFiles/FileReplacement.h says: a link or anything
+// but a regular file in its place is refused, and a replaced file keeps its
+// permissions.
 #include "Common/Code/WideString.h"
 #include "IO/OutputSink.h"
-
-#include <string>
+#include "Platform/SafeFiles/FileReplacement.h"
 
 class ReplacingFileSink : public OutputSink {
 public:
     // Raises CIOException when the temporary file cannot be created.
     explicit ReplacingFileSink(const WideString& path);
     // Without Commit, the temporary file is removed.
-    ~ReplacingFileSink() override;
+    ~ReplacingFileSink() override = default;
     ReplacingFileSink(const ReplacingFileSink&) = delete;
     ReplacingFileSink& operator=(const ReplacingFileSink&) = delete;
 
@@ -20,17 +22,13 @@ public:
     int32_t Write(const void* data, int32_t count) override;
     void Flush() override {}
     // Drops what was written; the target stays as it was.
-    void Close() override;
-    bool IsOpen() const override { return handle_ >= 0; }
+    void Close() override { replacement_.Discard(); }
+    bool IsOpen() const override { return replacement_.IsOpen(); }
 
     // Syncs the bytes and renames the temporary file over the target;
     // raises CIOException on failure (the target then stays as it was).
     void Commit();
 
 private:
-    void Discard() noexcept;
-
-    std::string target_;
-    std::string temporary_;
-    int handle_ = -1;
+    FileReplacement replacement_;
 };

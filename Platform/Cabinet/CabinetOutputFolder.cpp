@@ -10,11 +10,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
-#include <utility>
+#include <tuple>
 
 namespace {
 
 constexpr int kPrivateFolderAttempts = 16;
+// Only the owner sees a file while it is written; sealing gives it its own.
+constexpr mode_t kWritingMode = 0600;
 
 std::string RandomFolderName()
 {
@@ -28,32 +30,32 @@ std::string RandomFolderName()
 
 CabinetOutputFolder::~CabinetOutputFolder()
 {
-    for (const auto& [name, file] : created_) {
-        if (file >= 0)
-            close(file);
-        unlinkat(private_, name.c_str(), 0);
-    }
-    if (private_ >= 0) {
-        close(private_);
-        unlinkat(destination_.Get(), privateName_.c_str(), AT_REMOVEDIR);
-    }
+    // Each unplaced file leaves the private folder before the folder goes.
+    created_.clear();
+    if (private_)
+        unlinkat(destination_->Get(), privateName_.c_str(), AT_REMOVEDIR);
 }
 
 bool CabinetOutputFolder::Open(const std::string& destination)
 {
-    if (destination_.IsOpen() || destination.empty())
+    if (destination_ || destination.empty())
         return false;
-    destination_ = OpenRootedFolder(destination);
-    if (!destination_.IsOpen())
+    FileDescriptor folder = OpenRootedFolder(destination);
+    if (!folder.IsOpen())
         return false;
+    destination_ = std::make_shared<const FileDescriptor>(std::move(folder));
     for (int attempt = 0; attempt < kPrivateFolderAttempts; ++attempt) {
         const std::string name = RandomFolderName();
-        if (mkdirat(destination_.Get(), name.c_str(), 0700) == 0) {
+        if (mkdirat(destination_->Get(), name.c_str(), 0700) == 0) {
+            FileDescriptor opened(
+                openat(destination_->Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!opened.IsOpen()) {
+                unlinkat(destination_->Get(), name.c_str(), AT_REMOVEDIR);
+                return false;
+            }
             privateName_ = name;
-            private_ = openat(destination_.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (private_ < 0)
-                unlinkat(destination_.Get(), name.c_str(), AT_REMOVEDIR);
-            return private_ >= 0;
+            private_ = std::make_shared<const FileDescriptor>(std::move(opened));
+            return true;
         }
         if (errno != EEXIST)
             return false;
@@ -63,43 +65,40 @@ bool CabinetOutputFolder::Open(const std::string& destination)
 
 int CabinetOutputFolder::Create(const std::string& name)
 {
-    if (private_ < 0 || !IsPlainCabinetEntryName(name) || created_.count(name) != 0)
+    if (!private_ || !IsPlainCabinetEntryName(name) || created_.count(name) != 0)
         return -1;
-    const int file = openat(private_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (file >= 0)
-        created_.emplace(name, file);
-    return file;
+    const auto made = created_.emplace(std::piecewise_construct, std::forward_as_tuple(name),
+                                       std::forward_as_tuple(destination_, name,
+                                                             ReplacementOptions{.link = LinkAtTarget::Refuse,
+                                                                                .staging = private_}));
+    FileReplacement& file = made.first->second;
+    if (!file.Open(kWritingMode)) {
+        created_.erase(made.first);
+        return -1;
+    }
+    return file.GetFile();
 }
 
 bool CabinetOutputFolder::Seal(const std::string& name, bool readOnly, std::optional<std::time_t> modified)
 {
     const auto found = created_.find(name);
-    if (found == created_.end() || found->second < 0)
+    if (found == created_.end() || !found->second.IsOpen())
         return false;
-    const int file = std::exchange(found->second, -1);
-    bool done = fchmod(file, readOnly ? 0444 : 0644) == 0;
+    FileReplacement& file = found->second;
+    bool done = file.SetMode(readOnly ? 0444 : 0644);
     if (done && modified) {
         const timespec times[2] = {{*modified, 0}, {*modified, 0}};
-        done = futimens(file, times) == 0;
+        done = futimens(file.GetFile(), times) == 0;
     }
-    return close(file) == 0 && done;
+    return file.FinishWriting() && done;
 }
 
 bool CabinetOutputFolder::Commit(const std::string& name)
 {
     const auto found = created_.find(name);
-    if (found == created_.end() || found->second >= 0)
+    if (found == created_.end() || found->second.IsOpen())
         return false;
+    const bool done = found->second.Commit();
     created_.erase(found);
-    struct stat target {};
-    bool done = false;
-    if (fstatat(destination_.Get(), name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0)
-        done = S_ISREG(target.st_mode);
-    else
-        done = errno == ENOENT;
-    if (done)
-        done = renameat(private_, name.c_str(), destination_.Get(), name.c_str()) == 0;
-    if (!done)
-        unlinkat(private_, name.c_str(), 0);
     return done;
 }

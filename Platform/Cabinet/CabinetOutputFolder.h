@@ -3,7 +3,8 @@
 // folder inside the destination (never following a link) and renamed into
 // the destination once whole, so a file there is either the earlier one or
 // the whole new one, and nothing is written through a link planted there.
-#include "Platform/SafeFiles/FileDescriptor.h"
+// Each file is a FileReplacement staged in the private folder.
+#include "Platform/SafeFiles/FileReplacement.h"
 
 #include <ctime>
 #include <map>
@@ -29,7 +30,7 @@ public:
 
     // Gives the written file its permissions (read and write for the owner,
     // read for the rest; no write permission when read-only; never execute)
-    // and its time, and closes it. False when that fails.
+    // and its time, syncs and closes it. False when that fails.
     bool Seal(const std::string& name, bool readOnly, std::optional<std::time_t> modified);
 
     // Renames the sealed file over the destination's file of that name.
@@ -38,8 +39,8 @@ public:
     bool Commit(const std::string& name);
 
 private:
-    FileDescriptor destination_;
-    int private_ = -1;
+    SharedFolder destination_;
+    SharedFolder private_;
     std::string privateName_;
-    std::map<std::string, int> created_;  // name to its open file (-1 once sealed), until committed
+    std::map<std::string, FileReplacement> created_;  // until committed
 };

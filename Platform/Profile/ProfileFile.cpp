@@ -8,6 +8,8 @@
 #include <sys/file.h>
 
 #include <cerrno>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -27,19 +29,25 @@ std::optional<std::string> ReadProfileFile(const std::string& path)
 
 bool EditProfileFileText(const std::string& path, const std::function<bool(std::string&)>& edit)
 {
-    const std::optional<RootedEntry> entry = ReachEntry(path);
+    std::optional<RootedEntry> entry = ReachEntry(path);
     if (!entry)
         return false;
-    while (flock(entry->folder.Get(), LOCK_EX) != 0) {
+    // The new text goes to the folder that was locked and read, not to one
+    // reached anew.
+    const SharedFolder folder = std::make_shared<const FileDescriptor>(std::move(entry->folder));
+    while (flock(folder->Get(), LOCK_EX) != 0) {
         if (errno != EINTR)
             return false;
     }
-    std::optional<std::string> text = ReadOpened(OpenRegularFileAt(entry->folder.Get(), entry->name, O_RDONLY));
+    std::optional<std::string> text = ReadOpened(OpenRegularFileAt(folder->Get(), entry->name, O_RDONLY));
     if (!text)
         return false;
     if (!edit(*text))
         return true;
-    return ReplaceFileContents(path, *text);
+    // A path that names a folder is no file to write.
+    if (path.back() == '/')
+        return false;
+    return FileReplacement(folder, entry->name).ReplaceWhole(*text);
 }
 
 bool EditProfileFile(const std::string& path, const std::function<bool(ProfileDocument&)>& edit)

@@ -57,14 +57,18 @@ int FilePlacement::Stage(const std::string& source, const std::string& target)
     const FileDescriptor file = OpenRegularFile(source, O_RDONLY);
     if (!file.IsOpen())
         return errno;
-    auto replacement = std::make_unique<FileReplacement>(target);
+    // A link planted at a target gives way to the installed file.
+    auto replacement = std::make_unique<FileReplacement>(
+        target, ReplacementOptions{.link = LinkAtTarget::Replace, .staging = nullptr});
     int error = 0;
     bool elf = false;
     if (!replacement->Open())
         error = errno != 0 ? errno : EIO;
     else
         error = CopyInto(file.Get(), *replacement, elf);
-    if (error == 0 && elf && !replacement->SetMode(0755))
+    // Programs and libraries are executable; a new file is readable by all
+    // whatever the installer's umask; a replaced one keeps its permissions.
+    if (error == 0 && (elf || !replacement->ReplacesFile()) && !replacement->SetMode(elf ? 0755 : 0644))
         error = errno;
     if (error != 0) {
         replacement->Discard();
