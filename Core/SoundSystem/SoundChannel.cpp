@@ -53,10 +53,8 @@ void SoundChannel::Open(float volume, float pan)
     std::string whyNot;
     // The kit's file name is the id's address: the open callback reads the
     // id from it, and the id is the handle of every later callback.
-    kitStream_ = SoundKit::OpenStream(&id_, openMode_, &whyNot);
-    if (kitStream_)
-        SoundKit::SetStreamTime(kitStream_, startOffsetMs_);
-    else
+    kitStream_ = SoundKit::OpenStream(&id_, openMode_, &whyNot, startOffsetMs_);
+    if (!kitStream_)
         QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT, u"\"COMPONENT: Sound stream %d refused: %s\"", id_,
                      whyNot);
     SetVolume(volume);

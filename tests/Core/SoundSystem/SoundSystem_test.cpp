@@ -360,6 +360,31 @@ TEST_F(ThreadedSoundSystemTest, SoundsPlayFromStreamsThatTakeOnlySmallRequests)
     }
 }
 
+// Cannot tell where it ends, as a download still arriving cannot: the MPEG
+// decoder then takes it for a stream it cannot move back in.
+class ArrivingStream : public DribblingStream {
+public:
+    using DribblingStream::DribblingStream;
+    int32_t Seek(int32_t origin, int32_t offset) override
+    {
+        return origin == kSeekFromEnd ? -1 : DribblingStream::Seek(origin, offset);
+    }
+};
+
+// Opened at its start, such a stream is never asked to go back there: its
+// decoder may already have read past it by the time the channel is open.
+TEST_F(ThreadedSoundSystemTest, AStreamThatCannotTellItsEndPlaysFromItsStart)
+{
+    ArrivingStream stream(Mp3File(SineSound(kTestMixRate, 1, kTestMixRate, 441, 0.5)));
+    SoundSystem system;
+    system.OpenStream(&stream, 1, false, 0, 100, 0);
+    system.Play(1);
+    const MixedFrames mixed = MixFrames(kTestMixRate / 2);
+    EXPECT_NEAR(mixed.Rms(0, 2000, kTestMixRate / 2), 0.5 / std::sqrt(2.0) * 254 / 255, 0.02);
+    EXPECT_FALSE(system.HasEnded(1));
+    system.CloseStream(1);
+}
+
 // Fails every read with the IO library's exception once armed.
 class FailingStream : public DribblingStream {
 public:
