@@ -155,7 +155,7 @@ public:
         return stream.get();
     }
 
-    bool CloseStream(Stream* raw)
+    bool CloseStream(Stream* raw, std::chrono::milliseconds wait)
     {
         std::shared_ptr<Stream> stream;
         {
@@ -167,7 +167,7 @@ public:
             streams_.erase(found);
         }
         mixer_.StopStream(raw);
-        stream->Close(kDecoderStopWait);
+        stream->Close(wait);
         return true;
     }
 
@@ -283,7 +283,12 @@ Stream* OpenStream(const void* name, uint32_t mode, std::string* whyNot, int32_t
 
 bool CloseStream(Stream* stream)
 {
-    return Runtime().CloseStream(stream);
+    return Runtime().CloseStream(stream, kDecoderStopWait);
+}
+
+bool CloseStream(Stream* stream, std::chrono::milliseconds wait)
+{
+    return Runtime().CloseStream(stream, wait);
 }
 
 bool SetStreamTime(Stream* raw, int32_t ms)

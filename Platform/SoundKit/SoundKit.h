@@ -6,6 +6,7 @@
 // played through SDL audio or through a null output that keeps real time on
 // a clock of its own, or, switched to manual stepping, only moves when the
 // caller advances it. Every call may come from any thread.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -75,6 +76,8 @@ class Stream;
 Stream* OpenStream(const void* name, uint32_t mode, std::string* whyNot = nullptr, int32_t startMs = 0);
 // Stops its voice, ends its decoding (waiting a bounded time) and frees it.
 bool CloseStream(Stream* stream);
+// The same, waiting at most that long for its decoder.
+bool CloseStream(Stream* stream, std::chrono::milliseconds wait);
 // Where decoding goes on, in ms from the start (clamped to the length).
 bool SetStreamTime(Stream* stream, int32_t ms);
 // 0 when unknown.
