@@ -11,6 +11,7 @@
 
 #include <array>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -19,7 +20,10 @@ constexpr const char16_t* kFailedText = u"\"COMPONENT: Media stream download of 
 
 } // namespace
 
-MediaDownload::MediaDownload(const Url& url, MediaDownloadSink& sink) : url_(url), sink_(&sink) {}
+MediaDownload::MediaDownload(const Url& url, MediaDownloadSink& sink, FrameTimer::Clock rateClock)
+    : url_(url), rateClock_(std::move(rateClock)), sink_(&sink)
+{
+}
 
 MediaDownload::~MediaDownload() = default;
 
@@ -87,7 +91,7 @@ void MediaDownload::Transfer()
         ThrowIOException(u"the URL gave no stream");
     Report([](MediaDownloadSink& sink) { sink.OnDownloadConnected(); });
 
-    DownloadRateMeter meter;
+    DownloadRateMeter meter = rateClock_ ? DownloadRateMeter(rateClock_) : DownloadRateMeter();
     meter.Start();
     std::array<uint8_t, kReadSize> chunk;
     while (!stop_) {

@@ -5,6 +5,7 @@
 // sink. Stopping aborts a read that waits for the network. The sink can be
 // disconnected at any time; after that the download touches nothing outside
 // itself, so its owner may go while the thread still runs out.
+#include "Core/Utility/FrameTimer.h"
 #include "Core/Utility/Runnable.h"
 #include "IO/StreamProvider.h"
 #include "IO/Url.h"
@@ -35,7 +36,8 @@ class MediaDownload final : public Runnable {
 public:
     static constexpr int32_t kReadSize = 8000;
 
-    MediaDownload(const Url& url, MediaDownloadSink& sink);
+    // The rate is measured on the clock given, or on the steady clock.
+    MediaDownload(const Url& url, MediaDownloadSink& sink, FrameTimer::Clock rateClock = {});
     ~MediaDownload();
     MediaDownload(const MediaDownload&) = delete;
     MediaDownload& operator=(const MediaDownload&) = delete;
@@ -59,6 +61,7 @@ private:
     void Report(Call&& call);
 
     Url url_;
+    const FrameTimer::Clock rateClock_;
     std::atomic<bool> stop_{false};
     // Set before the thread starts; the thread takes it over.
     std::shared_ptr<MediaDownload> keepAlive_;

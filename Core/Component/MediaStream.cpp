@@ -173,7 +173,7 @@ void MediaStream::Open(const WideString& url)
         open_ = true;
         downloading_ = true;
         MediaDownloadSink& sink = *this;
-        auto download = std::make_shared<MediaDownload>(url_, sink);
+        auto download = std::make_shared<MediaDownload>(url_, sink, limits_.rateClock);
         auto thread = std::make_unique<Thread>(download.get(), 0, false);
         MediaDownload::Start(download, *thread);
         download_ = std::move(download);

@@ -16,6 +16,7 @@
 #include "Core/Component/MpegAudioSniffer.h"
 #include "Core/Utility/CriticalSection.h"
 #include "Core/Utility/DecodedByteAccount.h"
+#include "Core/Utility/FrameTimer.h"
 #include "Core/Utility/PresentationLimits.h"
 #include "Core/Utility/Thread.h"
 #include "IO/Stream.h"
@@ -32,6 +33,9 @@ struct MediaStreamLimits {
     uint32_t closeWaitMs = 5000;
     // A download that brings more fails.
     int32_t maxBytes = kMaxStreamedMediaBytes;
+    // The clock the download's rate is measured on; empty for the steady
+    // clock. Tests give their own.
+    FrameTimer::Clock rateClock;
 };
 
 class MediaStream : public Stream, private MediaDownloadSink {

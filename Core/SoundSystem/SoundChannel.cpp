@@ -13,9 +13,6 @@
 namespace {
 
 constexpr const char16_t* kSource = u"Core\\SoundSystem\\SoundChannel";
-// How long a shutdown waits for a file read in progress on the kit's thread
-// (its owner lets a read that waits for bytes go before it closes).
-constexpr auto kFileReadWait = kStopBound;
 // The kit's file seek modes.
 constexpr int32_t kKitFromStart = 0;
 constexpr int32_t kKitFromCurrent = 1;
@@ -53,10 +50,8 @@ void SoundChannel::Open(float volume, float pan)
     std::string whyNot;
     // The kit's file name is the id's address: the open callback reads the
     // id from it, and the id is the handle of every later callback.
-    kitStream_ = SoundKit::OpenStream(&id_, openMode_, &whyNot);
-    if (kitStream_)
-        SoundKit::SetStreamTime(kitStream_, startOffsetMs_);
-    else
+    kitStream_ = SoundKit::OpenStream(&id_, openMode_, &whyNot, startOffsetMs_);
+    if (!kitStream_)
         QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT, u"\"COMPONENT: Sound stream %d refused: %s\"", id_,
                      whyNot);
     SetVolume(volume);
@@ -213,12 +208,17 @@ void SoundChannel::Shutdown()
     if (shutDown_)
         return;
     shutDown_ = true;
+    // Both waits below are for the kit's decoding thread: the kit's close
+    // for the thread, then a file read it may still be in (its owner lets a
+    // read that waits for bytes go before it closes). Together they take one
+    // stop bound.
+    const auto deadline = std::chrono::steady_clock::now() + kStopBound;
     if (kitVoice_ != SoundKit::kNoVoice) {
         SoundKit::StopVoice(kitVoice_);
         kitVoice_ = SoundKit::kNoVoice;
     }
     if (kitStream_) {
-        SoundKit::CloseStream(kitStream_);
+        SoundKit::CloseStream(kitStream_, kStopBound);
         kitStream_ = nullptr;
     }
     // From here the caller may delete the engine stream: operations that
@@ -227,7 +227,7 @@ void SoundChannel::Shutdown()
     std::unique_lock guard(streamLock_);
     streamReleased_ = true;
     stream_ = nullptr;
-    if (!streamIdle_.wait_for(guard, kFileReadWait, [&] { return streamUsers_ == 0; }))
+    if (!streamIdle_.wait_until(guard, deadline, [&] { return streamUsers_ == 0; }))
         QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
                      u"\"COMPONENT: Sound stream %d is still being read after it was closed.\"", id_);
 }

@@ -133,7 +133,7 @@ public:
         callbacks_ = callbacks;
     }
 
-    Stream* OpenStream(const void* name, uint32_t mode, std::string* whyNot)
+    Stream* OpenStream(const void* name, uint32_t mode, std::string* whyNot, int32_t startMs)
     {
         FileCallbacks callbacks;
         int32_t rate = 0;
@@ -144,7 +144,7 @@ public:
         }
         std::string why;
         // Opening reads through the callbacks: outside the lock.
-        std::shared_ptr<Stream> stream = Stream::Open(callbacks, name, mode, rate, why);
+        std::shared_ptr<Stream> stream = Stream::Open(callbacks, name, mode, rate, startMs, why);
         if (!stream) {
             if (whyNot)
                 *whyNot = why;
@@ -155,7 +155,7 @@ public:
         return stream.get();
     }
 
-    bool CloseStream(Stream* raw)
+    bool CloseStream(Stream* raw, std::chrono::milliseconds wait)
     {
         std::shared_ptr<Stream> stream;
         {
@@ -167,7 +167,7 @@ public:
             streams_.erase(found);
         }
         mixer_.StopStream(raw);
-        stream->Close(kDecoderStopWait);
+        stream->Close(wait);
         return true;
     }
 
@@ -276,14 +276,19 @@ int32_t GetMasterVolume()
     return Runtime().GetMixer().GetMasterVolume();
 }
 
-Stream* OpenStream(const void* name, uint32_t mode, std::string* whyNot)
+Stream* OpenStream(const void* name, uint32_t mode, std::string* whyNot, int32_t startMs)
 {
-    return Runtime().OpenStream(name, mode, whyNot);
+    return Runtime().OpenStream(name, mode, whyNot, startMs);
 }
 
 bool CloseStream(Stream* stream)
 {
-    return Runtime().CloseStream(stream);
+    return Runtime().CloseStream(stream, kDecoderStopWait);
+}
+
+bool CloseStream(Stream* stream, std::chrono::milliseconds wait)
+{
+    return Runtime().CloseStream(stream, wait);
 }
 
 bool SetStreamTime(Stream* raw, int32_t ms)

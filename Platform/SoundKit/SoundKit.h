@@ -6,6 +6,7 @@
 // played through SDL audio or through a null output that keeps real time on
 // a clock of its own, or, switched to manual stepping, only moves when the
 // caller advances it. Every call may come from any thread.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,11 +68,16 @@ int32_t GetMasterVolume();
 class Stream;
 
 // Opens the stream by name through the file callbacks and starts decoding
-// it. Null when the file does not open or its data is no sound the kit
-// decodes (malformed data included); whyNot then says why.
-Stream* OpenStream(const void* name, uint32_t mode, std::string* whyNot = nullptr);
+// it, from startMs on (clamped to the length). Null when the file does not
+// open or its data is no sound the kit decodes (malformed data included);
+// whyNot then says why. The start is taken before decoding begins: a file
+// that cannot go back (a download still arriving) could not be moved once
+// the decoder has read past it.
+Stream* OpenStream(const void* name, uint32_t mode, std::string* whyNot = nullptr, int32_t startMs = 0);
 // Stops its voice, ends its decoding (waiting a bounded time) and frees it.
 bool CloseStream(Stream* stream);
+// The same, waiting at most that long for its decoder.
+bool CloseStream(Stream* stream, std::chrono::milliseconds wait);
 // Where decoding goes on, in ms from the start (clamped to the length).
 bool SetStreamTime(Stream* stream, int32_t ms);
 // 0 when unknown.

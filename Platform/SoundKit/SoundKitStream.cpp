@@ -33,7 +33,7 @@ size_t ChunkFrames(int32_t sourceRate, int32_t outputRate)
 } // namespace
 
 std::shared_ptr<Stream> Stream::Open(const FileCallbacks& callbacks, const void* name, uint32_t mode,
-                                     int32_t outputRate, std::string& whyNot)
+                                     int32_t outputRate, int32_t startMs, std::string& whyNot)
 {
     auto file = std::make_unique<KitFile>(callbacks, name);
     if (!file->IsOpen()) {
@@ -49,6 +49,12 @@ std::shared_ptr<Stream> Stream::Open(const FileCallbacks& callbacks, const void*
     if (!decoder)
         return nullptr;
     std::shared_ptr<Stream> stream(new Stream(std::move(file), std::move(decoder), mode == kLoopNormal, outputRate));
+    // The start is the decoder's first task: from the start itself it need
+    // not move at all.
+    if (startMs > 0) {
+        std::lock_guard guard(stream->lock_);
+        stream->PlaceAt(startMs);
+    }
     stream->Start();
     return stream;
 }
@@ -194,18 +200,23 @@ void Stream::MarkDecodedToEnd(uint64_t generation)
 
 void Stream::SetTime(int32_t ms)
 {
+    {
+        std::lock_guard guard(lock_);
+        PlaceAt(ms);
+    }
+    workReady_.notify_all();
+}
+
+void Stream::PlaceAt(int32_t ms)
+{
     int64_t frame = static_cast<int64_t>(std::max(ms, 0)) * sourceRate_ / 1000;
     if (lengthFrames_ >= 0)
         frame = std::min(frame, lengthFrames_);
-    {
-        std::lock_guard guard(lock_);
-        ++generation_;
-        ring_.Clear();
-        seekFrame_ = frame;
-        seekPending_ = true;
-        decodedToEnd_ = false;
-    }
-    workReady_.notify_all();
+    ++generation_;
+    ring_.Clear();
+    seekFrame_ = frame;
+    seekPending_ = true;
+    decodedToEnd_ = false;
 }
 
 int32_t Stream::GetLengthMs() const

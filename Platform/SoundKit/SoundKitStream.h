@@ -21,10 +21,10 @@ namespace SoundKit {
 
 class Stream final : public VoiceSource, public std::enable_shared_from_this<Stream> {
 public:
-    // Opens the file by name and its decoder, and starts decoding. Null with
-    // the reason when either fails.
+    // Opens the file by name and its decoder, and starts decoding from
+    // startMs on. Null with the reason when either fails.
     static std::shared_ptr<Stream> Open(const FileCallbacks& callbacks, const void* name, uint32_t mode,
-                                        int32_t outputRate, std::string& whyNot);
+                                        int32_t outputRate, int32_t startMs, std::string& whyNot);
     ~Stream();
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
@@ -51,6 +51,8 @@ public:
 private:
     Stream(std::unique_ptr<KitFile> file, std::unique_ptr<AudioDecoder> decoder, bool loop, int32_t outputRate);
     void Start();
+    // Asks the decoder to go on from the time; the lock held.
+    void PlaceAt(int32_t ms);
     void Run() noexcept;
     void DecodeUntilStopped();
     // False when the thread is asked to stop.

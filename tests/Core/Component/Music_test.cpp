@@ -4,7 +4,9 @@
 #include "Core/Component/Music.h"
 
 #include "Common/Code/Utf8.h"
+#include "Core/Component/DownloadRateMeter.h"
 #include "Core/Component/FrameContext.h"
+#include "Core/Component/MediaDownload.h"
 #include "Core/Event/CEvent.h"
 #include "Core/Event/EventFactory.h"
 #include "Core/Utility/BroadcastRegistry.h"
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -222,27 +225,47 @@ struct StalledMusicStop {
 
 void PrintTo(const StalledMusicStop& stop, std::ostream* out) { *out << stop.name; }
 
-// Runs on the sanitizer build only, not with the threaded suites under
-// ThreadSanitizer: there its decoder never drains the stream below the
-// buffering mark, so the stall the test needs never comes.
-class StalledMusicStopTest : public ThreadedMusicComponentTest,
-                             public testing::WithParamInterface<StalledMusicStop> {};
-
-TEST_P(StalledMusicStopTest, StopsWithinTheStopBoundAndLeavesNoDecoderRunning)
+// Moves just past a rate window at every reading: each 8000 bytes the
+// download reads count as arriving at about 80000 bytes a second, twice the
+// tune's rate, however fast the loopback or slow the machine.
+int64_t WindowPerReadingClock()
 {
-    // 320 kbit/s: the decoder's ring asks more than the stream may hand out
-    // before the stall.
+    static std::atomic<int64_t> now{0};
+    return now += DownloadRateMeter::kWindowMs + 1;
+}
+
+class ThreadedStalledMusicTest : public ThreadedMusicComponentTest,
+                                 public testing::WithParamInterface<StalledMusicStop> {
+protected:
+    // A music whose buffer measures its download's rate on that clock.
+    std::unique_ptr<CMusic> NewMusicOnWindowClock(const std::string& remote)
+    {
+        MediaStreamLimits limits;
+        limits.rateClock = WindowPerReadingClock;
+        auto holder = NewMusic(remote);
+        holder->SetBufferHandle(QVSharedPtr<CMusicStreamBuffer>(new CMusicStreamBuffer(limits)));
+        auto music = NewMusic(remote);
+        music->AssignData(*holder);
+        return music;
+    }
+};
+
+TEST_P(ThreadedStalledMusicTest, StopsWithinTheStopBoundAndLeavesNoDecoderRunning)
+{
+    // 320 kbit/s: the three reads of 8000 bytes before the stall make the
+    // stream ready, and a tenth of a second played makes the decoder ask for
+    // more than the stream may hand out before it.
     LoopbackHttpServer::Reply reply = LoopbackHttpServer::Body(LongTune());
-    reply.pieceSize = 2000;
-    reply.pauseBetweenPieces = std::chrono::milliseconds(5);
-    reply.stallAfter = 24000;
+    reply.pieceSize = MediaDownload::kReadSize;
+    reply.stallAfter = 3 * MediaDownload::kReadSize;
     server_.Serve("/stall.mp3", reply);
     const int32_t decodersBefore = SoundKit::GetRunningDecoderCount();
-    auto music = NewMusic("stall.mp3");
+    auto music = NewMusicOnWindowClock("stall.mp3");
     auto other = NewMusic("tune.mp3");
     music->SetActivated(true);
     music->StartStream();
     ASSERT_TRUE(FramesUntil(*music, [&] { return music->GetStreamId() != CMusic::kNoStream; }));
+    MixFrames(kTestMixRate / 10);
     // The decoder took what it could and waits for more.
     ASSERT_TRUE(WaitUntil([&] { return !music->IsBuffered(); }));
 
@@ -254,7 +277,7 @@ TEST_P(StalledMusicStopTest, StopsWithinTheStopBoundAndLeavesNoDecoderRunning)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Stops, StalledMusicStopTest,
+    Stops, ThreadedStalledMusicTest,
     testing::Values(StalledMusicStop{"Deactivation", [](CMusic& music, CMusic&) { music.SetActivated(false); }},
                     StalledMusicStop{"Restart", [](CMusic& music, CMusic&) { music.StartBuffering(); }},
                     StalledMusicStop{"BufferSwitch", [](CMusic& music, CMusic& other) { music.AssignData(other); }}),

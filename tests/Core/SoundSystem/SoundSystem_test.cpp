@@ -4,6 +4,7 @@
 #include "Core/SoundSystem/SoundSystem.h"
 
 #include "Common/Code/TuvikException.h"
+#include "Core/Utility/StopBound.h"
 #include "IO/BufferedMemoryReader.h"
 #include "IO/IOError.h"
 #include "Platform/SoundKit/SoundKit.h"
@@ -12,12 +13,17 @@
 #include "samples/GeneratedAudio.h"
 #include "tests/support/NullOutputMix.h"
 #include "tests/support/ScopedCapturingLog.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -358,6 +364,91 @@ TEST_F(ThreadedSoundSystemTest, SoundsPlayFromStreamsThatTakeOnlySmallRequests)
         EXPECT_NEAR(mixed.Rms(0, 2000, 30000), 0.5 / std::sqrt(2.0) * 254 / 255, 0.02) << id;
         system.Stop(id);
     }
+}
+
+// Cannot tell where it ends, as a download still arriving cannot: the MPEG
+// decoder then takes it for a stream it cannot move back in.
+class ArrivingStream : public DribblingStream {
+public:
+    using DribblingStream::DribblingStream;
+    int32_t Seek(int32_t origin, int32_t offset) override
+    {
+        return origin == kSeekFromEnd ? -1 : DribblingStream::Seek(origin, offset);
+    }
+};
+
+// Opened at its start, such a stream is never asked to go back there: its
+// decoder may already have read past it by the time the channel is open.
+TEST_F(ThreadedSoundSystemTest, AStreamThatCannotTellItsEndPlaysFromItsStart)
+{
+    ArrivingStream stream(Mp3File(SineSound(kTestMixRate, 1, kTestMixRate, 441, 0.5)));
+    SoundSystem system;
+    system.OpenStream(&stream, 1, false, 0, 100, 0);
+    system.Play(1);
+    const MixedFrames mixed = MixFrames(kTestMixRate / 2);
+    EXPECT_NEAR(mixed.Rms(0, 2000, kTestMixRate / 2), 0.5 / std::sqrt(2.0) * 254 / 255, 0.02);
+    EXPECT_FALSE(system.HasEnded(1));
+    system.CloseStream(1);
+}
+
+// Stops handing out bytes past a point until the test lets it go: a read
+// its channel cannot release.
+class HeldStream : public DribblingStream {
+public:
+    HeldStream(std::vector<uint8_t> bytes, size_t holdAt) : DribblingStream(std::move(bytes)), holdAt_(holdAt) {}
+    int32_t Read(void* buffer, int32_t count) override
+    {
+        if (static_cast<size_t>(Tell()) >= holdAt_) {
+            std::unique_lock lock(lock_);
+            held_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return released_; });
+        }
+        return DribblingStream::Read(buffer, count);
+    }
+    void WaitUntilHeld()
+    {
+        std::unique_lock lock(lock_);
+        changed_.wait(lock, [&] { return held_; });
+    }
+    void Release()
+    {
+        std::lock_guard lock(lock_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    const size_t holdAt_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+// The kit's close and the wait for the read both wait for the decoding
+// thread stuck in that read: together they take one stop bound, not two.
+TEST_F(ThreadedSoundSystemTest, ClosingAChannelWhoseReadCannotBeReleasedTakesOneStopBound)
+{
+    // The decoder's ring wants more than the bytes before the hold.
+    HeldStream stream(WaveFile(ConstantSound(kTestMixRate, 1, 40000, 1000, 1000)), WaveFileOffsets::kData + 20000);
+    const int32_t decodersBefore = SoundKit::GetRunningDecoderCount();
+    {
+        ScopedCapturingLog log;
+        SoundSystem system;
+        system.OpenStream(&stream, 1, false, 0, 100, 0);
+        stream.WaitUntilHeld();
+        auto closed = std::async(std::launch::async, [&] { system.CloseStream(1); });
+        EXPECT_EQ(closed.wait_for(kStopBound * 3 / 2), std::future_status::ready) << "the close waits twice";
+        stream.Release();
+        closed.get();
+        const auto entries = log.Entries();
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const ScopedCapturingLog::Entry& entry) {
+            return entry.text.find("still being read") != std::string::npos;
+        }));
+    }
+    // Let go, the decoding thread ends by itself.
+    EXPECT_TRUE(WaitUntil([&] { return SoundKit::GetRunningDecoderCount() == decodersBefore; }));
 }
 
 // Fails every read with the IO library's exception once armed.

@@ -131,6 +131,17 @@ TEST_F(ThreadedSoundKitTest, SetTimeMovesWherePlayingGoesOn)
     EXPECT_FLOAT_EQ(MixFrames(10).Left(0), 4410 / 32768.0f);
 }
 
+TEST_F(ThreadedSoundKitTest, AStreamOpenedAtATimeBeginsThere)
+{
+    std::string whyNot;
+    SoundKit::Stream* stream = SoundKit::OpenStream(MemoryKitFiles::Add(WaveFile(RampSound(kTestMixRate, 1, 30000))),
+                                                    SoundKit::kLoopOff, &whyNot, 500);
+    ASSERT_NE(stream, nullptr) << whyNot;
+    Keep(stream);
+    Play(stream);
+    EXPECT_FLOAT_EQ(MixFrames(10).Left(0), 22050 / 32768.0f);
+}
+
 TEST_F(ThreadedSoundKitTest, APausedVoiceHoldsItsPlace)
 {
     const int32_t voice = Play(Open(WaveFile(RampSound(kTestMixRate, 1, 30000))));
