@@ -4,41 +4,43 @@
 # too (the engine is compiled once for both), the threaded tests (named
 # Threaded...) under ThreadSanitizer, then the fuzz targets replaying their
 # stored corpus and fuzzing briefly, and last a gcc release build of the
-# programs (gcc at -O3 warns where clang does not). The tests run on a virtual X server
-# (one Xvfb of its own), so the window tests draw into real X windows.
+# programs (gcc at -O3 warns where clang does not). The tests run on virtual X
+# servers of their own (Xvfb), so the window tests draw into real X windows;
+# each window test takes one of several screens, so they run side by side.
 # TUVIK_JOBS caps the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=${TUVIK_JOBS:-$(nproc)}
 summary=$(mktemp)
+screens_spec=$(mktemp --suffix=.json)
 . scripts/lib/xvfb.sh
 . scripts/lib/tsan-targets.sh
 cleanup() {
-  rm -f "$summary"
+  rm -f "$summary" "$screens_spec"
   stop_xvfb
 }
 trap cleanup EXIT
 
 bash scripts/setup.sh
 
-# One X server for every window test of this run.
-start_xvfb
+# X servers for the window tests of this run, each test on one of its own.
+start_x11_screens "$jobs" "$screens_spec"
 
 echo "=== asan: configure and build (tests and fuzz targets)"
-cmake --preset asan --fresh >/dev/null
+cmake --preset asan --fresh -DTUVIK_X11_SCREENS=ON >/dev/null
 cmake --build --preset asan -j "$jobs"
 echo "=== asan: tests"
 # The asan preset runs with intercept_tls_get_addr=0: the leak checker of
 # clang 14 misreads glibc 2.36's dynamic TLS vector once many libraries with
 # TLS are loaded (SpiderMonkey, Mesa, SDL) and crashes at exit.
-ctest --preset asan -j "$jobs" | tee -a "$summary"
+ctest --preset asan -j "$jobs" --resource-spec-file "$screens_spec" | tee -a "$summary"
 
 echo "=== tsan: configure, build and the threaded tests"
 # Only the test programs that hold threaded tests (suites named Threaded...).
-cmake --preset tsan --fresh >/dev/null
+cmake --preset tsan --fresh -DTUVIK_X11_SCREENS=ON >/dev/null
 cmake --build --preset tsan -j "$jobs" --target $(tsan_targets)
-ctest --preset tsan -j "$jobs" -R Threaded | tee -a "$summary"
+ctest --preset tsan -j "$jobs" --resource-spec-file "$screens_spec" -R Threaded | tee -a "$summary"
 
 echo "=== fuzz: replay (targets of the asan build)"
 TUVIK_FUZZ_BUILD=build/asan bash scripts/fuzz.sh replay

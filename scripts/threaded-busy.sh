@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The threaded tests (suites named Threaded...) under ThreadSanitizer with
 # every core busy, run again and again: the suite must hold on a loaded
-# machine. Builds the tsan preset's threaded test programs first, starts an
-# X server of its own when there is no display, and ends with the count of
-# runs that passed.
+# machine. Builds the tsan preset's threaded test programs first, starts X
+# servers of its own, and ends with the count of runs that passed.
 #   scripts/threaded-busy.sh [RUNS]      default 20; TUVIK_JOBS caps the build and ctest jobs
 #   TUVIK_BUSY=n                         busy loops beside the tests (default: one per core)
 set -euo pipefail
@@ -16,15 +15,17 @@ jobs=${TUVIK_JOBS:-$(nproc)}
 logs=build/tsan/busy-runs
 trap stop_xvfb EXIT
 
-cmake --preset tsan >/dev/null
+cmake --preset tsan -DTUVIK_X11_SCREENS=ON >/dev/null
 cmake --build --preset tsan -j "$jobs" --target $(tsan_targets)
-[ -n "${DISPLAY:-}" ] || start_xvfb
+# X servers of its own, each window test on one of them.
+screens_spec=build/tsan/x11-screens.json
+start_x11_screens "$jobs" "$screens_spec"
 
 mkdir -p "$logs"
 passed=0
 for run in $(seq "$runs"); do
   log=$logs/run-$run.log
-  if scripts/busy.sh ctest --preset tsan -j "$jobs" -R Threaded >"$log" 2>&1; then
+  if scripts/busy.sh ctest --preset tsan -j "$jobs" --resource-spec-file "$screens_spec" -R Threaded >"$log" 2>&1; then
     passed=$((passed + 1))
     echo "run $run: passed"
   else

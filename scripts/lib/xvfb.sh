@@ -1,21 +1,55 @@
 # Sourced: start_xvfb starts one X server of the caller's own and exports
 # DISPLAY; it picks a free display number itself, so runs side by side never
-# share or race for one. xvfb_pid names it for the caller's cleanup.
-xvfb_pid=""
-start_xvfb() {
+# share or race for one. start_x11_screens starts several and writes the
+# ctest resource file that hands each window test one screen of its own.
+# stop_xvfb stops every server the caller started.
+xvfb_pids=()
+xvfb_numbers=()
+
+start_one_xvfb() {
   local numberfile
   numberfile=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberfile" 2>/dev/null &
-  xvfb_pid=$!
+  xvfb_pids+=($!)
   for _ in $(seq 100); do
     [ -s "$numberfile" ] && break
     sleep 0.1
   done
   [ -s "$numberfile" ] || { echo "Xvfb did not start" >&2; rm -f "$numberfile"; return 1; }
-  export DISPLAY=":$(head -n1 "$numberfile")"
+  xvfb_numbers+=("$(head -n1 "$numberfile")")
   rm -f "$numberfile"
 }
+
+start_xvfb() {
+  start_one_xvfb || return 1
+  export DISPLAY=":${xvfb_numbers[0]}"
+}
+
+# start_x11_screens JOBS SPEC_FILE: one server per two parallel jobs (one to
+# four), DISPLAY on the first, and SPEC_FILE naming each as one "x11_screen"
+# resource (its display number is its id; tests/support reads it back from
+# ctest's environment).
+start_x11_screens() {
+  local count=$(( $1 / 2 )) spec=$2 ids=() n
+  [ "$count" -ge 1 ] || count=1
+  [ "$count" -le 4 ] || count=4
+  for _ in $(seq "$count"); do
+    start_one_xvfb || return 1
+  done
+  export DISPLAY=":${xvfb_numbers[0]}"
+  for n in "${xvfb_numbers[@]}"; do
+    ids+=("{\"id\":\"$n\",\"slots\":1}")
+  done
+  mkdir -p "$(dirname "$spec")"
+  printf '{"version":{"major":1,"minor":0},"local":[{"x11_screen":[%s]}]}\n' \
+    "$(IFS=,; echo "${ids[*]}")" >"$spec"
+}
+
 stop_xvfb() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
+  local pid
+  for pid in "${xvfb_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  xvfb_pids=()
+  xvfb_numbers=()
 }

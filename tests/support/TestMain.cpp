@@ -1,4 +1,5 @@
 #include "Core/Startup/EngineStartup.h"
+#include "tests/support/AssignedScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    UseAssignedScreen();
     // Tests must hold whatever locale the host sets; a comma-decimal one
     // catches number text that follows the process locale.
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
