@@ -339,6 +339,9 @@ TEST(HostWindowExposeTest, APausedFrameIsDrawnAgainWhenTheWindowIsExposed)
     XSendEvent(display, window, False, ExposureMask, &expose);
     XFlush(display);
     EXPECT_TRUE(WaitUntil([&] { return showsOnly(frame); })) << "the exposed window stays blank";
+    // The host closes through its window, which takes keys while it has the focus.
+    sender.Focus(true);
+    EXPECT_TRUE(host.NextLine("state: 2")) << testing::PrintToString(host.Seen());
 }
 
 // The interactive sample in the host's window, read back from the screen.

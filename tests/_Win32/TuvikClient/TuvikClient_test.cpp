@@ -315,9 +315,10 @@ class StuckPage : public IControlPage {
 public:
     void Output(std::u16string_view text) override
     {
+        std::unique_lock hold(lock_);
+        ready_ = ready_ || text == u"echo ready";
         if (!text.starts_with(u"asking"))
             return;
-        std::unique_lock hold(lock_);
         entered_ = true;
         changed_.notify_all();
         changed_.wait(hold, [this] { return released_; });
@@ -329,6 +330,12 @@ public:
     }
     void Beep() override {}
 
+    // The presentation's behavior listens.
+    bool Ready()
+    {
+        std::lock_guard hold(lock_);
+        return ready_;
+    }
     bool WaitUntilEntered()
     {
         std::unique_lock hold(lock_);
@@ -344,6 +351,7 @@ public:
 private:
     std::mutex lock_;
     std::condition_variable changed_;
+    bool ready_ = false;
     bool entered_ = false;
     bool released_ = false;
 };
@@ -378,7 +386,7 @@ TEST(ControlClosingTest, AControlThreadStuckInThePageNeitherHoldsUpTheCloseNorRe
             control->SetPageUrl(Wide("file://" + folder.FilePath("page.html").string()));
             control->LoadParameters(TextParameters({{u"SOURCE", u"echoing.qx"}}));
             control->InPlaceActivate(nullptr, Rect{0, 0, kEchoingPresentationWidth, kEchoingPresentationHeight});
-            if (PumpUntil([&] { return control->GetControlState() == TuvikClient::kPresenting; })) {
+            if (PumpUntil([&] { return page->Ready(); })) {
                 control->internalCommand(u"ask", u"Proceed?");
                 if (!page->WaitUntilEntered())
                     failure = "the script never reached the page";
