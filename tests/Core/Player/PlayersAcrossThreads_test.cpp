@@ -1,7 +1,6 @@
 // Players used as a page with several controls uses them: each player on its
 // own host thread with its own control thread, loads on either thread, and
 // host calls that reach what the control thread is drawing.
-#include "Common/Code/Utf8.h"
 #include "Core/Player/Player.h"
 #include "samples/SampleCatalog.h"
 #include "tests/support/ExportedPresentation.h"
@@ -86,8 +85,7 @@ void DriveControl(int32_t index, const SampleEntry& entry, std::barrier<>& phase
             rig.player->Redraw(true);
             for (int32_t i = 0; i < 3; ++i) {
                 if (rig.player->Load(wideUrl.GetText(), IPlayer::kLoadSynchronous) == 0)
-                    problems.Add(index, "a synchronous load answered 0: " +
-                                            Utf16ToUtf8Lossy(AsPlayer(rig.player)->GetLoadFailure().View()));
+                    problems.Add(index, "a synchronous load answered 0");
                 checkFrame("after a synchronous load");
             }
         } else if (loaded) {
