@@ -5,6 +5,7 @@
 #include "Core/Utility/Rect.h"
 
 #include <cstdint>
+#include <memory>
 
 class CComponentFactory;
 class CPresentationManager;
@@ -22,7 +23,9 @@ public:
     static constexpr int32_t kStateFailed = 4;
 
     virtual int32_t GetPlayerId() = 0;
-    virtual bool OnCreate(void* reserved, PlayerHost* host) = 0;
+    // The player keeps the host counted: a call in progress holds it, so it
+    // outlives a control thread that would not stop.
+    virtual bool OnCreate(void* reserved, std::shared_ptr<PlayerHost> host) = 0;
     virtual void Destroy() = 0;
     virtual bool SetWindow(void* window, const Rect* rect) = 0;
     // Only while not playing; with `wait` the call returns once drawn.

@@ -146,9 +146,9 @@ void Player::SetRenderMode(bool on)
     QVLogMessage(1, kSource, 1407, QVLOG_PLAYER, u"\"PLAYER: Render mode set: %s\"", on ? u"TRUE" : u"FALSE");
 }
 
-bool Player::OnCreate(void*, PlayerHost* host)
+bool Player::OnCreate(void*, std::shared_ptr<PlayerHost> host)
 {
-    hostProxy_.SetHost(host);
+    hostProxy_.SetHost(std::move(host));
     QVLogMessage(1, kSource, 1100, QVLOG_PLAYER, u"\"PLAYER: Player window is being created - OnCreate().\"");
     if (fatalError_)
         return false;
@@ -212,10 +212,10 @@ void Player::Destroy()
     });
     // A control thread that would not stop still uses the presentations,
     // the render context and the sound system: the player keeps them until
-    // that thread lets go of it. The host may go as soon as this returns:
-    // that thread reports to it no more.
+    // that thread lets go of it. It starts no more calls to the host; one
+    // it is stuck in holds the host until it returns.
     if (teardownOwed_)
-        Swallowing([&] { hostProxy_.Detach(); });
+        hostProxy_.Detach();
     else
         DestroyOwnedObjects();
 }

@@ -94,7 +94,7 @@ public:
 
     // IPlayer
     int32_t GetPlayerId() override { return playerId_; }
-    bool OnCreate(void* reserved, PlayerHost* host) override;
+    bool OnCreate(void* reserved, std::shared_ptr<PlayerHost> host) override;
     void Destroy() override;
     bool SetWindow(void* window, const Rect* rect) override;
     bool Redraw(bool wait) override;

@@ -8,77 +8,124 @@
 
 namespace {
 
-// One request: the UI thread fills in the answer unless it was abandoned.
+using Show = std::function<DialogAnswer(const DialogCloserSink&)>;
+
+// One request: the UI thread fills in the answer unless it was abandoned;
+// work dropped unrun ends it too.
 struct Request {
-    std::function<int32_t(const DialogCloserSink&)> show;
+    explicit Request(Show show) : show(std::move(show)) {}
+
+    Show show;
     std::mutex lock;
     std::condition_variable answered;
     bool done = false;
     bool abandoned = false;
-    int32_t answer = 0;
+    bool dropped = false;
+    DialogAnswer answer;
     // Closes the box while it is on screen (UI thread).
     std::function<void()> close;
+
+    bool Ended() const { return done || abandoned || dropped; }
 };
 
-// Closes the request's box when it is on screen; UI thread.
-int CloseOnUiThread(void* data)
-{
-    const auto& request = *static_cast<std::shared_ptr<Request>*>(data);
-    std::function<void()> close;
+// Ends the request's wait once the work that would answer it is gone, run
+// or dropped by the UI thread's queue.
+struct Handover {
+    explicit Handover(std::shared_ptr<Request> request) : request(std::move(request)) {}
+    ~Handover()
     {
         std::lock_guard hold(request->lock);
-        close = request->close;
+        request->dropped = true;
+        request->answered.notify_all();
     }
-    if (close)
-        close();
+    Handover(const Handover&) = delete;
+    Handover& operator=(const Handover&) = delete;
+
+    std::shared_ptr<Request> request;
+};
+
+// On the UI thread.
+void Serve(const std::shared_ptr<Request>& request)
+{
+    {
+        std::lock_guard hold(request->lock);
+        if (request->abandoned)
+            return;
+    }
+    // The box may run a nested main loop in which the request is abandoned;
+    // its answer is then nobody's.
+    DialogAnswer answer = request->show([&request](std::function<void()> close) {
+        std::lock_guard hold(request->lock);
+        request->close = std::move(close);
+    });
+    std::lock_guard hold(request->lock);
+    request->answer = std::move(answer);
+    request->done = true;
+    request->answered.notify_all();
+}
+
+int RunWork(void* data)
+{
+    (*static_cast<std::function<void()>*>(data))();
     return G_SOURCE_REMOVE;
 }
 
-void FreeRequest(void* data)
+void FreeWork(void* data)
 {
-    delete static_cast<std::shared_ptr<Request>*>(data);
+    delete static_cast<std::function<void()>*>(data);
+}
+
+// Hands work to a GLib main context as an idle source of its own.
+CrossThreadDialog::UiPoster MainContextPoster(GMainContext* context)
+{
+    std::shared_ptr<GMainContext> held(g_main_context_ref(context), &g_main_context_unref);
+    return [held](std::function<void()> work) {
+        GSource* source = g_idle_source_new();
+        g_source_set_priority(source, G_PRIORITY_DEFAULT);
+        g_source_set_callback(source, &RunWork, new std::function<void()>(std::move(work)), &FreeWork);
+        g_source_attach(source, held.get());
+        g_source_unref(source);
+        return true;
+    };
 }
 
 } // namespace
 
-// What the UI thread's callbacks and the waiting threads share; it outlives
-// the dialog object while a posted request is still pending.
+// What the waiting threads and the UI thread's work share; it outlives the
+// dialog object while a request is still pending.
 struct CrossThreadDialog::Shared {
-    GMainContext* context = nullptr;
+    UiPoster post;
     std::thread::id uiThread;
     mutable std::mutex lock;
     bool cancelled = false;
     std::set<std::shared_ptr<Request>> waiting;
-    std::set<GSource*> posted;
-
-    ~Shared() { g_main_context_unref(context); }
 
     // A box on screen is closed by the UI thread: at once when this is it
     // (deep inside the box's own loop), else on its next turn.
     void CloseBox(const std::shared_ptr<Request>& request)
     {
-        auto* data = new std::shared_ptr<Request>(request);
-        if (std::this_thread::get_id() == uiThread) {
-            CloseOnUiThread(data);
-            FreeRequest(data);
-            return;
-        }
-        GSource* source = g_idle_source_new();
-        g_source_set_priority(source, G_PRIORITY_DEFAULT);
-        g_source_set_callback(source, &CloseOnUiThread, data, &FreeRequest);
-        g_source_attach(source, context);
-        g_source_unref(source);
+        const auto close = [request] {
+            std::function<void()> closing;
+            {
+                std::lock_guard hold(request->lock);
+                closing = request->close;
+            }
+            if (closing)
+                closing();
+        };
+        if (std::this_thread::get_id() == uiThread)
+            close();
+        else
+            post(close);
     }
 
     void AbandonAll()
     {
         std::set<std::shared_ptr<Request>> requests;
-        std::set<GSource*> sources;
         {
             std::lock_guard hold(lock);
             cancelled = true;
             requests.swap(waiting);
-            sources.swap(posted);
         }
         for (const std::shared_ptr<Request>& request : requests) {
             {
@@ -88,59 +135,20 @@ struct CrossThreadDialog::Shared {
             }
             CloseBox(request);
         }
-        for (GSource* source : sources) {
-            g_source_destroy(source);
-            g_source_unref(source);
-        }
     }
 };
 
-namespace {
+CrossThreadDialog::CrossThreadDialog() : CrossThreadDialog(UiPoster()) {}
 
-struct Posted {
-    std::shared_ptr<CrossThreadDialog::Shared> shared;
-    std::shared_ptr<Request> request;
-    GSource* source = nullptr;
-};
-
-int RunOnUiThread(void* data)
-{
-    auto* posted = static_cast<Posted*>(data);
-    {
-        std::lock_guard hold(posted->shared->lock);
-        if (posted->shared->posted.erase(posted->source) == 1)
-            g_source_unref(posted->source);
-    }
-    const std::shared_ptr<Request> request = posted->request;
-    {
-        std::lock_guard hold(request->lock);
-        if (request->abandoned)
-            return G_SOURCE_REMOVE;
-    }
-    // The box may run a nested main loop in which the request is abandoned;
-    // its answer is then nobody's.
-    const int32_t answer = request->show([&request](std::function<void()> close) {
-        std::lock_guard hold(request->lock);
-        request->close = std::move(close);
-    });
-    std::lock_guard hold(request->lock);
-    request->answer = answer;
-    request->done = true;
-    request->answered.notify_all();
-    return G_SOURCE_REMOVE;
-}
-
-void FreePosted(void* data)
-{
-    delete static_cast<Posted*>(data);
-}
-
-} // namespace
-
-CrossThreadDialog::CrossThreadDialog()
+CrossThreadDialog::CrossThreadDialog(UiPoster post)
     : shared_(std::make_shared<Shared>()), uiThread_(std::this_thread::get_id())
 {
-    shared_->context = g_main_context_ref_thread_default();
+    if (!post) {
+        GMainContext* context = g_main_context_ref_thread_default();
+        post = MainContextPoster(context);
+        g_main_context_unref(context);
+    }
+    shared_->post = std::move(post);
     shared_->uiThread = uiThread_;
 }
 
@@ -157,6 +165,15 @@ int32_t CrossThreadDialog::Run(std::function<int32_t()> show, int32_t safeAnswer
 int32_t CrossThreadDialog::RunClosable(std::function<int32_t(const DialogCloserSink& closer)> show,
                                        int32_t safeAnswer)
 {
+    return RunForAnswer(
+               [show = std::move(show)](const DialogCloserSink& closer) { return DialogAnswer{show(closer), false, {}}; },
+               DialogAnswer{safeAnswer, false, {}})
+        .button;
+}
+
+DialogAnswer CrossThreadDialog::RunForAnswer(std::function<DialogAnswer(const DialogCloserSink& closer)> show,
+                                             const DialogAnswer& safeAnswer)
+{
     if (IsCancelled())
         return safeAnswer;
     if (std::this_thread::get_id() == uiThread_)
@@ -165,29 +182,26 @@ int32_t CrossThreadDialog::RunClosable(std::function<int32_t(const DialogCloserS
     // The dialog object may go while this thread waits: only what is shared
     // is touched from here on.
     const std::shared_ptr<Shared> shared = shared_;
-    auto request = std::make_shared<Request>();
-    request->show = std::move(show);
+    auto request = std::make_shared<Request>(std::move(show));
     {
         std::lock_guard hold(shared->lock);
         if (shared->cancelled)
             return safeAnswer;
         shared->waiting.insert(request);
-        auto* posted = new Posted{shared, request, g_idle_source_new()};
-        g_source_set_priority(posted->source, G_PRIORITY_DEFAULT);
-        g_source_set_callback(posted->source, &RunOnUiThread, posted, &FreePosted);
-        // The set keeps the first reference; the context takes its own.
-        shared->posted.insert(posted->source);
-        g_source_attach(posted->source, shared->context);
     }
+    // Handed over outside the lock: the UI thread's queue has its own.
+    auto handover = std::make_shared<Handover>(request);
+    shared->post([handover] { Serve(handover->request); });
+    handover.reset();
 
     std::unique_lock hold(request->lock);
-    request->answered.wait(hold, [&] { return request->done || request->abandoned; });
+    request->answered.wait(hold, [&] { return request->Ended(); });
     const bool answered = request->done && !request->abandoned;
-    const int32_t answer = request->answer;
+    DialogAnswer answer = answered ? request->answer : safeAnswer;
     hold.unlock();
     std::lock_guard sharedHold(shared->lock);
     shared->waiting.erase(request);
-    return answered ? answer : safeAnswer;
+    return answer;
 }
 
 int32_t CrossThreadDialog::MessageBox(GuiOwner owner, const std::string& text, const std::string& title,
@@ -202,6 +216,12 @@ int32_t CrossThreadDialog::MessageBox(GuiOwner owner, const std::string& text, c
 void CrossThreadDialog::Cancel()
 {
     shared_->AbandonAll();
+}
+
+void CrossThreadDialog::Accept()
+{
+    std::lock_guard hold(shared_->lock);
+    shared_->cancelled = false;
 }
 
 bool CrossThreadDialog::IsCancelled() const

@@ -52,22 +52,45 @@ std::u16string FormatScriptErrorText(std::u16string_view file, int32_t line, std
     return text;
 }
 
-ControlPlayerHost::ControlPlayerHost(IControlHostTarget& control, UiThreadQueue& ui, DesktopUrlOpener opener,
-                                     bool scriptErrorBoxes)
-    : control_(control), ui_(ui), opener_(std::move(opener)), scriptErrorBoxes_(scriptErrorBoxes), dialogs_(ui)
+ControlPlayerHost::ControlPlayerHost(IControlHostTarget& control, std::shared_ptr<UiThreadQueue> ui,
+                                     DesktopUrlOpener opener, bool scriptErrorBoxes)
+    : control_(std::make_shared<ControlLink>(ControlLink{&control})),
+      ui_(std::move(ui)),
+      opener_(std::move(opener)),
+      scriptErrorBoxes_(scriptErrorBoxes),
+      dialogs_([ui = ui_](std::function<void()> work) { return ui->Post(std::move(work)); })
 {
+}
+
+ControlPlayerHost::~ControlPlayerHost()
+{
+    dialogs_.Cancel();
+}
+
+void ControlPlayerHost::DetachControl()
+{
+    control_->control = nullptr;
+    dialogs_.Cancel();
+    SetPage(nullptr);
+}
+
+void ControlPlayerHost::PostToControl(std::function<void(IControlHostTarget&)> work)
+{
+    ui_->Post([link = control_, work = std::move(work)] {
+        if (link->control)
+            work(*link->control);
+    });
 }
 
 int32_t ControlPlayerHost::ScriptMessageBox(const char16_t* text, uint32_t titleId, uint32_t style, const char* name,
                                             int32_t cancelled)
 {
     const GuiOwner owner = dialogOwner_;
-    const DialogAnswer answer = dialogs_.Run(
+    return dialogs_.Run(
         [owner, text = Narrow(text), titleId, style, name] {
-            return DialogAnswer{ShowMessageBox(owner, text, ControlString(titleId), style, name), false, {}};
+            return ShowMessageBox(owner, text, ControlString(titleId), style, name);
         },
-        DialogAnswer{cancelled, false, {}});
-    return answer.button;
+        cancelled);
 }
 
 void ControlPlayerHost::SetPage(std::shared_ptr<IControlPage> page)
@@ -135,7 +158,7 @@ bool ControlPlayerHost::Notify(int32_t type, int32_t)
     }
     // The warning is the UI thread's; the loading thread does not wait.
     if (type == kOlderVersion)
-        ui_.Post([this] { control_.OnDeprecatedPresentation(); });
+        PostToControl([](IControlHostTarget& control) { control.OnDeprecatedPresentation(); });
     return true;
 }
 
@@ -183,7 +206,7 @@ bool ControlPlayerHost::SetCursor(int32_t cursor)
         return true;
     }
     if (previous != QVCursor::GetCurrentCursor())
-        ui_.Post([this] { control_.OnCursorMessage(); });
+        PostToControl([](IControlHostTarget& control) { control.OnCursorMessage(); });
     return true;
 }
 
@@ -199,23 +222,23 @@ void ControlPlayerHost::LoadProgress(int32_t state, const char16_t*, int32_t don
     constexpr int32_t kLoadComplete = 3;
     if (state == kLoadComplete)
         presentedFrom_ = framesDrawn_.load();
-    ui_.Post([this, state, done, total] { control_.OnProgressMessage(state, done, total); });
+    PostToControl([state, done, total](IControlHostTarget& control) { control.OnProgressMessage(state, done, total); });
 }
 
 void ControlPlayerHost::ExternalCommand(const char16_t* command, const char16_t* parameter)
 {
     QVLogMessage(1, kControlSource, 4418, QVLOG_CLIENT, u"\"LOGID_CONTROLEXTERNALCOMMAND\"", command, parameter);
-    ui_.Post([this, command = std::u16string(View(command)), parameter = std::u16string(View(parameter))] {
-        control_.OnExternalCommandMessage(command, parameter);
+    PostToControl([command = std::u16string(View(command)),
+                   parameter = std::u16string(View(parameter))](IControlHostTarget& control) {
+        control.OnExternalCommandMessage(command, parameter);
     });
 }
 
 void ControlPlayerHost::SetFatalError(HRESULT code, int32_t messageId, const char16_t* text, const char16_t* file,
                                       int32_t line)
 {
-    ui_.Post([this, code, messageId, text = std::u16string(View(text)), file = std::u16string(View(file)), line] {
-        control_.OnFatalErrorMessage(code, messageId, text, file, line);
-    });
+    PostToControl([code, messageId, text = std::u16string(View(text)), file = std::u16string(View(file)),
+                   line](IControlHostTarget& control) { control.OnFatalErrorMessage(code, messageId, text, file, line); });
 }
 
 void ControlPlayerHost::ScriptError(int32_t, int32_t, const char16_t* message, const char16_t* file, int32_t,
@@ -241,8 +264,8 @@ void ControlPlayerHost::Prompt(const char16_t* text, const char16_t* defaultText
     if (!buffer || capacity <= 0)
         return;
     const GuiOwner owner = dialogOwner_;
-    const DialogAnswer shown = dialogs_.Run(
-        [owner, text = Narrow(text), defaultText = Narrow(defaultText)] {
+    const DialogAnswer shown = dialogs_.RunForAnswer(
+        [owner, text = Narrow(text), defaultText = Narrow(defaultText)](const DialogCloserSink&) {
             return DialogAnswer{IDOK, false, ShowPromptDialog(owner, text, defaultText)};
         },
         DialogAnswer{IDCANCEL, false, {}});

@@ -3,14 +3,16 @@
 // navigation, script output), the user (dialogs) and the control (progress,
 // the fatal error). Called mostly on the player's control thread: the work
 // that belongs to the UI thread is posted there; only a script's dialog is
-// waited for, holding nothing.
+// waited for, holding nothing. The player holds it counted, and everything
+// it reaches is counted or checked: a control thread stuck in a call here
+// may return after the control has gone.
 #include "Core/Player/IPlayer.h"
 #include "Core/Player/PlayerHost.h"
+#include "Platform/Gui/CrossThreadDialog.h"
 #include "Platform/Gui/MessageBox.h"
 #include "_Win32/TuvikClient/HostEnvironment.h"
 #include "_Win32/TuvikClient/IControlPage.h"
 #include "_Win32/TuvikClient/KeysDown.h"
-#include "_Win32/TuvikClient/UiThreadDialogs.h"
 #include "_Win32/TuvikClient/UiThreadQueue.h"
 
 #include <atomic>
@@ -38,8 +40,17 @@ using DesktopUrlOpener = std::function<bool(const std::u16string& url)>;
 
 class ControlPlayerHost : public PlayerHost {
 public:
-    // Script error boxes are shown while `scriptErrorBoxes` holds.
-    ControlPlayerHost(IControlHostTarget& control, UiThreadQueue& ui, DesktopUrlOpener opener, bool scriptErrorBoxes);
+    // Script error boxes are shown while `scriptErrorBoxes` holds. Made on
+    // the UI thread, whose queue `ui` is.
+    ControlPlayerHost(IControlHostTarget& control, std::shared_ptr<UiThreadQueue> ui, DesktopUrlOpener opener,
+                      bool scriptErrorBoxes);
+    ~ControlPlayerHost() override;
+    ControlPlayerHost(const ControlPlayerHost&) = delete;
+    ControlPlayerHost& operator=(const ControlPlayerHost&) = delete;
+
+    // The control goes: work posted for it is dropped from now on, and the
+    // page is let go. UI thread.
+    void DetachControl();
 
     // The page's navigation and script output; none drops them.
     void SetPage(std::shared_ptr<IControlPage> page);
@@ -47,7 +58,7 @@ public:
     void SetDialogOwner(GuiOwner owner) { dialogOwner_ = owner; }
     // Shutdown: a script waiting for its dialog goes on as if it was
     // cancelled, and later ones are cancelled at once until start-up.
-    void RefuseDialogs() { dialogs_.Refuse(); }
+    void RefuseDialogs() { dialogs_.Cancel(); }
     void AcceptDialogs() { dialogs_.Accept(); }
     bool ScriptErrorBoxesOn() const { return scriptErrorBoxes_; }
     // The control's window, in whose client coordinates the cursor is
@@ -96,8 +107,16 @@ private:
     int32_t ScriptMessageBox(const char16_t* text, uint32_t titleId, uint32_t style, const char* name,
                              int32_t cancelled);
 
-    IControlHostTarget& control_;
-    UiThreadQueue& ui_;
+    // The control as the UI thread's work reaches it; cleared there when
+    // the control goes.
+    struct ControlLink {
+        IControlHostTarget* control = nullptr;
+    };
+    // Posts work for the control to the UI thread; dropped once it went.
+    void PostToControl(std::function<void(IControlHostTarget&)> work);
+
+    const std::shared_ptr<ControlLink> control_;
+    const std::shared_ptr<UiThreadQueue> ui_;
     const DesktopUrlOpener opener_;
     std::atomic<bool> scriptErrorBoxes_;
     std::atomic<void*> window_{nullptr};
@@ -113,7 +132,7 @@ private:
     std::atomic<GuiOwner> dialogOwner_{0};
     mutable std::mutex pageLock_;
     std::shared_ptr<IControlPage> page_;
-    UiThreadDialogs dialogs_;
+    CrossThreadDialog dialogs_;
 };
 
 // String 402 with the file name, the line and the message.

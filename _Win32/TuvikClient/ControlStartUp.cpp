@@ -46,8 +46,8 @@ void TuvikClient::StartUp()
     if (startedUp_)
         return;
     startedUp_ = true;
-    ui_.Open();
-    host_.SetDialogOwner(FaceWindow());
+    ui_->Open();
+    host_->SetDialogOwner(FaceWindow());
     AsFatalError(4115, [this] { StartUpSteps(); });
 }
 
@@ -66,7 +66,7 @@ void TuvikClient::StartUpSteps()
     RegisterActivation();
     try {
         IHiddenWindowControl& control = *this;
-        hiddenWindow_ = std::make_unique<HiddenMessageWindow>(ui_, control);
+        hiddenWindow_ = std::make_unique<HiddenMessageWindow>(*ui_, control);
     } catch (...) {
         ThrowQVException(kControlSource, 4098, kControlHiddenWindowFailure);
     }
@@ -105,7 +105,7 @@ void TuvikClient::Shutdown()
         return;
     startedUp_ = false;
     // A script waiting for its dialog must not hold up the player's stop.
-    host_.RefuseDialogs();
+    host_->RefuseDialogs();
     UnregisterActivation();
     trackingLeave_ = false;
     if (worker_ && worker_->IsRunning()) {
@@ -122,7 +122,7 @@ void TuvikClient::Shutdown()
         hiddenWindow_.reset();
         Log(4160, u"\"LOGID_CONTROLHIDDENWINDOWDESTROYED\"");
     }
-    ui_.Close();
+    ui_->Close();
 }
 
 void TuvikClient::SetState(State state)
@@ -135,15 +135,15 @@ void TuvikClient::SetState(State state)
         painting_ = false;
     if (leaving == kPresenting || (leaving == kLoading && state != kPresenting)) {
         // A player's thread waiting for a dialog would never see its stop.
-        host_.RefuseDialogs();
-        host_.SetPlayer(nullptr);
+        host_->RefuseDialogs();
+        host_->SetPlayer(nullptr);
         holder_.Destroy();
     }
     if (state == kError || state == kStarting)
         painting_ = true;
     if (state == kLoading) {
         painting_ = true;
-        host_.AcceptDialogs();
+        host_->AcceptDialogs();
         StartPlayer();
     }
     UpdateLayout();
@@ -171,7 +171,7 @@ void TuvikClient::StartPlayer()
     if (!holder_)
         ThrowQVException(kHiddenWindowSource, kHiddenWindowErrorLine, kControlFailure);
     IPlayer& player = *holder_.Get();
-    host_.SetPlayer(&player);
+    host_->SetPlayer(&player);
     player.SetBaseUrl(baseUrl_.c_str());
     if (parameters_.borderColorGiven)
         player.SetBorderColor(parameters_.borderColor);
@@ -183,7 +183,7 @@ void TuvikClient::StartPlayer()
     }
     player.SetClientMode(parameters_.debug != 0 ? kClientModeDebug : 0);
     holder_.MarkCreated();
-    if (!player.OnCreate(nullptr, &host_))
+    if (!player.OnCreate(nullptr, host_))
         ThrowQVException(kControlSource, 3720, kControlFailure);
     player.SetWindow(window_ ? window_ : &offscreenWindow, &position_);
     if (active_)
@@ -205,7 +205,7 @@ void TuvikClient::SetFatalError(HRESULT code, int32_t messageId, const std::u16s
 {
     if (std::this_thread::get_id() != uiThread_) {
         // The player is stopped and the page painted only from the UI thread.
-        ui_.Post([this, code, messageId, text, sourceFile, line] {
+        ui_->Post([this, code, messageId, text, sourceFile, line] {
             SetFatalError(code, messageId, text, sourceFile, line);
         });
         return;

@@ -60,7 +60,8 @@ HRESULT AnswerSwitch(int32_t value, int32_t* out)
 
 TuvikClient::TuvikClient(TuvikClientOptions options)
     : options_(std::move(options)),
-      host_(*this, ui_, options_.openWithDesktop, ScriptErrorBoxesAtStart())
+      host_(std::make_shared<ControlPlayerHost>(static_cast<IControlHostTarget&>(*this), ui_,
+                                                options_.openWithDesktop, ScriptErrorBoxesAtStart()))
 {
     if (options_.libraryDirectory.empty())
         options_.libraryDirectory = ControlLibraryDirectory();
@@ -84,6 +85,9 @@ TuvikClient::TuvikClient(TuvikClientOptions options)
 TuvikClient::~TuvikClient()
 {
     Shutdown();
+    // A control thread that would not stop may still call the host.
+    host_->DetachControl();
+    ui_->Close();
 }
 
 void TuvikClient::LoadParameters(const ParameterLookup& lookup)
@@ -106,7 +110,7 @@ void TuvikClient::InPlaceActivate(void* window, const Rect& position)
     QVLogMessage(1, kControlSource, 1045, QVLOG_CLIENT, u"\"LOGID_CONTROLINPLACEACTIVATE\"", position.top,
                  position.left, position.bottom, position.right);
     window_ = window;
-    host_.SetWindow(window);
+    host_->SetWindow(window);
     position_ = position;
     StartUp();
 }
@@ -283,7 +287,7 @@ void TuvikClient::OnActivation(bool active)
     // Keys released while another application had the keyboard are never
     // heard of: none counts as down any more.
     if (!active)
-        host_.Keys().Clear();
+        host_->Keys().Clear();
     if (parameters_.cooperativeMode == 0 && !active)
         return;
     IPlayer* player = holder_.Live();
@@ -343,7 +347,7 @@ ControlPage TuvikClient::FacePage() const
 
 void TuvikClient::MenuOpenUrl(const std::u16string& url, const std::u16string& target)
 {
-    host_.OpenUrl(url.c_str(), 0, target.c_str(), u"", u"");
+    host_->OpenUrl(url.c_str(), 0, target.c_str(), u"", u"");
 }
 
 HRESULT TuvikClient::DrawPage(int32_t width, int32_t height, uint8_t* pixels)

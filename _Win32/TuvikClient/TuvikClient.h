@@ -61,7 +61,7 @@ public:
     // the receiver of the events.
     void SetPageUrl(std::u16string_view pageUrl);
     const std::u16string& GetBaseUrl() const { return baseUrl_; }
-    void SetPage(std::shared_ptr<IControlPage> page) { host_.SetPage(std::move(page)); }
+    void SetPage(std::shared_ptr<IControlPage> page) { host_->SetPage(std::move(page)); }
     void SetEvents(IControlEvents* events) { events_ = events; }
 
     // In-place activation in the page's window (null: off-screen) at the
@@ -85,10 +85,10 @@ public:
     // The container's view of the control: the last frame drawn, read into
     // RGBA rows bottom-up, and how many frames were drawn.
     HRESULT Draw(int32_t width, int32_t height, uint8_t* pixels, uint64_t bytes);
-    int64_t GetFramesDrawn() const { return host_.GetFramesDrawn(); }
+    int64_t GetFramesDrawn() const { return host_->GetFramesDrawn(); }
     // The player pauses once it has drawn that many more frames of its
     // presentation; 0: never.
-    void StopAfter(int64_t frames) { host_.StopAfter(frames); }
+    void StopAfter(int64_t frames) { host_->StopAfter(frames); }
 
     // The page's application became active or inactive.
     void OnActivation(bool active) override;
@@ -115,7 +115,7 @@ public:
     int32_t GetProgressTotal() const { return progressTotal_; }
     // The control's own face; tests may put another in its place.
     ControlFace* GetFace() const { return ownFace_.get(); }
-    UiThreadQueue& Ui() { return ui_; }
+    UiThreadQueue& Ui() { return *ui_; }
     // The fatal error; from another thread it is handed to the UI thread.
     void SetFatalError(HRESULT code, int32_t messageId, const std::u16string& text, const std::u16string& sourceFile,
                        int32_t line) override;
@@ -204,9 +204,11 @@ private:
 
     const std::thread::id uiThread_ = std::this_thread::get_id();
     // Declared in this order so the player goes first, then the worker, then
-    // the hidden window and the host, then the queue they post to.
-    UiThreadQueue ui_;
-    ControlPlayerHost host_;
+    // the hidden window and the host, then the queue they post to. The host
+    // and the queue are shared with the player's control thread, which may
+    // outlive the control; the control lets go of them at its end.
+    const std::shared_ptr<UiThreadQueue> ui_ = std::make_shared<UiThreadQueue>();
+    const std::shared_ptr<ControlPlayerHost> host_;
     std::unique_ptr<HiddenMessageWindow> hiddenWindow_;
     std::unique_ptr<ControlWorker> worker_;
     PlayerHolder holder_;

@@ -42,7 +42,7 @@ public:
     std::vector<std::string> Calls() const { return log_->Names(); }
     const std::shared_ptr<RecordingPlayer::Log>& CallLog() const { return log_; }
     // The host the player was created with; null before.
-    PlayerHost* Host() const { return log_->Host(); }
+    std::shared_ptr<PlayerHost> Host() const { return log_->Host(); }
     int32_t PlayersMade() const { return playersMade_; }
     int32_t LaunchesTried() const { return launches_; }
     // Ends the control (Close, then its destruction).

@@ -21,6 +21,7 @@ void BuildEchoing(SampleBuilder& builder)
         u"Echo", u"output(\"echo ready\");\r\n"
                  u"function onCommand(command, parameter) {\r\n"
                  u"  if (command == \"ask\") {\r\n"
+                 u"    output(\"asking \" + parameter);\r\n"
                  u"    var sure = confirm(parameter);\r\n"
                  u"    var name = prompt(parameter, \"guest\");\r\n"
                  u"    alert(\"thanks \" + name);\r\n"

@@ -3,8 +3,8 @@
 // tests: a camera's layer and, on the root scene, a behavior that answers
 // every command the page sends with an external command back to it
 // ("echo COMMAND", PARAMETER), and says it has started. The command "ask"
-// asks the user instead: confirm and prompt with the parameter, then an
-// alert, and answers ("answered", "CONFIRMED NAME"); "navigate" navigates
+// says "asking PARAMETER", then asks the user: confirm and prompt with the
+// parameter, then an alert, and answers ("answered", "CONFIRMED NAME"); "navigate" navigates
 // to the parameter and answers ("navigated", whether the host was asked).
 #include <filesystem>
 #include <string>

@@ -1,18 +1,20 @@
 #pragma once
 // A player without a presentation: every operation answers as such a player
-// would, and the host it was created with is kept. Test players derive from
-// it and take over only what they watch.
+// would, and the host it was created with is kept. The tests' fake players
+// derive from it and take over only what they watch.
 #include "Core/Player/IPlayer.h"
+
+#include <memory>
 
 class IdlePlayer : public IPlayer {
 public:
     // The host the control created the player with.
-    PlayerHost* host = nullptr;
+    std::shared_ptr<PlayerHost> host;
 
     int32_t GetPlayerId() override { return 1; }
-    bool OnCreate(void*, PlayerHost* given) override
+    bool OnCreate(void*, std::shared_ptr<PlayerHost> given) override
     {
-        host = given;
+        host = std::move(given);
         return true;
     }
     void Destroy() override {}

@@ -28,11 +28,12 @@ public:
     CreatedPlayer(const CreatedPlayer&) = delete;
     CreatedPlayer& operator=(const CreatedPlayer&) = delete;
 
-    bool Create() { return player->OnCreate(nullptr, &host); }
+    bool Create() { return player->OnCreate(nullptr, sharedHost); }
     // Once; a derived rig calls it before its own members go.
     void Destroy();
 
-    RecordingPlayerHost host;
+    const std::shared_ptr<RecordingPlayerHost> sharedHost = std::make_shared<RecordingPlayerHost>();
+    RecordingPlayerHost& host = *sharedHost;
     PlayerPtr player;
 
 private:

@@ -17,10 +17,10 @@ std::vector<RecordingPlayer::Call> RecordingPlayer::Log::Calls() const
     return calls;
 }
 
-PlayerHost* RecordingPlayer::Log::Host() const
+std::shared_ptr<PlayerHost> RecordingPlayer::Log::Host() const
 {
     std::lock_guard hold(lock);
-    return deleted ? nullptr : host;
+    return deleted ? nullptr : host.lock();
 }
 
 RecordingPlayer::~RecordingPlayer()
@@ -36,12 +36,14 @@ bool RecordingPlayer::Record(std::string name)
     return true;
 }
 
-bool RecordingPlayer::OnCreate(void*, PlayerHost* host)
+bool RecordingPlayer::OnCreate(void* reserved, std::shared_ptr<PlayerHost> host)
 {
     Record("OnCreate");
-    std::lock_guard hold(log_->lock);
-    log_->host = host;
-    return true;
+    {
+        std::lock_guard hold(log_->lock);
+        log_->host = host;
+    }
+    return IdlePlayer::OnCreate(reserved, std::move(host));
 }
 
 int32_t RecordingPlayer::Load(const char16_t* url, int32_t)

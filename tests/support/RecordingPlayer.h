@@ -1,7 +1,8 @@
 #pragma once
 // A player that only keeps a line for each call the control makes, with the
-// thread it came on, and hands out the host it was created with.
-#include "Core/Player/IPlayer.h"
+// thread it came on, and hands out the host it was created with. What it
+// does not record it answers as an idle player.
+#include "tests/support/IdlePlayer.h"
 
 #include <memory>
 #include <mutex>
@@ -11,7 +12,7 @@
 
 class PlayerHost;
 
-class RecordingPlayer : public IPlayer {
+class RecordingPlayer : public IdlePlayer {
 public:
     struct Call {
         std::string name;
@@ -23,31 +24,29 @@ public:
     struct Log {
         mutable std::mutex lock;
         std::vector<Call> calls;
-        PlayerHost* host = nullptr;
+        std::weak_ptr<PlayerHost> host;
         bool deleted = false;
         std::vector<std::string> Names() const;
         std::vector<Call> Calls() const;
-        PlayerHost* Host() const;
+        // The host while the player holds it.
+        std::shared_ptr<PlayerHost> Host() const;
     };
 
     explicit RecordingPlayer(std::shared_ptr<Log> log, bool loads = true) : log_(std::move(log)), loads_(loads) {}
     ~RecordingPlayer() override;
 
-    int32_t GetPlayerId() override { return 1; }
-    bool OnCreate(void* reserved, PlayerHost* host) override;
+    bool OnCreate(void* reserved, std::shared_ptr<PlayerHost> host) override;
     void Destroy() override { Record("Destroy"); }
     bool SetWindow(void*, const Rect*) override { return Record("SetWindow"); }
     bool Redraw(bool) override { return Record("Redraw"); }
     bool SetViewportRect(const Rect*) override { return !Record("SetViewportRect"); }
     bool internalCommand(const char16_t*, const char16_t*) override { return Record("internalCommand"); }
     bool ProcessInput(const InputRecord*) override { return !Record("ProcessInput"); }
-    int32_t GetState() override { return kStatePresenting; }
     int32_t LoadStream(InputStream*, const char16_t*, int32_t) override { return Record("LoadStream") ? 1 : 0; }
     int32_t Load(const char16_t* url, int32_t flags) override;
     void SetBaseUrl(const char16_t*) override { Record("SetBaseUrl"); }
     void SetRenderFlag(const uint8_t*) override { Record("SetRenderFlag"); }
     int32_t SetClientMode(int32_t mode) override;
-    int32_t GetClientMode() override { return 0; }
     bool StartClient() override { return Record("StartClient"); }
     bool StopClient() override { return Record("StopClient"); }
     bool Pause() override { return Record("Pause"); }
@@ -56,7 +55,6 @@ public:
     bool Restart() override { return Record("Restart"); }
     bool ControlOption(int32_t, intptr_t*) override { return Record("ControlOption"); }
     bool PostError(void*) override { return Record("PostError"); }
-    bool AlwaysFalse(int32_t) override { return false; }
     bool RegisterInterpreters(IInterpreterRegistry*) override { return Record("RegisterInterpreters"); }
     bool UnregisterInterpreter(IInterpreterRegistry*) override { return Record("UnregisterInterpreter"); }
     void SetScaleMode(int32_t) override { Record("SetScaleMode"); }
@@ -69,13 +67,7 @@ public:
         return Record("RegisterControllerListener");
     }
     void UnregisterControllerListener(int32_t) override { Record("UnregisterControllerListener"); }
-    void GetPresentationManager(CPresentationManager** out) override { *out = nullptr; }
-    void GetComponentFactory(CComponentFactory** out) override { *out = nullptr; }
-    void GetValueFactory(CValueFactory** out) override { *out = nullptr; }
-    void GetInterpreterRegistry(IInterpreterRegistry** out) override { *out = nullptr; }
     void ReadPixels(uint8_t*, int32_t, int32_t, int32_t, int32_t) override { Record("ReadPixels"); }
-    int32_t GetPresentationTime() override { return 0; }
-    int32_t SetPresentationTime(int32_t) override { return 0; }
 
 private:
     bool Record(std::string name);

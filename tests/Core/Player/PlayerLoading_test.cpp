@@ -326,11 +326,12 @@ TEST(ThreadedPlayerLoadingTest, APlayerLivesOnWithAControlThreadThatWouldNotStop
 {
     GatedStream stream(ExportedFile());
     InputStream input(&stream);
-    RecordingPlayerHost host;
+    const auto sharedHost = std::make_shared<RecordingPlayerHost>();
+    RecordingPlayerHost& host = *sharedHost;
     PlayerOptions options = DrawingNowhere();
     options.controllerTiming.stopWaitMs = 50;
     IPlayer* player = CreatePlayer(std::move(options));
-    ASSERT_TRUE(player->OnCreate(nullptr, &host));
+    ASSERT_TRUE(player->OnCreate(nullptr, sharedHost));
     const int32_t playerId = player->GetPlayerId();
     ASSERT_NE(player->LoadStream(&input, u"memory://show.qx", 0), 0);
     ASSERT_TRUE(stream.WaitUntilReading());

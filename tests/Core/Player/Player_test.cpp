@@ -65,13 +65,14 @@ PlayerOptions Tracked(RenderContextLog& log)
 TEST(ThreadedPlayerTest, RunsPausesStepsAndTearsDownInOrder)
 {
     RenderContextLog contexts;
-    RecordingPlayerHost host;
+    const auto sharedHost = std::make_shared<RecordingPlayerHost>();
+    RecordingPlayerHost& host = *sharedHost;
     PlayerPtr player(CreatePlayer(Tracked(contexts)));
     ASSERT_TRUE(player);
     const int32_t id = player->GetPlayerId();
     EXPECT_EQ(player->GetState(), IPlayer::kStatePaused); // no controller yet
 
-    ASSERT_TRUE(player->OnCreate(nullptr, &host));
+    ASSERT_TRUE(player->OnCreate(nullptr, sharedHost));
     EXPECT_EQ(contexts.made, 1);
     EXPECT_FALSE(contexts.madeOnCaller);
     EXPECT_EQ(player->GetState(), IPlayer::kStatePaused);
@@ -119,13 +120,14 @@ TEST(ThreadedPlayerTest, RunsPausesStepsAndTearsDownInOrder)
 
 TEST(ThreadedPlayerTest, ControlThreadFailuresInTheReportedRangeReachTheHost)
 {
-    RecordingPlayerHost host;
+    const auto sharedHost = std::make_shared<RecordingPlayerHost>();
+    RecordingPlayerHost& host = *sharedHost;
     PlayerOptions options;
     options.renderContextFactory = [](int32_t) -> std::unique_ptr<IRenderContext> {
         ThrowQVException(u"Core\\Render2\\RenderContext", 1, MakeHResult(0x80042800));
     };
     PlayerPtr player(CreatePlayer(std::move(options)));
-    ASSERT_TRUE(player->OnCreate(nullptr, &host)); // the wait is released also on failure
+    ASSERT_TRUE(player->OnCreate(nullptr, sharedHost)); // the wait is released also on failure
     // The completion event comes first, the report right after it.
     ASSERT_TRUE(WaitUntil([&] { return !host.FatalErrors().empty(); }));
     const auto errors = host.FatalErrors();
@@ -140,11 +142,12 @@ TEST(ThreadedPlayerTest, ControlThreadFailuresInTheReportedRangeReachTheHost)
 
 TEST(ThreadedPlayerTest, AFactoryWithoutARenderContextIsDroppedNotReported)
 {
-    RecordingPlayerHost host;
+    const auto sharedHost = std::make_shared<RecordingPlayerHost>();
+    RecordingPlayerHost& host = *sharedHost;
     PlayerOptions options;
     options.renderContextFactory = [](int32_t) { return std::unique_ptr<IRenderContext>(); };
     PlayerPtr player(CreatePlayer(std::move(options)));
-    ASSERT_TRUE(player->OnCreate(nullptr, &host));
+    ASSERT_TRUE(player->OnCreate(nullptr, sharedHost));
     EXPECT_TRUE(host.FatalErrors().empty());
     EXPECT_EQ(AsPlayer(player)->GetRenderContext(), nullptr);
     uint8_t pixel[4];
@@ -154,14 +157,15 @@ TEST(ThreadedPlayerTest, AFactoryWithoutARenderContextIsDroppedNotReported)
 
 TEST(PlayerTest, ErrorsAreReportedWithTheirCodeAndTheOperationsLine)
 {
-    RecordingPlayerHost host;
+    const auto sharedHost = std::make_shared<RecordingPlayerHost>();
+    RecordingPlayerHost& host = *sharedHost;
     {
         PlayerPtr player(CreatePlayer());
         // No controller: each refusal is a fatal error.
         EXPECT_TRUE(player->Step());
         EXPECT_FALSE(player->Play());
         EXPECT_EQ(player->GetState(), IPlayer::kStateFailed);
-        EXPECT_FALSE(player->OnCreate(nullptr, &host));
+        EXPECT_FALSE(player->OnCreate(nullptr, sharedHost));
         EXPECT_EQ(AsPlayer(player)->GetLastError(), MakeHResult(0x800438B9));
         player->Destroy();
     }
@@ -170,7 +174,7 @@ TEST(PlayerTest, ErrorsAreReportedWithTheirCodeAndTheOperationsLine)
     PlayerOptions options;
     options.soundSystemFactory = []() -> std::unique_ptr<ISoundSystem> { throw std::bad_alloc(); };
     PlayerPtr player(CreatePlayer(std::move(options)));
-    EXPECT_FALSE(player->OnCreate(nullptr, &host));
+    EXPECT_FALSE(player->OnCreate(nullptr, sharedHost));
     player->Step();
     const auto errors = host.FatalErrors();
     ASSERT_EQ(errors.size(), 1u);
@@ -191,9 +195,10 @@ TEST(ThreadedPlayerTest, StepAndPauseWithoutAControllerReportTheirCodes)
     for (const Case& item : {Case{&IPlayer::Step, MakeHResult(0x800438BA), 856},
                              Case{&IPlayer::Pause, MakeHResult(0x800438B9), 878},
                              Case{&IPlayer::Play, MakeHResult(0x800438B9), 923}}) {
-        RecordingPlayerHost host;
+        const auto sharedHost = std::make_shared<RecordingPlayerHost>();
+        RecordingPlayerHost& host = *sharedHost;
         PlayerPtr player(CreatePlayer());
-        AsPlayer(player)->OnCreate(nullptr, &host);
+        AsPlayer(player)->OnCreate(nullptr, sharedHost);
         player->Destroy(); // leaves no controller, keeps the host
         (player.get()->*item.operation)();
         const auto errors = host.FatalErrors();
@@ -240,9 +245,9 @@ TEST(PlayerTest, ControlOptionsWithoutAController)
 TEST(ThreadedPlayerTest, FrameLimiterOptionReachesTheController)
 {
     RenderContextLog contexts;
-    RecordingPlayerHost host;
+    const auto sharedHost = std::make_shared<RecordingPlayerHost>();
     PlayerPtr player(CreatePlayer(Tracked(contexts)));
-    ASSERT_TRUE(player->OnCreate(nullptr, &host));
+    ASSERT_TRUE(player->OnCreate(nullptr, sharedHost));
     intptr_t value = 0;
     player->ControlOption(2, &value);
     EXPECT_EQ(value, 1);
@@ -276,10 +281,11 @@ TEST(PlayerTest, PlayersAreNumberedAndRegisteredWithoutALimit)
 
 TEST(ThreadedPlayerTest, BroadcastsNamingThePlayerReachTheHost)
 {
-    RecordingPlayerHost host;
+    const auto sharedHost = std::make_shared<RecordingPlayerHost>();
+    RecordingPlayerHost& host = *sharedHost;
     PlayerPtr player(CreatePlayer());
     Player* inner = AsPlayer(player);
-    player->OnCreate(nullptr, &host);
+    player->OnCreate(nullptr, sharedHost);
     const int32_t mine[] = {player->GetPlayerId()};
     const int32_t other[] = {player->GetPlayerId() + 1000};
     BroadcastRegistry::Instance().Broadcast(mine, reinterpret_cast<void*>(intptr_t{42}));
@@ -294,11 +300,11 @@ TEST(ThreadedPlayerTest, BroadcastsNamingThePlayerReachTheHost)
 
 TEST(ThreadedPlayerSoundTest, EachPlayerHasASoundSystemOfItsOwnThatLivesAndDiesWithIt)
 {
-    RecordingPlayerHost host;
+    const auto sharedHost = std::make_shared<RecordingPlayerHost>();
     PlayerPtr first(CreatePlayer());
     PlayerPtr second(CreatePlayer());
-    ASSERT_TRUE(first->OnCreate(nullptr, &host));
-    ASSERT_TRUE(second->OnCreate(nullptr, &host));
+    ASSERT_TRUE(first->OnCreate(nullptr, sharedHost));
+    ASSERT_TRUE(second->OnCreate(nullptr, sharedHost));
     auto* firstSound = dynamic_cast<KitSoundSystem*>(PlayerRegistry::Instance().GetSoundSystem(first->GetPlayerId()));
     auto* secondSound =
         dynamic_cast<KitSoundSystem*>(PlayerRegistry::Instance().GetSoundSystem(second->GetPlayerId()));

@@ -25,6 +25,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -273,6 +274,74 @@ TEST(HostWindowExposeTest, ThePageIsPaintedAgainWhenTheWindowIsExposed)
     XClearArea(display, window, 0, 0, 0, 0, True);
     XFlush(display);
     EXPECT_TRUE(WaitUntil([&] { return shows(page); })) << "the exposed window stays blank";
+}
+
+// A paused presentation's frame that the window lost comes back: the host
+// asks the control to paint, which has the player draw its frame again
+// (a paused player draws nothing of its own accord).
+TEST(HostWindowExposeTest, APausedFrameIsDrawnAgainWhenTheWindowIsExposed)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no DISPLAY: the X window tests need an X server (CI runs them under xvfb-run)";
+    ScopedTuvikRoot root;
+    TempDirectory directory;
+    HostInWindow host(WriteEchoingPresentation(directory.GetPath()).string(), kWidth, kHeight);
+    const unsigned long window = host.WaitUntilPresenting();
+    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
+    ASSERT_TRUE(host.SawOrNext("state: 2")) << testing::PrintToString(host.Seen());
+    // Losing the focus pauses the presentation on the frame it drew last.
+    X11InputSender sender(window);
+    ASSERT_TRUE(sender.IsOpen());
+    sender.Focus(false);
+    ASSERT_TRUE(host.NextLine("state: 3")) << testing::PrintToString(host.Seen());
+
+    X11TestScreen screen;
+    ASSERT_TRUE(screen.Open());
+    const Rgba black{0, 0, 0, 255};
+    const std::vector<std::pair<int32_t, int32_t>> points = {
+        {kWidth / 4, kHeight / 4}, {kWidth / 2, kHeight / 2}, {kWidth * 3 / 4, kHeight * 3 / 4}};
+    const auto shown = [&] {
+        std::vector<Rgba> colours;
+        for (const auto& [x, y] : points)
+            colours.push_back(screen.ScreenPixel(window, x, y));
+        return colours;
+    };
+    const auto showsOnly = [&](const std::vector<Rgba>& wanted) {
+        const std::vector<Rgba> now = shown();
+        for (size_t i = 0; i < now.size(); ++i)
+            if (ColourDistance(now[i], wanted[i]) > 6)
+                return false;
+        return true;
+    };
+    // The presentation's dark blue background, drawn by the player.
+    std::vector<Rgba> frame;
+    ASSERT_TRUE(WaitUntil([&] {
+        frame = shown();
+        return std::all_of(frame.begin(), frame.end(), [&](const Rgba& c) { return ColourDistance(c, black) > 60; });
+    })) << "the paused frame was never shown";
+
+    // Blanked over the player's own window too, as by a window that covered it.
+    Display* display = screen.Display();
+    const GC gc = XCreateGC(display, window, 0, nullptr);
+    XSetSubwindowMode(display, gc, IncludeInferiors);
+    XSetForeground(display, gc, BlackPixel(display, DefaultScreen(display)));
+    XFillRectangle(display, window, gc, 0, 0, kWidth, kHeight);
+    XFreeGC(display, gc);
+    XSync(display, False);
+    ASSERT_TRUE(showsOnly(std::vector<Rgba>(points.size(), black)));
+    // The expose such a window leaves behind when it goes.
+    XEvent expose{};
+    expose.xexpose.type = Expose;
+    expose.xexpose.display = display;
+    expose.xexpose.window = window;
+    expose.xexpose.width = kWidth;
+    expose.xexpose.height = kHeight;
+    XSendEvent(display, window, False, ExposureMask, &expose);
+    XFlush(display);
+    EXPECT_TRUE(WaitUntil([&] { return showsOnly(frame); })) << "the exposed window stays blank";
+    // The host closes through its window, which takes keys while it has the focus.
+    sender.Focus(true);
+    EXPECT_TRUE(host.NextLine("state: 2")) << testing::PrintToString(host.Seen());
 }
 
 // The interactive sample in the host's window, read back from the screen.

@@ -50,14 +50,15 @@ protected:
 
     ControlPlayerHost MakeHost(bool scriptErrorBoxes = true)
     {
-        return ControlPlayerHost(control, ui, [this](const std::u16string& url) {
+        return ControlPlayerHost(control, sharedUi, [this](const std::u16string& url) {
             desktop.push_back(std::string(url.begin(), url.end()));
             return true;
         }, scriptErrorBoxes);
     }
 
     RecordingControl control;
-    UiThreadQueue ui;
+    const std::shared_ptr<UiThreadQueue> sharedUi = std::make_shared<UiThreadQueue>();
+    UiThreadQueue& ui = *sharedUi;
     Lines desktop;
 };
 

@@ -99,7 +99,7 @@ TEST(ControlWarningsTest, TheControlWarnsAtStartUpAndForAnOldPresentationOnItsUi
     ASSERT_EQ(answers.shown.size(), 1u);
     EXPECT_EQ(answers.shown[0].text.rfind("Your display driver", 0), 0u);
     ASSERT_NE(scripted.Player(), nullptr);
-    PlayerHost* host = scripted.Player()->host;
+    PlayerHost* host = scripted.Player()->host.get();
     ASSERT_NE(host, nullptr);
     // The loading thread tells the host and goes on at once.
     std::thread loader([host] { EXPECT_TRUE(host->Notify(4, 0)); });

@@ -1,23 +1,27 @@
 #include "_Win32/TuvikClient/TuvikClient.h"
 
 #include "Common/Code/Utf8.h"
+#include "Core/Player/Player.h"
 #include "Platform/Com/ComResults.h"
 #include "_Win32/TuvikClient/ControlErrors.h"
 #include "_Win32/TuvikClient/HostEnvironment.h"
+#include "_Win32/TuvikClient/OffscreenRenderContext.h"
 #include "tests/support/EchoingPresentation.h"
 #include "tests/support/GLTestSupport.h"
 #include "tests/support/RecordingControlPage.h"
-#include "tests/support/ScopedCapturingLog.h"
 #include "tests/support/ScopedTuvikRoot.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TextParameters.h"
 #include "tests/support/UiThreadPump.h"
+#include "tests/support/WaitUntil.h"
 #include "Platform/Gui/DialogResponder.h"
 #include "Platform/Gui/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -25,6 +29,9 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// Far beyond any healthy run, however busy the machine: only a hang ends it.
+constexpr uint32_t kHangBoundMs = 120000;
 
 struct ProgressEvent {
     int32_t flags;
@@ -285,17 +292,119 @@ TEST_F(ControlOnAPage, ClosingWhileAScriptWaitsForItsDialogEndsTheScriptAndThePl
 {
     ScriptDialogUser user;
     ASSERT_NO_FATAL_FAILURE(PlayEchoing());
-    const ScopedCapturingLog log;
     control->internalCommand(u"ask", u"Proceed?");
-    // The UI thread does not turn again: the script's confirm stays asked
-    // until the control closes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The UI thread does not turn again: the script's confirm, asked right
+    // after it says so, stays unanswered until the control closes.
+    ASSERT_TRUE(WaitUntil([&] {
+        const Lines lines = page->Lines();
+        return std::find(lines.begin(), lines.end(), "output: asking Proceed?") != lines.end();
+    }));
     control->Close();
     EXPECT_EQ(control->GetControlState(), TuvikClient::kNone);
-    // The player stopped in time: its control thread was not left behind.
-    for (const ScopedCapturingLog::Entry& entry : log.Entries())
-        EXPECT_EQ(entry.text.find("did not stop in time"), std::string::npos) << entry.text;
+    // The script went on without its answers and ended, and so did the
+    // player's control thread; however long that took, it was not a hang.
+    ASSERT_TRUE(WaitUntilNoControlThreadRuns(kHangBoundMs));
+    PumpPending();
     EXPECT_TRUE(user.Asked().empty());
     EXPECT_TRUE(events.commands.empty());
+}
+
+// A page whose output of the script's question does not return until the
+// test lets it: the player's control thread is stuck in the page.
+class StuckPage : public IControlPage {
+public:
+    void Output(std::u16string_view text) override
+    {
+        std::unique_lock hold(lock_);
+        ready_ = ready_ || text == u"echo ready";
+        if (!text.starts_with(u"asking"))
+            return;
+        entered_ = true;
+        changed_.notify_all();
+        changed_.wait(hold, [this] { return released_; });
+    }
+    bool Navigate(std::u16string_view, int32_t, std::u16string_view, std::u16string_view,
+                  std::u16string_view) override
+    {
+        return false;
+    }
+    void Beep() override {}
+
+    // The presentation's behavior listens.
+    bool Ready()
+    {
+        std::lock_guard hold(lock_);
+        return ready_;
+    }
+    bool WaitUntilEntered()
+    {
+        std::unique_lock hold(lock_);
+        return changed_.wait_for(hold, std::chrono::milliseconds(kHangBoundMs), [this] { return entered_; });
+    }
+    void Release()
+    {
+        std::lock_guard hold(lock_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool ready_ = false;
+    bool entered_ = false;
+    bool released_ = false;
+};
+
+// The control on a UI thread of its own, from its start to its end, while
+// the test's thread watches: a stop that never ends is a failure here, not
+// a hang of the whole test.
+TEST(ControlClosingTest, AControlThreadStuckInThePageNeitherHoldsUpTheCloseNorReturnsIntoFreedObjects)
+{
+    UseSoftwareGL();
+    ScopedTuvikRoot root;
+    TempDirectory folder;
+    WriteEchoingPresentation(folder.GetPath());
+    auto page = std::make_shared<StuckPage>();
+    std::promise<std::string> ended;
+    std::thread uiThread([&] {
+        std::string failure;
+        {
+            TuvikClientOptions options;
+            options.face.driverLacksFeatures = [] { return false; };
+            options.makePlayer = [](bool) {
+                PlayerOptions player;
+                player.renderContextFactory = [](int32_t type) -> std::unique_ptr<IRenderContext> {
+                    if (type == 2)
+                        return nullptr;
+                    return std::make_unique<OffscreenRenderContext>();
+                };
+                return CreatePlayer(std::move(player));
+            };
+            auto control = std::make_unique<TuvikClient>(std::move(options));
+            control->SetPage(page);
+            control->SetPageUrl(Wide("file://" + folder.FilePath("page.html").string()));
+            control->LoadParameters(TextParameters({{u"SOURCE", u"echoing.qx"}}));
+            control->InPlaceActivate(nullptr, Rect{0, 0, kEchoingPresentationWidth, kEchoingPresentationHeight});
+            if (PumpUntil([&] { return page->Ready(); })) {
+                control->internalCommand(u"ask", u"Proceed?");
+                if (!page->WaitUntilEntered())
+                    failure = "the script never reached the page";
+            } else {
+                failure = "the presentation never played";
+            }
+            control->Close();
+            control.reset();
+        }
+        ended.set_value(failure);
+    });
+    std::future<std::string> closed = ended.get_future();
+    const bool returned = closed.wait_for(std::chrono::milliseconds(kHangBoundMs)) == std::future_status::ready;
+    // Only now does the stuck call return, into a host the control let go of.
+    page->Release();
+    uiThread.join();
+    ASSERT_TRUE(returned) << "closing the control waited for the call stuck in the page";
+    EXPECT_EQ(closed.get(), "");
+    ASSERT_TRUE(WaitUntilNoControlThreadRuns(kHangBoundMs));
 }
 } // namespace
