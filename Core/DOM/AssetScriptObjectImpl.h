@@ -53,9 +53,11 @@ protected:
 
 private:
     // Filled once per process, never emptied: every world reads the same map.
+    // Never destroyed either: a control thread whose stop timed out may
+    // still read it while the process ends.
     static ChildCollectionMap& Collections() noexcept
     {
-        static ChildCollectionMap collections;
-        return collections;
+        static ChildCollectionMap* const collections = new ChildCollectionMap;
+        return *collections;
     }
 };

@@ -204,15 +204,17 @@ protected:
     BaseScriptObjectImpl(JSContext* context, JSObject* object) : Base(context, object) {}
 
 private:
+    // Never destroyed: a control thread whose stop timed out may still read
+    // the class's tables while the process ends.
     static ScriptPropertyMap& Properties() noexcept
     {
-        static ScriptPropertyMap properties;
-        return properties;
+        static ScriptPropertyMap* const properties = new ScriptPropertyMap;
+        return *properties;
     }
     static ScriptMethodList& Methods() noexcept
     {
-        static ScriptMethodList methods;
-        return methods;
+        static ScriptMethodList* const methods = new ScriptMethodList;
+        return *methods;
     }
 
     // The class's Create for the object under its construction tag; its
