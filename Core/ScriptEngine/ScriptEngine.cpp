@@ -107,6 +107,7 @@ void ScriptEngine::Shutdown()
         return;
     runtime_->GetJobQueue().DropJobs(globalRoot_);
     contexts_.clear();
+    compiledScripts_.Clear();
     deferredReleases_.clear();
     DeleteLiveObjects();
     globalObject_.Reset();
