@@ -62,8 +62,11 @@ size_t AssetCollectionScriptObject::PositionOf(const AssetScriptObject* element)
 
 size_t AssetCollectionScriptObject::PositionOfName(const WideString& name) const
 {
-    for (size_t i = 0; i < elements_.size(); ++i) {
-        if (elements_[i].holdsName && elements_[i].name == name)
+    const auto named = names_.find(name);
+    if (named == names_.end())
+        return elements_.size();
+    for (size_t i = elements_.size(); i-- > 0;) {
+        if (elements_[i].serial == named->second)
             return i;
     }
     return elements_.size();
@@ -73,8 +76,8 @@ void AssetCollectionScriptObject::Add(const WideString& name, AssetScriptObject*
 {
     if (!element)
         ThrowQVException(kModule, __LINE__, kScriptObjectError);
-    Member member{std::make_unique<RootedScriptObject>(GetJSContext(), element), name, false};
-    if (PositionOfName(name) == elements_.size()) {
+    Member member{std::make_unique<RootedScriptObject>(GetJSContext(), element), name, ++nextSerial_, false};
+    if (names_.emplace(name, member.serial).second) {
         member.holdsName = true;
         DefineDynamicProperty(name, true);
     }
@@ -116,8 +119,10 @@ void AssetCollectionScriptObject::Remove(AssetScriptObject* element)
     const Member removed = std::move(elements_[position]);
     elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(position));
     DeleteProperty(PositionName(elements_.size()));
-    if (removed.holdsName)
+    if (removed.holdsName) {
+        names_.erase(removed.name);
         DeleteProperty(removed.name);
+    }
 }
 
 void AssetCollectionScriptObject::GetPropertyById(int32_t id, JS::MutableHandleValue value)

@@ -9,6 +9,7 @@
 #include "Core/ScriptEngine/BaseScriptObjectImpl.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -52,10 +53,14 @@ private:
     struct Member {
         std::unique_ptr<RootedScriptObject> object;
         WideString name;
+        uint64_t serial = 0;
         bool holdsName = false;
     };
     // The position of the member that holds the name, or the count.
     size_t PositionOfName(const WideString& name) const;
 
     std::vector<Member> elements_;
+    // Each name a member holds, to that member's serial.
+    std::map<WideString, uint64_t> names_;
+    uint64_t nextSerial_ = 0;
 };
