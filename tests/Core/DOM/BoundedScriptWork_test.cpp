@@ -198,6 +198,27 @@ TEST_F(BoundedScriptWorkTest, AHandlerThatReturnsPastItsBoundIsStoppedAndPutDown
     EXPECT_EQ(CountLines(all, "output: fine"), 3u);
 }
 
+// Without a loop a script meets no check of its own: the long built-in
+// calls check before they start, so the doubling stops at the first call
+// past the bound instead of running every step.
+TEST_F(BoundedScriptWorkTest, StringDoublingWithoutALoopStopsAtTheFirstLongCallPastTheBound)
+{
+    SetLimits(200);
+    constexpr int kSteps = 16;
+    std::u16string script = u"function onUpdate(e) { var v = 'x\"\\\\';\n";
+    for (int i = 0; i < kSteps; ++i)
+        script += u"try { v = String(v) + JSON.stringify(v); globalThis.steps = (globalThis.steps | 0) + 1; } catch (x) {}\n";
+    script += u"}";
+    Stage({script.c_str()});
+    Lines all = host.Lines();
+    for (const Lines& frame : Frames(2))
+        all.insert(all.end(), frame.begin(), frame.end());
+    EXPECT_EQ(CountErrors(all), 1u) << ::testing::PrintToString(all);
+    const int steps = std::stoi(scripted.Value(u"globalThis.steps | 0"));
+    EXPECT_GT(steps, 0);
+    EXPECT_LT(steps, kSteps);
+}
+
 TEST_F(BoundedScriptWorkTest, TheBoundCoversAFramesHandlersTogether)
 {
     SetLimits(200);
