@@ -47,14 +47,26 @@ int32_t AssetCollectionScriptObject::GetLength(int8_t)
 
 AssetScriptObject* AssetCollectionScriptObject::GetElement(size_t position) const
 {
-    return position < elements_.size() ? elements_[position]->As<AssetScriptObject>() : nullptr;
+    return position < elements_.size() ? elements_[position].object->As<AssetScriptObject>() : nullptr;
 }
 
 size_t AssetCollectionScriptObject::PositionOf(const AssetScriptObject* element) const
 {
     // From the end: a tree taken down removes its children last first.
     for (size_t i = elements_.size(); i-- > 0;) {
-        if (elements_[i]->GetNative() == element)
+        if (elements_[i].object->GetNative() == element)
+            return i;
+    }
+    return elements_.size();
+}
+
+size_t AssetCollectionScriptObject::PositionOfName(const WideString& name) const
+{
+    const auto named = names_.find(name);
+    if (named == names_.end())
+        return elements_.size();
+    for (size_t i = elements_.size(); i-- > 0;) {
+        if (elements_[i].serial == named->second)
             return i;
     }
     return elements_.size();
@@ -64,19 +76,20 @@ void AssetCollectionScriptObject::Add(const WideString& name, AssetScriptObject*
 {
     if (!element)
         ThrowQVException(kModule, __LINE__, kScriptObjectError);
-    if (names_.emplace(name, element).second) {
-        nameOf_.emplace(element, name);
+    Member member{std::make_unique<RootedScriptObject>(GetJSContext(), element), name, ++nextSerial_, false};
+    if (names_.emplace(name, member.serial).second) {
+        member.holdsName = true;
         DefineDynamicProperty(name, true);
     }
     const size_t count = elements_.size();
-    elements_.push_back(std::make_unique<RootedScriptObject>(GetJSContext(), element));
+    elements_.push_back(std::move(member));
     DefineDynamicProperty(PositionName(count), true);
     MoveIntoPlace(count);
 }
 
 int32_t AssetCollectionScriptObject::PriorityAt(size_t position) const
 {
-    AssetScriptObject* member = elements_[position]->As<AssetScriptObject>();
+    AssetScriptObject* member = elements_[position].object->As<AssetScriptObject>();
     if (!member)
         ThrowQVException(kModule, __LINE__, E_FAIL);
     return member->GetLong(kPriorityId);
@@ -101,15 +114,14 @@ void AssetCollectionScriptObject::Remove(AssetScriptObject* element)
     if (!element)
         ThrowQVException(kModule, __LINE__, kScriptObjectError);
     const size_t position = PositionOf(element);
-    if (position < elements_.size()) {
-        elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(position));
-        DeleteProperty(PositionName(elements_.size()));
-    }
-    const auto name = nameOf_.find(element);
-    if (name != nameOf_.end()) {
-        DeleteProperty(name->second);
-        names_.erase(name->second);
-        nameOf_.erase(name);
+    if (position == elements_.size())
+        return;
+    const Member removed = std::move(elements_[position]);
+    elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(position));
+    DeleteProperty(PositionName(elements_.size()));
+    if (removed.holdsName) {
+        names_.erase(removed.name);
+        DeleteProperty(removed.name);
     }
 }
 
@@ -122,14 +134,13 @@ void AssetCollectionScriptObject::GetPropertyById(int32_t id, JS::MutableHandleV
     // Only a position property left from a larger collection gets here.
     if (static_cast<size_t>(id) >= elements_.size())
         throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
-    if (JSObject* object = elements_[static_cast<size_t>(id)]->GetJSObject())
+    if (JSObject* object = elements_[static_cast<size_t>(id)].object->GetJSObject())
         value.setObject(*object);
 }
 
 void AssetCollectionScriptObject::GetPropertyByName(const WideString& name, JS::MutableHandleValue value)
 {
-    const auto named = names_.find(name);
-    size_t position = named != names_.end() ? PositionOf(named->second) : elements_.size();
+    size_t position = PositionOfName(name);
     if (position == elements_.size()) {
         // A name that is a position in decimal.
         const std::u16string_view text = name.View();
@@ -140,7 +151,7 @@ void AssetCollectionScriptObject::GetPropertyByName(const WideString& name, JS::
         if (position >= elements_.size())
             return;
     }
-    if (JSObject* object = elements_[position]->GetJSObject())
+    if (JSObject* object = elements_[position].object->GetJSObject())
         value.setObject(*object);
 }
 

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class AssetScriptObject;
@@ -49,8 +48,19 @@ private:
     // Moves the member at the position ahead of those it outranks.
     void MoveIntoPlace(size_t position);
 
-    std::vector<std::unique_ptr<RootedScriptObject>> elements_;
-    std::map<WideString, AssetScriptObject*> names_;
-    // The name each named member holds in names_, for its removal.
-    std::unordered_map<const AssetScriptObject*, WideString> nameOf_;
+    // A member is found through its rooted JSObject, never by a pointer
+    // to its native, which the world's teardown may delete first.
+    struct Member {
+        std::unique_ptr<RootedScriptObject> object;
+        WideString name;
+        uint64_t serial = 0;
+        bool holdsName = false;
+    };
+    // The position of the member that holds the name, or the count.
+    size_t PositionOfName(const WideString& name) const;
+
+    std::vector<Member> elements_;
+    // Each name a member holds, to that member's serial.
+    std::map<WideString, uint64_t> names_;
+    uint64_t nextSerial_ = 0;
 };

@@ -7,14 +7,14 @@
 #include "Common/Code/HResult.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/DOM/AssetScriptObjectImpl.h"
-#include "Core/DOM/NodeScriptObject.h"
+#include "Core/DOM/CheckedPropertyAssignment.h"
 #include "Core/VirtualAssets/VAsset.h"
 
 #include <cstdint>
 
 template <typename Derived>
-class CheckedAssetScriptObjectImpl : public AssetScriptObjectImpl<Derived> {
-    using Base = AssetScriptObjectImpl<Derived>;
+class CheckedAssetScriptObjectImpl : public CheckedPropertyAssignment<AssetScriptObjectImpl<Derived>> {
+    using Base = CheckedPropertyAssignment<AssetScriptObjectImpl<Derived>>;
 
 public:
     // A component of another type raises E_FAIL and leaves the binding as it was.
@@ -23,13 +23,6 @@ public:
         if (asset && asset->GetTypeCode() != static_cast<uint32_t>(Derived::kClassId))
             ThrowQVException(Derived::kModule, __LINE__, E_FAIL);
         AssetScriptObject::SetVirtualAsset(asset);
-    }
-
-    void SetPropertyById(int32_t id, JS::HandleValue value) override
-    {
-        JS::RootedValue checked(this->GetJSContext());
-        if (NodeScriptObject::CheckPropertyAssignment(*this, id, value, &checked))
-            Base::SetPropertyById(id, checked);
     }
 
 protected:

@@ -501,7 +501,7 @@ void DOMManager::AttachBehaviorScript(VAsset* behavior)
             const int32_t eventId = EventFactory::GetEventId(ScriptText::FromUtf8(name.GetText()));
             component->SetHandlerFlag(eventId);
             if (eventId == kOnUpdate && !listed) {
-                updateList_.push_back(behavior);
+                updateList_.push_back(behavior->GetRef());
                 listed = true;
             }
         }
@@ -515,7 +515,8 @@ void DOMManager::DetachBehaviorScript(VAsset* behavior)
     if (!behavior)
         Raise(1120);
     const CAsset* component = ComponentOf(behavior);
-    const auto found = std::find(updateList_.begin(), updateList_.end(), behavior);
+    const auto found = std::find_if(updateList_.begin(), updateList_.end(),
+                                    [behavior](const VAssetRef& entry) { return entry.Get() == behavior; });
     if (found != updateList_.end()) {
         OnUpdateEntryRemoved(static_cast<size_t>(found - updateList_.begin()));
         updateList_.erase(found);

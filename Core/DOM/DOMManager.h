@@ -94,7 +94,9 @@ public:
     BaseScriptObject* GetDefaultTarget() const noexcept { return defaultTarget_; }
     // The shared Event, MouseEvent and KeyEvent objects (0, 1, 2).
     BaseScriptObject* GetEventObject(int32_t kind) const noexcept;
-    const std::vector<VAsset*>& GetUpdateList() const noexcept { return updateList_; }
+    // The behaviors whose onUpdate runs every frame; an entry whose asset
+    // went reads as null.
+    const std::vector<VAssetRef>& GetUpdateList() const noexcept { return updateList_; }
     size_t GetScriptObjectCount() const noexcept { return objectsById_.size(); }
 
 private:
@@ -134,7 +136,7 @@ private:
     std::atomic<int32_t> presentationId_ = 0;
     IScriptWorldThread* thread_;
     const ScriptClassList& classes_;
-    std::vector<VAsset*> updateList_;
+    std::vector<VAssetRef> updateList_;
     std::deque<QueuedEvent> eventQueue_;
     // The next entry of the update walk under way; none when not walking.
     static constexpr size_t kNoWalk = static_cast<size_t>(-1);

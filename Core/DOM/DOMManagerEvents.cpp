@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace {
@@ -120,10 +121,17 @@ void DOMManager::RunUpdateHandlers(CEvent* updateEvent)
     // (OnUpdateEntryRemoved).
     updateWalkEnd_ = updateList_.size();
     for (updateWalkNext_ = 0; updateWalkNext_ < std::min(updateWalkEnd_, updateList_.size());) {
-        VAsset* entry = updateList_[updateWalkNext_++];
+        const size_t index = updateWalkNext_++;
+        VAsset* entry = updateList_[index].Get();
+        if (!entry) {
+            // Its asset went without a detach: the entry goes too.
+            OnUpdateEntryRemoved(index);
+            updateList_.erase(updateList_.begin() + static_cast<std::ptrdiff_t>(index));
+            continue;
+        }
         // An entry whose component is gone cannot become a behavior again
         // by itself: it is passed over, the others still run.
-        const CAsset* behavior = entry ? AssetOf(entry->GetComponent()) : nullptr;
+        const CAsset* behavior = AssetOf(entry->GetComponent());
         if (!behavior || !behavior->IsActivated() || !behavior->HasParent())
             continue;
         updateEvent->SetTarget(behavior->GetParent());

@@ -5,13 +5,15 @@
 // Every assignment to a registered property is checked before its setter
 // sees it, and `new` makes a component of the class's type.
 #include "Core/DOM/AssetScriptObjectImpl.h"
+#include "Core/DOM/CheckedPropertyAssignment.h"
 #include "Core/DOM/NodeScriptObject.h"
 
 #include <cstdint>
 
 template <typename Derived>
-class NodeScriptObjectImpl : public AssetScriptObjectImpl<Derived, NodeScriptObject> {
+class NodeScriptObjectImpl : public CheckedPropertyAssignment<AssetScriptObjectImpl<Derived, NodeScriptObject>> {
     using Base = AssetScriptObjectImpl<Derived, NodeScriptObject>;
+    using Checked = CheckedPropertyAssignment<Base>;
 
 public:
     using ChildCollectionMap = AssetScriptObject::ChildCollectionMap;
@@ -31,13 +33,6 @@ public:
         return NodeScriptObject::ConstructFromScript(static_cast<uint32_t>(Derived::kClassId), context, object, args);
     }
 
-    void SetPropertyById(int32_t id, JS::HandleValue value) override
-    {
-        JS::RootedValue checked(this->GetJSContext());
-        if (NodeScriptObject::CheckPropertyAssignment(*this, id, value, &checked))
-            Base::SetPropertyById(id, checked);
-    }
-
 protected:
-    NodeScriptObjectImpl(JSContext* context, JSObject* object) : Base(context, object) {}
+    NodeScriptObjectImpl(JSContext* context, JSObject* object) : Checked(context, object) {}
 };

@@ -9,10 +9,19 @@
 #include "Core/ScriptEngine/ScriptErrorTable.h"
 #include "Core/ScriptEngine/ScriptFailure.h"
 #include "Core/ScriptEngine/ScriptText.h"
+#include "Core/ScriptEngine/ScriptThreadRuntime.h"
 
 namespace {
 
 constexpr const char16_t* kModule = u"Core\\ScriptEngine\\ScriptContext";
+
+// Whether the run whose script just returned stands stopped: by a check,
+// or past its bound inside one long operation where no check came.
+bool StandsStopped() noexcept
+{
+    ScriptThreadRuntime* runtime = ScriptThreadRuntime::Current();
+    return runtime && runtime->StopIfOverran();
+}
 
 }  // namespace
 
@@ -27,7 +36,11 @@ JSContext* ScriptContext::GetJSContext() const noexcept
 
 void ScriptContext::ReportError(const ScriptErrorRecord& record)
 {
-    GetGlobal(this).ReportToHost(record.errorNumber, 0, record.message, record.fileName, 0, record.line);
+    // A program first compiled for another behavior names that behavior's
+    // file: its errors here name this one's.
+    const bool borrowed = !borrowedFileName_.IsEmpty() && record.fileName == borrowedFileName_;
+    GetGlobal(this).ReportToHost(record.errorNumber, 0, record.message, borrowed ? ownFileName_ : record.fileName, 0,
+                                 record.line);
 }
 
 JSObject* ScriptContext::GetScope() const
@@ -48,26 +61,29 @@ bool ScriptContext::Evaluate(const char* fileName, const char* source, size_t le
 
     ScriptEngine::Entry entry(engine_, *this);
     const ScriptText text(source, length);
-    JS::SourceText<char16_t> sourceText;
-    if (!sourceText.init(context, text.Data(), text.Length(), JS::SourceOwnership::Borrowed)) {
-        ReportFailure();
-        return false;
-    }
-    JS::CompileOptions options(context);
-    options.setFileAndLine(fileName ? fileName : "", 0);
+    const char* file = fileName ? fileName : "";
     JS::RootedValue result(context);
     bool evaluated;
     if (scopeObject) {
         JS::RootedObjectVector environment(context);
-        if (!environment.append(scopeObject)) {
-            ReportFailure();
-            return false;
+        std::string compiledFileName;
+        JS::RootedScript script(context, engine_.GetCompiledScripts().Get(
+                                             context, file, std::u16string_view(text.Data(), text.Length()),
+                                             &compiledFileName));
+        if (script && compiledFileName != file) {
+            borrowedFileName_ = ScriptText::FromUtf8(compiledFileName.c_str());
+            ownFileName_ = ScriptText::FromUtf8(file);
         }
-        evaluated = JS::Evaluate(context, environment, options, sourceText, &result);
+        evaluated = script && environment.append(scopeObject) && JS_ExecuteScript(context, environment, script, &result);
     } else {
-        evaluated = JS::Evaluate(context, options, sourceText, &result);
+        JS::SourceText<char16_t> sourceText;
+        JS::CompileOptions options(context);
+        options.setFileAndLine(file, 0);
+        evaluated = sourceText.init(context, text.Data(), text.Length(), JS::SourceOwnership::Borrowed) &&
+                    JS::Evaluate(context, options, sourceText, &result);
     }
-    if (!evaluated) {
+    // Asked whatever the run gave: one that threw past its bound is stopped too.
+    if (StandsStopped() || !evaluated) {
         ReportFailure();
         return false;
     }
@@ -118,7 +134,8 @@ bool ScriptContext::Call(const char* name, const JS::HandleValueArray& args)
     JSContext* context = GetJSContext();
     JS::RootedObject scope(context, GetScope());
     JS::RootedValue result(context);
-    if (JS_CallFunctionName(context, scope, name, args, &result))
+    const bool called = JS_CallFunctionName(context, scope, name, args, &result);
+    if (!StandsStopped() && called)
         return true;
     ReportFailure();
     return false;
@@ -156,7 +173,8 @@ bool ScriptContext::RunJob(JS::HandleObject job)
     JSContext* context = GetJSContext();
     ScriptEngine::Entry entry(engine_, *this);
     JS::RootedValue result(context);
-    if (JS::Call(context, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &result))
+    const bool called = JS::Call(context, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &result);
+    if (!StandsStopped() && called)
         return true;
     ReportFailure();
     return false;

@@ -6,6 +6,7 @@
 // those functions are called by name. Errors raised while a context runs
 // are reported through it.
 #include "Common/Code/NarrowString.h"
+#include "Common/Code/WideString.h"
 #include "Core/ScriptEngine/ScriptErrorRecord.h"
 #include "Core/ScriptEngine/SpiderMonkey.h"
 
@@ -84,5 +85,9 @@ private:
     ScriptEngine& engine_;
     JS::PersistentRootedObject scope_;
     std::vector<NarrowString> functionNames_;
+    // The file name its last program shared with another behavior carries,
+    // and the one it stands for here.
+    WideString borrowedFileName_;
+    WideString ownFileName_;
     bool putDown_ = false;
 };

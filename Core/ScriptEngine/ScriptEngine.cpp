@@ -2,6 +2,7 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/Swallowing.h"
+#include "Core/ScriptEngine/CheckedBuiltins.h"
 #include "Core/ScriptEngine/GlobalScriptObject.h"
 #include "Core/ScriptEngine/IScriptThreadExecutor.h"
 #include "Core/ScriptEngine/MainScriptContext.h"
@@ -87,7 +88,7 @@ bool ScriptEngine::Init(uint32_t runtimeBytes, uint32_t stackChunkSize)
     globalRoot_.init(context, global);
     globalObject_.Assign(new GlobalScriptObject(*mainContext_, global));
     JSAutoRealm realm(context, global);
-    if (!JS::InitRealmStandardClasses(context)) {
+    if (!JS::InitRealmStandardClasses(context) || !CheckedBuiltins::Install(context, global)) {
         JS_ClearPendingException(context);
         ThrowQVException(kModule, __LINE__, kScriptEngineError);
     }
@@ -107,6 +108,7 @@ void ScriptEngine::Shutdown()
         return;
     runtime_->GetJobQueue().DropJobs(globalRoot_);
     contexts_.clear();
+    compiledScripts_.Clear();
     deferredReleases_.clear();
     DeleteLiveObjects();
     globalObject_.Reset();

@@ -9,6 +9,7 @@
 // executor to go through: nothing of a world may be touched elsewhere.
 #include "Common/Code/AutoPtr.h"
 #include "Common/Code/NarrowString.h"
+#include "Core/ScriptEngine/CompiledScriptCache.h"
 #include "Core/ScriptEngine/ScriptLimits.h"
 #include "Core/ScriptEngine/SpiderMonkey.h"
 
@@ -70,6 +71,8 @@ public:
     GlobalScriptObject* GetGlobalObject() const noexcept { return globalObject_.Get(); }
     JSObject* GetGlobalJSObject() const noexcept { return IsInitialised() ? globalRoot_.get() : nullptr; }
     JSContext* GetJSContext() const noexcept;
+    // The behaviors' programs compiled so far, by their text.
+    CompiledScriptCache& GetCompiledScripts() noexcept { return compiledScripts_; }
     bool IsInCall() const noexcept { return callDepth_ > 0; }
     // At a frame's end: collects when script objects were told to hold
     // enough native memory since the last such collection; never in a run.
@@ -151,6 +154,7 @@ private:
     AutoPtr<GlobalScriptObject> globalObject_;
     // Looked up at every handler call.
     std::unordered_map<int32_t, std::unique_ptr<ScriptContext>> contexts_;
+    CompiledScriptCache compiledScripts_;
     int32_t callDepth_ = 0;
     std::vector<int32_t> deferredReleases_;
     ScriptContext* runningContext_ = nullptr;

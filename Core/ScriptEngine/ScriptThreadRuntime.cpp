@@ -260,6 +260,20 @@ bool ScriptThreadRuntime::CheckLimits() noexcept
         reason = StopReason::MemoryLimit;
     if (reason == StopReason::None)
         return true;
+    Stop(reason, engine);
+    // Ends the run: nothing in the script can catch it.
+    return false;
+}
+
+bool ScriptThreadRuntime::StopIfOverran() noexcept
+{
+    if (!running_.empty() && !stopped_ && watchdog_->IsExpired())
+        Stop(StopReason::TimeLimit, *running_.back());
+    return stopped_;
+}
+
+void ScriptThreadRuntime::Stop(StopReason reason, ScriptEngine& engine) noexcept
+{
     stopReason_ = reason;
     if (reason == StopReason::MemoryLimit)
         engine.NoteMemoryStop();
@@ -273,8 +287,6 @@ bool ScriptThreadRuntime::CheckLimits() noexcept
         stopPlace_ = ScriptErrorRecord();
         ScriptFailure::DescribeCaller(context_, &stopPlace_);
     });
-    // Ends the run: nothing in the script can catch it.
-    return false;
 }
 
 void ScriptThreadRuntime::QueueDeletion(BaseScriptObject* object) noexcept

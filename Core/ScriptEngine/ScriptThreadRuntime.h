@@ -46,6 +46,11 @@ public:
     void LeaveRun() noexcept;
     bool IsRunning() const noexcept { return !running_.empty(); }
     bool IsStopped() const noexcept { return stopped_; }
+    // As an entry's script returns: a run that went past its deadline
+    // inside one long operation of the engine, where no check comes, is
+    // stopped as if the check had come in time. True when the run stands
+    // stopped.
+    bool StopIfOverran() noexcept;
     // How many runs the interrupt callback stopped so far.
     uint64_t GetStopCount() const noexcept { return stopCount_; }
 
@@ -86,6 +91,7 @@ private:
     explicit ScriptThreadRuntime(JSContext* context);
     static bool InterruptCallback(JSContext* context);
     bool CheckLimits() noexcept;
+    void Stop(StopReason reason, ScriptEngine& engine) noexcept;
     void ApplyHeapCeiling() noexcept;
 
     JSContext* context_;

@@ -8,6 +8,7 @@
 #include "Core/DOM/DOMManager.h"
 #include "Core/Event/EventFactory.h"
 #include "Core/ScriptEngine/ScriptEngine.h"
+#include "Core/ScriptEngine/ScriptThreadRuntime.h"
 #include "Core/Utility/PresentationLimits.h"
 #include "Core/VirtualAssets/VAsset.h"
 #include "tests/support/NodeScriptStage.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -151,6 +153,9 @@ const RunawayCase kRunaways[] = {
     {"in a conversion a property setter makes, again and again",
      u"var slow = { toString: function() { for (;;) {} } };\n"
      u"function onUpdate(e) { for (;;) { try { this.name = slow; } catch (x) {} } }"},
+    // Each step a single long operation of the engine, three times the last.
+    {"doubling a string through JSON.stringify",
+     u"function onUpdate(e) { var v = 'x\"\\\\'; for (;;) { v = String(v) + JSON.stringify(v); } }"},
 };
 
 TEST_F(BoundedScriptWorkTest, ARunawayCostsOneFrameIsReportedOnceAndIsPutDown)
@@ -168,6 +173,50 @@ TEST_F(BoundedScriptWorkTest, ARunawayCostsOneFrameIsReportedOnceAndIsPutDown)
         // One frame at most goes to the runaway; the others are the fine one's.
         EXPECT_GE(CountLines(all, "output: fine"), 3u);
     }
+}
+
+// A handler held past its bound inside one native call, with no check
+// after it before it returns, is stopped all the same: reported once and
+// put down, instead of costing every frame.
+TEST_F(BoundedScriptWorkTest, AHandlerThatReturnsPastItsBoundIsStoppedAndPutDown)
+{
+    SetLimits(50);
+    Stage({u"function onUpdate(e) { output('slow'); }", u"function onUpdate(e) { output('fine'); }"});
+    ScriptThreadRuntime* runtime = ScriptThreadRuntime::Current();
+    ASSERT_NE(runtime, nullptr);
+    host.onOutput = [runtime](const WideString& text) {
+        // The native returns only once the frame's time is spent.
+        while (text.EqualsText(u"slow") && !runtime->IsBudgetSpent())
+            std::this_thread::yield();
+    };
+    Lines all;
+    for (const Lines& frame : Frames(4))
+        all.insert(all.end(), frame.begin(), frame.end());
+    host.onOutput = nullptr;
+    EXPECT_EQ(CountLines(all, "output: slow"), 1u) << ::testing::PrintToString(all);
+    EXPECT_EQ(CountErrors(all), 1u);
+    EXPECT_EQ(CountLines(all, "output: fine"), 3u);
+}
+
+// Without a loop a script meets no check of its own: the long built-in
+// calls check before they start, so the doubling stops at the first call
+// past the bound instead of running every step.
+TEST_F(BoundedScriptWorkTest, StringDoublingWithoutALoopStopsAtTheFirstLongCallPastTheBound)
+{
+    SetLimits(200);
+    constexpr int kSteps = 16;
+    std::u16string script = u"function onUpdate(e) { var v = 'x\"\\\\';\n";
+    for (int i = 0; i < kSteps; ++i)
+        script += u"try { v = String(v) + JSON.stringify(v); globalThis.steps = (globalThis.steps | 0) + 1; } catch (x) {}\n";
+    script += u"}";
+    Stage({script.c_str()});
+    Lines all = host.Lines();
+    for (const Lines& frame : Frames(2))
+        all.insert(all.end(), frame.begin(), frame.end());
+    EXPECT_EQ(CountErrors(all), 1u) << ::testing::PrintToString(all);
+    const int steps = std::stoi(scripted.Value(u"globalThis.steps | 0"));
+    EXPECT_GT(steps, 0);
+    EXPECT_LT(steps, kSteps);
 }
 
 TEST_F(BoundedScriptWorkTest, TheBoundCoversAFramesHandlersTogether)

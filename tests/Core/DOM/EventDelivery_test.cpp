@@ -456,6 +456,23 @@ TEST_F(EventDeliveryTest, ABehaviorDetachedInItsOwnOnUpdateFinishesAndTheOthersS
     EXPECT_EQ(host.Lines(), (Lines{"output: second", "output: third"}));
 }
 
+// A listed behavior whose asset is deleted without a detach: the next
+// frame passes over its entry and drops it; the others still run.
+TEST_F(EventDeliveryTest, AListedBehaviorWhoseAssetGoesFirstIsDroppedFromTheUpdateList)
+{
+    Stage(u"function onUpdate(e) { output('staged'); }");
+    VAsset* lone = scripted.presentation.CreateComponentInstance(kTypeBehavior);
+    dynamic_cast<CBehavior&>(*ComponentOf(lone)).SetScriptText(u"function onUpdate(e) {}");
+    DOMManager& world = scripted.World();
+    world.AttachBehaviorScript(lone);
+    ASSERT_EQ(world.GetUpdateList().size(), 2u);
+    scripted.presentation.GetAssetMediator()->RemoveAsset(lone);
+    delete lone;
+    Frame();
+    EXPECT_EQ(host.Lines(), Lines{"output: staged"});
+    EXPECT_EQ(world.GetUpdateList().size(), 1u);
+}
+
 TEST_F(EventDeliveryTest, AnEventObjectRefusesNoEventAndEventsOfAnotherKind)
 {
     Stage(u"var a = 1;");

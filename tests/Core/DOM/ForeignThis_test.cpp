@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +35,8 @@ std::string ForeignTargets(const ScriptClassEntry& entry)
 }
 
 const std::string kUntouched = "abc3|0|0|0|4,5,6";
+// How many values `targets` lists.
+constexpr size_t kTargets = 7;
 
 // The lines are `calls` general errors, then the program's one output.
 void ExpectRefusals(const Lines& lines, size_t calls)
@@ -63,45 +66,64 @@ protected:
     }
 
     ScriptedPresentation scripted{1, ScriptClassCatalog::BuiltIn()};
-    static constexpr size_t kTargets = 7;
 };
 
-TEST_F(ForeignThisTest, EveryMethodRefusesAForeignThis)
+// One member of a class called on every foreign target: its name, the
+// calls, and how many refusals they make.
+struct MemberProbe {
+    std::string name;
+    std::string calls;
+    size_t refusals;
+};
+
+std::vector<MemberProbe> MethodProbes(const ScriptClassEntry& entry)
 {
-    size_t methods = 0;
-    for (const ScriptClassEntry& entry : ScriptClassCatalog::BuiltIn()) {
-        SCOPED_TRACE(entry.scriptName);
-        ASSERT_TRUE(PublishPrototype(entry));
-        for (const ScriptMethodDescriptor& method : entry.methods()) {
-            const std::string program = ForeignTargets(entry) + "var f = P['" + method.name +
-                                        "']; targets.forEach(function (t) { f.call(t, 1, 2, 3); });"
-                                        "f.apply(o, [a, s]); output(untouched());";
-            SCOPED_TRACE(method.name);
-            ExpectRefusals(scripted.Run(program.c_str()), kTargets + 1);
-            ++methods;
-        }
-    }
-    EXPECT_GT(methods, 50u) << "the class tables list the methods";
+    std::vector<MemberProbe> probes;
+    for (const ScriptMethodDescriptor& method : entry.methods())
+        probes.push_back({method.name,
+                          std::string("var f = P['") + method.name +
+                              "']; targets.forEach(function (t) { f.call(t, 1, 2, 3); }); f.apply(o, [a, s]);",
+                          kTargets + 1});
+    return probes;
 }
 
-TEST_F(ForeignThisTest, EveryAccessorRefusesAForeignThis)
+std::vector<MemberProbe> AccessorProbes(const ScriptClassEntry& entry)
 {
-    size_t properties = 0;
-    for (const ScriptClassEntry& entry : ScriptClassCatalog::BuiltIn()) {
-        SCOPED_TRACE(entry.scriptName);
-        ASSERT_TRUE(PublishPrototype(entry));
-        for (const auto& [tinyId, descriptor] : entry.properties()) {
-            const bool writable = (descriptor->attributes & JSPROP_READONLY) == 0;
-            const std::string name = Utf16ToUtf8Lossy(descriptor->name.View());
-            const std::string program = ForeignTargets(entry) + "var p = Object.getOwnPropertyDescriptor(P, '" + name +
-                                        "'); targets.forEach(function (t) {"
-                                        " p.get.call(t); if (p.set) p.set.call(t, 1); }); output(untouched());";
-            SCOPED_TRACE(name);
-            ExpectRefusals(scripted.Run(program.c_str()), kTargets * (writable ? 2 : 1));
-            ++properties;
-        }
+    std::vector<MemberProbe> probes;
+    for (const auto& [tinyId, descriptor] : entry.properties()) {
+        const bool writable = (descriptor->attributes & JSPROP_READONLY) == 0;
+        const std::string name = Utf16ToUtf8Lossy(descriptor->name.View());
+        probes.push_back({name,
+                          "var p = Object.getOwnPropertyDescriptor(P, '" + name +
+                              "'); targets.forEach(function (t) { p.get.call(t); if (p.set) p.set.call(t, 1); });",
+                          kTargets * (writable ? 2 : 1)});
     }
-    EXPECT_GT(properties, 50u) << "the class tables list the properties";
+    return probes;
+}
+
+// Every member the probes find in every class refuses its foreign targets
+// and leaves them as they were.
+TEST_F(ForeignThisTest, EveryMethodAndAccessorRefusesAForeignThis)
+{
+    const struct {
+        const char* members;
+        std::vector<MemberProbe> (*probesOf)(const ScriptClassEntry&);
+    } kinds[] = {{"methods", MethodProbes}, {"accessors", AccessorProbes}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.members);
+        size_t probed = 0;
+        for (const ScriptClassEntry& entry : ScriptClassCatalog::BuiltIn()) {
+            SCOPED_TRACE(entry.scriptName);
+            ASSERT_TRUE(PublishPrototype(entry));
+            for (const MemberProbe& probe : kind.probesOf(entry)) {
+                SCOPED_TRACE(probe.name);
+                const std::string program = ForeignTargets(entry) + probe.calls + " output(untouched());";
+                ExpectRefusals(scripted.Run(program.c_str()), probe.refusals);
+                ++probed;
+            }
+        }
+        EXPECT_GT(probed, 50u) << "the class tables list the " << kind.members;
+    }
 }
 
 TEST_F(ForeignThisTest, EveryConstructorMakesOnlyItsOwnNewObjects)

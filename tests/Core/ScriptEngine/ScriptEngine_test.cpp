@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -100,6 +101,65 @@ TEST_F(ScriptEngineTest, HandlersAreCalledByNameWithAnObjectOrTwoTexts)
     EXPECT_FALSE(world.engine.CallFunction2(1, "missing", "a", "b"));
     EXPECT_FALSE(world.engine.CallFunction1(9, "onMouseDown", event));
     EXPECT_EQ(world.sink.errors.size(), 1u);  // the missing function
+}
+
+TEST_F(ScriptEngineTest, BehaviorsSharingAProgramCompileItOnceAndEachKeepsItsOwnStateAndFileName)
+{
+    const char program[] = "var count = 0;\n"
+                           "function onUpdate() { count++; record = count; }\n"
+                           "function fail() { noSuchName(); }";
+    ASSERT_TRUE(world.Run(9, "var record;"));
+    const CompiledScriptCache& cache = world.engine.GetCompiledScripts();
+    const uint64_t compiles = cache.GetCompileCount();
+    ASSERT_TRUE(world.Run(1, program, Scope(), "first.js"));
+    ASSERT_TRUE(world.Run(2, program, Scope(), "second.js"));
+    EXPECT_EQ(cache.GetCompileCount(), compiles + 1);
+    EXPECT_EQ(world.FunctionNames(1), (Names{"onUpdate", "fail"}));
+    EXPECT_EQ(world.FunctionNames(2), (Names{"onUpdate", "fail"}));
+
+    for (const int32_t scriptId : {1, 1, 1, 2})
+        ASSERT_TRUE(world.engine.CallFunction1(scriptId, "onUpdate", nullptr));
+    EXPECT_EQ(world.Evaluate("record"), "1");
+    ASSERT_TRUE(world.engine.CallFunction1(1, "onUpdate", nullptr));
+    EXPECT_EQ(world.Evaluate("record"), "4");
+
+    // Each one's errors name its own file, at the program's line.
+    EXPECT_FALSE(world.engine.CallFunction1(2, "fail", nullptr));
+    EXPECT_FALSE(world.engine.CallFunction1(1, "fail", nullptr));
+    ASSERT_EQ(world.sink.errors.size(), 2u);
+    EXPECT_EQ(world.sink.errors[0].fileName, "second.js");
+    EXPECT_EQ(world.sink.errors[1].fileName, "first.js");
+    EXPECT_EQ(world.sink.errors[0].line, 2);
+    EXPECT_EQ(world.sink.errors[0].message, world.sink.errors[1].message);
+}
+
+TEST_F(ScriptEngineTest, AnEditedProgramIsCompiledAfreshAndTheCacheStaysWithinItsBound)
+{
+    const CompiledScriptCache& cache = world.engine.GetCompiledScripts();
+    ASSERT_TRUE(world.Run(1, "var said = 'first';", Scope()));
+    const uint64_t compiles = cache.GetCompileCount();
+    // One character apart: another program.
+    TestScriptObject* edited = Scope();
+    ASSERT_TRUE(world.Run(2, "var said = 'First';", edited));
+    EXPECT_EQ(cache.GetCompileCount(), compiles + 1);
+    ASSERT_TRUE(world.Run(2, "record = said;", edited));
+    EXPECT_EQ(world.Evaluate("record"), "First");
+
+    // More programs than it keeps: the oldest goes and compiles again.
+    for (size_t i = 0; i < CompiledScriptCache::kMaxEntries + 8; ++i) {
+        const std::string program = "var n = " + std::to_string(i) + ";";
+        ASSERT_TRUE(world.Run(3, program.c_str(), Scope()));
+    }
+    EXPECT_LE(cache.GetCount(), CompiledScriptCache::kMaxEntries);
+    const uint64_t before = cache.GetCompileCount();
+    ASSERT_TRUE(world.Run(4, "var said = 'first';", Scope()));
+    EXPECT_EQ(cache.GetCompileCount(), before + 1);
+    // A program larger than the whole budget runs without being kept.
+    const std::string large = "var big = '" + std::string(CompiledScriptCache::kMaxTextUnits, 'x') + "';";
+    const size_t kept = cache.GetCount();
+    ASSERT_TRUE(world.Run(5, large.c_str(), Scope()));
+    EXPECT_EQ(cache.GetCount(), kept);
+    EXPECT_TRUE(world.sink.errors.empty());
 }
 
 TEST_F(ScriptEngineTest, ASecondWorldCannotSeeTheFirstWorldsGlobals)
