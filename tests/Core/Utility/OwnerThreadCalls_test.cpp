@@ -1,4 +1,4 @@
-#include "Core/Render2/OwnerThreadCalls.h"
+#include "Core/Utility/OwnerThreadCalls.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Core/Render2/OwnerThreadCalls.h"
+#include "Core/Utility/OwnerThreadCalls.h"
 #include "Common/Code/Swallowing.h"
 
 #include <chrono>
