@@ -1,6 +1,6 @@
-#include "Platform/GL/DisplayMode.h"
+#include "Platform/X11/DisplayMode.h"
 
-#include "Platform/GL/X11Connection.h"
+#include "Platform/X11/X11Connection.h"
 
 #include <X11/Xlib.h>
 

@@ -1,6 +1,6 @@
-#include "Platform/GL/X11Connection.h"
+#include "Platform/X11/X11Connection.h"
 
-#include "Platform/GL/X11ErrorTrap.h"
+#include "Platform/X11/X11ErrorTrap.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

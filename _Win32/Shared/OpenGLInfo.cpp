@@ -1,45 +1,11 @@
 #include "_Win32/Shared/OpenGLInfo.h"
 
-#include "Platform/GL/GLContext.h"
-
-#include <GL/gl.h>
+#include "Platform/GLProbe/GLProbe.h"
 
 #include <algorithm>
-#include <functional>
+#include <utility>
 
 namespace {
-
-constexpr int32_t kProbeSize = 1;
-
-// Opens a headless context, runs the read on it and restores whatever was
-// current on this thread before. False when no context could be made.
-bool WithProbeContext(const std::function<void(GLContext&)>& read)
-{
-    GLContext* const previous = GLContext::CurrentOnThisThread();
-    bool opened = false;
-    {
-        GLContext probe(GLTarget::Headless(kProbeSize, kProbeSize));
-        opened = probe.Open();
-        if (opened)
-            read(probe);
-    }
-    if (previous)
-        previous->MakeCurrent();
-    return opened;
-}
-
-std::string GLText(GLenum name)
-{
-    const auto* text = reinterpret_cast<const char*>(glGetString(name));
-    return text ? text : "";
-}
-
-int32_t ProbeInteger(GLenum name)
-{
-    GLint value = 0;
-    WithProbeContext([&](GLContext&) { glGetIntegerv(name, &value); });
-    return value;
-}
 
 // Calls found for each word of a space-separated list, in order.
 template <typename Found>
@@ -63,13 +29,13 @@ void ForEachWord(std::string_view words, Found found)
 void OpenGLInfo::Query()
 {
     Clear();
-    WithProbeContext([this](GLContext& probe) {
-        vendor_ = GLText(GL_VENDOR);
-        version_ = GLText(GL_VERSION);
-        renderer_ = GLText(GL_RENDERER);
-        // The extension list as the system sees it: the layer's own included.
-        extensions_ = probe.ExtensionString();
-    });
+    GLProbeAnswers answers;
+    if (!ProbeGL(answers))
+        return;
+    vendor_ = std::move(answers.vendor);
+    version_ = std::move(answers.version);
+    renderer_ = std::move(answers.renderer);
+    extensions_ = std::move(answers.extensions);
 }
 
 void OpenGLInfo::Clear()
@@ -104,12 +70,14 @@ bool OpenGLInfo::HasExtensions(std::string_view names) const
 
 int32_t OpenGLInfo::GetDepthBits()
 {
-    return ProbeInteger(GL_DEPTH_BITS);
+    GLProbeAnswers answers;
+    return ProbeGL(answers) ? answers.depthBits : 0;
 }
 
 int32_t OpenGLInfo::GetIndexBits()
 {
-    return ProbeInteger(GL_INDEX_BITS);
+    GLProbeAnswers answers;
+    return ProbeGL(answers) ? answers.indexBits : 0;
 }
 
 bool CheckOpenGLExtensions(std::string_view names)

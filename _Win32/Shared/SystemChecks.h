@@ -1,7 +1,7 @@
 #pragma once
 // The machine checks made before the control starts a player and before
 // the installer installs.
-#include "Platform/GL/DisplayMode.h"
+#include "Platform/X11/DisplayMode.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "Hosts/Browser/HeadlessRenderContext.h"
+#include "tests/support/HeadlessRenderContext.h"
 
 void HeadlessRenderContext::Open(void*, int32_t width, int32_t height)
 {

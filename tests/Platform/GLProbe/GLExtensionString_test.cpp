@@ -1,4 +1,4 @@
-#include "Platform/GL/GLExtensionString.h"
+#include "Platform/GLProbe/GLExtensionString.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,9 @@
 #include "_Win32/TuvikClient/PageColors.h"
 #include "_Win32/TuvikClient/SplashPicture.h"
 #include "_Win32/TuvikClient/TuvikClientIds.h"
+#include "tests/_Win32/TuvikClient/Page/CopiedEchoingPresentation.h"
 #include "tests/support/EchoingPresentation.h"
-#include "tests/support/GLTestSupport.h"
+#include "tests/support/SoftwareGL.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScopedTuvikRoot.h"
 #include "tests/support/TempDirectory.h"
@@ -240,7 +241,7 @@ TEST_F(ControlInAPage, APresentationOverTheNetworkPlaysAndTalksBack)
 {
     TempDirectory folder;
     LoopbackHttpServer server;
-    server.Serve("/show/echoing.qx", LoopbackHttpServer::Body(ReadFileBytes(WriteEchoingPresentation(folder.GetPath()))));
+    server.Serve("/show/echoing.qx", LoopbackHttpServer::Body(ReadFileBytes(CopyEchoingPresentation(folder.GetPath()))));
     ASSERT_TRUE(Create());
     std::u16string pageUrl;
     ASSERT_TRUE(TryUtf8ToUtf16(server.UrlFor("/show/page.html"), pageUrl));
@@ -293,7 +294,7 @@ TEST_F(ControlInAPage, APresentationOverTheNetworkPlaysAndTalksBack)
 TEST_F(ControlInAPage, ANetworkPageNamesNoFileAndTheLibraryStaysInUseWhileTheControlLives)
 {
     TempDirectory folder;
-    const std::filesystem::path show = WriteEchoingPresentation(folder.GetPath());
+    const std::filesystem::path show = CopyEchoingPresentation(folder.GetPath());
     ASSERT_TRUE(Create());
     Embed(u"http://127.0.0.1:9/page.html", Bag({{u"SOURCE", Text(u"file://" + std::u16string(show.u16string()))}}));
     // The player is made once the control's worker thread hands it over;
