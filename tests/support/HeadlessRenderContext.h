@@ -1,7 +1,7 @@
 #pragma once
 // The player's render context drawing into an off-screen buffer of the
 // window's size, whatever window it is given: for hosts without a display.
-#include "_Win32/Render/WGLRenderContext.h"
+#include "Core/RenderContext/WGLRenderContext.h"
 
 class HeadlessRenderContext : public WGLRenderContext {
 public:
