@@ -1,8 +1,8 @@
 #include "ControlPanel/ComponentList.h"
 
 #include "Platform/Com/ClassRegistration.h"
-#include "_Win32/Shared/FileVersionText.h"
-#include "_Win32/TuvikClient/TuvikClientIds.h"
+#include "Client/Support/FileVersionText.h"
+#include "Client/Control/TuvikClientIds.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "ControlPanel/DebugSettings.h"
 
-#include "_Win32/Shared/PreferenceNames.h"
+#include "Client/Support/PreferenceNames.h"
 
 #include <limits>
 

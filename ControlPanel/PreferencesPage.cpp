@@ -5,7 +5,7 @@
 #include "ControlPanel/PreferencesSettings.h"
 #include "ControlPanel/WebLinks.h"
 #include "Platform/Gui/MessageBox.h"
-#include "_Win32/Shared/UpdaterLaunch.h"
+#include "Client/Support/UpdaterLaunch.h"
 
 #include <gtk/gtk.h>
 

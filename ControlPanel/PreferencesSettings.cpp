@@ -1,8 +1,8 @@
 #include "ControlPanel/PreferencesSettings.h"
 
 #include "ControlPanel/AppletStrings.h"
-#include "_Win32/Shared/PreferenceNames.h"
-#include "_Win32/Shared/VersionRecords.h"
+#include "Client/Support/PreferenceNames.h"
+#include "Client/Support/VersionRecords.h"
 
 #include <string_view>
 

@@ -6,7 +6,7 @@
 #include "ControlPanel/PreferencesPage.h"
 #include "ControlPanel/SystemPage.h"
 #include "Platform/System/SystemPaths.h"
-#include "_Win32/Shared/FileVersionText.h"
+#include "Client/Support/FileVersionText.h"
 
 #include <gtk/gtk.h>
 

@@ -2,10 +2,10 @@
 
 #include "ControlPanel/AppletStrings.h"
 #include "Platform/System/OperatingSystem.h"
-#include "_Win32/Shared/FileVersionText.h"
-#include "_Win32/Shared/OpenGLInfo.h"
-#include "_Win32/Shared/Preferences.h"
-#include "_Win32/Shared/SystemChecks.h"
+#include "Client/Support/FileVersionText.h"
+#include "Client/Support/OpenGLInfo.h"
+#include "Client/Support/Preferences.h"
+#include "Client/Support/SystemChecks.h"
 
 #include <string_view>
 

@@ -10,7 +10,7 @@
 #include "bench/AllocationCounter.h"
 #include "bench/BoxScene.h"
 #include "Core/Utility/Rect.h"
-#include "_Win32/Render/WGLRenderContext.h"
+#include "Core/RenderContext/WGLRenderContext.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>

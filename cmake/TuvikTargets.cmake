@@ -31,10 +31,40 @@ function(tuvik_engine_layer name)
   if(below)
     target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${below}>")
   endif()
+  # The layers above the foundation use every platform piece.
+  if(below STREQUAL "tuvik_foundation")
+    get_property(platform GLOBAL PROPERTY TUVIK_PLATFORM_LIBRARIES)
+    foreach(piece IN LISTS platform)
+      target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${piece}>")
+    endforeach()
+  endif()
   tuvik_warnings(${target})
   set_property(GLOBAL PROPERTY TUVIK_TOP_LAYER ${target})
   list(JOIN ARGN "," folders)
   set_property(GLOBAL APPEND PROPERTY TUVIK_ENGINE_LAYERS "${name}=${folders}")
+endfunction()
+
+# A heavy platform piece (its own third-party libraries): a static library
+# of the given folders on the foundation, in the foundation's row of the
+# include check, so a program links only the pieces it uses.
+function(tuvik_platform_library name)
+  tuvik_collect_sources(sources ${ARGN})
+  set(target tuvik_platform_${name})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,tuvik_foundation>")
+  tuvik_warnings(${target})
+  set_property(GLOBAL APPEND PROPERTY TUVIK_PLATFORM_LIBRARIES ${target})
+  get_property(layers GLOBAL PROPERTY TUVIK_ENGINE_LAYERS)
+  set(updated)
+  foreach(layer IN LISTS layers)
+    if(layer MATCHES "^foundation=")
+      list(JOIN ARGN "," folders)
+      set(layer "${layer},${folders}")
+    endif()
+    list(APPEND updated "${layer}")
+  endforeach()
+  set_property(GLOBAL PROPERTY TUVIK_ENGINE_LAYERS "${updated}")
 endfunction()
 
 # The whole engine: the top layer, which brings every layer below it.
@@ -44,17 +74,22 @@ function(tuvik_engine_library name)
   target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${top}>")
 endfunction()
 
-# A layer above the whole engine that stays out of it: a static library of
-# the given folders for one program (and its tests), in the include check's
-# table as the highest layer so far.
+# A library outside the engine's stack: a static library of the given
+# folders that links only the given libraries (whole), in the include
+# check's table where it is declared, so its folders include only what lies
+# below that row. The client support library sits on the foundation; a
+# program's own code (the installer's, the applet's) comes last.
 function(tuvik_program_layer name)
-  tuvik_collect_sources(sources ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 program "" "" "FOLDERS;LINKS")
+  tuvik_collect_sources(sources ${program_FOLDERS})
   set(target tuvik_${name})
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
-  tuvik_link_engine(${target} PUBLIC)
+  foreach(library IN LISTS program_LINKS)
+    target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+  endforeach()
   tuvik_warnings(${target})
-  list(JOIN ARGN "," folders)
+  list(JOIN program_FOLDERS "," folders)
   set_property(GLOBAL APPEND PROPERTY TUVIK_ENGINE_LAYERS "${name}=${folders}")
 endfunction()
 

@@ -2,7 +2,7 @@
 // whatever is staged is there under the upper-cased names of the cabinet's
 // entries, whole, without execute permission, and nothing else is left
 // anywhere beside it.
-#include "_Win32/Installer/CabinetExtractor.h"
+#include "Installer/CabinetExtractor.h"
 
 #include "Platform/Cabinet/CabinetArchive.h"
 #include "Platform/Cabinet/CabinetEntryName.h"

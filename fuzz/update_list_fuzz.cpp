@@ -2,8 +2,8 @@
 // folder item named by the input's first line: each download file gets one
 // item at most, an up-to-date component no steps, and every item is found
 // by its name.
-#include "_Win32/Shared/UpdateList.h"
-#include "_Win32/Shared/VersionFile.h"
+#include "Client/Support/UpdateList.h"
+#include "Client/Support/VersionFile.h"
 
 #include "fuzz/VersionFileFuzzing.h"
 

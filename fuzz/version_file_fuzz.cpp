@@ -1,10 +1,10 @@
 // Version files on arbitrary bytes: a file that loads names only plain
 // files, folders inside the client's or the system folder, and a size for
 // every download; its plan keeps every target inside the install prefix.
-#include "_Win32/Shared/ClientPaths.h"
-#include "_Win32/Shared/PlainName.h"
-#include "_Win32/Shared/UpdateList.h"
-#include "_Win32/Shared/VersionFile.h"
+#include "Client/Support/ClientPaths.h"
+#include "Client/Support/PlainName.h"
+#include "Client/Support/UpdateList.h"
+#include "Client/Support/VersionFile.h"
 
 #include "fuzz/VersionFileFuzzing.h"
 

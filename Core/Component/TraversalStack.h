@@ -8,10 +8,10 @@
 #include "Core/Utility/BoundingBox.h"
 #include "Core/Utility/Matrix4x4.h"
 #include "Core/Utility/Rect.h"
+#include "Core/VirtualAssets/VAssetMediatorOwner.h"
 
 #include <cstdint>
 
-class CPresentation;
 class IRenderContext;
 
 class CTraversalStack final : public RenderTraversal {
@@ -48,5 +48,7 @@ public:
     float sceneMin[3] = {};
     float sceneMax[3] = {};
     bool sceneFlag = false;
-    CPresentation* presentation = nullptr;
+    // The presentation walking, through the interface the data layer
+    // declares for it.
+    VAssetMediatorOwner* presentation = nullptr;
 };

@@ -1,8 +1,9 @@
 #include "Core/Component/VideoFrameExchange.h"
 
+#include "Core/Component/FrameRowCopy.h"
+
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <new>
 
 namespace {
@@ -83,11 +84,8 @@ void VideoFrameExchange::Copy(int32_t width, int32_t height, int32_t pitch, cons
     frameDescriptor_.Format = format;
     frameDescriptor_.Tag = kStreamingTag;
     const size_t rowBytes = std::min<size_t>(frameDescriptor_.RowBytes, static_cast<size_t>(pitch));
-    for (int32_t i = 0; i < height; ++i) {
-        const int32_t row = flipped ? height - 1 - i : i;
-        std::memcpy(frame_.get() + static_cast<size_t>(row) * frameDescriptor_.RowBytes,
-                    pixels + static_cast<size_t>(i) * static_cast<size_t>(pitch), rowBytes);
-    }
+    CopyFrameRowsInto(frame_.get(), frameDescriptor_.RowBytes, pixels, static_cast<size_t>(pitch), rowBytes, height,
+                      flipped);
     frameWaiting_ = true;
 }
 

@@ -20,7 +20,7 @@
 #include "Core/UCXLib/UCXCoordinator.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/Conditional.h"
-#include "_Win32/Render/WGLRenderContext.h"
+#include "Core/RenderContext/WGLRenderContext.h"
 
 #include <algorithm>
 #include <new>

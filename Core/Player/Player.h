@@ -25,7 +25,7 @@
 #include "Core/Presentation/IScriptWorld.h"
 #include "Core/Presentation/PresentationEnvironment.h"
 #include "Core/Presentation/PresentationManager.h"
-#include "Core/Render2/OwnerThreadCalls.h"
+#include "Core/Utility/OwnerThreadCalls.h"
 #include "Core/Utility/IBroadcastListener.h"
 #include "Core/Utility/ListenerList.h"
 #include "Core/Utility/Rect.h"

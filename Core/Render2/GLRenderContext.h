@@ -10,7 +10,7 @@
 // since GL must never be touched on a thread where the context is not
 // current. The owning thread serves such reads in every render pass, right
 // before the frame is presented, and whenever it calls ServeReadRequests.
-#include "Core/Render2/OwnerThreadCalls.h"
+#include "Core/Utility/OwnerThreadCalls.h"
 #include "Core/Render2/RenderBatches.h"
 #include "Core/RenderInterface/IRenderContext.h"
 #include "Core/Utility/Color.h"

@@ -6,8 +6,8 @@
 #include "Platform/Com/ComResults.h"
 #include "Platform/Com/PropertyBag.h"
 #include "Platform/Com/ServerLibrary.h"
-#include "_Win32/Shared/SelfRegistration.h"
-#include "_Win32/TuvikClient/TuvikClientIds.h"
+#include "Client/Support/SelfRegistration.h"
+#include "Client/Control/TuvikClientIds.h"
 
 #include <charconv>
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include "Hosts/Browser/HostOptions.h"
 #include "Hosts/Browser/HostPage.h"
 #include "Platform/Com/OleControl.h"
-#include "_Win32/TuvikClient/IControlWindowMessages.h"
+#include "Client/Control/IControlWindowMessages.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "Platform/Gui/DialogOnScreen.h"
 #include "Platform/Gui/MessageBox.h"
-#include "_Win32/TuvikClient/ControlStrings.h"
+#include "Client/Control/ControlStrings.h"
 
 #include <string_view>
 

@@ -9,7 +9,7 @@
 #include "Hosts/Browser/HostPage.h"
 #include "Hosts/Browser/HostWindow.h"
 #include "Hosts/Browser/PngSnapshot.h"
-#include "_Win32/Shared/Preferences.h"
+#include "Client/Support/Preferences.h"
 
 #include <glib.h>
 #include <unistd.h>

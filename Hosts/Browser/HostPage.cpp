@@ -2,7 +2,7 @@
 
 #include "Hosts/Browser/PageObject.h"
 #include "Platform/Com/GuidText.h"
-#include "_Win32/TuvikClient/TuvikClientIds.h"
+#include "Client/Control/TuvikClientIds.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,7 +6,7 @@
 // for the control. Shown, it takes the keyboard focus, as a browser's page
 // does. Its events arrive through the thread's default GLib main context.
 #include "Core/Utility/Rect.h"
-#include "_Win32/TuvikClient/WindowMessage.h"
+#include "Client/Control/WindowMessage.h"
 #include "Hosts/Browser/X11Keyboard.h"
 
 #include <cstdint>

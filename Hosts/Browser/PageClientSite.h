@@ -4,7 +4,7 @@
 // beep into one line each ("output: TEXT", "navigate: URL FLAGS TARGET",
 // "beep"), which the page says its own way.
 #include "Platform/Com/OleControl.h"
-#include "_Win32/TuvikClient/ITuvikPageSite.h"
+#include "Client/Control/ITuvikPageSite.h"
 
 #include <string>
 

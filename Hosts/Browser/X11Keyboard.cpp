@@ -1,6 +1,6 @@
 #include "Hosts/Browser/X11Keyboard.h"
 
-#include "_Win32/TuvikClient/VirtualKeyTable.h"
+#include "Client/Control/VirtualKeyTable.h"
 
 #include <X11/X.h>
 #include <X11/keysym.h>

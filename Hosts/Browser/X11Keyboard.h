@@ -2,7 +2,7 @@
 // The keyboard as the host's window sees it: GDK's key events on X (the
 // key's hardware code, its key symbol and the X modifier mask) as virtual
 // keys and characters, and the state of the key event being delivered.
-#include "_Win32/TuvikClient/ControlInputRecords.h"
+#include "Client/Control/ControlInputRecords.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "Platform/GL/GLContext.h"
 
 #include "Platform/GL/GLConfigChoice.h"
-#include "Platform/GL/GLExtensionString.h"
-#include "Platform/GL/X11Connection.h"
+#include "Platform/GLProbe/GLExtensionString.h"
+#include "Platform/X11/X11Connection.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

@@ -1,7 +1,7 @@
 #include "ControlPanel/ComponentList.h"
 #include "Platform/Com/ClassesRootText.h"
 #include "Platform/Com/GuidText.h"
-#include "_Win32/TuvikClient/TuvikClientIds.h"
+#include "Client/Control/TuvikClientIds.h"
 #include "tests/support/ScopedTuvikRoot.h"
 #include "tests/support/TempDirectory.h"
 

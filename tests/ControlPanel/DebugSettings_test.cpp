@@ -1,7 +1,7 @@
 #include "ControlPanel/DebugSettings.h"
 #include "ControlPanel/PreferencesSettings.h"
-#include "_Win32/Shared/PreferenceNames.h"
-#include "_Win32/Shared/VersionRecords.h"
+#include "Client/Support/PreferenceNames.h"
+#include "Client/Support/VersionRecords.h"
 #include "tests/support/ScopedTuvikRoot.h"
 #include "tests/support/StoredPreferences.h"
 

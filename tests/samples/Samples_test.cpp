@@ -1,6 +1,6 @@
 #include "Core/Presentation/Presentation.h"
 #include "Core/Presentation/PresentationManager.h"
-#include "_Win32/Render/WGLRenderContext.h"
+#include "Core/RenderContext/WGLRenderContext.h"
 #include "samples/SampleBuilder.h"
 #include "samples/SampleCatalog.h"
 #include "tests/support/ChunkStreams.h"

@@ -1,7 +1,7 @@
 #include "tests/support/ControlLifeBed.h"
 
-#include "_Win32/Shared/Preferences.h"
-#include "_Win32/Shared/VersionRecords.h"
+#include "Client/Support/Preferences.h"
+#include "Client/Support/VersionRecords.h"
 #include "tests/support/ScopedCapturingLog.h"
 #include "tests/support/UiThreadPump.h"
 

@@ -2,7 +2,7 @@
 // A control with a recording player and face and a worker that reaches no
 // real installer or network, in a system root of its own: what the tests of
 // the control's life drive it through.
-#include "_Win32/TuvikClient/TuvikClient.h"
+#include "Client/Control/TuvikClient.h"
 #include "tests/support/RecordingControlFace.h"
 #include "tests/support/RecordingPlayer.h"
 #include "tests/support/ScopedTuvikRoot.h"

@@ -5,9 +5,6 @@
 #include "samples/SampleBuilder.h"
 #include "tests/support/BuiltPresentationFile.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 void BuildEchoing(SampleBuilder& builder)
@@ -47,12 +44,4 @@ std::filesystem::path WriteEchoingPresentation(const std::filesystem::path& fold
 {
     return WriteBuiltPresentation(folder, "echoing.qx", BuildEchoing, kEchoingPresentationWidth,
                                   kEchoingPresentationHeight);
-}
-
-std::string ReadFileBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }

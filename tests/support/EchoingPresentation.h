@@ -6,13 +6,13 @@
 // says "asking PARAMETER", then asks the user: confirm and prompt with the
 // parameter, then an alert, and answers ("answered", "CONFIRMED NAME"); "navigate" navigates
 // to the parameter and answers ("navigated", whether the host was asked).
+#include "tests/support/FileBytes.h"
+
+#include <cstdint>
 #include <filesystem>
-#include <string>
 
 inline constexpr int32_t kEchoingPresentationWidth = 64;
 inline constexpr int32_t kEchoingPresentationHeight = 48;
 
 // Writes the presentation into the folder; its path.
 std::filesystem::path WriteEchoingPresentation(const std::filesystem::path& folder);
-// The bytes of a file.
-std::string ReadFileBytes(const std::filesystem::path& path);

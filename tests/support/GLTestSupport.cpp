@@ -6,11 +6,6 @@
 #include <cstdlib>
 #include <cstdio>
 
-void UseSoftwareGL()
-{
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-}
-
 HeadlessDrawing OpenHeadlessDrawing(int32_t width, int32_t height, std::string& failure)
 {
     static const uint8_t kOption = 0;

@@ -3,16 +3,13 @@
 // colour check with a tolerance (never byte-exact).
 #include "Core/Render2/GLRenderContext.h"
 #include "Platform/GL/GLContext.h"
+#include "tests/support/SoftwareGL.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-// Mesa's llvmpipe, whatever GPU the machine has. Call before the first
-// context of the process opens.
-void UseSoftwareGL();
 
 // Software GL on a headless surface of the size, current on the calling
 // thread, with its extensions probed, and a GL render context opened on it.

@@ -1,6 +1,6 @@
 #include "tests/support/HeadlessPlayer.h"
 
-#include "Hosts/Browser/HeadlessRenderContext.h"
+#include "tests/support/HeadlessRenderContext.h"
 #include "tests/support/SampleFrameChecks.h"
 #include "tests/support/WaitUntil.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/InstallerTestBed.h"
 
-#include "_Win32/Shared/ClientPaths.h"
+#include "Client/Support/ClientPaths.h"
 
 #include "Platform/Gui/MessageBox.h"
 #include "Platform/Registry/RegistryStorePaths.h"

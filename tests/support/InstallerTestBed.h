@@ -3,7 +3,7 @@
 // server on the loopback that publishes signed releases, the engine's
 // environment pointing there, and a record of the message boxes shown
 // (answered with OK by a dialog responder of its own while it lives).
-#include "_Win32/Installer/ClientInstaller.h"
+#include "Installer/ClientInstaller.h"
 #include "Platform/Gui/DialogResponder.h"
 #include "Core/Utility/Guid.h"
 #include "tests/support/ScopedTuvikRoot.h"

@@ -2,7 +2,7 @@
 // A playback of the media layer for tests, ready to load: an owner that
 // counts the completions, a recording frame sink, built and allowed local
 // files.
-#include "_Win32/Core/Video/VideoDirectShow.h"
+#include "Core/Video/VideoDirectShow.h"
 #include "tests/support/RecordingFrameSink.h"
 
 #include <atomic>

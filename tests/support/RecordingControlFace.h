@@ -1,7 +1,7 @@
 #pragma once
 // A control face that keeps a line for each call, in the same sequence as
 // a recording player's calls, so a test sees the order of both.
-#include "_Win32/TuvikClient/IControlFace.h"
+#include "Client/Control/IControlFace.h"
 #include "tests/support/RecordingPlayer.h"
 
 #include <memory>

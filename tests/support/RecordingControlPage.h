@@ -1,7 +1,7 @@
 #pragma once
 // A page that navigates or not as a test tells it and keeps a line for
 // everything it was asked, from any thread.
-#include "_Win32/TuvikClient/IControlPage.h"
+#include "Client/Control/IControlPage.h"
 
 #include <mutex>
 #include <string>

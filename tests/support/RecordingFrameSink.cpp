@@ -1,6 +1,9 @@
 #include "tests/support/RecordingFrameSink.h"
 
+#include "Core/Component/FrameRowCopy.h"
 #include "samples/GeneratedVideoClip.h"
+
+#include <algorithm>
 
 int32_t ShownClipPicture(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, bool bottomRowFirst)
 {
@@ -25,20 +28,31 @@ void RecordingFrameSink::SetVideoSize(int32_t width, int32_t height, int32_t for
 void RecordingFrameSink::CopyFrameRows(int32_t width, int32_t height, int32_t pitch, const uint8_t* pixels,
                                        int32_t)
 {
-    // Kept as given: the store holds the source's first row first.
-    const int32_t shown = ShownClipPicture(pixels, width, height, pitch, true);
-    std::lock_guard hold(lock_);
-    ++frames_;
-    ++unflipped_;
-    shown_ = shown;
+    Record(width, height, pitch, pixels, false);
 }
 
 void RecordingFrameSink::CopyFrameRowsFlipped(int32_t width, int32_t height, int32_t pitch, const uint8_t* pixels,
                                               int32_t)
 {
-    const int32_t shown = ShownClipPicture(pixels, width, height, pitch);
+    Record(width, height, pitch, pixels, true);
+}
+
+void RecordingFrameSink::Record(int32_t width, int32_t height, int32_t pitch, const uint8_t* pixels, bool flipped)
+{
+    // The rows as the video's store would hold them (the image's bottom row
+    // first), copied as the store copies them.
+    int32_t shown = -1;
+    if (pixels && width > 0 && height > 0 && pitch > 0) {
+        const size_t storeRowBytes = size_t{4} * static_cast<size_t>(width);
+        std::vector<uint8_t> store(storeRowBytes * static_cast<size_t>(height));
+        CopyFrameRowsInto(store.data(), storeRowBytes, pixels, static_cast<size_t>(pitch),
+                          std::min(storeRowBytes, static_cast<size_t>(pitch)), height, flipped);
+        shown = ShownClipPicture(store.data(), width, height, static_cast<int32_t>(storeRowBytes), true);
+    }
     std::lock_guard hold(lock_);
     ++frames_;
+    if (!flipped)
+        ++unflipped_;
     shown_ = shown;
 }
 

@@ -29,6 +29,8 @@ public:
     int32_t GetShownPicture() const;
 
 private:
+    void Record(int32_t width, int32_t height, int32_t pitch, const uint8_t* pixels, bool flipped);
+
     mutable std::mutex lock_;
     std::vector<Size> sizes_;
     int32_t frames_ = 0;

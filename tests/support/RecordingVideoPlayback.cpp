@@ -1,6 +1,6 @@
 #include "tests/support/RecordingVideoPlayback.h"
 
-#include "_Win32/Core/Video/VideoDirectShow.h"
+#include "Core/Video/VideoDirectShow.h"
 
 #include <mutex>
 #include <sstream>

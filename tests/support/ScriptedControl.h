@@ -3,7 +3,7 @@
 // control's face, menu and page can be driven without a presentation. Its
 // dialogs are answered by the test's responder; the driver probe and the
 // program launcher are the test's.
-#include "_Win32/TuvikClient/TuvikClient.h"
+#include "Client/Control/TuvikClient.h"
 #include "tests/support/ScopedTuvikRoot.h"
 #include "tests/support/ScriptedPlayer.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/SignedUpdateServer.h"
 
-#include "_Win32/Shared/UpdateTrustForTests.h"
+#include "Client/Support/UpdateTrustForTests.h"
 
 #include <sodium.h>
 

@@ -2,7 +2,7 @@
 // An update server for tests: HTTPS on the loopback with a certificate of
 // its own, a signing key of its own, and the update source that trusts
 // both. Files are published under "/update/".
-#include "_Win32/Shared/UpdateSource.h"
+#include "Client/Support/UpdateSource.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestCertificate.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/StoredPreferences.h"
 
-#include "_Win32/Shared/Preferences.h"
+#include "Client/Support/Preferences.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "Platform/Com/ConnectionPoint.h"
 #include "Platform/Com/EventSink.h"
 #include "Platform/Com/OleControl.h"
-#include "_Win32/TuvikClient/ITuvikPageSite.h"
+#include "Client/Control/ITuvikPageSite.h"
 
 #include <mutex>
 #include <thread>

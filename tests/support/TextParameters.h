@@ -1,6 +1,6 @@
 #pragma once
 // The page's parameters for a control, each given as text.
-#include "_Win32/TuvikClient/ControlParameters.h"
+#include "Client/Control/ControlParameters.h"
 
 #include <map>
 #include <string>

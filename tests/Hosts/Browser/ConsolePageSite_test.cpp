@@ -1,6 +1,6 @@
 #include "Hosts/Browser/ConsolePageSite.h"
 
-#include "_Win32/TuvikClient/ITuvikClient2.h"
+#include "Client/Control/ITuvikClient2.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "IO/FileUrl.h"
 #include "Platform/Com/ClassesRootText.h"
 #include "Platform/Com/GuidText.h"
-#include "_Win32/TuvikClient/TuvikClientIds.h"
+#include "Client/Control/TuvikClientIds.h"
 #include "samples/SampleCatalog.h"
 #include "tests/Hosts/Browser/TuvikHostRun.h"
 #include "tests/support/EchoingPresentation.h"

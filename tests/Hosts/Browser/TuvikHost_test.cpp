@@ -2,7 +2,7 @@
 #include "Platform/Com/ClassRegistration.h"
 #include "Platform/Com/ClassesRootText.h"
 #include "Platform/Com/GuidText.h"
-#include "_Win32/TuvikClient/TuvikClientIds.h"
+#include "Client/Control/TuvikClientIds.h"
 #include "samples/SampleCatalog.h"
 #include "tests/Hosts/Browser/TuvikHostRun.h"
 #include "tests/support/EchoingPresentation.h"

@@ -1,7 +1,7 @@
 #include "Hosts/Browser/X11Keyboard.h"
 
 #include "Platform/Gui/GtkSession.h"
-#include "_Win32/TuvikClient/VirtualKeyTable.h"
+#include "Client/Control/VirtualKeyTable.h"
 
 #include <X11/X.h>
 #include <X11/keysym.h>

@@ -6,7 +6,7 @@
 #include "Platform/Com/GuidText.h"
 #include "Platform/Com/PropertyBag.h"
 #include "Platform/Com/ServerLibrary.h"
-#include "_Win32/Shared/SelfRegistration.h"
+#include "Client/Support/SelfRegistration.h"
 #include "tests/support/ScopedTuvikRoot.h"
 #include "tests/support/TestCounter.h"
 

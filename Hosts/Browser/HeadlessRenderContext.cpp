@@ -1,6 +1,0 @@
-#include "Hosts/Browser/HeadlessRenderContext.h"
-
-void HeadlessRenderContext::Open(void*, int32_t width, int32_t height)
-{
-    WGLRenderContext::Open(nullptr, width, height);
-}

@@ -1,6 +1,0 @@
-#include "_Win32/TuvikClient/OffscreenRenderContext.h"
-
-void OffscreenRenderContext::Open(void*, int32_t width, int32_t height)
-{
-    WGLRenderContext::Open(nullptr, width, height);
-}

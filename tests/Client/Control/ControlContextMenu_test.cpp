@@ -1,0 +1,186 @@
+#include "Client/Control/ControlContextMenu.h"
+
+#include "Platform/Com/ClassFactory.h"
+#include "Platform/Com/OleControl.h"
+#include "Platform/Gui/DialogResponder.h"
+#include "Client/Control/TuvikClientObject.h"
+#include "tests/support/ScriptedControl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using Lines = std::vector<std::string>;
+
+// Answers the menu with one item and keeps what it was shown.
+class MenuChooser {
+public:
+    explicit MenuChooser(int32_t choice, const TuvikClient* control = nullptr)
+        : responder_([this, choice, control](const DialogRequest& request) {
+              EXPECT_EQ(request.kind, DialogKind::Menu);
+              shown = request;
+              openWhileShown = control && control->GetFace()->IsContextMenuOpen();
+              return DialogAnswer{choice, false, {}};
+          })
+    {
+    }
+
+    DialogRequest shown;
+    bool openWhileShown = false;
+
+private:
+    ScopedDialogResponder responder_;
+};
+
+class ControlMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(scripted.Activate(320, 240)); }
+
+    // Opens the menu at a point and chooses the item.
+    DialogRequest Choose(int32_t id)
+    {
+        MenuChooser chooser(id, &scripted.Control());
+        scripted.Face().ShowContextMenu(12, 34);
+        EXPECT_TRUE(chooser.openWhileShown);
+        EXPECT_FALSE(scripted.Face().IsContextMenuOpen());
+        return chooser.shown;
+    }
+
+    ScriptedControl scripted;
+};
+
+TEST_F(ControlMenuTest, TheMenuShowsItsItemsWithTheLibrarysVersionAtThePoint)
+{
+    const DialogRequest shown = Choose(0);
+    EXPECT_EQ(shown.x, 12);
+    EXPECT_EQ(shown.y, 34);
+    ASSERT_EQ(shown.items.size(), 5u);
+    const struct {
+        int32_t id;
+        const char* text;
+        bool separator;
+    } expected[] = {
+        {32779, "Restart", false},
+        {32774, "Pause", false},
+        {0, "", true},
+        {32778, "Preferences...", false},
+        {32768, "About Tuvik Player 2.0.3.41 ...", false},
+    };
+    for (size_t i = 0; i < shown.items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shown.items[i].separator, expected[i].separator);
+        if (expected[i].separator)
+            continue;
+        EXPECT_EQ(shown.items[i].id, expected[i].id);
+        EXPECT_EQ(shown.items[i].text, expected[i].text);
+    }
+    // Nothing chosen: nothing done.
+    EXPECT_TRUE(scripted.launched.empty());
+    EXPECT_TRUE(scripted.desktopUrls.empty());
+}
+
+TEST_F(ControlMenuTest, PauseIsCheckedWhilePausedAndChoosingItTogglesThePlayer)
+{
+    ScriptedPlayer& player = *scripted.Player();
+    player.calls.clear();
+    EXPECT_FALSE(Choose(ControlContextMenu::kPause).items[1].checked);
+    EXPECT_EQ(player.state, IPlayer::kStatePaused);
+    int32_t pause = 0;
+    scripted.Control().get_pause(&pause);
+    EXPECT_EQ(pause, 1);
+    EXPECT_TRUE(Choose(ControlContextMenu::kPause).items[1].checked);
+    EXPECT_EQ(player.state, IPlayer::kStatePresenting);
+    EXPECT_EQ(player.calls, (Lines{"pause", "play"}));
+}
+
+TEST_F(ControlMenuTest, RestartReachesThePlayer)
+{
+    scripted.Player()->calls.clear();
+    Choose(ControlContextMenu::kRestart);
+    EXPECT_EQ(scripted.Player()->calls, (Lines{"restart"}));
+}
+
+TEST_F(ControlMenuTest, PreferencesStartTheAppletHostBesideTheLibraryWithoutAShell)
+{
+    Choose(ControlContextMenu::kPreferences);
+    ASSERT_EQ(scripted.launched.size(), 1u);
+    EXPECT_EQ(scripted.launched[0].program, "/opt/tuvik/tuvik-control");
+    EXPECT_TRUE(scripted.launched[0].arguments.empty());
+}
+
+TEST_F(ControlMenuTest, AboutOpensTheMakersHomePage)
+{
+    Choose(ControlContextMenu::kAbout);
+    EXPECT_EQ(scripted.desktopUrls, (Lines{"https://www.tuvik.example/"}));
+}
+
+TEST_F(ControlMenuTest, AnyOtherCommandIsThePlayersOption)
+{
+    ScriptedPlayer& player = *scripted.Player();
+    player.calls.clear();
+    EXPECT_EQ(scripted.Face().RunMenuCommand(7), 1);
+    player.optionAnswer = false;
+    EXPECT_EQ(scripted.Face().RunMenuCommand(8), 0);
+    EXPECT_EQ(player.calls, (Lines{"option 7", "option 8"}));
+    // The menu's own commands answer 0 whatever they do.
+    EXPECT_EQ(scripted.Face().RunMenuCommand(ControlContextMenu::kRestart), 0);
+}
+
+// A menu target without a player.
+class NoPlayer : public IControlMenuTarget {
+public:
+    IPlayer* MenuPlayer() const override { return nullptr; }
+    void MenuSetPause(bool pause) override { pauses.push_back(pause); }
+    void MenuOpenUrl(const std::u16string&, const std::u16string&) override {}
+    std::vector<bool> pauses;
+};
+
+TEST(ControlContextMenuTest, WithoutAPlayerOptionsAnswerZeroAndPauseAsksToPause)
+{
+    NoPlayer target;
+    ControlContextMenu menu(target, nullptr, "", "2.0.0.1");
+    EXPECT_EQ(menu.RunCommand(5), 0);
+    EXPECT_EQ(menu.RunCommand(ControlContextMenu::kRestart), 0);
+    EXPECT_EQ(menu.RunCommand(ControlContextMenu::kPause), 0);
+    EXPECT_EQ(target.pauses, (std::vector<bool>{true}));
+    // No library directory, no launcher: nothing to start, nothing raised.
+    EXPECT_EQ(menu.RunCommand(ControlContextMenu::kPreferences), 0);
+    EXPECT_FALSE(menu.Items()[1].checked);
+}
+
+// The menu runs a loop of its own, in which the page's handlers run too: a
+// page that closes and lets go of the control there must not leave the
+// menu working in a control that is gone.
+TEST(ControlContextMenuTest, APageThatLetsGoOfTheControlWhileItsMenuIsOpenDoesNotFreeIt)
+{
+    ComPtr<IControlWindowMessages> messages;
+    ASSERT_EQ(CreateComObject<TuvikClientObject>(IID_IControlWindowMessages, messages.PutVoid()), S_OK);
+    ComPtr<IOleObject> object;
+    ASSERT_EQ(messages.As(IID_IOleObject, object), S_OK);
+    bool closedInside = false;
+    bool liveInside = false;
+    const ScopedDialogResponder responder([&](const DialogRequest&) {
+        // The page's last references go while the menu is up.
+        closedInside = object->Close(OLECLOSE_NOSAVE) == S_OK;
+        object.Reset();
+        messages.Reset();
+        liveInside = ServerModuleCanUnloadNow() == S_FALSE;
+        return DialogAnswer{ControlContextMenu::kPause, false, {}};
+    });
+    IControlWindowMessages* raw = messages.Get();
+    intptr_t result = -1;
+    EXPECT_EQ(raw->OnWindowMessage(WindowMessage::kRightButtonDown, 0, WindowMessage::PackPoint(5, 5), nullptr,
+                                   &result),
+              S_OK);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(closedInside);
+    EXPECT_TRUE(liveInside) << "freed under its own menu";
+    EXPECT_EQ(ServerModuleCanUnloadNow(), S_OK) << "kept once the menu's message returned";
+}
+
+TEST(ControlContextMenuTest, TheDefaultLauncherStartsAProgramByItsPath)
+{
+    const ProgramLauncher launch = DetachedProgramLauncher();
+    EXPECT_TRUE(launch("/bin/true", {}));
+    EXPECT_FALSE(launch("/nonexistent/tuvik-control", {}));
+}
+} // namespace

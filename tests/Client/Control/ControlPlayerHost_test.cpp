@@ -1,0 +1,357 @@
+#include "Client/Control/ControlPlayerHost.h"
+#include "Client/Control/ProgressMessage.h"
+#include "Platform/Gui/DialogResponder.h"
+#include "Platform/Gui/MessageBox.h"
+#include "tests/support/IdlePlayer.h"
+#include "tests/support/RecordingControlPage.h"
+#include "tests/support/UiThreadPump.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The control's side: what reached it, and on which thread.
+class RecordingControl : public IControlHostTarget {
+public:
+    void OnProgressMessage(int32_t state, int32_t done, int32_t total) override
+    {
+        Record("progress " + std::to_string(state) + " " + std::to_string(done) + "/" + std::to_string(total));
+    }
+    void OnExternalCommandMessage(const std::u16string& command, const std::u16string& parameter) override
+    {
+        Record("external [" + std::string(command.begin(), command.end()) + "] [" +
+               std::string(parameter.begin(), parameter.end()) + "]");
+    }
+    void OnFatalErrorMessage(HRESULT code, int32_t, const std::u16string&, const std::u16string&, int32_t line) override
+    {
+        Record("fatal " + std::to_string(code) + " " + std::to_string(line));
+    }
+
+    Lines lines;
+    std::vector<std::thread::id> threads;
+
+private:
+    void Record(std::string line)
+    {
+        lines.push_back(std::move(line));
+        threads.push_back(std::this_thread::get_id());
+    }
+};
+
+class ControlPlayerHostTest : public ::testing::Test {
+protected:
+    ControlPlayerHostTest() { ui.Open(); }
+
+    ControlPlayerHost MakeHost(bool scriptErrorBoxes = true)
+    {
+        return ControlPlayerHost(control, sharedUi, [this](const std::u16string& url) {
+            desktop.push_back(std::string(url.begin(), url.end()));
+            return true;
+        }, scriptErrorBoxes);
+    }
+
+    RecordingControl control;
+    const std::shared_ptr<UiThreadQueue> sharedUi = std::make_shared<UiThreadQueue>();
+    UiThreadQueue& ui = *sharedUi;
+    Lines desktop;
+};
+
+// Answers the control's dialogs as a user would and keeps a line for each,
+// with the thread it was shown on.
+struct UserAnswers {
+    int32_t confirm = IDOK;
+    std::string prompt;
+    int32_t scriptError = IDRETRY;
+};
+
+class DialogUser {
+public:
+    DialogUser() : DialogUser(UserAnswers{}) {}
+    explicit DialogUser(UserAnswers answers)
+        : answers_(std::move(answers)), responder_([this](const DialogRequest& request) { return Answer(request); })
+    {
+    }
+
+    Lines lines;
+    std::vector<std::thread::id> threads;
+
+private:
+    DialogAnswer Answer(const DialogRequest& request)
+    {
+        lines.push_back(request.name + " [" + request.title + "] " + std::to_string(request.style) + ": " +
+                        request.text + (request.initialText.empty() ? "" : " [" + request.initialText + "]"));
+        threads.push_back(std::this_thread::get_id());
+        if (request.name == "confirm")
+            return DialogAnswer{answers_.confirm, false, {}};
+        if (request.name == "prompt")
+            return DialogAnswer{IDOK, false, answers_.prompt};
+        if (request.name == "script error")
+            return DialogAnswer{answers_.scriptError, false, {}};
+        return DialogAnswer{IDOK, false, {}};
+    }
+
+    const UserAnswers answers_;
+    ScopedDialogResponder responder_;
+};
+
+TEST_F(ControlPlayerHostTest, ScriptDialogsAreTheControlsOwnWithItsTitles)
+{
+    DialogUser user({IDOK, "a very long answer"});
+    auto page = std::make_shared<RecordingControlPage>();
+    ControlPlayerHost host = MakeHost();
+    host.SetPage(page);
+    host.Alert(u"careful");
+    EXPECT_TRUE(host.Confirm(u"sure?"));
+    char16_t answer[7] = {u'x', u'x', u'x', u'x', u'x', u'x', u'x'};
+    host.Prompt(u"name?", u"guest", 7, answer);
+    EXPECT_EQ(std::u16string(answer), u"a very");
+    host.DebugOutput(u"hello %s%n");
+    host.Beep();
+    EXPECT_EQ(user.lines, (Lines{"alert [Tuvik Script Alert] 48: careful", "confirm [Tuvik Script Confirm] 33: sure?",
+                                 "prompt [Prompt] 0: name? [guest]"}));
+    // The page keeps the output and the beep.
+    EXPECT_EQ(page->Lines(), (Lines{"output: hello %s%n", "beep"}));
+}
+
+TEST_F(ControlPlayerHostTest, ADialogAskedOnTheControlThreadIsShownOnTheUiThread)
+{
+    DialogUser user({IDCANCEL, "from the ui"});
+    ControlPlayerHost host = MakeHost();
+    std::atomic<bool> done{false};
+    bool confirmed = true;
+    char16_t answer[32] = {};
+    std::thread controlThread([&] {
+        host.Alert(u"first");
+        confirmed = host.Confirm(u"second");
+        host.Prompt(u"third", u"", 32, answer);
+        done = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] {
+        ui.RunPending();
+        return done.load();
+    }));
+    controlThread.join();
+    EXPECT_FALSE(confirmed);
+    EXPECT_EQ(std::u16string(answer), u"from the ui");
+    ASSERT_EQ(user.threads.size(), 3u);
+    for (std::thread::id thread : user.threads)
+        EXPECT_EQ(thread, std::this_thread::get_id());
+}
+
+TEST_F(ControlPlayerHostTest, RefusingTheDialogsFreesAWaitingControlThreadAndDropsTheDialog)
+{
+    DialogUser user;
+    ControlPlayerHost host = MakeHost();
+    std::atomic<bool> done{false};
+    bool confirmed = true;
+    char16_t answer[8] = {u'k', u'e', u'p', 0};
+    std::thread controlThread([&] {
+        confirmed = host.Confirm(u"still there?");
+        host.Prompt(u"name?", u"", 8, answer);
+        done = true;
+    });
+    // The UI thread is busy elsewhere: nothing runs its queue until the
+    // control shuts down and lets the waiting script go on; its next dialog
+    // is refused at once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    host.RefuseDialogs();
+    controlThread.join();
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(confirmed);
+    EXPECT_EQ(std::u16string(answer), u"kep");
+    ui.RunPending();
+    EXPECT_TRUE(user.lines.empty());
+    // Started again, the dialogs are shown again.
+    host.AcceptDialogs();
+    EXPECT_TRUE(host.Confirm(u"back?"));
+    EXPECT_EQ(user.lines.size(), 1u);
+}
+
+TEST_F(ControlPlayerHostTest, WithTheUiThreadsQueueClosedDialogsAreCancelledAtOnce)
+{
+    DialogUser user;
+    ControlPlayerHost host = MakeHost();
+    ui.Close();
+    bool confirmed = true;
+    std::thread controlThread([&] {
+        host.Alert(u"nobody hears this");
+        confirmed = host.Confirm(u"sure?");
+    });
+    controlThread.join();
+    EXPECT_FALSE(confirmed);
+    EXPECT_TRUE(user.lines.empty());
+}
+
+TEST_F(ControlPlayerHostTest, APromptAnswerIsCutToTheLimitAndToTheBuffer)
+{
+    DialogUser user({IDOK, std::string(400, 'z')});
+    ControlPlayerHost host = MakeHost();
+    std::u16string buffer(1000, u'-');
+    host.Prompt(u"?", u"", static_cast<int32_t>(buffer.size()), buffer.data());
+    EXPECT_EQ(std::u16string(buffer.c_str()).size(), ControlPlayerHost::kPromptAnswerLimit);
+    char16_t small[1] = {u'-'};
+    host.Prompt(u"?", u"", 1, small);
+    EXPECT_EQ(small[0], u'\0');
+}
+
+TEST_F(ControlPlayerHostTest, CancelInAScriptErrorBoxEndsTheBoxesForGoodAndRetryKeepsThem)
+{
+    const struct {
+        int32_t answer;
+        bool boxesAfter;
+        size_t shown;
+    } cases[] = {{IDCANCEL, false, 1}, {IDRETRY, true, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        DialogUser user({IDOK, "", c.answer});
+        ControlPlayerHost host = MakeHost();
+        host.ScriptError(3, 0, u"Invalid Argument", u"Greeting", 0, 12);
+        host.ScriptError(3, 0, u"again", u"Greeting", 0, 13);
+        EXPECT_EQ(host.ScriptErrorBoxesOn(), c.boxesAfter);
+        ASSERT_EQ(user.lines.size(), c.shown);
+        EXPECT_EQ(user.lines[0], "script error [Tuvik Script Error] 21: Script Error: Greeting(12)\r\n\r\nInvalid "
+                                 "Argument\r\nPress Retry to continue or Cancel to supress additional error "
+                                 "messages.");
+    }
+}
+
+TEST_F(ControlPlayerHostTest, ScriptErrorBoxesStayAwayWhenSwitchedOff)
+{
+    DialogUser user;
+    ControlPlayerHost host = MakeHost(false);
+    host.ScriptError(3, 0, u"Invalid Argument", u"Greeting", 0, 12);
+    EXPECT_TRUE(user.lines.empty());
+}
+
+TEST_F(ControlPlayerHostTest, OpenUrlReachesOnlyWebPagesThroughThePageOrTheDesktop)
+{
+    struct Case {
+        const char16_t* url;
+        bool pageNavigates;
+        Lines pageLines;
+        Lines desktopUrls;
+    };
+    const Case cases[] = {
+        {u"https://example.test/a", true, {"navigate: https://example.test/a 2 _blank p h"}, {}},
+        {u"http://example.test/b", false, {"navigate: http://example.test/b 2 _blank p h"}, {"http://example.test/b"}},
+        {u"javascript:alert(document.cookie)", true, {}, {}},
+        {u"file:///etc/passwd", false, {}, {}},
+        {u"vbscript:x", false, {}, {}},
+        {u"/usr/bin/xterm", false, {}, {}},
+        {u"mailto:a@example.test", false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::u16string_view(c.url).size());
+        desktop.clear();
+        auto page = std::make_shared<RecordingControlPage>(RecordingControlPage::Answers{c.pageNavigates});
+        ControlPlayerHost host = MakeHost();
+        host.SetPage(page);
+        EXPECT_TRUE(host.OpenUrl(c.url, 2, u"_blank", u"p", u"h"));
+        EXPECT_EQ(page->Lines(), c.pageLines);
+        EXPECT_EQ(desktop, c.desktopUrls);
+    }
+}
+
+TEST_F(ControlPlayerHostTest, ProgressCommandsAndErrorsReachTheControlOnlyOnTheUiThread)
+{
+    ControlPlayerHost host = MakeHost();
+    std::thread controlThread([&] {
+        host.LoadProgress(2, u"", 50, 100);
+        host.ExternalCommand(u"", u"");
+        host.ExternalCommand(u"play", u"intro");
+        host.SetFatalError(MakeHResult(0x80042905u), 0, u"stopped", u"Core\\Controller", 12);
+    });
+    controlThread.join();
+    EXPECT_TRUE(control.lines.empty());
+    ui.RunPending();
+    EXPECT_EQ(control.lines, (Lines{"progress 2 50/100", "external [] []", "external [play] [intro]",
+                                    "fatal " + std::to_string(MakeHResult(0x80042905u)) + " 12"}));
+    for (std::thread::id thread : control.threads)
+        EXPECT_EQ(thread, std::this_thread::get_id());
+}
+
+TEST_F(ControlPlayerHostTest, AClosedQueueLosesWhatIsPosted)
+{
+    ControlPlayerHost host = MakeHost();
+    host.LoadProgress(2, u"", 1, 2);
+    ui.Close();
+    host.ExternalCommand(u"lost", u"");
+    ui.RunPending();
+    EXPECT_TRUE(control.lines.empty());
+}
+
+struct PercentCase {
+    int32_t done;
+    int32_t total;
+    int32_t percent;
+};
+
+// Counts the pauses it is asked for.
+class PausedPlayer : public IdlePlayer {
+public:
+    bool Pause() override
+    {
+        ++pauses;
+        return true;
+    }
+    int32_t pauses = 0;
+};
+
+TEST_F(ControlPlayerHostTest, ThePlayerIsPausedAtTheLastFrameWantedOfItsPresentation)
+{
+    constexpr int32_t kFrameDrawn = 2;
+    constexpr int32_t kLoadComplete = 3;
+    struct Case {
+        int32_t framesBeforeTheLoad;
+        int64_t stopAfter;
+        bool stopAfterTheLoad;
+        int32_t pausedAtFrame;
+    };
+    const Case cases[] = {
+        {0, 5, false, 5},   // set before the load: the presentation's 5th frame
+        {4, 2, false, 2},   // frames before the load completes do not count
+        {0, 3, true, 6},    // set after 3 frames of the presentation: 3 more
+        {2, 0, false, 0},   // never
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopAfter);
+        ControlPlayerHost host = MakeHost();
+        PausedPlayer player;
+        host.SetPlayer(&player);
+        if (!c.stopAfterTheLoad)
+            host.StopAfter(c.stopAfter);
+        for (int32_t i = 0; i < c.framesBeforeTheLoad; ++i)
+            host.Notify(kFrameDrawn, 0);
+        host.LoadProgress(kLoadComplete, u"", 100, 100);
+        int32_t pausedAt = 0;
+        for (int32_t frame = 1; frame <= 8; ++frame) {
+            if (c.stopAfterTheLoad && frame == 4)
+                host.StopAfter(c.stopAfter);
+            host.Notify(kFrameDrawn, 0);
+            if (player.pauses > 0 && pausedAt == 0)
+                pausedAt = frame;
+        }
+        EXPECT_EQ(pausedAt, c.pausedAtFrame);
+        EXPECT_LE(player.pauses, 1);
+    }
+}
+
+TEST(ProgressMessageTest, PercentStaysWithin0To100WithoutWrapping)
+{
+    const PercentCase cases[] = {
+        {50, 100, 50}, {150, 100, 100}, {5, 0, 0}, {1, 3, 33}, {2, 3, 66}, {-4, 100, 0}, {5, -1, 0},
+        // Past 16 bits the values keep their size.
+        {4464, 70000, 6}, {35000, 70000, 50}, {70000, 70000, 100}, {65536, 131072, 50},
+        {INT32_MAX, INT32_MAX, 100}, {INT32_MAX - 1, INT32_MAX, 99},
+    };
+    for (const PercentCase& c : cases)
+        EXPECT_EQ(ProgressMessage::Make(2, c.done, c.total).Percent(), c.percent) << c.done << "/" << c.total;
+}
+
+} // namespace

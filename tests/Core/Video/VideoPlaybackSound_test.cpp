@@ -1,0 +1,71 @@
+// The clip's sound plays through the sound kit's mixer at the playback's
+// volume (hundredths of a decibel: 50 percent is -5000, a gain of 10^-2.5).
+#include "Core/Video/VideoDirectShow.h"
+
+#include "tests/support/MediaTestClips.h"
+#include "tests/support/NullOutputMix.h"
+#include "tests/support/ReadyVideoPlayback.h"
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr size_t kMeasured = 4410;
+
+class ThreadedVideoPlaybackSound : public testing::Test {
+protected:
+    void SetUp() override { StartKitOnNullOutput(); }
+    void TearDown() override { SoundKit::Close(); }
+};
+
+} // namespace
+
+TEST_F(ThreadedVideoPlaybackSound, TheToneIsMixedAtThePlaybacksVolume)
+{
+    ReadyVideoPlayback ready;
+    CVideoDirectShow& playback = ready.playback;
+    ASSERT_TRUE(ready.LoadClip());
+    playback.Play();
+    const double toneRms = GeneratedVideoClip::kToneAmplitude / std::sqrt(2.0);
+    double full = 0.0;
+    ASSERT_TRUE(WaitUntil([&] {
+        full = MixFrames(kMeasured).Rms(0, 0, kMeasured);
+        return full > toneRms / 2;
+    }));
+    playback.SetVolume(50.0f);
+    EXPECT_EQ(playback.GetVolume(), -5000);
+    const double expected = full * std::pow(10.0, -5000.0 / 2000.0);
+    double lowered = 0.0;
+    // A stretch the decoder filled; silence would say nothing.
+    ASSERT_TRUE(WaitUntil([&] {
+        lowered = MixFrames(kMeasured).Rms(0, 0, kMeasured);
+        return lowered > expected / 2;
+    }));
+    EXPECT_LT(lowered, expected * 1.5);
+    playback.Pause();
+    playback.Uninitialize();
+}
+
+// With sound, the pictures follow the sound that was mixed, not the clock.
+TEST_F(ThreadedVideoPlaybackSound, PicturesFollowTheMixedSound)
+{
+    ReadyVideoPlayback ready;
+    ready.playback.SetTimeSource([] { return 7.0; });
+    ASSERT_TRUE(ready.LoadClip());
+    ready.playback.Play();
+    constexpr size_t kStep = kTestMixRate / 100;
+    size_t mixed = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        mixed += MixFrames(kStep).Frames();
+        return ready.sink.GetShownPicture() >= 12;
+    })) << "shown " << ready.sink.GetShownPicture();
+    const double mixedSeconds = static_cast<double>(mixed) / kTestMixRate;
+    // The picture due at the sound heard so far, give or take a step and a
+    // picture.
+    EXPECT_GE(mixedSeconds + 0.02, 12 / 25.0 - 0.05);
+    ready.playback.Pause();
+    ready.playback.Uninitialize();
+}
