@@ -131,7 +131,10 @@ bool FileReplacement::CreateTemporary(mode_t mode)
 {
     const std::string directory = options_.staging ? std::string() : target_.substr(0, target_.rfind('/') + 1);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string name = "." + targetName_.substr(0, kMaxNameInTemporary) + "." + RandomSuffix();
+        // Appended piece by piece: gcc 12 at -O3 misreads "." + string as an
+        // overlapping copy.
+        std::string name(1, '.');
+        name.append(targetName_, 0, kMaxNameInTemporary).append(1, '.').append(RandomSuffix());
         const int file = openat(StagingFolder(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (file < 0 && errno == EEXIST)
             continue;
