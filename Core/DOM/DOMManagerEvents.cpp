@@ -73,6 +73,7 @@ void DOMManager::OnFrame(CEvent* updateEvent)
         return;
     // The frame's handlers, events and promise jobs share one run time.
     const ScriptEngine::FrameBudget budget(*engine_);
+    RunPendingNotices();
     DispatchQueuedEvents();
     if (updateEvent)
         RunUpdateHandlers(updateEvent);
