@@ -198,6 +198,10 @@ void DOMManager::DestroyHere()
     // A world whose thread is gone cannot be touched: it is left as it is.
     if (!engine_->IsOwnerThread())
         return;
+    {
+        std::lock_guard hold(pendingLock_);
+        pendingNotices_.clear();
+    }
     updateList_.clear();
     updateList_.shrink_to_fit();
     updateWalkNext_ = kNoWalk;
@@ -264,7 +268,10 @@ bool DOMManager::EvaluateScriptlet(const WideString& text, bool* errorFlag, Wide
         const NarrowString source(text.GetText());
         bool error = false;
         NarrowString answer;
-        if (!OnWorldThread([&] { evaluated = engine_->EvaluateScriptlet("Scriptlet", source.GetText(), &error, &answer); }))
+        if (!OnWorldThread([&] {
+                RunPendingNotices();
+                evaluated = engine_->EvaluateScriptlet("Scriptlet", source.GetText(), &error, &answer);
+            }))
             return;
         if (errorFlag)
             *errorFlag = error;
@@ -274,7 +281,7 @@ bool DOMManager::EvaluateScriptlet(const WideString& text, bool* errorFlag, Wide
     return finished && evaluated;
 }
 
-bool DOMManager::Concerns(uint32_t playerId, VAsset* asset) const
+bool DOMManager::Owns(uint32_t playerId, VAsset* asset) const
 {
     // The player id first: another player's world may be being made on its
     // own thread, and only this world's thread may look at its engine.
@@ -284,12 +291,75 @@ bool DOMManager::Concerns(uint32_t playerId, VAsset* asset) const
     return component && component->GetPresentationId() == presentationId_;
 }
 
+bool DOMManager::Concerns(uint32_t playerId, VAsset* asset) const
+{
+    // The engine's context belongs to the world's thread alone.
+    return Owns(playerId, asset) && engine_->IsOwnerThread();
+}
+
+bool DOMManager::DeferredOffThread(PendingNotice::Kind kind, uint32_t playerId, uint32_t typeCode, VAsset* asset,
+                                   VAsset* child)
+{
+    if (!Owns(playerId, asset))
+        return false;
+    if (engine_->IsOwnerThread()) {
+        RunPendingNotices();
+        return false;
+    }
+    // A load's parse on the host's thread announces its components here:
+    // their script objects are made once the world's thread runs.
+    std::lock_guard hold(pendingLock_);
+    pendingNotices_.push_back({kind, playerId, typeCode, asset->GetRef(), child ? child->GetRef() : VAssetRef()});
+    return true;
+}
+
+void DOMManager::RunPendingNotices()
+{
+    if (!engine_->IsOwnerThread())
+        return;
+    std::vector<PendingNotice> notices;
+    {
+        std::lock_guard hold(pendingLock_);
+        notices.swap(pendingNotices_);
+    }
+    using Kind = PendingNotice::Kind;
+    for (const PendingNotice& notice : notices) {
+        // A component gone meanwhile has nothing left to announce.
+        VAsset* asset = notice.asset.Get();
+        VAsset* child = notice.child.Get();
+        const bool paired = notice.kind == Kind::Attached || notice.kind == Kind::Detached;
+        if (!asset || (paired && !child))
+            continue;
+        Swallowing([&] {
+            switch (notice.kind) {
+            case Kind::Created:
+                OnAssetCreated(notice.playerId, notice.typeCode, asset);
+                break;
+            case Kind::Removed:
+                OnAssetRemoved(notice.playerId, notice.typeCode, asset);
+                break;
+            case Kind::Updated:
+                OnAssetUpdated(notice.playerId, asset);
+                break;
+            case Kind::Attached:
+                OnChildAttached(notice.playerId, asset, child);
+                break;
+            case Kind::Detached:
+                OnChildDetached(notice.playerId, asset, child);
+                break;
+            }
+        });
+    }
+}
+
 void DOMManager::OnAssetCreated(uint32_t playerId, uint32_t typeCode, VAsset* asset)
 {
     if (IsClientMode())
         return;
     if (!asset)
         Raise(879);
+    if (DeferredOffThread(PendingNotice::Kind::Created, playerId, typeCode, asset, nullptr))
+        return;
     CreateScriptObjectWith(playerId, typeCode, asset, nullptr);
 }
 
@@ -397,12 +467,14 @@ void DOMManager::ReleaseToScript(VAsset* asset)
     objectsById_.erase(found);
 }
 
-void DOMManager::OnAssetRemoved(uint32_t playerId, uint32_t, VAsset* asset)
+void DOMManager::OnAssetRemoved(uint32_t playerId, uint32_t typeCode, VAsset* asset)
 {
     if (IsClientMode())
         return;
     if (!asset)
         Raise(990);
+    if (DeferredOffThread(PendingNotice::Kind::Removed, playerId, typeCode, asset, nullptr))
+        return;
     if (Concerns(playerId, asset))
         UnregisterScriptObject(asset);
 }
@@ -413,6 +485,8 @@ void DOMManager::OnAssetUpdated(uint32_t playerId, VAsset* asset)
         return;
     if (!asset)
         Raise(852);
+    if (DeferredOffThread(PendingNotice::Kind::Updated, playerId, 0, asset, nullptr))
+        return;
     if (!Concerns(playerId, asset))
         return;
     // A type this build has no script class for has no object.
@@ -434,7 +508,8 @@ void DOMManager::OnChildAttached(uint32_t playerId, VAsset* parent, VAsset* chil
         return;
     // Library components are attached without virtual assets: they have no
     // script objects.
-    if (!parent || !child || !Concerns(playerId, parent))
+    if (!parent || !child || DeferredOffThread(PendingNotice::Kind::Attached, playerId, 0, parent, child) ||
+        !Concerns(playerId, parent))
         return;
     // The components are linked already: a script side that cannot follow
     // (a parent object a script froze, a name taken by a fixed property)
@@ -459,7 +534,8 @@ void DOMManager::OnChildDetached(uint32_t playerId, VAsset* parent, VAsset* chil
 {
     if (IsClientMode())
         return;
-    if (!parent || !child || !Concerns(playerId, parent))
+    if (!parent || !child || DeferredOffThread(PendingNotice::Kind::Detached, playerId, 0, parent, child) ||
+        !Concerns(playerId, parent))
         return;
     if (child->GetTypeCode() == kBehaviorType)
         DetachBehaviorScript(child);

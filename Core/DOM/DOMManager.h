@@ -20,6 +20,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class BaseScriptObject;
@@ -117,7 +118,25 @@ private:
     void PublishHostObject(IScriptableObject* object);
     // Null when the world has no such class.
     const ScriptClassEntry* FindClass(const char* scriptName) const;
+    // The asset is a component of this world's presentation.
+    bool Owns(uint32_t playerId, VAsset* asset) const;
+    // ...and this is the world's thread, so its engine may be used.
     bool Concerns(uint32_t playerId, VAsset* asset) const;
+    // A registry notice that reached this world from another thread, kept
+    // until the world's thread runs it.
+    struct PendingNotice {
+        enum class Kind { Created, Removed, Updated, Attached, Detached };
+        Kind kind;
+        uint32_t playerId;
+        uint32_t typeCode;
+        VAssetRef asset;
+        VAssetRef child;
+    };
+    // True when the notice was kept for later; on the world's thread the
+    // notices kept so far run first, in the order they came.
+    bool DeferredOffThread(PendingNotice::Kind kind, uint32_t playerId, uint32_t typeCode, VAsset* asset,
+                           VAsset* child);
+    void RunPendingNotices();
     void MakeScriptObject(uint32_t playerId, uint32_t typeCode, VAsset* asset, JSObject* existing, int32_t nullLine,
                           int32_t classLine);
     [[noreturn]] static void Raise(int32_t line);
@@ -131,6 +150,8 @@ private:
     // dropped after a log line.
     void DeliverQueuedEvent(const QueuedEvent& entry);
 
+    std::mutex pendingLock_;
+    std::vector<PendingNotice> pendingNotices_;
     // Read by the threads of other players' broadcasts.
     std::atomic<int32_t> playerId_ = 0;
     std::atomic<int32_t> presentationId_ = 0;

@@ -74,6 +74,7 @@ void DOMManager::OnFrame(CEvent* updateEvent)
         return;
     // The frame's handlers, events and promise jobs share one run time.
     const ScriptEngine::FrameBudget budget(*engine_);
+    RunPendingNotices();
     DispatchQueuedEvents();
     if (updateEvent)
         RunUpdateHandlers(updateEvent);

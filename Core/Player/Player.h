@@ -234,6 +234,9 @@ private:
     void ReportingControlFailures(Action action);
     void LoadOnThisThread(int32_t presentationId, InputStream* stream, const WideString& url,
                           const std::shared_ptr<LoadSource>& source);
+    // A synchronous load: run on the control thread while the caller waits.
+    void LoadAndWait(int32_t presentationId, InputStream* stream, const WideString& url,
+                     const std::shared_ptr<LoadSource>& source);
     // The steps of one load as its PlayerLoadSink hears them, on the loading
     // thread: progress, then the activation of its presentation and the
     // release of its source (null: the latest the player opened).

@@ -11,6 +11,7 @@
 #include "IO/Url.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <mutex>
 
@@ -101,7 +102,7 @@ int32_t Player::StartLoad(InputStream* stream, const WideString& url, int32_t fl
         ThrowQVException(kSource, 743, kNoPresentationMade);
     presentationId_ = id;
     if (flags & kLoadSynchronous) {
-        LoadOnThisThread(id, stream, url, source);
+        LoadAndWait(id, stream, url, source);
         return id;
     }
     RefHolder<LoadRecord> record(new LoadRecord(id, url, stream, source));
@@ -109,6 +110,26 @@ int32_t Player::StartLoad(InputStream* stream, const WideString& url, int32_t fl
     if (!controller_ || !controller_->PostCommand(kLoadPresentation, record.Get(), nullptr))
         return 0;
     return id;
+}
+
+void Player::LoadAndWait(int32_t presentationId, InputStream* stream, const WideString& url,
+                         const std::shared_ptr<LoadSource>& source)
+{
+    // The parse announces each new component to the presentation's script
+    // world, which only its own thread may touch: the load runs there, and
+    // this thread waits without the frame lock the control thread needs.
+    std::exception_ptr failure;
+    const bool ran = RunOnControlThread([&] {
+        try {
+            LoadOnThisThread(presentationId, stream, url, source);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!ran)
+        ThrowQVException(kSource, 690, kLoadFailed, url);
 }
 
 void Player::LoadOnThisThread(int32_t presentationId, InputStream* stream, const WideString& url,

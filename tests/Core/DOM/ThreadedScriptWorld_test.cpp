@@ -1,0 +1,56 @@
+// A script world's engine belongs to the thread that made it: components
+// announced from another thread get their script objects, and their
+// programs run, once the world's own thread comes back to it.
+#include "Core/DOM/DOMManager.h"
+#include "tests/support/ScriptedPresentation.h"
+#include "tests/support/TestScriptClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <barrier>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(ThreadedScriptWorldTest, ComponentsAnnouncedOffTheWorldsThreadWaitForIt)
+{
+    std::unique_ptr<ScriptedPresentation> scripted;
+    std::barrier<> phase(2);
+    size_t made = 0;
+    size_t afterForeign = 0;
+    size_t afterOwn = 0;
+    Lines foreignLines;
+    Lines ownLines;
+    // The world lives on this thread from its creation to its end.
+    std::thread owner([&] {
+        scripted = std::make_unique<ScriptedPresentation>(31, TestScriptClasses());
+        made = scripted->World().GetScriptObjectCount();
+        phase.arrive_and_wait();
+        // The test's thread stages a behavior meanwhile.
+        phase.arrive_and_wait();
+        scripted->host.Clear();
+        scripted->StageBehaviors({u"output('on its own thread');"});
+        afterOwn = scripted->World().GetScriptObjectCount();
+        ownLines = scripted->host.Lines();
+        scripted.reset();
+    });
+    phase.arrive_and_wait();
+    scripted->StageBehaviors({u"output('on a foreign thread');"});
+    afterForeign = scripted->World().GetScriptObjectCount();
+    foreignLines = scripted->host.Lines();
+    phase.arrive_and_wait();
+    owner.join();
+
+    EXPECT_EQ(afterForeign, made);
+    EXPECT_EQ(foreignLines, Lines{});
+    // Each behavior's library item and its instance, in the order they came.
+    EXPECT_EQ(afterOwn, made + 4);
+    EXPECT_EQ(ownLines, (Lines{"output: on a foreign thread", "output: on its own thread"}));
+}
+
+} // namespace
