@@ -18,7 +18,7 @@ trap stop_xvfb EXIT
 cmake --preset tsan -DTUVIK_X11_SCREENS=ON >/dev/null
 cmake --build --preset tsan -j "$jobs" --target $(tsan_targets)
 # X servers of its own, each window test on one of them.
-screens_spec=build/tsan/x11-screens.json
+screens_spec=$PWD/build/tsan/x11-screens.json
 start_x11_screens "$jobs" "$screens_spec"
 
 mkdir -p "$logs"
