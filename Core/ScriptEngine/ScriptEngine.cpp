@@ -220,7 +220,9 @@ bool ScriptEngine::RunGuarded(int32_t scriptId, Run&& run)
 
 bool ScriptEngine::MayStartScript()
 {
-    if (!IsInitialised() || overMemoryCap_ || runtime_->IsBudgetSpent())
+    // Inside a stopped run (a native still finishing, such as a copy whose
+    // behaviors' programs would run as they are attached) nothing new starts.
+    if (!IsInitialised() || overMemoryCap_ || runtime_->IsBudgetSpent() || runtime_->IsStopped())
         return false;
     // Inside a run the interrupt callback watches the heap, and a frame is
     // measured when it opens.
