@@ -4,17 +4,22 @@
 // reference in the same run calls the same function in a realm of its own
 // on the same thread's context with the bare engine API: two new strings
 // and JS_CallFunctionName, the realm entered once. The ratio of the two
-// times per call is `vs_bare_call`.
+// times per call is `vs_bare_call`. The two run in alternating batches
+// (bench/InterleavedRuns.h), so a busy machine slows both alike; the
+// figures are the medians of the batches' wall time and of this thread's
+// CPU time (`vs_bare_call_cpu`).
 #include "Core/ScriptEngine/ScriptEngine.h"
 
-#include "bench/SecondsPerRun.h"
+#include "bench/InterleavedRuns.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 
 namespace {
+
+constexpr int kCallsPerBatch = 10000;
+constexpr int kBatches = 51;
 
 const char kHandler[] =
     "var calls = 0;"
@@ -63,27 +68,33 @@ void BM_HandlerCall(benchmark::State& state)
     engine.Init(0x800000, 8192);
     if (!engine.RunScript("bench.js", kHandler, std::strlen(kHandler), nullptr, 1))
         std::abort();
-    double bare = 0.0;
-    {
-        BareCall reference(engine.GetJSContext());
-        SecondsPerRun([&] { reference.Call(); }, 20000);
-        bare = SecondsPerRun([&] { reference.Call(); }, 200000);
-    }
-    auto engineCall = [&] {
-        if (!engine.CallFunction2(1, "onCommand", "command", "parameter"))
-            std::abort();
+    // Entered for the whole run: each engine call enters its own realm and
+    // comes back to this one.
+    BareCall reference(engine.GetJSContext());
+    const auto referenceBatch = [&] {
+        for (int i = 0; i < kCallsPerBatch; ++i)
+            reference.Call();
     };
-    SecondsPerRun(engineCall, 20000);
-    const auto start = std::chrono::steady_clock::now();
+    const auto engineBatch = [&] {
+        for (int i = 0; i < kCallsPerBatch; ++i) {
+            if (!engine.CallFunction2(1, "onCommand", "command", "parameter"))
+                std::abort();
+        }
+    };
+    referenceBatch();
+    engineBatch();
+    InterleavedTimes times;
     for (auto _ : state)
-        engineCall();
-    const double engineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double perCall = engineSeconds / static_cast<double>(state.iterations());
-    state.counters["ns_per_call"] = perCall * 1e9;
-    state.counters["bare_ns_per_call"] = bare * 1e9;
-    state.counters["vs_bare_call"] = bare > 0.0 ? perCall / bare : 0.0;
+        times = RunInterleaved(kBatches, referenceBatch, engineBatch);
+    const double perBatch = 1e9 / kCallsPerBatch;
+    state.counters["ns_per_call"] = times.engine.wallSeconds * perBatch;
+    state.counters["bare_ns_per_call"] = times.reference.wallSeconds * perBatch;
+    state.counters["vs_bare_call"] = times.WallRatio();
+    state.counters["cpu_ns_per_call"] = times.engine.threadCpuSeconds * perBatch;
+    state.counters["bare_cpu_ns_per_call"] = times.reference.threadCpuSeconds * perBatch;
+    state.counters["vs_bare_call_cpu"] = times.ThreadCpuRatio();
 }
 
 }  // namespace
 
-BENCHMARK(BM_HandlerCall)->Unit(benchmark::kNanosecond)->MinTime(2.0);
+BENCHMARK(BM_HandlerCall)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
