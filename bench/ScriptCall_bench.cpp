@@ -3,7 +3,7 @@
 // two new strings, the call by name and the safe point after it). The
 // reference in the same run calls the same function in a realm of its own
 // on the same thread's context with the bare engine API: two new strings
-// and JS_CallFunctionName, the realm entered once. The ratio of the two
+// and JS_CallFunctionName, the realm entered once for a batch of calls. The ratio of the two
 // times per call is `vs_bare_call`. The two run in alternating batches
 // (bench/InterleavedRuns.h), so a busy machine slows both alike; the
 // figures are the medians of the batches' wall time and of this thread's
@@ -33,9 +33,9 @@ public:
     explicit BareCall(JSContext* context)
         : context_(context),
           global_(context, JS_NewGlobalObject(context, &kBareGlobalClass, nullptr, JS::FireOnNewGlobalHook,
-                                              JS::RealmOptions())),
-          realm_(context, global_)
+                                              JS::RealmOptions()))
     {
+        JSAutoRealm realm(context, global_);
         JS::InitRealmStandardClasses(context);
         JS::CompileOptions options(context);
         JS::SourceText<mozilla::Utf8Unit> source;
@@ -45,6 +45,15 @@ public:
             std::abort();
     }
 
+    // The realm entered once for the batch's calls.
+    void Calls(int count)
+    {
+        JSAutoRealm realm(context_, global_);
+        for (int i = 0; i < count; ++i)
+            Call();
+    }
+
+private:
     void Call()
     {
         JS::RootedValueArray<2> args(context_);
@@ -56,10 +65,8 @@ public:
         benchmark::DoNotOptimize(result.get());
     }
 
-private:
     JSContext* context_;
     JS::RootedObject global_;
-    JSAutoRealm realm_;
 };
 
 void BM_HandlerCall(benchmark::State& state)
@@ -68,13 +75,8 @@ void BM_HandlerCall(benchmark::State& state)
     engine.Init(0x800000, 8192);
     if (!engine.RunScript("bench.js", kHandler, std::strlen(kHandler), nullptr, 1))
         std::abort();
-    // Entered for the whole run: each engine call enters its own realm and
-    // comes back to this one.
     BareCall reference(engine.GetJSContext());
-    const auto referenceBatch = [&] {
-        for (int i = 0; i < kCallsPerBatch; ++i)
-            reference.Call();
-    };
+    const auto referenceBatch = [&] { reference.Calls(kCallsPerBatch); };
     const auto engineBatch = [&] {
         for (int i = 0; i < kCallsPerBatch; ++i) {
             if (!engine.CallFunction2(1, "onCommand", "command", "parameter"))

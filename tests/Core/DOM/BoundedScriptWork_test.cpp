@@ -228,7 +228,10 @@ TEST_F(BoundedScriptWorkTest, AStoppedRunStartsNoProgramOfTheCopiesItMakes)
     Stage({u"output('copying');\nfor (var k = 0; k < 64; ++k) { try { scene.copy(); } catch (x) {} }",
            u"function onUpdate(e) { output('fine'); }"});
     Lines all = host.Lines();
-    const auto stop = std::find_if(all.begin(), all.end(), IsScriptError);
+    // Copies refused on the way (too deep) are errors of their own; the stop is said once, last.
+    const auto isStop = [](const std::string& line) { return line.find("script stopped") != std::string::npos; };
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), isStop), 1) << ::testing::PrintToString(all);
+    const auto stop = std::find_if(all.begin(), all.end(), isStop);
     ASSERT_NE(stop, all.end()) << ::testing::PrintToString(all);
     EXPECT_GT(CountLines(Lines(all.begin(), stop), "output: copying"), 1u);
     EXPECT_EQ(Lines(stop + 1, all.end()), Lines{}) << ::testing::PrintToString(all);
