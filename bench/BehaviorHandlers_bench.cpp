@@ -7,6 +7,9 @@
 // its own on the same thread's context with the bare engine API: a loop of
 // JS_CallFunctionName with one plain object as the argument, the realm
 // entered once. `vs_bare_handlers` is the ratio of the times per frame.
+// The two run in alternating batches of frames (bench/InterleavedRuns.h),
+// so a busy machine slows both alike; the figures are the medians of the
+// batches' wall time and of this thread's CPU time (`vs_bare_handlers_cpu`).
 #include "Core/Component/Behavior.h"
 #include "Core/DOM/DOMManager.h"
 #include "Core/Event/EventFactory.h"
@@ -15,11 +18,10 @@
 #include "samples/SampleBuilder.h"
 #include "tests/support/TestScriptClasses.h"
 
-#include "bench/SecondsPerRun.h"
+#include "bench/InterleavedRuns.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,8 @@
 namespace {
 
 constexpr int kBehaviors = 1000;
+constexpr int kFramesPerBatch = 10;
+constexpr int kBatches = 51;
 // Each call counts itself in a global of its world.
 const char16_t kHandler[] = u"var frames = 0;\nfunction onUpdate(e) { frames++; globalThis.calls = (globalThis.calls | 0) + 1; }";
 
@@ -116,27 +120,37 @@ private:
 void BM_OnUpdateHandlers(benchmark::State& state)
 {
     HandlerPresentation handlers;
-    double bare = 0.0;
-    {
-        BareHandlers reference(handlers.World().GetScriptEngine()->GetJSContext());
-        SecondsPerRun([&] { reference.Frame(); }, 50);
-        bare = SecondsPerRun([&] { reference.Frame(); }, 500);
+    // Entered for the whole run: each engine call enters the world's realm
+    // and comes back to this one.
+    BareHandlers reference(handlers.World().GetScriptEngine()->GetJSContext());
+    int engineFrames = 0;
+    const auto referenceBatch = [&] {
+        for (int i = 0; i < kFramesPerBatch; ++i)
+            reference.Frame();
+    };
+    const auto engineBatch = [&] {
+        for (int i = 0; i < kFramesPerBatch; ++i)
+            handlers.Frame();
+        engineFrames += kFramesPerBatch;
+    };
+    for (int warm = 0; warm < 5; ++warm) {
+        referenceBatch();
+        engineBatch();
     }
-    constexpr int kWarmFrames = 50;
-    SecondsPerRun([&] { handlers.Frame(); }, kWarmFrames);
-    const auto start = std::chrono::steady_clock::now();
+    InterleavedTimes times;
     for (auto _ : state)
-        handlers.Frame();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double perFrame = seconds / static_cast<double>(state.iterations());
-    const double expected = static_cast<double>(kBehaviors) * static_cast<double>(kWarmFrames + state.iterations());
-    if (handlers.Calls() != expected)
+        times = RunInterleaved(kBatches, referenceBatch, engineBatch);
+    if (handlers.Calls() != static_cast<double>(kBehaviors) * engineFrames)
         state.SkipWithError("the handlers were not all called every frame");
-    state.counters["us_per_frame"] = perFrame * 1e6;
-    state.counters["bare_us_per_frame"] = bare * 1e6;
-    state.counters["vs_bare_handlers"] = bare > 0.0 ? perFrame / bare : 0.0;
+    const double perFrame = 1e6 / kFramesPerBatch;
+    state.counters["us_per_frame"] = times.engine.wallSeconds * perFrame;
+    state.counters["bare_us_per_frame"] = times.reference.wallSeconds * perFrame;
+    state.counters["vs_bare_handlers"] = times.WallRatio();
+    state.counters["cpu_us_per_frame"] = times.engine.threadCpuSeconds * perFrame;
+    state.counters["bare_cpu_us_per_frame"] = times.reference.threadCpuSeconds * perFrame;
+    state.counters["vs_bare_handlers_cpu"] = times.ThreadCpuRatio();
 }
 
 }  // namespace
 
-BENCHMARK(BM_OnUpdateHandlers)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_OnUpdateHandlers)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);

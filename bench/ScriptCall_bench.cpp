@@ -3,18 +3,23 @@
 // two new strings, the call by name and the safe point after it). The
 // reference in the same run calls the same function in a realm of its own
 // on the same thread's context with the bare engine API: two new strings
-// and JS_CallFunctionName, the realm entered once. The ratio of the two
-// times per call is `vs_bare_call`.
+// and JS_CallFunctionName, the realm entered once for a batch of calls. The ratio of the two
+// times per call is `vs_bare_call`. The two run in alternating batches
+// (bench/InterleavedRuns.h), so a busy machine slows both alike; the
+// figures are the medians of the batches' wall time and of this thread's
+// CPU time (`vs_bare_call_cpu`).
 #include "Core/ScriptEngine/ScriptEngine.h"
 
-#include "bench/SecondsPerRun.h"
+#include "bench/InterleavedRuns.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 
 namespace {
+
+constexpr int kCallsPerBatch = 10000;
+constexpr int kBatches = 51;
 
 const char kHandler[] =
     "var calls = 0;"
@@ -28,9 +33,9 @@ public:
     explicit BareCall(JSContext* context)
         : context_(context),
           global_(context, JS_NewGlobalObject(context, &kBareGlobalClass, nullptr, JS::FireOnNewGlobalHook,
-                                              JS::RealmOptions())),
-          realm_(context, global_)
+                                              JS::RealmOptions()))
     {
+        JSAutoRealm realm(context, global_);
         JS::InitRealmStandardClasses(context);
         JS::CompileOptions options(context);
         JS::SourceText<mozilla::Utf8Unit> source;
@@ -40,6 +45,15 @@ public:
             std::abort();
     }
 
+    // The realm entered once for the batch's calls.
+    void Calls(int count)
+    {
+        JSAutoRealm realm(context_, global_);
+        for (int i = 0; i < count; ++i)
+            Call();
+    }
+
+private:
     void Call()
     {
         JS::RootedValueArray<2> args(context_);
@@ -51,10 +65,8 @@ public:
         benchmark::DoNotOptimize(result.get());
     }
 
-private:
     JSContext* context_;
     JS::RootedObject global_;
-    JSAutoRealm realm_;
 };
 
 void BM_HandlerCall(benchmark::State& state)
@@ -63,27 +75,28 @@ void BM_HandlerCall(benchmark::State& state)
     engine.Init(0x800000, 8192);
     if (!engine.RunScript("bench.js", kHandler, std::strlen(kHandler), nullptr, 1))
         std::abort();
-    double bare = 0.0;
-    {
-        BareCall reference(engine.GetJSContext());
-        SecondsPerRun([&] { reference.Call(); }, 20000);
-        bare = SecondsPerRun([&] { reference.Call(); }, 200000);
-    }
-    auto engineCall = [&] {
-        if (!engine.CallFunction2(1, "onCommand", "command", "parameter"))
-            std::abort();
+    BareCall reference(engine.GetJSContext());
+    const auto referenceBatch = [&] { reference.Calls(kCallsPerBatch); };
+    const auto engineBatch = [&] {
+        for (int i = 0; i < kCallsPerBatch; ++i) {
+            if (!engine.CallFunction2(1, "onCommand", "command", "parameter"))
+                std::abort();
+        }
     };
-    SecondsPerRun(engineCall, 20000);
-    const auto start = std::chrono::steady_clock::now();
+    referenceBatch();
+    engineBatch();
+    InterleavedTimes times;
     for (auto _ : state)
-        engineCall();
-    const double engineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double perCall = engineSeconds / static_cast<double>(state.iterations());
-    state.counters["ns_per_call"] = perCall * 1e9;
-    state.counters["bare_ns_per_call"] = bare * 1e9;
-    state.counters["vs_bare_call"] = bare > 0.0 ? perCall / bare : 0.0;
+        times = RunInterleaved(kBatches, referenceBatch, engineBatch);
+    const double perBatch = 1e9 / kCallsPerBatch;
+    state.counters["ns_per_call"] = times.engine.wallSeconds * perBatch;
+    state.counters["bare_ns_per_call"] = times.reference.wallSeconds * perBatch;
+    state.counters["vs_bare_call"] = times.WallRatio();
+    state.counters["cpu_ns_per_call"] = times.engine.threadCpuSeconds * perBatch;
+    state.counters["bare_cpu_ns_per_call"] = times.reference.threadCpuSeconds * perBatch;
+    state.counters["vs_bare_call_cpu"] = times.ThreadCpuRatio();
 }
 
 }  // namespace
 
-BENCHMARK(BM_HandlerCall)->Unit(benchmark::kNanosecond)->MinTime(2.0);
+BENCHMARK(BM_HandlerCall)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);

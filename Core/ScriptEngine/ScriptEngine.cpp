@@ -10,8 +10,9 @@
 #include "Core/ScriptEngine/ScriptJobQueue.h"
 #include "Core/ScriptEngine/ScriptThreadRuntime.h"
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstring>
 
@@ -19,9 +20,18 @@ namespace {
 
 constexpr const char16_t* kModule = u"Core\\ScriptEngine\\ScriptEngine";
 // How often entries outside a frame measure the world in full.
-constexpr auto kMeasureInterval = std::chrono::milliseconds(10);
+constexpr int64_t kMeasureIntervalNs = 10'000'000;
 // Promise jobs run for the world, not for one script id.
 constexpr int32_t kWorldJobs = INT32_MIN;
+
+// Asked at every entry outside a frame: the coarse clock costs a few
+// nanoseconds, and its grain is nothing beside the interval.
+int64_t CoarseNowNs() noexcept
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
 
 }  // namespace
 
@@ -220,7 +230,9 @@ bool ScriptEngine::RunGuarded(int32_t scriptId, Run&& run)
 
 bool ScriptEngine::MayStartScript()
 {
-    if (!IsInitialised() || overMemoryCap_ || runtime_->IsBudgetSpent())
+    // Inside a stopped run (a native still finishing, such as a copy whose
+    // behaviors' programs would run as they are attached) nothing new starts.
+    if (!IsInitialised() || overMemoryCap_ || runtime_->IsBudgetSpent() || runtime_->IsStopped())
         return false;
     // Inside a run the interrupt callback watches the heap, and a frame is
     // measured when it opens.
@@ -234,11 +246,11 @@ bool ScriptEngine::IsMeasureDue() noexcept
     // The full measure reads the engine's memory report; entries in quick
     // succession (a load attaching thousands of behaviors) take it at a
     // steady pace, or at once when the collected heap alone is over.
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastMeasure_ < kMeasureInterval &&
+    const int64_t now = CoarseNowNs();
+    if (now - lastMeasureNs_ < kMeasureIntervalNs &&
         js::GetGCHeapUsageForObjectZone(globalRoot_) <= limits_.memoryBytes)
         return false;
-    lastMeasure_ = now;
+    lastMeasureNs_ = now;
     return true;
 }
 

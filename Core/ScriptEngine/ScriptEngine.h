@@ -160,6 +160,6 @@ private:
     ScriptContext* runningContext_ = nullptr;
     bool overMemoryCap_ = false;
     bool memoryStopReported_ = false;
-    std::chrono::steady_clock::time_point lastMeasure_;
+    int64_t lastMeasureNs_ = 0;
     std::unordered_set<BaseScriptObject*> liveObjects_;
 };

@@ -4,6 +4,7 @@
 
 #include <mozilla/Range.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -61,7 +62,12 @@ WideString ScriptText::FromUtf8(const char* text)
 
 JSString* ScriptText::NewString(JSContext* context, const char* text)
 {
-    const ScriptText wide(text);
+    // Plain ASCII (a handler's command and parameter, mostly) is Latin-1 as
+    // it stands: no widened copy on the way.
+    const size_t length = text ? std::strlen(text) : 0;
+    if (std::all_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return JS_NewStringCopyN(context, text ? text : "", length);
+    const ScriptText wide(text, length);
     return JS_NewUCStringCopyN(context, wide.Data(), wide.Length());
 }
 

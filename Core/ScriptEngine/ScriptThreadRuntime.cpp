@@ -200,8 +200,13 @@ void ScriptThreadRuntime::EnterRun(ScriptEngine& engine) noexcept
 void ScriptThreadRuntime::LeaveRun() noexcept
 {
     running_.pop_back();
-    if (!running_.empty())
+    if (!running_.empty()) {
+        // The stop met an inner entry: the script below meets it at its
+        // next check, not only at the watchdog's next request.
+        if (stopped_)
+            JS_RequestInterruptCallback(context_);
         return;
+    }
     stopped_ = false;
     if (budgets_ == 0)
         watchdog_->Disarm();

@@ -219,6 +219,27 @@ TEST_F(BoundedScriptWorkTest, StringDoublingWithoutALoopStopsAtTheFirstLongCallP
     EXPECT_LT(steps, kSteps);
 }
 
+// Copying the scene copies the behavior too, and each copy's program runs
+// as it is attached, inside the copy: once the run is stopped, no program
+// of a copy starts and the loops around it end at once.
+TEST_F(BoundedScriptWorkTest, AStoppedRunStartsNoProgramOfTheCopiesItMakes)
+{
+    SetLimits(200);
+    Stage({u"output('copying');\nfor (var k = 0; k < 64; ++k) { try { scene.copy(); } catch (x) {} }",
+           u"function onUpdate(e) { output('fine'); }"});
+    Lines all = host.Lines();
+    // Copies refused on the way (too deep) are errors of their own; the stop is said once, last.
+    const auto isStop = [](const std::string& line) { return line.find("script stopped") != std::string::npos; };
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), isStop), 1) << ::testing::PrintToString(all);
+    const auto stop = std::find_if(all.begin(), all.end(), isStop);
+    ASSERT_NE(stop, all.end()) << ::testing::PrintToString(all);
+    EXPECT_GT(CountLines(Lines(all.begin(), stop), "output: copying"), 1u);
+    EXPECT_EQ(Lines(stop + 1, all.end()), Lines{}) << ::testing::PrintToString(all);
+    const Lines next = Frame();
+    EXPECT_EQ(CountErrors(next), 0u) << ::testing::PrintToString(next);
+    EXPECT_GE(CountLines(next, "output: fine"), 1u);
+}
+
 TEST_F(BoundedScriptWorkTest, TheBoundCoversAFramesHandlersTogether)
 {
     SetLimits(200);
