@@ -49,7 +49,9 @@ void Fetch(Proc& proc, const char* name)
     proc = Fetch<Proc>(name);
 }
 
-GLBufferObjectProcs FetchBufferObjectProcs()
+}  // namespace
+
+GLBufferObjectProcs GLExtensionProbe::FetchBufferObjects()
 {
     GLBufferObjectProcs procs;
     Fetch(procs.genBuffers, "glGenBuffersARB");
@@ -59,8 +61,6 @@ GLBufferObjectProcs FetchBufferObjectProcs()
     Fetch(procs.bufferSubData, "glBufferSubDataARB");
     return procs;
 }
-
-}  // namespace
 
 bool GLExtensionProbe::HasExtension(std::string_view extensions, std::string_view name)
 {
@@ -107,7 +107,7 @@ void GLExtensionProbe::Probe(std::string_view extensions)
         results.addSwapHintRect = Fetch<GLAddSwapHintRectProc>("glAddSwapHintRectWIN");
         results.compressedTexImage2D = Fetch<GLCompressedTexImage2DProc>("glCompressedTexImage2DARB");
         if (HasExtension(extensions, "GL_ARB_vertex_buffer_object")) {
-            results.bufferObjectProcs = FetchBufferObjectProcs();
+            results.bufferObjectProcs = FetchBufferObjects();
             results.bufferObjects = results.bufferObjectProcs.Complete();
         }
     });

@@ -51,4 +51,7 @@ public:
     // GL_ARB_vertex_buffer_object (meshes are then drawn from client
     // arrays). Its absence is not logged: nothing is lost but speed.
     static const GLBufferObjectProcs* BufferObjects();
+    // The buffer-object entry points as the driver answers them now, any
+    // of them null when missing.
+    static GLBufferObjectProcs FetchBufferObjects();
 };
