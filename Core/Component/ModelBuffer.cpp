@@ -29,8 +29,7 @@ void CModelBuffer::SetMesh(int32_t indexCount, const uint16_t* indices, int32_t 
 
 void CModelBuffer::TakeMesh(std::vector<uint16_t> indices, std::vector<ModelVertex> vertices)
 {
-    Mesh.Indices.swap(indices);
-    Mesh.Vertices.swap(vertices);
+    Mesh.Commit(indices, vertices);
 }
 
 void CModelBuffer::AddSubset(CMaterial* material, int32_t firstTriangle, int32_t triangleCount)

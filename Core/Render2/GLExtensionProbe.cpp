@@ -19,6 +19,9 @@ struct ProbeResults {
     std::atomic<GLTextureUnitProc> activeTexture{nullptr};
     std::atomic<GLAddSwapHintRectProc> addSwapHintRect{nullptr};
     std::atomic<GLCompressedTexImage2DProc> compressedTexImage2D{nullptr};
+    // Written once inside the call_once, read after it.
+    GLBufferObjectProcs bufferObjectProcs;
+    std::atomic<bool> bufferObjects{false};
 };
 
 ProbeResults& Results()
@@ -40,7 +43,24 @@ Proc Fetch(const char* name)
     return reinterpret_cast<Proc>(GLContext::GetProcAddress(name));
 }
 
+template <typename Proc>
+void Fetch(Proc& proc, const char* name)
+{
+    proc = Fetch<Proc>(name);
+}
+
 }  // namespace
+
+GLBufferObjectProcs GLExtensionProbe::FetchBufferObjects()
+{
+    GLBufferObjectProcs procs;
+    Fetch(procs.genBuffers, "glGenBuffersARB");
+    Fetch(procs.deleteBuffers, "glDeleteBuffersARB");
+    Fetch(procs.bindBuffer, "glBindBufferARB");
+    Fetch(procs.bufferData, "glBufferDataARB");
+    Fetch(procs.bufferSubData, "glBufferSubDataARB");
+    return procs;
+}
 
 bool GLExtensionProbe::HasExtension(std::string_view extensions, std::string_view name)
 {
@@ -86,6 +106,10 @@ void GLExtensionProbe::Probe(std::string_view extensions)
         results.activeTexture = Fetch<GLTextureUnitProc>("glActiveTextureARB");
         results.addSwapHintRect = Fetch<GLAddSwapHintRectProc>("glAddSwapHintRectWIN");
         results.compressedTexImage2D = Fetch<GLCompressedTexImage2DProc>("glCompressedTexImage2DARB");
+        if (HasExtension(extensions, "GL_ARB_vertex_buffer_object")) {
+            results.bufferObjectProcs = FetchBufferObjects();
+            results.bufferObjects = results.bufferObjectProcs.Complete();
+        }
     });
 }
 
@@ -100,3 +124,9 @@ GLTextureUnitProc GLExtensionProbe::ClientActiveTexture() { return Results().cli
 GLTextureUnitProc GLExtensionProbe::ActiveTexture() { return Results().activeTexture.load(); }
 GLAddSwapHintRectProc GLExtensionProbe::AddSwapHintRect() { return Results().addSwapHintRect.load(); }
 GLCompressedTexImage2DProc GLExtensionProbe::CompressedTexImage2D() { return Results().compressedTexImage2D.load(); }
+
+const GLBufferObjectProcs* GLExtensionProbe::BufferObjects()
+{
+    const ProbeResults& results = Results();
+    return results.bufferObjects.load() ? &results.bufferObjectProcs : nullptr;
+}

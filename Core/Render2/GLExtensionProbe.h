@@ -5,6 +5,8 @@
 // extension; the process keeps the results of the first probe (every probe
 // sees the same driver), so drawing on one thread never sees the flags
 // change under it because another render context opened.
+#include "Core/Render2/GLBufferObjects.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -45,4 +47,11 @@ public:
     static GLTextureUnitProc ActiveTexture();
     static GLAddSwapHintRectProc AddSwapHintRect();
     static GLCompressedTexImage2DProc CompressedTexImage2D();
+    // The buffer-object entry points; null when the driver lacks
+    // GL_ARB_vertex_buffer_object (meshes are then drawn from client
+    // arrays). Its absence is not logged: nothing is lost but speed.
+    static const GLBufferObjectProcs* BufferObjects();
+    // The buffer-object entry points as the driver answers them now, any
+    // of them null when missing.
+    static GLBufferObjectProcs FetchBufferObjects();
 };

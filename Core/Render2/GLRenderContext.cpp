@@ -58,13 +58,29 @@ void GLRenderContext::Open(void*, int32_t width, int32_t height)
     InitState();
     // Texture ids and meshes belong to one GL context: a reopened context
     // starts with empty managers.
+    ForgetGLObjects();
     textureManager_ = std::make_unique<GLTextureManager>();
-    vertexManager_ = std::make_unique<GLVertexManager>(maxTextureUnits_);
+    vertexManager_ = std::make_unique<GLVertexManager>(maxTextureUnits_, GLExtensionProbe::BufferObjects());
     materialState_ =
         std::make_unique<GLMaterialState>(*textureManager_, maxTextureUnits_, GLExtensionProbe::Capabilities());
     drawer_ = std::make_unique<GLItemDrawer>(*vertexManager_, *materialState_, maxLights_);
     readRequests_.Reopen();
     owningThread_ = std::this_thread::get_id();
+}
+
+void GLRenderContext::ReleaseGLObjects()
+{
+    if (vertexManager_)
+        vertexManager_->ReleaseBufferObjects();
+    ForgetGLObjects();
+}
+
+void GLRenderContext::ForgetGLObjects()
+{
+    drawer_.reset();
+    materialState_.reset();
+    vertexManager_.reset();
+    textureManager_.reset();
 }
 
 void GLRenderContext::InitState()
@@ -96,9 +112,11 @@ void GLRenderContext::Render()
     try {
         DrawFrameItems();
     } catch (...) {
+        FinishPass();
         DropRenderItems();
         throw;
     }
+    FinishPass();
     EmptyBatches();
     // The back buffer holds the finished frame only until the swap.
     ServeReadRequests();
@@ -124,6 +142,12 @@ void GLRenderContext::DrawFrameItems()
         for (const RenderItem& item : entry.items)
             drawer_->DrawItem(item, lightIndex);
     }
+}
+
+void GLRenderContext::FinishPass()
+{
+    if (vertexManager_)
+        vertexManager_->FinishPass();
 }
 
 void GLRenderContext::EmptyBatches()

@@ -90,6 +90,15 @@ public:
 
     void StopReadRequests() override;
 
+    // Deletes the GL objects made for the meshes and drops what the context
+    // keeps of its GL context (meshes, textures), so that the next Open
+    // starts afresh. On the owning thread, with the GL context still
+    // current: call before that context is destroyed or replaced.
+    void ReleaseGLObjects();
+    // The same when the GL context is gone or cannot be made current: its
+    // objects went with it, so no GL is touched.
+    void ForgetGLObjects();
+
 protected:
     void* window_ = nullptr;
 
@@ -99,6 +108,7 @@ private:
     // The items of the frame, ordered and drawn layer by layer.
     void DrawFrameItems();
     void EmptyBatches();
+    void FinishPass();
     static void ReportGLErrors();
 
     int32_t maxLights_ = 0;

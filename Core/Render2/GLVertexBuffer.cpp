@@ -24,9 +24,22 @@ bool GLVertexBuffer::Append(int32_t count, const ModelVertex* source, int32_t* f
         full_ = true;
         return false;
     }
-    for (int32_t i = 0; i < count; ++i)
-        vertices_[static_cast<size_t>(used_ + i)] = Convert(source[i]);
+    Convert(used_, count, source);
     *first = used_;
     used_ += count;
     return true;
+}
+
+bool GLVertexBuffer::Overwrite(int32_t first, int32_t count, const ModelVertex* source)
+{
+    if (first < 0 || count < 0 || static_cast<int64_t>(first) + count > used_)
+        return false;
+    Convert(first, count, source);
+    return true;
+}
+
+void GLVertexBuffer::Convert(int32_t first, int32_t count, const ModelVertex* source)
+{
+    for (int32_t i = 0; i < count; ++i)
+        vertices_[static_cast<size_t>(first + i)] = Convert(source[i]);
 }

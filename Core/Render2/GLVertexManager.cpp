@@ -3,11 +3,23 @@
 #include "Common/Code/QVExceptionClass.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\Render2\\GLVertexManager";
 constexpr HRESULT kUnknownMesh = static_cast<HRESULT>(0x80043A98);
+constexpr std::ptrdiff_t kVertexBytes = sizeof(GLVertex);
+constexpr std::ptrdiff_t kIndexBytes = sizeof(uint16_t);
 }  // namespace
+
+GLVertexManager::GLVertexManager(int32_t textureUnits, const GLBufferObjectProcs* bufferObjects)
+    : textureUnits_(textureUnits), bufferObjects_(bufferObjects && bufferObjects->Complete() ? bufferObjects : nullptr)
+{
+    if (bufferObjects_)
+        indexPages_ = std::make_unique<GLIndexPages>(*bufferObjects_);
+}
+
+GLVertexManager::~GLVertexManager() = default;
 
 bool GLVertexManager::AddMesh(const ModelMeshData& mesh)
 {
@@ -20,12 +32,15 @@ bool GLVertexManager::AddMesh(const ModelMeshData& mesh)
 int32_t GLVertexManager::AddVertexData(int32_t vertexCount, const ModelVertex* vertices, int32_t* firstVertex)
 {
     if (!vertexBuffers_.empty() && !vertexBuffers_.back()->IsFull() &&
-        vertexBuffers_.back()->Append(vertexCount, vertices, firstVertex))
+        vertexBuffers_.back()->Append(vertexCount, vertices, firstVertex)) {
+        UploadVertices(*vertexBuffers_.back(), *firstVertex, vertexCount);
         return static_cast<int32_t>(vertexBuffers_.size()) - 1;
+    }
     vertexBase_ = 0;
     auto buffer = std::make_unique<GLVertexBuffer>();
     buffer->Allocate(vertexCount);
     buffer->Append(vertexCount, vertices, firstVertex);
+    MakeBufferObject(*buffer);
     vertexBuffers_.push_back(std::move(buffer));
     return static_cast<int32_t>(vertexBuffers_.size()) - 1;
 }
@@ -34,8 +49,65 @@ int32_t GLVertexManager::AddIndexBuffer(int32_t indexCount, const uint16_t* indi
 {
     auto buffer = std::make_unique<GLIndexBuffer>();
     buffer->Fill(indexCount, indices, vertexBase_);
+    PlaceIndices(*buffer);
     indexBuffers_.push_back(std::move(buffer));
     return static_cast<int32_t>(indexBuffers_.size()) - 1;
+}
+
+void GLVertexManager::Reload(MeshRecord& record, const ModelMeshData& mesh)
+{
+    const int32_t vertexCount = mesh.VertexCount();
+    GLVertexBuffer& held = *vertexBuffers_.at(static_cast<size_t>(record.vertexBuffer));
+    if (vertexCount <= record.vertexRoom && held.Overwrite(record.firstVertex, vertexCount, mesh.Vertices.data())) {
+        UploadVertices(held, record.firstVertex, vertexCount);
+    } else {
+        // More vertices than its place holds: a new place, as for a new mesh.
+        record.vertexBuffer = AddVertexData(vertexCount, mesh.Vertices.data(), &record.firstVertex);
+        record.vertexRoom = vertexCount;
+        vertexBase_ = static_cast<uint16_t>(vertexBase_ + vertexCount);
+    }
+    record.vertexCount = vertexCount;
+    GLIndexBuffer& indices = *indexBuffers_.at(static_cast<size_t>(record.indexBuffer));
+    indices.Refill(mesh.IndexCount(), mesh.Indices.data(), static_cast<uint16_t>(record.firstVertex));
+    PlaceIndices(indices);
+    record.indexCount = mesh.IndexCount();
+    record.revision = mesh.Revision();
+}
+
+void GLVertexManager::MakeBufferObject(GLVertexBuffer& buffer)
+{
+    if (!bufferObjects_)
+        return;
+    uint32_t name = 0;
+    bufferObjects_->genBuffers(1, &name);
+    buffer.SetBufferObject(name);
+    bufferObjects_->bindBuffer(GL_ARRAY_BUFFER_ARB, name);
+    bufferObjects_->bufferData(GL_ARRAY_BUFFER_ARB, buffer.Allocated() * kVertexBytes, nullptr, GL_STATIC_DRAW_ARB);
+    UploadVertices(buffer, 0, buffer.Used());
+}
+
+void GLVertexManager::UploadVertices(const GLVertexBuffer& buffer, int32_t first, int32_t count)
+{
+    if (!bufferObjects_ || count <= 0)
+        return;
+    bufferObjects_->bindBuffer(GL_ARRAY_BUFFER_ARB, buffer.BufferObject());
+    bufferObjects_->bufferSubData(GL_ARRAY_BUFFER_ARB, first * kVertexBytes, count * kVertexBytes,
+                                  buffer.Data() + first);
+    // The arrays keep the buffer they were pointed at; client pointers
+    // given later must not be read as offsets into this one.
+    bufferObjects_->bindBuffer(GL_ARRAY_BUFFER_ARB, 0);
+}
+
+void GLVertexManager::PlaceIndices(GLIndexBuffer& buffer)
+{
+    if (!indexPages_)
+        return;
+    const GLIndexRange& held = buffer.Placement();
+    if (held.page != 0 && buffer.Count() <= held.room)
+        indexPages_->Rewrite(held, buffer.Count(), buffer.Indices());
+    else
+        buffer.SetPlacement(indexPages_->Place(buffer.Count(), buffer.Indices()));
+    boundIndexPage_ = buffer.Placement().page;
 }
 
 void GLVertexManager::DrawMesh(const ModelMeshData& mesh, int32_t firstTriangle, int32_t indexCount)
@@ -54,19 +126,35 @@ bool GLVertexManager::DrawRecord(const MeshRecord& record, int32_t firstTriangle
     const bool rebind = record.vertexBuffer != lastVertexBuffer_;
     if (rebind) {
         lastVertexBuffer_ = record.vertexBuffer;
-        PointArraysAt(VertexBuffer(record.vertexBuffer).Data());
+        PointArraysAt(VertexBuffer(record.vertexBuffer));
     } else if (textureUnits_ > 0) {
         // The arrays stay enabled and pointed at this buffer since it was
         // bound (nothing else switches the vertex and normal arrays off):
         // only the client unit that binding ends on is set again.
         glClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(textureUnits_ - 1));
     }
-    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, IndexBuffer(record.indexBuffer).Indices() + firstIndex);
+    const GLIndexBuffer& indices = IndexBuffer(record.indexBuffer);
+    if (!bufferObjects_) {
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices.Indices() + firstIndex);
+        return rebind;
+    }
+    const GLIndexRange& range = indices.Placement();
+    if (range.page != boundIndexPage_) {
+        bufferObjects_->bindBuffer(GL_ELEMENT_ARRAY_BUFFER_ARB, range.page);
+        boundIndexPage_ = range.page;
+    }
+    const auto offset = static_cast<uintptr_t>((range.first + firstIndex) * kIndexBytes);
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(offset));
     return rebind;
 }
 
-void GLVertexManager::PointArraysAt(const GLVertex* vertices)
+void GLVertexManager::PointArraysAt(const GLVertexBuffer& buffer)
 {
+    const void* vertices = buffer.Data();
+    if (bufferObjects_) {
+        bufferObjects_->bindBuffer(GL_ARRAY_BUFFER_ARB, buffer.BufferObject());
+        vertices = nullptr;
+    }
     // Every unit receives the same texture coordinates.
     for (int32_t unit = 0; unit < textureUnits_; ++unit) {
         glClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
@@ -76,4 +164,31 @@ void GLVertexManager::PointArraysAt(const GLVertex* vertices)
         glEnableClientState(GL_NORMAL_ARRAY);
         glEnableClientState(GL_VERTEX_ARRAY);
     }
+    if (bufferObjects_)
+        bufferObjects_->bindBuffer(GL_ARRAY_BUFFER_ARB, 0);
+}
+
+void GLVertexManager::FinishPass()
+{
+    if (!bufferObjects_ || boundIndexPage_ == 0)
+        return;
+    bufferObjects_->bindBuffer(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+    boundIndexPage_ = 0;
+}
+
+void GLVertexManager::ReleaseBufferObjects()
+{
+    if (!bufferObjects_)
+        return;
+    for (const std::unique_ptr<GLVertexBuffer>& buffer : vertexBuffers_) {
+        const uint32_t name = buffer->BufferObject();
+        if (name != 0)
+            bufferObjects_->deleteBuffers(1, &name);
+        buffer->SetBufferObject(0);
+    }
+    indexPages_->Release();
+    for (const std::unique_ptr<GLIndexBuffer>& buffer : indexBuffers_)
+        buffer->SetPlacement(GLIndexRange{});
+    lastVertexBuffer_ = -1;
+    boundIndexPage_ = 0;
 }

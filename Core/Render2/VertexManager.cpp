@@ -20,6 +20,8 @@ bool VertexManager::AddMesh(const ModelMeshData& mesh)
     record.mesh = &mesh;
     record.vertexCount = mesh.VertexCount();
     record.indexCount = mesh.IndexCount();
+    record.vertexRoom = record.vertexCount;
+    record.revision = mesh.Revision();
     record.vertexBuffer = AddVertexData(record.vertexCount, mesh.Vertices.data(), &record.firstVertex);
     record.indexBuffer = AddIndexBuffer(record.indexCount, mesh.Indices.data());
     records_[mesh.GetMeshId()] = record;
@@ -28,10 +30,20 @@ bool VertexManager::AddMesh(const ModelMeshData& mesh)
 
 const VertexManager::MeshRecord* VertexManager::Acquire(const ModelMeshData& mesh)
 {
-    if (const MeshRecord* held = FindRecord(mesh.GetMeshId()))
-        return held;
-    AddMesh(mesh);
-    return FindRecord(mesh.GetMeshId());
+    const auto found = records_.find(mesh.GetMeshId());
+    if (found == records_.end()) {
+        AddMesh(mesh);
+        return FindRecord(mesh.GetMeshId());
+    }
+    MeshRecord& record = found->second;
+    if (record.revision == mesh.Revision())
+        return &record;
+    if (!IsDrawable(mesh)) {
+        records_.erase(found);
+        return nullptr;
+    }
+    Reload(record, mesh);
+    return &record;
 }
 
 const VertexManager::MeshRecord* VertexManager::FindRecord(int32_t meshId) const

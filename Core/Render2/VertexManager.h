@@ -1,6 +1,8 @@
 #pragma once
 // The meshes handed to the renderer, each converted once and kept by its id
-// until the render context goes: where its vertices and indices live.
+// until the render context goes: where its vertices and indices live. A mesh
+// committed again (a new revision) is converted again when next acquired,
+// in its old place when it fits there.
 #include "Core/Render2/GLIndexBuffer.h"
 #include "Core/Render2/GLVertexBuffer.h"
 #include "Core/RenderInterface/ModelMeshData.h"
@@ -22,6 +24,10 @@ public:
         int32_t vertexBuffer = -1;
         int32_t firstVertex = 0;
         int32_t vertexCount = 0;
+        // The vertices its place in the vertex buffer holds.
+        int32_t vertexRoom = 0;
+        // The mesh's revision its buffers hold.
+        uint32_t revision = 0;
     };
 
     VertexManager() = default;
@@ -38,8 +44,8 @@ public:
     // were pointed at another vertex buffer for it.
     virtual bool DrawRecord(const MeshRecord& record, int32_t firstTriangle, int32_t indexCount) = 0;
     bool HasMesh(const ModelMeshData& mesh) const { return records_.count(mesh.GetMeshId()) != 0; }
-    // The mesh's record, the mesh added first when it is new; null when it
-    // is refused.
+    // The mesh's record, the mesh added first when it is new and converted
+    // again when it was committed anew since; null when it is refused.
     const MeshRecord* Acquire(const ModelMeshData& mesh);
 
     static bool IsDrawable(const ModelMeshData& mesh);
@@ -52,6 +58,9 @@ public:
 protected:
     virtual int32_t AddIndexBuffer(int32_t indexCount, const uint16_t* indices) = 0;
     virtual int32_t AddVertexData(int32_t vertexCount, const ModelVertex* vertices, int32_t* firstVertex) = 0;
+    // Converts a held mesh's new revision into its buffers; the mesh is
+    // drawable.
+    virtual void Reload(MeshRecord& record, const ModelMeshData& mesh) = 0;
 
     std::vector<std::unique_ptr<GLIndexBuffer>> indexBuffers_;
     std::vector<std::unique_ptr<GLVertexBuffer>> vertexBuffers_;

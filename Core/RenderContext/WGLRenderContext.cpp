@@ -32,16 +32,27 @@ WGLRenderContext::WGLRenderContext() : GLRenderContext(&kNoOption) {}
 WGLRenderContext::~WGLRenderContext()
 {
     StopReadRequests();
+    CloseGLContext();
+}
+
+void WGLRenderContext::CloseGLContext()
+{
+    // The buffers made in the GL context go while it is current; a context
+    // that cannot be made current any more took them with it.
+    if (hasGLContext_ && gl_->MakeCurrent())
+        ReleaseGLObjects();
+    else
+        ForgetGLObjects();
     // Flushes and finishes the frame, then deletes the context and lets go
     // of the window.
     gl_.reset();
+    hasGLContext_ = false;
 }
 
 void WGLRenderContext::Open(void* window, int32_t width, int32_t height)
 {
     StopReadRequests();
-    gl_.reset();
-    hasGLContext_ = false;
+    CloseGLContext();
 
     window_ = window;
     gl_ = std::make_unique<GLContext>(TargetFor(window, width, height));

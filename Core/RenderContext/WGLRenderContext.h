@@ -26,6 +26,8 @@ public:
     void Present() override;
 
 private:
+    void CloseGLContext();
+
     std::unique_ptr<GLContext> gl_;
     bool hasGLContext_ = false;
 };

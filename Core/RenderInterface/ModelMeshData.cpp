@@ -19,6 +19,14 @@ ModelMeshData& ModelMeshData::operator=(const ModelMeshData& other)
     if (this != &other) {
         Vertices = other.Vertices;
         Indices = other.Indices;
+        ++revision_;
     }
     return *this;
+}
+
+void ModelMeshData::Commit(std::vector<uint16_t>& indices, std::vector<ModelVertex>& vertices)
+{
+    Indices.swap(indices);
+    Vertices.swap(vertices);
+    ++revision_;
 }

@@ -56,7 +56,7 @@ void OwnerThreadCalls::SetWaker(std::function<void()> waker)
 
 void OwnerThreadCalls::RunPending()
 {
-    std::deque<std::shared_ptr<Request>> taken;
+    std::vector<std::shared_ptr<Request>> taken;
     {
         std::lock_guard lock(lock_);
         taken.swap(queue_);
@@ -79,7 +79,7 @@ void OwnerThreadCalls::RunPending()
 
 void OwnerThreadCalls::Close()
 {
-    std::deque<std::shared_ptr<Request>> taken;
+    std::vector<std::shared_ptr<Request>> taken;
     {
         std::lock_guard lock(lock_);
         closed_ = true;

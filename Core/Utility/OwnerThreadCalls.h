@@ -5,10 +5,10 @@
 // A caller never touches this object again once its work is queued, so it
 // may be woken by Close while the owner goes away.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class OwnerThreadCalls {
 public:
@@ -41,7 +41,9 @@ private:
     struct Request;
 
     std::mutex lock_;
-    std::deque<std::shared_ptr<Request>> queue_;
+    // A vector, not a deque: an empty one holds no memory, so a frame with
+    // nothing to serve allocates nothing.
+    std::vector<std::shared_ptr<Request>> queue_;
     bool closed_ = false;
     std::function<void()> waker_;
 };
