@@ -339,7 +339,8 @@ void Transmogrifier::ConvertObjectState(const Guid& contextId, CFBase& node)
     record.sourceId = IdAttribute(node, kAttrSourceObjectId);
     record.typeCode = static_cast<uint32_t>(LongAttribute(node, kAttrTypeCode));
     record.contextId = contextId;
-    record.snapshot = node.GetAttributes();
+    // The node is not read again: its values move into the record uncloned.
+    record.snapshot = node.TakeAttributes();
     if (TimeContextRecord* context = FindContext(contextId, 1240))
         context->objects.emplace(record.objectId, std::move(record));
 }
