@@ -127,14 +127,19 @@ Guid* CPresentationManager::ParseInto(Guid* out, int32_t id, InputStream* stream
     context.presentation = presentation;
     context.progressSink = progressSink;
     const CLibrary::Contents before = context.library->GetContents();
-    Transmogrifier loader;
-    const HRESULT result = loader.Load(stream, context, guidA, guidB);
+    HRESULT result = S_OK;
+    Guid documentId;
+    {
+        // The parsed form is done with once converted: freed before the
+        // instances are built, it does not add to the load's peak.
+        Transmogrifier loader;
+        result = loader.Load(stream, context, guidA, guidB);
+        loader.GetDocumentGuid(documentId);
+    }
     // A half-converted file would leave assets and decoded items that no
     // instance refers to, or a library that later resolves half a tree.
     if (result < 0)
         context.library->RollBackTo(before);
-    Guid documentId;
-    loader.GetDocumentGuid(documentId);
     return FinishLoad(out, presentation, context, result, documentId, keepSnapshot);
 }
 
