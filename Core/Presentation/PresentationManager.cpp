@@ -16,6 +16,7 @@
 #include "Core/Presentation/PresentationEnvironment.h"
 #include "Core/Utility/ClientMode.h"
 
+#include <utility>
 #include <mutex>
 #include <vector>
 
@@ -177,10 +178,13 @@ Guid* CPresentationManager::FinishLoad(Guid* out, CPresentation* presentation, L
         return out;
     if (context.olderVersion && environment_)
         environment_->OnNotify(PresentationEnvironment::kNotifyOlderVersion, presentation->GetId());
+    // The kept snapshot takes the load's contexts whole (a copy would clone
+    // every value) and the instances are built from it.
     if (keepSnapshot)
-        presentation->SetLoadSnapshot(context.contexts);
+        presentation->SetLoadSnapshot(std::move(context.contexts));
+    const TimeContextMap& contexts = keepSnapshot ? presentation->GetLoadSnapshot() : context.contexts;
     Guid result;
-    presentation->MergeState(&result, context.contexts, documentId);
+    presentation->MergeState(&result, contexts, documentId);
     *out = result;
     return out;
 }
