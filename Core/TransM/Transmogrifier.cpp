@@ -265,6 +265,9 @@ void Transmogrifier::ConvertLibraryItem(CFBase& node)
     }
     DataInputStream reader(&memory);
     library_->AddSharedBuffer(objectId, &reader, typeCode, mimeType);
+    // The library keeps what it decoded from the bytes; the form's copy goes
+    // now, so a large file's items are never all held twice.
+    node.TakeAttributes();
 }
 
 TimeContextRecord* Transmogrifier::FindContext(const Guid& contextId, int32_t line)
