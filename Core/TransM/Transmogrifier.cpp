@@ -227,22 +227,12 @@ Publishable* Transmogrifier::CreateDataObject(uint32_t typeCode, CFBase& node)
     std::unique_ptr<AttributeTable> table(AttributeTableRegistry::Create(typeCode, nullptr));
     if (!table)
         Raise(567, kNoTypeTables);
-    int32_t attributes = 0;
-    node.GetAttributeCount(&attributes);
-    for (int32_t i = 0; i < attributes; ++i) {
-        int32_t id = 0;
-        const DataValueRef& value = node.GetAttributeAt(i, id);
-        // Ids the type's table does not know, the structural ones among
-        // them, are skipped.
-        SetAttributeValue(*table, data.get(), id, value);
-    }
-    int32_t parameters = 0;
-    node.GetParameterCount(&parameters);
-    for (int32_t i = 0; i < parameters; ++i) {
-        WideString name;
-        const CBVSParam& parameter = node.GetParameterAt(i, name);
-        data->AddParameter(name, parameter);
-    }
+    const MementoDiffState& state = node.GetAttributes();
+    // Ids the type's table does not know, the structural ones among them,
+    // are skipped.
+    state.ForEachValue([&](int32_t id, const DataValueRef& value) { SetAttributeValue(*table, data.get(), id, value); });
+    state.ForEachParameter(
+        [&](const WideString& name, const CBVSParam& parameter) { data->AddParameter(name, parameter); });
     return data.release();
 }
 

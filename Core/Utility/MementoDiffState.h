@@ -28,6 +28,21 @@ public:
     // Keeps the value itself, which the holder gives up.
     void SetValue(int32_t id, DataValueRef&& value);
 
+    // Every value in ascending id order, then every parameter in name order,
+    // in one pass each (reaching them by index walks from the first).
+    template <typename Visit>
+    void ForEachValue(Visit&& visit) const
+    {
+        for (const auto& [id, value] : values_)
+            visit(id, value);
+    }
+    template <typename Visit>
+    void ForEachParameter(Visit&& visit) const
+    {
+        for (const auto& [name, parameter] : parameters_)
+            visit(name, parameter);
+    }
+
     void GetParameterCount(int32_t* count) const;
     CBVSParam& GetParameterAt(int32_t index, WideString& name);
     CBVSParam& GetParameter(const WideString& name);
