@@ -14,10 +14,14 @@
 //    fewer compressed bytes thanks to their row filters).
 // The reference bytes per second count compressed bytes, the loads' count
 // file bytes; the ratios compare times (`vs_inflate`), so 1.0 would mean the
-// engine costs no more than bare inflation of the same content.
+// engine costs no more than bare inflation of the same content. The loads
+// and their reference are taken in alternating turns and the ratios are of
+// the medians, wall time (`vs_inflate`) and CPU time beside it, so a busy
+// machine slows both sides alike.
 // `peak_rss_ratio` is how far resident memory rose at its peak during one
 // load (apart from the timed ones) over the asset bytes the library reports
 // decoded.
+#include "bench/InterleavedRuns.h"
 #include "bench/MemoryLoad.h"
 #include "bench/PeakMemory.h"
 #include "Core/Component/Image.h"
@@ -37,7 +41,6 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <stdexcept>
 #include <vector>
 
@@ -154,26 +157,6 @@ void Inflate(const ReferenceStreams& reference, std::vector<uint8_t>& scratch)
     }
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Seconds of the fastest of a few inflates, for the ratios the loads report.
-double FastestInflate(const ReferenceStreams& reference)
-{
-    std::vector<uint8_t> scratch;
-    double best = 0.0;
-    for (int run = 0; run < 5; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        Inflate(reference, scratch);
-        const double elapsed = SecondsSince(start);
-        if (run == 0 || elapsed < best)
-            best = elapsed;
-    }
-    return best;
-}
-
 void ReportInflate(benchmark::State& state, const ReferenceStreams& reference)
 {
     std::vector<uint8_t> scratch;
@@ -246,29 +229,57 @@ void ReportPeakMemory(benchmark::State& state, bool decodeImages)
     state.counters["peak_rss_ratio"] = decoded > 0 ? static_cast<double>(growth) / static_cast<double>(decoded) : 0.0;
 }
 
-void MeasureLoad(benchmark::State& state, const ReferenceStreams& reference, bool decodeImages)
+// Medians of `turns` inflates of the reference and loads of the file, taken
+// in alternating order (which goes first alternates too), so a burst of
+// other work on the machine falls on both.
+InterleavedTimes LoadBesideInflate(benchmark::State& state, const ReferenceStreams& reference, bool decodeImages,
+                                   int turns)
 {
     const LargePresentation& large = Large();
-    const double referenceSeconds = FastestInflate(reference);
-    ReportPeakMemory(state, decodeImages);
     SilentEnvironment environment;
     CPresentationManager manager;
     manager.SetOwner(1, &environment);
-    double loadSeconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const int32_t id = Load(state, manager, large.file, decodeImages);
-        const double elapsed = SecondsSince(start);
-        state.SetIterationTime(elapsed);
-        loadSeconds += elapsed;
+    std::vector<uint8_t> scratch;
+    std::vector<RunTimes> inflates, loads;
+    const auto inflate = [&] { inflates.push_back(TimeOnce([&] { Inflate(reference, scratch); })); };
+    const auto load = [&] {
+        int32_t id = 0;
+        loads.push_back(TimeOnce([&] { id = Load(state, manager, large.file, decodeImages); }));
         manager.DestroyPresentation(id);
+    };
+    for (int turn = 0; turn < turns; ++turn) {
+        if (turn % 2 == 0) {
+            inflate();
+            load();
+        } else {
+            load();
+            inflate();
+        }
     }
     manager.DestroyAll();
-    const double iterations = static_cast<double>(state.iterations());
+    return {MedianOf(std::move(inflates)), MedianOf(std::move(loads))};
+}
+
+void MeasureLoad(benchmark::State& state, const ReferenceStreams& reference, bool decodeImages)
+{
+    constexpr int kTurns = 9;
+    const LargePresentation& large = Large();
+    ReportPeakMemory(state, decodeImages);
+    InterleavedTimes times;
+    for (auto _ : state) {
+        times = LoadBesideInflate(state, reference, decodeImages, kTurns);
+        state.SetIterationTime(times.engine.wallSeconds);
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(large.file.size()));
     state.counters["file_MB"] = static_cast<double>(large.file.size()) / 1e6;
-    state.counters["inflate_ref_MB/s"] = static_cast<double>(reference.compressed) / referenceSeconds / 1e6;
-    state.counters["vs_inflate"] = iterations > 0 ? loadSeconds / iterations / referenceSeconds : 0.0;
+    state.counters["inflate_ref_MB/s"] =
+        times.reference.wallSeconds > 0.0 ? static_cast<double>(reference.compressed) / times.reference.wallSeconds / 1e6
+                                          : 0.0;
+    state.counters["load_ms"] = 1e3 * times.engine.wallSeconds;
+    state.counters["inflate_ms"] = 1e3 * times.reference.wallSeconds;
+    state.counters["vs_inflate"] = times.WallRatio();
+    state.counters["vs_inflate_cpu"] = times.ThreadCpuRatio();
+    state.counters["vs_inflate_process_cpu"] = times.ProcessCpuRatio();
 }
 
 void BM_PresentationLoad(benchmark::State& state)
@@ -284,6 +295,6 @@ void BM_PresentationLoadAndImageDecode(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ZlibInflateMeshes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PresentationLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_PresentationLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_ZlibInflateMeshesAndPixels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PresentationLoadAndImageDecode)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_PresentationLoadAndImageDecode)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

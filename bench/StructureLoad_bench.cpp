@@ -1,9 +1,13 @@
 // Loading presentations whose cost lies in their structure, not their data:
 // many siblings, long chains linked from the top or the bottom, templates
 // shared along many paths, many behaviors sharing one item. Each reports
-// its load time per component (`us_per_component`) beside a flat list of
-// the same size; a load whose cost grows faster than its component count
-// shows as a per-component figure that climbs with the argument.
+// the median of a few loads per component, wall (`us_per_component`) and
+// CPU time (`cpu_us_per_component`), beside a flat list of the same size; a
+// load whose cost grows faster than its component count shows as a
+// per-component figure that climbs with the argument. The flat list's
+// growth from 1,000 to 100,000 components is measured on its own
+// (`load_growth`, with `load_us_per_component` at 100,000).
+#include "bench/InterleavedRuns.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Presentation/PresentationManager.h"
 #include "IO/BufferedMemoryReader.h"
@@ -13,39 +17,108 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <functional>
 #include <stdexcept>
 #include <vector>
 
 namespace {
 
-// Loads the bytes into a fresh presentation once per iteration; the
-// teardown is not timed.
+constexpr int kRuns = 5;
+
+// One load of the bytes into a fresh presentation: the parse and the merge
+// are timed, the set-up and the teardown are not.
+RunTimes TimedLoad(const std::vector<uint8_t>& bytes)
+{
+    SilentEnvironment environment;
+    CPresentationManager manager;
+    manager.SetOwner(1, &environment);
+    const int32_t id = manager.CreatePresentation();
+    BufferedMemoryReader memory;
+    memory.SetBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    DataInputStream stream(&memory);
+    Guid document;
+    const RunTimes times =
+        TimeOnce([&] { manager.ParseInto(&document, id, &stream, u"memory", nullptr, false, nullptr, nullptr); });
+    if (!manager.FindPresentation(id)->IsReady())
+        throw std::runtime_error("the presentation did not load");
+    manager.DestroyAll();
+    return times;
+}
+
+// Median times of `runs` loads of the bytes.
+RunTimes MedianLoad(const std::vector<uint8_t>& bytes, int runs)
+{
+    std::vector<RunTimes> times;
+    for (int run = 0; run < runs; ++run)
+        times.push_back(TimedLoad(bytes));
+    return MedianOf(std::move(times));
+}
+
+double MicrosecondsEach(double seconds, double count)
+{
+    return count > 0.0 ? 1e6 * seconds / count : 0.0;
+}
+
+// Each iteration is the median of a few loads; the counters are the last
+// iteration's medians per component, wall and CPU time.
 void MeasureLoad(benchmark::State& state, const std::vector<uint8_t>& bytes, int64_t components)
 {
-    double seconds = 0;
+    RunTimes median;
     for (auto _ : state) {
-        SilentEnvironment environment;
-        CPresentationManager manager;
-        manager.SetOwner(1, &environment);
-        const int32_t id = manager.CreatePresentation();
-        BufferedMemoryReader memory;
-        memory.SetBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        DataInputStream stream(&memory);
-        Guid document;
-        const auto start = std::chrono::steady_clock::now();
-        manager.ParseInto(&document, id, &stream, u"memory", nullptr, false, nullptr, nullptr);
-        const auto end = std::chrono::steady_clock::now();
-        if (!manager.FindPresentation(id)->IsReady())
-            throw std::runtime_error("the presentation did not load");
-        seconds += std::chrono::duration<double>(end - start).count();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        manager.DestroyAll();
+        median = MedianLoad(bytes, kRuns);
+        state.SetIterationTime(median.wallSeconds);
     }
-    state.counters["us_per_component"] =
-        benchmark::Counter(1e6 * seconds / static_cast<double>(state.iterations()) / static_cast<double>(components));
-    state.counters["components"] = static_cast<double>(components);
+    const auto count = static_cast<double>(components);
+    state.counters["us_per_component"] = MicrosecondsEach(median.wallSeconds, count);
+    state.counters["cpu_us_per_component"] = MicrosecondsEach(median.threadCpuSeconds, count);
+    state.counters["components"] = count;
+}
+
+// Times of `loads` loads of the bytes, added up.
+RunTimes TotalOfLoads(const std::vector<uint8_t>& bytes, uint32_t loads)
+{
+    RunTimes total;
+    for (uint32_t i = 0; i < loads; ++i) {
+        const RunTimes once = TimedLoad(bytes);
+        total.wallSeconds += once.wallSeconds;
+        total.threadCpuSeconds += once.threadCpuSeconds;
+        total.processCpuSeconds += once.processCpuSeconds;
+    }
+    return total;
+}
+
+// The flat list at 1,000 and at 100,000 components, loaded in alternating
+// turns (a turn of the small list loads it 100 times: as many components as
+// one large load), so both sizes see the same machine; medians over the
+// turns. `load_growth` is the cost per component at 100,000 over that at
+// 1,000: 1.0 when the load is linear.
+void BM_FlatListGrowth(benchmark::State& state)
+{
+    constexpr uint32_t kSmall = 1000;
+    constexpr uint32_t kLarge = 100000;
+    const std::vector<uint8_t> small = hostile::Siblings(kSmall);
+    const std::vector<uint8_t> large = hostile::Siblings(kLarge);
+    RunTimes smallMedian, largeMedian;
+    for (auto _ : state) {
+        std::vector<RunTimes> smallTurns, largeTurns;
+        for (int turn = 0; turn < kRuns; ++turn) {
+            if (turn % 2 == 0)
+                smallTurns.push_back(TotalOfLoads(small, kLarge / kSmall));
+            largeTurns.push_back(TimedLoad(large));
+            if (turn % 2 != 0)
+                smallTurns.push_back(TotalOfLoads(small, kLarge / kSmall));
+        }
+        smallMedian = MedianOf(std::move(smallTurns));
+        largeMedian = MedianOf(std::move(largeTurns));
+        state.SetIterationTime(largeMedian.wallSeconds);
+    }
+    const auto count = static_cast<double>(kLarge);
+    const auto ratio = [](double large, double small) { return small > 0.0 ? large / small : 0.0; };
+    state.counters["load_us_per_component"] = MicrosecondsEach(largeMedian.wallSeconds, count);
+    state.counters["load_cpu_us_per_component"] = MicrosecondsEach(largeMedian.threadCpuSeconds, count);
+    state.counters["small_us_per_component"] = MicrosecondsEach(smallMedian.wallSeconds, count);
+    state.counters["small_cpu_us_per_component"] = MicrosecondsEach(smallMedian.threadCpuSeconds, count);
+    state.counters["load_growth"] = ratio(largeMedian.wallSeconds, smallMedian.wallSeconds);
+    state.counters["load_growth_cpu"] = ratio(largeMedian.threadCpuSeconds, smallMedian.threadCpuSeconds);
 }
 
 void BM_FlatList(benchmark::State& state)
@@ -87,6 +160,7 @@ void BM_TemplateDiamond(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_FlatListGrowth)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatList)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainFromTheTop)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainFromTheBottom)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);

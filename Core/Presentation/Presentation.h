@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class CAsset;
 class CScene;
@@ -128,6 +129,7 @@ public:
     // loaded yet; true when there is no such asset.
     bool IsBuffered(const WideString& name);
     void SetLoadSnapshot(const TimeContextMap& contexts) { loadSnapshot_ = contexts; }
+    void SetLoadSnapshot(TimeContextMap&& contexts) { loadSnapshot_ = std::move(contexts); }
     const TimeContextMap& GetLoadSnapshot() const { return loadSnapshot_; }
 
     // The mediator's owner.

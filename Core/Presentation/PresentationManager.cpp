@@ -16,6 +16,7 @@
 #include "Core/Presentation/PresentationEnvironment.h"
 #include "Core/Utility/ClientMode.h"
 
+#include <utility>
 #include <mutex>
 #include <vector>
 
@@ -127,14 +128,19 @@ Guid* CPresentationManager::ParseInto(Guid* out, int32_t id, InputStream* stream
     context.presentation = presentation;
     context.progressSink = progressSink;
     const CLibrary::Contents before = context.library->GetContents();
-    Transmogrifier loader;
-    const HRESULT result = loader.Load(stream, context, guidA, guidB);
+    HRESULT result = S_OK;
+    Guid documentId;
+    {
+        // The parsed form is done with once converted: freed before the
+        // instances are built, it does not add to the load's peak.
+        Transmogrifier loader;
+        result = loader.Load(stream, context, guidA, guidB);
+        loader.GetDocumentGuid(documentId);
+    }
     // A half-converted file would leave assets and decoded items that no
     // instance refers to, or a library that later resolves half a tree.
     if (result < 0)
         context.library->RollBackTo(before);
-    Guid documentId;
-    loader.GetDocumentGuid(documentId);
     return FinishLoad(out, presentation, context, result, documentId, keepSnapshot);
 }
 
@@ -172,10 +178,13 @@ Guid* CPresentationManager::FinishLoad(Guid* out, CPresentation* presentation, L
         return out;
     if (context.olderVersion && environment_)
         environment_->OnNotify(PresentationEnvironment::kNotifyOlderVersion, presentation->GetId());
+    // The kept snapshot takes the load's contexts whole (a copy would clone
+    // every value) and the instances are built from it.
     if (keepSnapshot)
-        presentation->SetLoadSnapshot(context.contexts);
+        presentation->SetLoadSnapshot(std::move(context.contexts));
+    const TimeContextMap& contexts = keepSnapshot ? presentation->GetLoadSnapshot() : context.contexts;
     Guid result;
-    presentation->MergeState(&result, context.contexts, documentId);
+    presentation->MergeState(&result, contexts, documentId);
     *out = result;
     return out;
 }

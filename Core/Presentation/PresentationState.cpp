@@ -39,20 +39,10 @@ void ApplySnapshot(VAsset& asset, uint32_t typeCode, const MementoDiffState& sna
     if (!table)
         ThrowQVException(kSource, 1464, E_FAIL);
     Publishable* data = asset.GetPublishable();
-    MementoDiffState& state = const_cast<MementoDiffState&>(snapshot);
-    int32_t count = 0;
-    state.GetValueCount(count);
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t id = 0;
-        const DataValueRef& value = state.GetValueAt(i, id);
-        SetAttributeValue(*table, data, id, value);
-    }
-    state.GetParameterCount(&count);
-    for (int32_t i = 0; i < count; ++i) {
-        WideString name;
-        const CBVSParam& parameter = state.GetParameterAt(i, name);
-        data->AddParameter(name, parameter);
-    }
+    snapshot.ForEachValue(
+        [&](int32_t id, const DataValueRef& value) { SetAttributeValue(*table, data, id, value); });
+    snapshot.ForEachParameter(
+        [&](const WideString& name, const CBVSParam& parameter) { data->AddParameter(name, parameter); });
 }
 } // namespace
 

@@ -67,6 +67,12 @@ void CFBase::SetAttribute(int32_t id, const DataValueRef& value)
         attributes_.SetValue(id, value);
 }
 
+void CFBase::SetAttribute(int32_t id, DataValueRef&& value)
+{
+    if (!value.IsEmpty())
+        attributes_.SetValue(id, std::move(value));
+}
+
 void CFBase::GetAttributeCount(int32_t* count) const
 {
     if (!count)

@@ -6,6 +6,7 @@
 #include "Core/Utility/MementoDiffState.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CFBase {
@@ -27,6 +28,7 @@ public:
 
     // A null (empty) value is ignored.
     void SetAttribute(int32_t id, const DataValueRef& value);
+    void SetAttribute(int32_t id, DataValueRef&& value);
     void SetAttribute(const std::pair<int32_t, DataValueRef>& entry) { SetAttribute(entry.first, entry.second); }
     bool HasAttribute(int32_t id) const { return attributes_.HasValue(id); }
     DataValueRef& GetAttribute(int32_t id) { return attributes_.GetValue(id); }
@@ -41,6 +43,9 @@ public:
 
     void CopyAttributesFrom(const MementoDiffState& state) { attributes_ = state; }
     const MementoDiffState& GetAttributes() const noexcept { return attributes_; }
+    // Moves the attribute store out: the node is left without attributes
+    // and parameters. For a reader that is done with the node.
+    MementoDiffState TakeAttributes() noexcept { return std::move(attributes_); }
 
     void SetClosed(bool flag) noexcept { closed_ = flag; }
     void GetClosed(bool* flag) const;

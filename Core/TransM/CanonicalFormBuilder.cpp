@@ -81,7 +81,7 @@ void CanonicalFormBuilder::Attribute(uint16_t tag, std::unique_ptr<DataValueRef>
     }
     const int32_t id = converter_.TagToAttribute(tag);
     if (current_)
-        current_->SetAttribute(id, *value);
+        current_->SetAttribute(id, std::move(*value));
 }
 
 void CanonicalFormBuilder::EndElement(uint16_t tag)

@@ -227,22 +227,12 @@ Publishable* Transmogrifier::CreateDataObject(uint32_t typeCode, CFBase& node)
     std::unique_ptr<AttributeTable> table(AttributeTableRegistry::Create(typeCode, nullptr));
     if (!table)
         Raise(567, kNoTypeTables);
-    int32_t attributes = 0;
-    node.GetAttributeCount(&attributes);
-    for (int32_t i = 0; i < attributes; ++i) {
-        int32_t id = 0;
-        const DataValueRef& value = node.GetAttributeAt(i, id);
-        // Ids the type's table does not know, the structural ones among
-        // them, are skipped.
-        SetAttributeValue(*table, data.get(), id, value);
-    }
-    int32_t parameters = 0;
-    node.GetParameterCount(&parameters);
-    for (int32_t i = 0; i < parameters; ++i) {
-        WideString name;
-        const CBVSParam& parameter = node.GetParameterAt(i, name);
-        data->AddParameter(name, parameter);
-    }
+    const MementoDiffState& state = node.GetAttributes();
+    // Ids the type's table does not know, the structural ones among them,
+    // are skipped.
+    state.ForEachValue([&](int32_t id, const DataValueRef& value) { SetAttributeValue(*table, data.get(), id, value); });
+    state.ForEachParameter(
+        [&](const WideString& name, const CBVSParam& parameter) { data->AddParameter(name, parameter); });
     return data.release();
 }
 
@@ -265,6 +255,9 @@ void Transmogrifier::ConvertLibraryItem(CFBase& node)
     }
     DataInputStream reader(&memory);
     library_->AddSharedBuffer(objectId, &reader, typeCode, mimeType);
+    // The library keeps what it decoded from the bytes; the form's copy goes
+    // now, so a large file's items are never all held twice.
+    node.TakeAttributes();
 }
 
 TimeContextRecord* Transmogrifier::FindContext(const Guid& contextId, int32_t line)
@@ -339,7 +332,8 @@ void Transmogrifier::ConvertObjectState(const Guid& contextId, CFBase& node)
     record.sourceId = IdAttribute(node, kAttrSourceObjectId);
     record.typeCode = static_cast<uint32_t>(LongAttribute(node, kAttrTypeCode));
     record.contextId = contextId;
-    record.snapshot = node.GetAttributes();
+    // The node is not read again: its values move into the record uncloned.
+    record.snapshot = node.TakeAttributes();
     if (TimeContextRecord* context = FindContext(contextId, 1240))
         context->objects.emplace(record.objectId, std::move(record));
 }

@@ -120,12 +120,20 @@ bool Guid::IsNull() const noexcept { return *this == Guid(); }
 
 bool Guid::operator<(const Guid& other) const noexcept
 {
-    uint32_t mine[4], theirs[4];
-    GetWords(mine);
-    other.GetWords(theirs);
-    for (int i = 0; i < 4; ++i)
-        if (mine[i] != theirs[i])
-            return mine[i] < theirs[i];
+    // Word by word, each made only when the ones before are equal: maps by
+    // id compare often, and ids mostly differ in their first word.
+    if (record_.Data1 != other.record_.Data1)
+        return record_.Data1 < other.record_.Data1;
+    const uint32_t mine = uint32_t{record_.Data2} | uint32_t{record_.Data3} << 16;
+    const uint32_t theirs = uint32_t{other.record_.Data2} | uint32_t{other.record_.Data3} << 16;
+    if (mine != theirs)
+        return mine < theirs;
+    for (int offset = 0; offset < 8; offset += 4) {
+        const uint32_t a = LittleEndianWord(record_.Data4 + offset);
+        const uint32_t b = LittleEndianWord(other.record_.Data4 + offset);
+        if (a != b)
+            return a < b;
+    }
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "Common/Code/QVExceptionClass.h"
 
 #include <iterator>
+#include <utility>
 
 namespace {
 constexpr char16_t kSource[] = u"Core\\Utility\\MementoDiffState";
@@ -36,6 +37,13 @@ void MementoDiffState::SetValue(int32_t id, const DataValueRef& value)
     if (value.IsEmpty())
         ThrowQVException(kSource, __LINE__, E_FAIL);
     values_[id] = value;
+}
+
+void MementoDiffState::SetValue(int32_t id, DataValueRef&& value)
+{
+    if (value.IsEmpty())
+        ThrowQVException(kSource, __LINE__, E_FAIL);
+    values_[id] = std::move(value);
 }
 
 void MementoDiffState::GetParameterCount(int32_t* count) const

@@ -12,6 +12,9 @@ public:
     MementoDiffState() = default;
     MementoDiffState(const MementoDiffState&) = default;
     MementoDiffState& operator=(const MementoDiffState&) = default;
+    // Moving hands the values over without cloning them.
+    MementoDiffState(MementoDiffState&&) noexcept = default;
+    MementoDiffState& operator=(MementoDiffState&&) noexcept = default;
     virtual ~MementoDiffState() = default;
 
     void GetValueCount(int32_t& count) const noexcept { count = static_cast<int32_t>(values_.size()); }
@@ -22,6 +25,23 @@ public:
     // Keeps a clone of the holder's value; an empty holder raises E_FAIL
     // (a snapshot holds only values it can compare).
     void SetValue(int32_t id, const DataValueRef& value);
+    // Keeps the value itself, which the holder gives up.
+    void SetValue(int32_t id, DataValueRef&& value);
+
+    // Every value in ascending id order, then every parameter in name order,
+    // in one pass each (reaching them by index walks from the first).
+    template <typename Visit>
+    void ForEachValue(Visit&& visit) const
+    {
+        for (const auto& [id, value] : values_)
+            visit(id, value);
+    }
+    template <typename Visit>
+    void ForEachParameter(Visit&& visit) const
+    {
+        for (const auto& [name, parameter] : parameters_)
+            visit(name, parameter);
+    }
 
     void GetParameterCount(int32_t* count) const;
     CBVSParam& GetParameterAt(int32_t index, WideString& name);

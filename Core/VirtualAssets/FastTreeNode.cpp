@@ -94,6 +94,13 @@ void FastTreeNode::InsertChildSorted(FastTreeNode* node)
     if (HasChild(node))
         RaiseNodeFault(__LINE__);
     const int32_t key = node->GetSortKey();
+    // Children mostly arrive in order (a file's links, equal priorities):
+    // those go last without a search through the list.
+    if (children_.empty() || children_.back()->GetSortKey() >= key) {
+        children_.push_back(node);
+        IndexChild(node);
+        return;
+    }
     const auto at = std::partition_point(children_.begin(), children_.end(),
                                          [key](const FastTreeNode* child) { return child->GetSortKey() >= key; });
     children_.insert(at, node);

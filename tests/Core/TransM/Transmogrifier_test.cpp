@@ -3,6 +3,8 @@
 #include "Core/Presentation/PresentationEnvironment.h"
 #include "Core/Presentation/PresentationManager.h"
 #include "Core/TransM/LoadProgressSink.h"
+#include "Core/TransM/PresentationFileFormat.h"
+#include "Core/TransM/TimeContextMap.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/VAsset.h"
 #include "IO/BufferedMemoryReader.h"
@@ -144,13 +146,13 @@ protected:
     }
     ~LoadTest() override { manager.DestroyAll(); }
 
-    HRESULT Load(const std::vector<uint8_t>& bytes)
+    HRESULT Load(const std::vector<uint8_t>& bytes, bool keepSnapshot = false)
     {
         BufferedMemoryReader memory;
         memory.SetBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()));
         DataInputStream stream(&memory);
         Guid document;
-        manager.ParseInto(&document, id, &stream, u"file:///demo.qx", &sink, false, nullptr, nullptr);
+        manager.ParseInto(&document, id, &stream, u"file:///demo.qx", &sink, keepSnapshot, nullptr, nullptr);
         return sink.completed;
     }
     int32_t AssetCount() const
@@ -207,6 +209,35 @@ TEST_F(LoadTest, AFileBecomesAssetsDecodedItemsAndInstances)
     for (const auto& entry : log.Entries())
         orphanLogged |= entry.text.find("ERROR: This presentation contains orphan assets.") != std::string::npos;
     EXPECT_TRUE(orphanLogged);
+}
+
+// The load hands its states to the kept snapshot rather than copying them:
+// the snapshot must still hold every object with its values, and rebuild the
+// same instances.
+TEST_F(LoadTest, AKeptSnapshotHoldsTheLoadedStatesAndRebuildsThem)
+{
+    ASSERT_EQ(Load(StandardFile(), true), S_OK);
+    const TimeContextMap& snapshot = presentation->GetLoadSnapshot();
+    ASSERT_EQ(snapshot.size(), 1u);
+    const TimeContextRecord& context = snapshot.begin()->second;
+    EXPECT_EQ(context.objects.size(), 6u);
+    EXPECT_EQ(context.links.size(), 5u);
+    for (const auto& [objectId, object] : context.objects) {
+        Guid stored;
+        object.snapshot.ForEachValue([&](int32_t attribute, const DataValueRef& value) {
+            if (attribute == kAttrObjectId)
+                stored = value.AsGuid();
+        });
+        EXPECT_EQ(stored, objectId);
+    }
+
+    presentation->Reset();
+    VAsset* layer = presentation->FindInstance(kLayer);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetAssetParent(), presentation->FindInstance(RootId()));
+    ASSERT_NE(presentation->FindInstance(kCamera), nullptr);
+    EXPECT_EQ(presentation->FindInstance(kCamera)->GetAssetParent(), layer);
+    EXPECT_EQ(presentation->GetLoadSnapshot().begin()->second.objects.size(), 6u);
 }
 
 TEST_F(LoadTest, LoadFromUrlResolvesAgainstTheBaseUrl)
