@@ -199,10 +199,9 @@ bool ScriptEngine::RunScript(const char* fileName, const char* source, size_t le
         ScriptContext* context = FindContext(scriptId);
         if (!context)
             context = contexts_.emplace(scriptId, std::make_unique<ScriptContext>(*this)).first->second.get();
-        return RunGuarded(scriptId, [&] {
-            NarrowString result;
-            return context->Evaluate(fileName, source, length, scope, &result);
-        });
+        // A behavior's program has no use for its completion value, which
+        // may be a string of many megabytes.
+        return RunGuarded(scriptId, [&] { return context->Evaluate(fileName, source, length, scope, nullptr); });
     });
 }
 
