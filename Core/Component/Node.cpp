@@ -10,6 +10,7 @@
 #include "Core/VirtualAssets/NodePublishable.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\Component\\Node";
@@ -96,7 +97,7 @@ bool CNode::InheritedOrBehaviorInteractive(FrameContext& frame)
 {
     if (frame.traversal.inheritedInteractiveStack.Top())
         return true;
-    for (const CAsset* behavior : GetOrCreateChildList(kTypeBehavior))
+    for (const CAsset* behavior : ReadChildList(kTypeBehavior))
         if (behavior->IsInteractive())
             return true;
     return false;
@@ -151,7 +152,7 @@ bool CNode::Traverse(PickContext& pick)
     if (!eligible && !pick.forced)
         return false;
     pick.path.push_back(this);
-    for (auto& [key, list] : ChildLists()) {
+    for (const auto& [key, list] : std::as_const(*this).ChildLists()) {
         if ((key & kNodeKeyMask) != kNodeKeyTop)
             continue;
         for (size_t i = 0; i < list.size(); ++i)
