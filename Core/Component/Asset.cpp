@@ -8,6 +8,7 @@
 #include "Core/RenderInterface/RenderObject.h"
 #include "Core/Utility/AssetTypeRegistry.h"
 #include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/Prefetch.h"
 #include "Core/VirtualAssets/DOMManagerRegistry.h"
 #include "Core/VirtualAssets/Publishable.h"
 #include "Core/VirtualAssets/TreeShapeVersion.h"
@@ -24,6 +25,9 @@ constexpr HRESULT kAttachedToItself = MakeHResult(0x8004574Eu);
 constexpr HRESULT kNotAttachable = MakeHResult(0x8004574Fu);
 
 std::atomic<int32_t> g_nextId{0};
+
+// How many slots ahead the update walk asks for the components it will reach.
+constexpr int32_t kReadAhead = 8;
 
 // The type name followed by the decimal id.
 WideString DefaultName(const WideString& typeName, int32_t id)
@@ -175,6 +179,7 @@ void CAsset::WalkInOrder(FrameContext& frame, size_t base)
     // The path is kept as the walk through the lists would keep it, so that
     // when a step changes the trees' shape that walk takes over from here.
     int32_t at = 1;
+    const auto count = static_cast<int32_t>(slots.size());
     while (path.size() > base && TreeShapeVersion::Current() == version) {
         if (at >= ends.back()) {
             CAsset* entered = path.back().asset;
@@ -183,6 +188,13 @@ void CAsset::WalkInOrder(FrameContext& frame, size_t base)
             entered->FinishUpdate(frame);
             continue;
         }
+        if (at + kReadAhead < count) {
+            const SceneWalkOrder::Slot& ahead = slots[static_cast<size_t>(at + kReadAhead)];
+            PrefetchLines<6>(ahead.asset);
+            PrefetchLines<2>(ahead.data);
+        }
+        if (at + kReadAhead / 2 < count)
+            slots[static_cast<size_t>(at + kReadAhead / 2)].asset->PrefetchFrameData();
         const SceneWalkOrder::Slot& slot = slots[static_cast<size_t>(at)];
         path.back().key = slot.key;
         path.back().index = size_t{slot.index} + 1;
@@ -216,7 +228,7 @@ void CAsset::FlattenWalkOrder(SceneWalkOrder& order)
 {
     order.Restart(this);
     std::vector<SceneWalkOrder::Slot>& slots = order.Slots();
-    slots.push_back({this, 0, 0, 0});
+    slots.push_back({this, 0, 0, 0, publishable_});
     struct Open {
         CAsset* asset;
         uint32_t key;
@@ -232,7 +244,7 @@ void CAsset::FlattenWalkOrder(SceneWalkOrder& order)
             open.pop_back();
             continue;
         }
-        slots.push_back({child, 0, top.key, static_cast<uint32_t>(top.index - 1)});
+        slots.push_back({child, 0, top.key, static_cast<uint32_t>(top.index - 1), child->GetPublishable()});
         open.push_back({child, 0, 0, slots.size() - 1});
     }
 }

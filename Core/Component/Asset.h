@@ -44,6 +44,9 @@ public:
     virtual bool IsSuppressed() const { return suppressed_; }
     virtual bool Update(FrameContext& frame);
     virtual void FinishUpdate(FrameContext& frame);
+    // Asks for what this component's update will read beyond itself and its
+    // data object (a hint only: nothing changes).
+    virtual void PrefetchFrameData() const {}
     virtual void OnParentActiveChanged(bool /*parentActive*/) {}
     virtual void OnActivationChanged(bool /*activated*/) {}
     virtual RenderObject* GetRenderObject() { return nullptr; }

@@ -118,6 +118,17 @@ bool CNode::Update(FrameContext& frame)
     return true;
 }
 
+void CNode::PrefetchFrameData() const
+{
+    // The transform's inputs are shared values, each its own object.
+    if (!nodePublishable_)
+        return;
+    __builtin_prefetch(nodePublishable_->GetScale().Get());
+    __builtin_prefetch(nodePublishable_->GetPivot().Get());
+    __builtin_prefetch(nodePublishable_->GetRotation().Get());
+    __builtin_prefetch(nodePublishable_->GetPosition().Get());
+}
+
 void CNode::FinishUpdate(FrameContext& frame)
 {
     CTraversalStack& walk = frame.traversal;

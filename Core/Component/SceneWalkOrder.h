@@ -19,6 +19,8 @@ public:
         // The key of the parent's list holding it and its index there.
         uint32_t key;
         uint32_t index;
+        // Its data object, which its step reads, to ask for early.
+        const void* data;
     };
 
     bool IsCurrentFor(const CAsset* root) const;

@@ -2,10 +2,14 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Utility/ClientMode.h"
+#include "Core/Utility/Prefetch.h"
 #include "Core/VirtualAssets/TreeShapeVersion.h"
 #include "Core/VirtualAssets/VTimeAspect.h"
 
 namespace {
+// How many slots ahead the loop asks for the nodes it will reach.
+constexpr size_t kReadAhead = 8;
+
 // In client mode a held time base follows its clock, which the host sets.
 int32_t OwnTime(VTimeAspect& node, int32_t frameTime)
 {
@@ -33,6 +37,11 @@ bool TimeFastTree::Update(int32_t frameTime, std::vector<VTimeAspect*>& collecte
     childTimes_.resize(slots_.size());
     bool rootVisit = false;
     for (size_t at = 0; at < slots_.size();) {
+        if (at + kReadAhead < slots_.size()) {
+            const Slot& ahead = slots_[at + kReadAhead];
+            PrefetchLines<2>(ahead.node);
+            PrefetchLines<4>(ahead.peer);
+        }
         const Slot& slot = slots_[at];
         const int32_t parentTime = slot.parent < 0 ? rootTime : childTimes_[static_cast<size_t>(slot.parent)];
         const bool visit = Step(frameTime, parentTime, *slot.node, childTimes_[at], collected);
@@ -104,7 +113,7 @@ void TimeFastTree::Flatten(VTimeAspect* root)
     flattenedRoot_ = root;
     flattened_ = true;
     slots_.clear();
-    slots_.push_back({root, -1, 0, 0});
+    slots_.push_back({root, -1, 0, 0, root->FramePeer()});
     // Pre-order with an explicit stack of (slot, next child index).
     std::vector<std::pair<int32_t, int32_t>> open{{0, 0}};
     while (!open.empty()) {
@@ -121,7 +130,7 @@ void TimeFastTree::Flatten(VTimeAspect* root)
             continue;
         }
         const auto childSlot = static_cast<int32_t>(slots_.size());
-        slots_.push_back({child, slot, 0, index - 1});
+        slots_.push_back({child, slot, 0, index - 1, child->FramePeer()});
         open.emplace_back(childSlot, 0);
     }
 }

@@ -31,6 +31,8 @@ public:
         int32_t parent;
         int32_t end;
         int32_t childIndex;
+        // What its frame step also writes (its component), to ask for early.
+        const void* peer;
     };
     // The flattened order the last update walked (tests compare it with a
     // fresh walk of the child lists).
