@@ -66,7 +66,7 @@ public:
         }
         for (int32_t id = 1; id < kCount - kSpares; ++id) {
             int32_t parent = (id * 7 + 3) % id;
-            while (At(parent)->GetTypeCode() == kTypeBehavior)
+            while (At(parent)->GetTypeCode() == uint32_t{kTypeBehavior})
                 --parent;
             At(id)->SetPriority(id % 3);
             At(parent)->AddChild(At(id));

@@ -114,7 +114,6 @@ void ScheduleChanges(Forest& forest, int32_t count)
         forest.At(12)->sortKey = 5;
         forest.At(12)->GetFirstTimeParent()->SortChildren();
     };
-    (void)spareChild;
 }
 } // namespace
 
