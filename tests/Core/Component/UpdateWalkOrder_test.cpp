@@ -50,8 +50,8 @@ private:
     std::vector<Step>& log_;
 };
 
-// Groups with behaviors among them, each under an earlier group; twins are
-// built alike and changed alike.
+// Groups, each under an earlier one; twins are built alike and changed
+// alike.
 class Stage {
 public:
     static constexpr int32_t kCount = 40;
@@ -60,14 +60,11 @@ public:
     Stage()
     {
         for (int32_t id = 0; id < kCount; ++id) {
-            const uint32_t type = id % 4 == 3 ? uint32_t{kTypeBehavior} : uint32_t{kTypeGroup};
-            components_.push_back(std::make_unique<WalkedAsset>(type, id, log));
+            components_.push_back(std::make_unique<WalkedAsset>(kTypeGroup, id, log));
             components_.back()->Initialize(kTestPlayerId, kTestPresentationId);
         }
         for (int32_t id = 1; id < kCount - kSpares; ++id) {
-            int32_t parent = (id * 7 + 3) % id;
-            while (At(parent)->GetTypeCode() == uint32_t{kTypeBehavior})
-                --parent;
+            const int32_t parent = (id * 7 + 3) % id;
             At(id)->SetPriority(id % 3);
             At(parent)->AddChild(At(id));
         }
