@@ -4,29 +4,25 @@
 // 100,000 box models, flat under the layer or in towers 20 boxes deep, and
 // a flat scene with 1,000 boxes turned by animation tracks.
 //
-// Counters: `ns_per_node` is the frame's CPU time on this thread over the
-// boxes (the argument), so other work on a shared machine does not inflate
-// it; `allocs_per_frame` counts the heap allocations the frames make;
+// Counters: `ns_per_node` is the median frame's CPU time on this thread over
+// the boxes (the argument), so other work on a shared machine does not
+// inflate it; `wall_ns_per_node` is the same for the median frame's wall
+// time; `allocs_per_frame` counts the heap allocations the frames make;
 // `items` is how many render items the last pass ordered.
 #include "bench/AllocationCounter.h"
 #include "bench/BoxScene.h"
+#include "bench/InterleavedRuns.h"
 #include "bench/ItemSortingRenderContext.h"
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int32_t kAnimatedBoxes = 1000;
-
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // Building 100,000 boxes takes longer than measuring them: the scene of the
 // last shape asked for is kept for the benchmark's further runs.
@@ -50,19 +46,27 @@ void MeasureTicks(benchmark::State& state, BoxHierarchy hierarchy, int32_t anima
         scene.Tick(context);
         context.Render();
     }
-    double seconds = 0.0;
-    uint64_t allocations = 0;
-    for (auto _ : state) {
-        const AllocationTally tally;
-        const double start = ThreadSeconds();
+    const std::function<void()> frame = [&] {
         scene.Tick(context);
         context.Render();
-        seconds += ThreadSeconds() - start;
-        allocations += tally.Count();
+    };
+    std::vector<RunTimes> frames;
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        uint64_t counted = 0;
+        RunTimes times;
+        {
+            const AllocationTally tally;
+            times = TimeOnce(frame);
+            counted = tally.Count();
+        }
+        allocations += counted;
+        frames.push_back(times);
     }
-    const auto frames = static_cast<double>(state.iterations());
-    state.counters["ns_per_node"] = seconds * 1e9 / frames / boxes;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    const RunTimes median = MedianOf(std::move(frames));
+    state.counters["ns_per_node"] = median.threadCpuSeconds * 1e9 / boxes;
+    state.counters["wall_ns_per_node"] = median.wallSeconds * 1e9 / boxes;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["items"] = static_cast<double>(context.ItemsOfLastPass());
 }
 

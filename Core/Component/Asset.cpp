@@ -8,8 +8,10 @@
 #include "Core/RenderInterface/RenderObject.h"
 #include "Core/Utility/AssetTypeRegistry.h"
 #include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/Prefetch.h"
 #include "Core/VirtualAssets/DOMManagerRegistry.h"
 #include "Core/VirtualAssets/Publishable.h"
+#include "Core/VirtualAssets/TreeShapeVersion.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +25,9 @@ constexpr HRESULT kAttachedToItself = MakeHResult(0x8004574Eu);
 constexpr HRESULT kNotAttachable = MakeHResult(0x8004574Fu);
 
 std::atomic<int32_t> g_nextId{0};
+
+// How many slots ahead the update walk asks for the components it will reach.
+constexpr int32_t kReadAhead = 8;
 
 // The type name followed by the decimal id.
 WideString DefaultName(const WideString& typeName, int32_t id)
@@ -58,6 +63,8 @@ CAsset::CAsset(const char16_t* typeName, uint32_t typeCode)
 
 CAsset::~CAsset()
 {
+    if (!childLists_.empty())
+        TreeShapeVersion::Bump();
     childLists_.clear();
     delete publishable_;
 }
@@ -139,24 +146,107 @@ bool CAsset::UpdateTree(FrameContext& frame)
     // The frame's path may already hold an outer walk: this one works above it.
     std::vector<FrameContext::UpdateStep>& path = frame.updatePath;
     const size_t base = path.size();
+    SceneWalkOrder& order = frame.walkOrder;
+    const bool flat = !order.InUse();
     try {
         path.push_back({this, 0, 0});
-        while (path.size() > base) {
-            FrameContext::UpdateStep& step = path.back();
-            CAsset* entered = step.asset;
-            CAsset* child = entered->NextChild(step.key, step.index);
-            if (!child) {
-                path.pop_back();
-                entered->FinishUpdate(frame);
-            } else if (child->EnterUpdate(frame)) {
-                path.push_back({child, 0, 0});
-            }
+        if (flat) {
+            order.SetInUse(true);
+            WalkInOrder(frame, base);
+            order.SetInUse(false);
         }
+        WalkChildLists(frame, base);
     } catch (...) {
         path.resize(base);
+        if (flat)
+            order.SetInUse(false);
         throw;
     }
     return true;
+}
+
+void CAsset::WalkInOrder(FrameContext& frame, size_t base)
+{
+    SceneWalkOrder& order = frame.walkOrder;
+    if (!order.IsCurrentFor(this))
+        FlattenWalkOrder(order);
+    const uint64_t version = order.Version();
+    const std::vector<SceneWalkOrder::Slot>& slots = order.Slots();
+    std::vector<int32_t>& ends = order.OpenEnds();
+    ends.clear();
+    ends.push_back(slots.front().end);
+    std::vector<FrameContext::UpdateStep>& path = frame.updatePath;
+    // The path is kept as the walk through the lists would keep it, so that
+    // when a step changes the trees' shape that walk takes over from here.
+    int32_t at = 1;
+    const auto count = static_cast<int32_t>(slots.size());
+    while (path.size() > base && TreeShapeVersion::Current() == version) {
+        if (at >= ends.back()) {
+            CAsset* entered = path.back().asset;
+            path.pop_back();
+            ends.pop_back();
+            entered->FinishUpdate(frame);
+            continue;
+        }
+        if (at + kReadAhead < count) {
+            const SceneWalkOrder::Slot& ahead = slots[static_cast<size_t>(at + kReadAhead)];
+            PrefetchLines<6>(ahead.asset);
+            PrefetchLines<2>(ahead.data);
+        }
+        if (at + kReadAhead / 2 < count)
+            slots[static_cast<size_t>(at + kReadAhead / 2)].asset->PrefetchFrameData();
+        const SceneWalkOrder::Slot& slot = slots[static_cast<size_t>(at)];
+        path.back().key = slot.key;
+        path.back().index = size_t{slot.index} + 1;
+        if (slot.asset->EnterUpdate(frame)) {
+            path.push_back({slot.asset, 0, 0});
+            ends.push_back(slot.end);
+            ++at;
+        } else {
+            at = slot.end;
+        }
+    }
+}
+
+void CAsset::WalkChildLists(FrameContext& frame, size_t base)
+{
+    std::vector<FrameContext::UpdateStep>& path = frame.updatePath;
+    while (path.size() > base) {
+        FrameContext::UpdateStep& step = path.back();
+        CAsset* entered = step.asset;
+        CAsset* child = entered->NextChild(step.key, step.index);
+        if (!child) {
+            path.pop_back();
+            entered->FinishUpdate(frame);
+        } else if (child->EnterUpdate(frame)) {
+            path.push_back({child, 0, 0});
+        }
+    }
+}
+
+void CAsset::FlattenWalkOrder(SceneWalkOrder& order)
+{
+    order.Restart(this);
+    std::vector<SceneWalkOrder::Slot>& slots = order.Slots();
+    slots.push_back({this, 0, 0, 0, publishable_});
+    struct Open {
+        CAsset* asset;
+        uint32_t key;
+        size_t index;
+        size_t slot;
+    };
+    std::vector<Open> open{{this, 0, 0, 0}};
+    while (!open.empty()) {
+        Open& top = open.back();
+        CAsset* child = top.asset->NextChild(top.key, top.index);
+        if (!child) {
+            slots[top.slot].end = static_cast<int32_t>(slots.size());
+            open.pop_back();
+            continue;
+        }
+        slots.push_back({child, 0, top.key, static_cast<uint32_t>(top.index - 1), child->GetPublishable()});
+        open.push_back({child, 0, 0, slots.size() - 1});
+    }
 }
 
 CAsset* CAsset::NextChild(uint32_t& key, size_t& index) const
@@ -289,6 +379,7 @@ void CAsset::SortChildList(uint32_t key, ChildList& list)
 {
     if (list.size() < 2)
         return;
+    TreeShapeVersion::Bump();
     for (const CAsset* child : list)
         if (!child->publishable_)
             ThrowQVException(kSource, __LINE__, E_FAIL);
@@ -319,6 +410,7 @@ void CAsset::InsertSorted(uint32_t key, ChildList& list, CAsset* child)
         return ascending ? otherPriority <= priority : otherPriority >= priority;
     });
     list.insert(at, child);
+    TreeShapeVersion::Bump();
 }
 
 void CAsset::ResortChildren(uint32_t key) { SortChildList(key, GetOrCreateChildList(key)); }
@@ -394,8 +486,10 @@ void CAsset::RemoveChild(IAssetComponent* childInterface)
         return;
     ChildList& list = found->second;
     // From the back: RemoveAllChildren takes the last child first.
-    if (const auto at = std::find(list.rbegin(), list.rend(), child); at != list.rend())
+    if (const auto at = std::find(list.rbegin(), list.rend(), child); at != list.rend()) {
         list.erase(std::next(at).base());
+        TreeShapeVersion::Bump();
+    }
     child->SetParent(nullptr);
     child->SetActivated(false);
 }
@@ -461,4 +555,16 @@ void CAsset::RemoveParameter(const WideString& name)
     if (!publishable_)
         ThrowQVException(kSource, __LINE__, E_FAIL);
     publishable_->RemoveParameter(name);
+}
+
+CAsset::ChildList& CAsset::GetOrCreateChildList(uint32_t key)
+{
+    TreeShapeVersion::Bump();
+    return childLists_[key];
+}
+
+std::map<uint32_t, CAsset::ChildList>& CAsset::ChildLists() noexcept
+{
+    TreeShapeVersion::Bump();
+    return childLists_;
 }

@@ -16,6 +16,7 @@
 class CBVSParam;
 class FrameContext;
 class RenderObject;
+class SceneWalkOrder;
 
 class CAsset : public IAssetComponent {
 public:
@@ -43,6 +44,9 @@ public:
     virtual bool IsSuppressed() const { return suppressed_; }
     virtual bool Update(FrameContext& frame);
     virtual void FinishUpdate(FrameContext& frame);
+    // Asks for what this component's update will read beyond itself and its
+    // data object (a hint only: nothing changes).
+    virtual void PrefetchFrameData() const {}
     virtual void OnParentActiveChanged(bool /*parentActive*/) {}
     virtual void OnActivationChanged(bool /*activated*/) {}
     virtual RenderObject* GetRenderObject() { return nullptr; }
@@ -64,7 +68,8 @@ public:
     virtual int32_t GetChildTypeCount() const { return static_cast<int32_t>(childLists_.size()); }
     virtual CAsset* GetChildAt(uint32_t key, int32_t index) const;
     virtual uint32_t GetChildTypeAt(int32_t n) const;
-    virtual ChildList& GetOrCreateChildList(uint32_t key) { return childLists_[key]; }
+    // Open to change: the frame walk's flattened order is remade.
+    virtual ChildList& GetOrCreateChildList(uint32_t key);
     virtual void RemoveAllChildren(bool recursive);
     void ResortChildren(uint32_t key) override;
     virtual void NotifyAttached(CAsset* parent);
@@ -146,7 +151,12 @@ protected:
             for (size_t i = 0; i < list.size(); ++i)
                 visit(list[i]);
     }
-    std::map<uint32_t, ChildList>& ChildLists() noexcept { return childLists_; }
+    // Open to change: the frame walk's flattened order is remade.
+    std::map<uint32_t, ChildList>& ChildLists() noexcept;
+    const std::map<uint32_t, ChildList>& ChildLists() const noexcept { return childLists_; }
+    // The list of one key for reading (an empty one is made for a new key,
+    // which does not change what the walk meets).
+    const ChildList& ReadChildList(uint32_t key) { return childLists_[key]; }
     // Raises from this module with the components' general code.
     [[noreturn]] static void Raise(const char16_t* source, int32_t line);
 
@@ -159,6 +169,12 @@ private:
     // After a Priority change: puts this child in its place among its siblings.
     void ResortSiblings();
     void InsertSorted(uint32_t key, ChildList& list, CAsset* child);
+    // The update walk below this component over the frame's flattened order,
+    // until it ends or a step changes the trees' shape.
+    void WalkInOrder(FrameContext& frame, size_t base);
+    // The update walk over the live child lists from where the path stands.
+    void WalkChildLists(FrameContext& frame, size_t base);
+    void FlattenWalkOrder(SceneWalkOrder& order);
 
     std::map<uint32_t, ChildList> childLists_;
     Publishable* publishable_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The record one frame's walk hands down the tree: the camera the layers
 // publish and the traversal state. Built once per presentation.
+#include "Core/Component/SceneWalkOrder.h"
 #include "Core/Component/TraversalStack.h"
 
 #include <cstddef>
@@ -31,4 +32,6 @@ public:
         size_t index;
     };
     std::vector<UpdateStep> updatePath;
+    // The components the update walk enters, in its order.
+    SceneWalkOrder walkOrder;
 };

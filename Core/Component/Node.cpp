@@ -10,6 +10,7 @@
 #include "Core/VirtualAssets/NodePublishable.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\Component\\Node";
@@ -96,7 +97,7 @@ bool CNode::InheritedOrBehaviorInteractive(FrameContext& frame)
 {
     if (frame.traversal.inheritedInteractiveStack.Top())
         return true;
-    for (const CAsset* behavior : GetOrCreateChildList(kTypeBehavior))
+    for (const CAsset* behavior : ReadChildList(kTypeBehavior))
         if (behavior->IsInteractive())
             return true;
     return false;
@@ -115,6 +116,17 @@ bool CNode::Update(FrameContext& frame)
     opacity_ = walk.opacityStack.Top();
     walk.boundsStack.Push(displayEntries_[0].box);
     return true;
+}
+
+void CNode::PrefetchFrameData() const
+{
+    // The transform's inputs are shared values, each its own object.
+    if (!nodePublishable_)
+        return;
+    __builtin_prefetch(nodePublishable_->GetScale().Get());
+    __builtin_prefetch(nodePublishable_->GetPivot().Get());
+    __builtin_prefetch(nodePublishable_->GetRotation().Get());
+    __builtin_prefetch(nodePublishable_->GetPosition().Get());
 }
 
 void CNode::FinishUpdate(FrameContext& frame)
@@ -151,7 +163,7 @@ bool CNode::Traverse(PickContext& pick)
     if (!eligible && !pick.forced)
         return false;
     pick.path.push_back(this);
-    for (auto& [key, list] : ChildLists()) {
+    for (const auto& [key, list] : std::as_const(*this).ChildLists()) {
         if ((key & kNodeKeyMask) != kNodeKeyTop)
             continue;
         for (size_t i = 0; i < list.size(); ++i)

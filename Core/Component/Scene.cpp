@@ -98,7 +98,7 @@ bool CScene::HitTest(PickContext* pick)
     if (!pick)
         Raise(kSource, __LINE__);
     // A copy: a layer's walk must not see the list change under it.
-    const ChildList layers = GetOrCreateChildList(kTypeLayer);
+    const ChildList layers = ReadChildList(kTypeLayer);
     bool walked = false;
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
         if (auto* node = dynamic_cast<CNode*>(*layer))

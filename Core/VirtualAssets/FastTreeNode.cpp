@@ -2,6 +2,7 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Utility/PresentationLimits.h"
+#include "Core/VirtualAssets/TreeShapeVersion.h"
 
 #include <algorithm>
 #include <utility>
@@ -26,6 +27,7 @@ constexpr size_t kIndexedChildren = 32;
 
 void FastTreeNode::Reset()
 {
+    TreeShapeVersion::Bump();
     parents_.clear();
     children_.clear();
     childIndex_.reset();
@@ -87,6 +89,7 @@ void FastTreeNode::AddChild(FastTreeNode* node)
         RaiseNodeFault(__LINE__);
     children_.push_back(node);
     IndexChild(node);
+    TreeShapeVersion::Bump();
 }
 
 void FastTreeNode::InsertChildSorted(FastTreeNode* node)
@@ -105,6 +108,7 @@ void FastTreeNode::InsertChildSorted(FastTreeNode* node)
                                          [key](const FastTreeNode* child) { return child->GetSortKey() >= key; });
     children_.insert(at, node);
     IndexChild(node);
+    TreeShapeVersion::Bump();
 }
 
 FastTreeNode* FastTreeNode::GetChild(int32_t index) const
@@ -125,6 +129,7 @@ void FastTreeNode::RemoveChildAt(int32_t index)
     CheckIndex(index, children_.size(), __LINE__);
     UnindexChild(children_[static_cast<size_t>(index)]);
     children_.erase(children_.begin() + index);
+    TreeShapeVersion::Bump();
 }
 
 void FastTreeNode::RemoveChild(FastTreeNode* node)
@@ -135,6 +140,7 @@ void FastTreeNode::RemoveChild(FastTreeNode* node)
         RaiseNodeFault(__LINE__);
     UnindexChild(node);
     children_.erase(std::next(found).base());
+    TreeShapeVersion::Bump();
 }
 
 void FastTreeNode::ClearChildren()
@@ -143,10 +149,12 @@ void FastTreeNode::ClearChildren()
         child->RemoveParent(this);
     children_.clear();
     childIndex_.reset();
+    TreeShapeVersion::Bump();
 }
 
 void FastTreeNode::SortChildren()
 {
+    TreeShapeVersion::Bump();
     std::stable_sort(children_.begin(), children_.end(),
                      [](const FastTreeNode* a, const FastTreeNode* b) { return a->GetSortKey() > b->GetSortKey(); });
 }

@@ -2,15 +2,26 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Utility/ClientMode.h"
+#include "Core/Utility/Prefetch.h"
+#include "Core/VirtualAssets/TreeShapeVersion.h"
 #include "Core/VirtualAssets/VTimeAspect.h"
 
 namespace {
+// How many slots ahead the loop asks for the nodes it will reach.
+constexpr size_t kReadAhead = 8;
+
 // In client mode a held time base follows its clock, which the host sets.
 int32_t OwnTime(VTimeAspect& node, int32_t frameTime)
 {
     if (IsClientMode() && node.FollowsClock())
         return node.GetClockTime();
     return node.ComputeLocalTime(frameTime);
+}
+
+VTimeAspect* TimeChildAt(const VTimeAspect& node, int32_t index)
+{
+    FastTreeNode* at = node.GetChild(index);
+    return at ? at->AsTimeAspect() : nullptr;
 }
 } // namespace
 
@@ -20,27 +31,106 @@ bool TimeFastTree::Update(int32_t frameTime, std::vector<VTimeAspect*>& collecte
     if (!root)
         ThrowQVException(u"Core\\VirtualAssets\\TimeFastTree", __LINE__, E_FAIL);
     const int32_t rootTime = OwnTime(*root, frameTime);
-    return Propagate(frameTime, rootTime, root, collected);
+    if (!flattened_ || flattenedRoot_ != root || flattenedVersion_ != TreeShapeVersion::Current())
+        Flatten(root);
+    const uint64_t version = flattenedVersion_;
+    childTimes_.resize(slots_.size());
+    bool rootVisit = false;
+    for (size_t at = 0; at < slots_.size();) {
+        if (at + kReadAhead < slots_.size()) {
+            const Slot& ahead = slots_[at + kReadAhead];
+            PrefetchLines<2>(ahead.node);
+            PrefetchLines<4>(ahead.peer);
+        }
+        const Slot& slot = slots_[at];
+        const int32_t parentTime = slot.parent < 0 ? rootTime : childTimes_[static_cast<size_t>(slot.parent)];
+        const bool visit = Step(frameTime, parentTime, *slot.node, childTimes_[at], collected);
+        if (at == 0)
+            rootVisit = visit;
+        if (TreeShapeVersion::Current() != version) {
+            ContinueLive(frameTime, at, visit, collected);
+            break;
+        }
+        at = visit ? at + 1 : static_cast<size_t>(slot.end);
+    }
+    return rootVisit;
+}
+
+bool TimeFastTree::Step(int32_t frameTime, int32_t parentTime, VTimeAspect& node, int32_t& childTime,
+                        std::vector<VTimeAspect*>& collected)
+{
+    const bool visit = node.IsActiveAt(parentTime);
+    childTime = parentTime;
+    if (node.HasOwnTimeBase()) {
+        childTime = OwnTime(node, frameTime);
+    } else {
+        node.SetParentTime(parentTime);
+    }
+    if (node.WantsFrameCallback() && collect_)
+        collected.push_back(&node);
+    return visit;
 }
 
 bool TimeFastTree::Propagate(int32_t frameTime, int32_t parentTime, VTimeAspect* node,
                              std::vector<VTimeAspect*>& collected)
 {
-    bool visit = node->IsActiveAt(parentTime);
     int32_t localTime = parentTime;
-    if (node->HasOwnTimeBase()) {
-        localTime = OwnTime(*node, frameTime);
-    } else {
-        node->SetParentTime(parentTime);
-    }
-    if (node->WantsFrameCallback() && collect_)
-        collected.push_back(node);
+    bool visit = Step(frameTime, parentTime, *node, localTime, collected);
     if (visit) {
         for (int32_t i = 0; i < node->GetChildCount(); ++i) {
-            FastTreeNode* at = node->GetChild(i);
-            if (VTimeAspect* child = at ? at->AsTimeAspect() : nullptr)
+            if (VTimeAspect* child = TimeChildAt(*node, i))
                 visit = Propagate(frameTime, localTime, child, collected) || visit;
         }
     }
     return visit;
+}
+
+void TimeFastTree::ContinueLive(int32_t frameTime, size_t at, bool visit, std::vector<VTimeAspect*>& collected)
+{
+    // The slot's children, then each ancestor's children after the one the
+    // loop was in: what the recursive walk would still do from here.
+    const Slot& current = slots_[at];
+    if (visit) {
+        for (int32_t i = 0; i < current.node->GetChildCount(); ++i) {
+            if (VTimeAspect* child = TimeChildAt(*current.node, i))
+                Propagate(frameTime, childTimes_[at], child, collected);
+        }
+    }
+    for (size_t inner = at; slots_[inner].parent >= 0;) {
+        const auto outer = static_cast<size_t>(slots_[inner].parent);
+        VTimeAspect& parent = *slots_[outer].node;
+        for (int32_t i = slots_[inner].childIndex + 1; i < parent.GetChildCount(); ++i) {
+            if (VTimeAspect* child = TimeChildAt(parent, i))
+                Propagate(frameTime, childTimes_[outer], child, collected);
+        }
+        inner = outer;
+    }
+}
+
+void TimeFastTree::Flatten(VTimeAspect* root)
+{
+    flattenedVersion_ = TreeShapeVersion::Current();
+    flattenedRoot_ = root;
+    flattened_ = true;
+    slots_.clear();
+    slots_.push_back({root, -1, 0, 0, root->FramePeer()});
+    // Pre-order with an explicit stack of (slot, next child index).
+    std::vector<std::pair<int32_t, int32_t>> open{{0, 0}};
+    while (!open.empty()) {
+        auto& [slot, next] = open.back();
+        VTimeAspect& node = *slots_[static_cast<size_t>(slot)].node;
+        VTimeAspect* child = nullptr;
+        int32_t index = next;
+        while (!child && index < node.GetChildCount())
+            child = TimeChildAt(node, index++);
+        next = index;
+        if (!child) {
+            slots_[static_cast<size_t>(slot)].end = static_cast<int32_t>(slots_.size());
+            open.pop_back();
+            continue;
+        }
+        const auto childSlot = static_cast<int32_t>(slots_.size());
+        slots_.push_back({child, slot, 0, index - 1, child->FramePeer()});
+        open.emplace_back(childSlot, 0);
+    }
 }

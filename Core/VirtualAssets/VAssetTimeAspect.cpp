@@ -7,6 +7,8 @@
 
 void VAssetTimeAspect::SetFlag(bool flag) { asset_.SetFlag(flag); }
 
+const void* VAssetTimeAspect::FramePeer() const { return asset_.HeldComponent(); }
+
 int32_t VAssetTimeAspect::GetSortKey() const { return asset_.GetSortKey(); }
 
 void VAssetTimeAspect::LinkTimeSubtree(VTimeAspect* child)

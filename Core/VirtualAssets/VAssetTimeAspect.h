@@ -15,6 +15,7 @@ public:
     void StoreFlag(bool flag) { VTimeAspect::SetFlag(flag); }
 
     void SetFlag(bool flag) override;
+    const void* FramePeer() const override;
     int32_t GetSortKey() const override;
     void LinkTimeSubtree(VTimeAspect* child) override;
     void OnFrame() override;

@@ -26,6 +26,9 @@ public:
     ~VTimeAspect() override;
 
     VTimeAspect* AsTimeAspect() noexcept override { return this; }
+    // Another object a frame's time step writes, or null: a hint for the
+    // walk to load it early.
+    virtual const void* FramePeer() const { return nullptr; }
     virtual void AddTimeParent(VTimeAspect* node) { AddParent(node); }
     virtual VTimeAspect* GetFirstTimeParent() const;
     virtual void RemoveTimeParent(VTimeAspect* node) { RemoveParent(node); }
