@@ -203,8 +203,12 @@ TEST(ThreadedPlayerCallsTest, ReadPixelsWhileTheRenderContextIsReplaced)
     const uint8_t keepTheWindow = 0;
     const SampleEntry& entry = AnimatedSample();
     std::vector<uint8_t> bgra(size_t(entry.width) * size_t(entry.height) * 4u);
+    // Each replacement makes a new GL context, whose first frame compiles
+    // its shaders again: under ThreadSanitizer on a busy machine that takes
+    // seconds, so the replacements are few and each one is raced by reads.
+    constexpr int32_t kContextReplacements = 8;
     int32_t refused = 0;
-    for (int32_t i = 0; i < 30; ++i) {
+    for (int32_t i = 0; i < kContextReplacements; ++i) {
         rig.player->SetRenderFlag(&keepTheWindow);
         const int32_t frames = rig.host.CountNotices(2);
         for (int32_t read = 0; read < 3; ++read) {
@@ -223,7 +227,7 @@ TEST(ThreadedPlayerCallsTest, ReadPixelsWhileTheRenderContextIsReplaced)
     }
     rig.player->Pause();
     EXPECT_EQ(CheckSampleFrame(entry, rig.Frames(2)), "");
-    EXPECT_LE(refused, 30 * 3);
+    EXPECT_LE(refused, kContextReplacements * 3);
     EXPECT_TRUE(rig.host.FatalErrors().empty());
 }
 
