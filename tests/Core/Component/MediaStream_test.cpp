@@ -1,5 +1,7 @@
 #include "Core/Component/MediaStream.h"
 
+#include "Core/Component/DownloadRateMeter.h"
+#include "Core/Component/MediaDownload.h"
 #include "IO/Seekable.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScopedCapturingLog.h"
@@ -14,9 +16,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -56,6 +60,22 @@ LoopbackHttpServer::Reply Slow(std::string body)
     reply.pieceSize = 8000;
     reply.pauseBetweenPieces = 20ms;
     return reply;
+}
+
+// Rate clocks for a download, read on its thread only. On the frozen one no
+// rate window ever closes, so the download never outpaces the media.
+FrameTimer::Clock FrozenClock()
+{
+    return [] { return int64_t{0}; };
+}
+
+// Moves just past a rate window at every reading: each read of 8000 bytes
+// counts as about 80000 bytes a second, however fast the loopback or slow
+// the machine.
+FrameTimer::Clock WindowPerReadingClock()
+{
+    auto now = std::make_shared<std::atomic<int64_t>>(0);
+    return [now] { return *now += DownloadRateMeter::kWindowMs + 1; };
 }
 
 // Records every notice, and whether the stream was complete when it came.
@@ -255,20 +275,49 @@ TEST_F(ThreadedMediaStreamTest, AReaderNeverGetsBytesThatHaveNotArrived)
 
 TEST_F(ThreadedMediaStreamTest, ACutBodyIsAnErrorAfterConnectingAndWhatArrivedStaysReadable)
 {
-    const std::string body = MpegAt(30000);
-    LoopbackHttpServer::Reply reply = LoopbackHttpServer::Body(body);
-    reply.announcedLength = 100000;
-    server_.Serve("/song.mp3", reply);
-    RecordingMediaStream stream;
-    stream.Open(UrlFor("/song.mp3"));
-    // The reader waits, and is released by the failure.
-    EXPECT_TRUE(SameBytes(ReadToEnd(stream), body));
-    EXPECT_TRUE(stream.HasError());
-    EXPECT_TRUE(stream.IsConnected());
-    EXPECT_TRUE(stream.HasFailedAfterConnecting());
-    EXPECT_FALSE(stream.IsComplete());
-    const std::vector<std::string> expected{"connect", "error"};
-    EXPECT_EQ(stream.Names(), expected);
+    // 30000 of the announced 100000 bytes, then nothing until the server
+    // goes: the cut. The download reads 8000 bytes at a time, so three reads
+    // arrive before the cut and the fourth only with it. Whether the stream
+    // was ready by then is the rate clock's to say, not the machine's.
+    const std::string body = MpegAt(100000);
+    constexpr size_t kSentBeforeCut = 30000;
+    constexpr int32_t kArrivedBeforeCut = 3 * MediaDownload::kReadSize;
+    struct Case {
+        const char* what;
+        FrameTimer::Clock rateClock;
+        bool readyBeforeCut;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"cut before the download outpaced the media", FrozenClock(), false, {"connect", "error"}},
+        // The reader takes what lies above the buffering mark and waits again.
+        {"cut after the stream was ready", WindowPerReadingClock(), true, {"connect", "buffered", "clear", "error"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto server = std::make_unique<LoopbackHttpServer>();
+        server->Serve("/song.mp3", LoopbackHttpServer::Stalling(body, kSentBeforeCut));
+        MediaStreamLimits limits;
+        limits.rateClock = c.rateClock;
+        RecordingMediaStream stream(limits);
+        stream.Open(WideString(server->UrlFor("/song.mp3").c_str()));
+        ASSERT_TRUE(WaitUntil([&] { return stream.Seek(kSeekFromStart, kArrivedBeforeCut - 1) == 0; }));
+        ASSERT_EQ(stream.Seek(kSeekFromStart, 0), 0);
+        EXPECT_EQ(stream.IsReady(), c.readyBeforeCut);
+
+        // The reader waits, and is released by the failure.
+        auto reader = std::async(std::launch::async, [&] { return ReadToEnd(stream); });
+        if (c.readyBeforeCut) {
+            ASSERT_TRUE(WaitUntil([&] { return !stream.IsReady(); }));
+        }
+        server.reset();
+        ASSERT_EQ(reader.wait_for(kHangGuard), std::future_status::ready);
+        EXPECT_TRUE(SameBytes(reader.get(), body.substr(0, kSentBeforeCut)));
+        EXPECT_TRUE(stream.HasError());
+        EXPECT_TRUE(stream.IsConnected());
+        EXPECT_TRUE(stream.HasFailedAfterConnecting());
+        EXPECT_FALSE(stream.IsComplete());
+        EXPECT_EQ(stream.Names(), c.names);
+    }
 }
 
 TEST_F(ThreadedMediaStreamTest, AFailureToConnectIsAnErrorThatIsLoggedAndReleasesTheReader)

@@ -29,6 +29,11 @@ const SampleEntry& AnimatedSample()
     return SampleCatalog().front();
 }
 
+// Two presentation times inside the animated sample's tracks, an eighth of
+// the box's turn apart.
+constexpr int32_t kEarlierFrameMs = 500;
+constexpr int32_t kLaterFrameMs = 1000;
+
 // Problems found on the host threads, reported on the test's own thread.
 class Problems {
 public:
@@ -96,16 +101,32 @@ void DriveControl(int32_t index, const SampleEntry& entry, std::barrier<>& phase
             rig.player->Pause();
     }
 
-    // Both play at once; the tracks move the picture.
+    // Both play at once; the tracks move the picture. Each frame is drawn at
+    // a presentation time set for it, not at whatever time the clock has
+    // reached: the tracks end after four seconds, and on a loaded machine
+    // the play before this phase may have gone past that.
     phase.arrive_and_wait();
     if (loaded) {
-        // Played in short runs: on a loaded machine one long run may span
-        // a whole loop of the animation and end where it began.
-        const PixelImage first = rig.Frames(2);
-        bool moved = false;
-        for (int32_t run = 0; run < 10 && !moved; ++run)
-            moved = CountChangedPixels(first, rig.PlayFrames(5)) > entry.width * entry.height / 100;
-        if (!moved)
+        const int32_t ticks = rig.host.CountNotices(2);
+        rig.player->Play();
+        // The play resumes the clock: a time set before it took hold would
+        // not stay.
+        if (!WaitUntil([&] { return rig.host.CountNotices(2) > ticks; }))
+            problems.Add(index, "it did not play");
+        // The read is served inside a frame drawn after the time was set.
+        const auto frameAt = [&](int32_t milliseconds) {
+            rig.player->SetPresentationTime(milliseconds);
+            return rig.ReadFrame();
+        };
+        const PixelImage early = frameAt(kEarlierFrameMs);
+        const PixelImage later = frameAt(kLaterFrameMs);
+        rig.player->Pause();
+        for (const PixelImage* frame : {&early, &later}) {
+            const std::string check = CheckSampleFrame(entry, *frame);
+            if (!check.empty())
+                problems.Add(index, "while both play: " + check);
+        }
+        if (CountChangedPixels(early, later) <= entry.width * entry.height / 100)
             problems.Add(index, "the animation did not move");
     }
     if (!rig.host.FatalErrors().empty())
@@ -182,8 +203,12 @@ TEST(ThreadedPlayerCallsTest, ReadPixelsWhileTheRenderContextIsReplaced)
     const uint8_t keepTheWindow = 0;
     const SampleEntry& entry = AnimatedSample();
     std::vector<uint8_t> bgra(size_t(entry.width) * size_t(entry.height) * 4u);
+    // Each replacement makes a new GL context, whose first frame compiles
+    // its shaders again: under ThreadSanitizer on a busy machine that takes
+    // seconds, so the replacements are few and each one is raced by reads.
+    constexpr int32_t kContextReplacements = 8;
     int32_t refused = 0;
-    for (int32_t i = 0; i < 30; ++i) {
+    for (int32_t i = 0; i < kContextReplacements; ++i) {
         rig.player->SetRenderFlag(&keepTheWindow);
         const int32_t frames = rig.host.CountNotices(2);
         for (int32_t read = 0; read < 3; ++read) {
@@ -202,7 +227,7 @@ TEST(ThreadedPlayerCallsTest, ReadPixelsWhileTheRenderContextIsReplaced)
     }
     rig.player->Pause();
     EXPECT_EQ(CheckSampleFrame(entry, rig.Frames(2)), "");
-    EXPECT_LE(refused, 30 * 3);
+    EXPECT_LE(refused, kContextReplacements * 3);
     EXPECT_TRUE(rig.host.FatalErrors().empty());
 }
 
