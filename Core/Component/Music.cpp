@@ -9,11 +9,13 @@
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/MusicPublishable.h"
 #include "IO/MediaUrlPolicy.h"
+#include "IO/Seekable.h"
 #include "IO/Url.h"
 #include "Platform/SoundKit/SoundStreamIds.h"
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\Component\\Music";
@@ -101,8 +103,15 @@ void CMusic::Play() { playState_ = kPlaying; }
 
 void CMusic::Seek(float seconds)
 {
-    if (output_ && streamId_ != kNoStream)
+    if (!output_ || streamId_ == kNoStream)
+        return;
+    if (!openedWhileArriving_) {
         output_->Seek(streamId_, seconds);
+        return;
+    }
+    // A new decoder starts there, from the bytes already here.
+    CloseChannel();
+    seekedTo_ = seconds;
 }
 
 void CMusic::SetSourceUrl(const WideString& url) { baseUrl_ = url; }
@@ -176,22 +185,44 @@ void CMusic::FinishUpdate(FrameContext& frame)
                     output_->Play(streamId_);
                 else if (playState_ == kPaused)
                     output_->SetPaused(streamId_, true);
+                else if (openedWhileArriving_)
+                    CloseChannel(); // rewound: the next play opens it again at its cue
                 else
                     output_->Stop(streamId_);
             } else if (playState_ == kPlaying && IsStreamReady()) {
-                // An id of the process's allocator: the asset id plus the
-                // presentation id could meet another stream's.
-                streamId_ = SoundStreamIds::Instance().Acquire();
-                GetBuffer()->TakeReader();
-                output_->OpenStream(GetBuffer(), streamId_, data.GetLoop(), data.GetCue(), data.GetVolume(),
-                                    data.GetBalance());
-                output_->Play(streamId_);
+                OpenChannel();
             }
+            if (playState_ == kStopped)
+                seekedTo_.reset();
         } catch (...) {
             GetBuffer()->Fail();
         }
     }
     CAsset::FinishUpdate(frame);
+}
+
+void CMusic::OpenChannel()
+{
+    MusicPublishable& data = MusicData();
+    CMusicStreamBuffer& buffer = *GetBuffer();
+    // Known before the decoder starts: a stream that completes later still
+    // has a decoder that took it for one it cannot move back in.
+    openedWhileArriving_ = !buffer.IsComplete();
+    const std::optional<float> seekedTo = std::exchange(seekedTo_, std::nullopt);
+    const float start = seekedTo && openedWhileArriving_ ? *seekedTo : data.GetCue();
+    // An id of the process's allocator: the asset id plus the presentation
+    // id could meet another stream's.
+    streamId_ = SoundStreamIds::Instance().Acquire();
+    buffer.TakeReader();
+    // A channel opened again reads from the first byte, wherever the last
+    // decoder stopped.
+    buffer.Seek(kSeekFromStart, 0);
+    output_->OpenStream(&buffer, streamId_, data.GetLoop(), start, data.GetVolume(), data.GetBalance());
+    output_->Play(streamId_);
+    // A channel that can move starts at its cue, so that a rewind goes back
+    // there; then it moves to the place.
+    if (seekedTo && !openedWhileArriving_)
+        output_->Seek(streamId_, *seekedTo);
 }
 
 void CMusic::SendQueuedEvents()

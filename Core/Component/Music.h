@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class ISoundOutput;
 class MusicPublishable;
@@ -78,6 +79,9 @@ public:
 private:
     MusicPublishable& MusicData() const;
     void CloseChannel();
+    // Opens the channel at its cue, or at the place a seek asked for, and
+    // plays it.
+    void OpenChannel();
     void SendQueuedEvents();
     // The music's URL, or empty when the presentation may not reach it.
     WideString ResolveUrl(const WideString& remote) const;
@@ -88,6 +92,11 @@ private:
     int32_t playState_ = kStopped;
     int32_t savedPlayState_ = kStopped;
     int32_t streamId_ = kNoStream;
+    // The channel's decoder began on a download still arriving: it cannot
+    // move back, so a rewind or a seek opens the channel again instead.
+    bool openedWhileArriving_ = false;
+    // Where the next channel starts, in seconds, when a seek chose it.
+    std::optional<float> seekedTo_;
     WideString baseUrl_;
     std::shared_ptr<DecodedByteAccount> account_;
 };

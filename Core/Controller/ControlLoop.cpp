@@ -3,12 +3,14 @@
 #include "Common/Code/CLocale.h"
 #include "Common/Code/QVLog.h"
 #include "Common/Code/Swallowing.h"
+#include "Core/Controller/CommandCompletion.h"
 #include "Core/Utility/Thread.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\Controller\\Controller";
@@ -35,7 +37,11 @@ ControlLoop::ControlLoop(ControllerTiming timing)
         timing_.sleep = [](uint32_t milliseconds) { Thread::Sleep(milliseconds); };
 }
 
-ControlLoop::~ControlLoop() = default;
+ControlLoop::~ControlLoop()
+{
+    // Nothing is queued once the thread has ended, unless it never ran.
+    DropQueued();
+}
 
 ControlLoop::LiveMark::LiveMark()
 {
@@ -75,6 +81,8 @@ void ControlLoop::Prepare(ControlClient* client, FrameStatistics* statistics)
     client_.store(client, std::memory_order_release);
     statistics_.store(statistics ? statistics : &ownStatistics_, std::memory_order_release);
     Statistics().Clear();
+    // A thread started again takes commands again.
+    closed_.store(false);
 }
 
 void ControlLoop::Abandon(std::shared_ptr<void> keepAlive) noexcept
@@ -264,16 +272,57 @@ void ControlLoop::FinishFrame()
     }
 }
 
-void ControlLoop::Terminate()
+bool ControlLoop::Post(int32_t code, RefCounted* object, void* data)
 {
-    current_.Release();
+    // Counted before the check: the end either sees this post under way and
+    // drops what it queues, or this post sees the end and queues nothing.
+    posting_.fetch_add(1);
+    bool posted = false;
+    try {
+        if (!closed_.load())
+            posted = queue_.Post(code, object, data);
+    } catch (...) {
+        posting_.fetch_sub(1);
+        throw;
+    }
+    posting_.fetch_sub(1);
+    return posted;
+}
+
+void ControlLoop::DropQueued() noexcept
+{
     Swallowing([&] {
         while (!queue_.IsEmpty()) {
             int32_t code = 0;
+            RefCounted* object = nullptr;
             void* param = nullptr;
-            queue_.Get(code, nullptr, param);
+            queue_.Get(code, &object, param);
+            RefHolder<RefCounted> dropped(object);
+            if (object)
+                object->Release();
+            if (CommandCompletion* completion = CommandCompletion::Of(dropped.Get()))
+                completion->Dropped();
         }
     });
+}
+
+void ControlLoop::Terminate()
+{
+    current_.Release();
+    closed_.store(true);
+    // A post that passed the check before the close may still be queueing
+    // (or waiting for room, which the drop makes).
+    for (;;) {
+        DropQueued();
+        if (posting_.load() > 0) {
+            std::this_thread::yield();
+            continue;
+        }
+        bool empty = true;
+        Swallowing([&] { empty = queue_.IsEmpty(); });
+        if (empty)
+            break;
+    }
     QVLogMessage(1, kSource, 129, QVLOG_CONTROLLER,
                  u"\"CONTROLLER: CController::TerminateControlThread: Stopping control thread\"");
     stopped_.Signal();

@@ -49,6 +49,11 @@ public:
 
     int32_t Run(int32_t argument) override;
 
+    // Queues a command unless the thread has begun to end (until the next
+    // Prepare); false when it was not queued. A command queued here is
+    // either handed to the client or, when the thread ends first, dropped:
+    // a dropped command's completion (CommandCompletion) is told so.
+    bool Post(int32_t code, RefCounted* object, void* data);
     CCommandQueue& Queue() noexcept { return queue_; }
     CriticalSection& Lock() noexcept { return lock_; }
     Conditional& StoppedEvent() noexcept { return stopped_; }
@@ -82,6 +87,8 @@ private:
     void FinishFrame();
     int32_t MeasureFrame();
     void Terminate();
+    // Takes every queued command off, completing each as dropped.
+    void DropQueued() noexcept;
     FrameStatistics& Statistics() noexcept { return *statistics_.load(std::memory_order_acquire); }
 
     // Counts the loop as live until every other member is gone.
@@ -110,4 +117,8 @@ private:
     std::map<int32_t, std::vector<Listener>> listeners_;
     int32_t listenerCounter_ = 0;
     bool running_ = false;
+    // Set when the thread begins to end: later posts are refused. Posts
+    // under way are counted so the end drops what they queue.
+    std::atomic<bool> closed_{false};
+    std::atomic<int32_t> posting_{0};
 };

@@ -3,7 +3,9 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
 #include "Common/Code/Swallowing.h"
+#include "Core/Controller/CommandCompletion.h"
 
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -107,13 +109,27 @@ bool CController::PostCommand(int32_t code, RefCounted* object, void* param)
     const int32_t state = loop_->GetPlayState();
     if (state == ControlLoop::kStopped || state == 0)
         return false;
-    return loop_->Queue().Post(code, object, param);
+    return loop_->Post(code, object, param);
+}
+
+bool CController::PostAndWait(int32_t code)
+{
+    // Its own thread would never take the command while it waits.
+    if (thread_ && thread_->GetHandle() == std::this_thread::get_id())
+        return false;
+    RefHolder<CommandCompletion> completion(new CommandCompletion);
+    if (!PostCommand(code, completion.Get(), nullptr))
+        return false;
+    return completion->Wait(std::chrono::milliseconds(timing_.commandWaitMs)) ==
+           CommandCompletion::Outcome::kDone;
 }
 
 bool CController::PostControlCommand(int32_t subcode)
 {
     if (!loop_)
         return false;
+    // Nobody waits for a control command: it may wait in the queue for the
+    // next start.
     return loop_->Queue().Post(ControlLoop::kControlCommand, nullptr,
                                reinterpret_cast<void*>(static_cast<intptr_t>(subcode)));
 }

@@ -33,6 +33,10 @@ public:
 
     // False for the control code and while stopped.
     bool PostCommand(int32_t code, RefCounted* object, void* param);
+    // Posts the command with a CommandCompletion as its object (the client
+    // completes it) and waits for it, at most the command wait; true only
+    // when the command was carried out. Never on the control thread.
+    bool PostAndWait(int32_t code);
     // Accepted in every play state.
     bool PostControlCommand(int32_t subcode);
     int32_t GetPlayState() const;

@@ -1,6 +1,6 @@
 #pragma once
-// The clock, the sleep and the stop limit of a controller; tests give
-// their own so frame timing can be checked without real time.
+// The clock, the sleep and the waits of a controller; tests give their own
+// so frame timing and bounds can be checked without real time.
 #include "Core/Utility/FrameTimer.h"
 #include "Core/Utility/StopBound.h"
 
@@ -14,4 +14,6 @@ struct ControllerTiming {
     Sleeper sleep;
     // How long Stop waits for the control thread to end.
     uint32_t stopWaitMs = kStopBoundMs;
+    // How long PostAndWait waits for its command to be carried out.
+    uint32_t commandWaitMs = kStopBoundMs;
 };

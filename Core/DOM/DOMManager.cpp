@@ -308,9 +308,14 @@ bool DOMManager::DeferredOffThread(PendingNotice::Kind kind, uint32_t playerId, 
     }
     // A load's parse on the host's thread announces its components here:
     // their script objects are made once the world's thread runs.
-    std::lock_guard hold(pendingLock_);
-    pendingNotices_.push_back({kind, playerId, typeCode, asset->GetRef(), child ? child->GetRef() : VAssetRef()});
+    KeepForWorldThread({kind, playerId, typeCode, asset->GetRef(), child ? child->GetRef() : VAssetRef(), {}, false});
     return true;
+}
+
+void DOMManager::KeepForWorldThread(PendingNotice notice)
+{
+    std::lock_guard hold(pendingLock_);
+    pendingNotices_.push_back(std::move(notice));
 }
 
 void DOMManager::RunPendingNotices()
@@ -324,11 +329,12 @@ void DOMManager::RunPendingNotices()
     }
     using Kind = PendingNotice::Kind;
     for (const PendingNotice& notice : notices) {
-        // A component gone meanwhile has nothing left to announce.
+        // A component gone meanwhile has nothing left to announce; an event
+        // whose target went goes with it.
         VAsset* asset = notice.asset.Get();
         VAsset* child = notice.child.Get();
         const bool paired = notice.kind == Kind::Attached || notice.kind == Kind::Detached;
-        if (!asset || (paired && !child))
+        if (notice.kind == Kind::BehaviorEvent ? !notice.event->IsTargetAlive() : (!asset || (paired && !child)))
             continue;
         Swallowing([&] {
             switch (notice.kind) {
@@ -346,6 +352,11 @@ void DOMManager::RunPendingNotices()
                 break;
             case Kind::Detached:
                 OnChildDetached(notice.playerId, asset, child);
+                break;
+            case Kind::BehaviorEvent:
+                notice.event->RestoreTarget();
+                OnBehaviorEvent(notice.playerId, notice.event->GetScriptId(), notice.event->GetEvent(),
+                                notice.immediate);
                 break;
             }
         });

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class BaseScriptObject;
@@ -59,7 +60,8 @@ public:
     void OnChildDetached(uint32_t playerId, VAsset* parent, VAsset* child) override;
     void OnAssetChanged(uint32_t playerId, VAsset* asset, int32_t, int32_t);
     // Delivers the event to the behavior's script now, or queues it for the
-    // next frame.
+    // next frame. Raised on another thread, it waits for the world's thread
+    // like the other notices.
     void OnBehaviorEvent(uint32_t playerId, int32_t scriptId, CEvent* event, bool immediate) override;
 
     // Event delivery: the queued events, then every active behavior's
@@ -125,17 +127,22 @@ private:
     // A registry notice that reached this world from another thread, kept
     // until the world's thread runs it.
     struct PendingNotice {
-        enum class Kind { Created, Removed, Updated, Attached, Detached };
+        enum class Kind { Created, Removed, Updated, Attached, Detached, BehaviorEvent };
         Kind kind;
         uint32_t playerId;
         uint32_t typeCode;
         VAssetRef asset;
         VAssetRef child;
+        // A behavior event: the event and the target it was raised for, as
+        // the event queue holds them.
+        std::optional<QueuedEvent> event;
+        bool immediate = false;
     };
     // True when the notice was kept for later; on the world's thread the
     // notices kept so far run first, in the order they came.
     bool DeferredOffThread(PendingNotice::Kind kind, uint32_t playerId, uint32_t typeCode, VAsset* asset,
                            VAsset* child);
+    void KeepForWorldThread(PendingNotice notice);
     void RunPendingNotices();
     void MakeScriptObject(uint32_t playerId, uint32_t typeCode, VAsset* asset, JSObject* existing, int32_t nullLine,
                           int32_t classLine);
@@ -173,7 +180,8 @@ private:
     IEventScriptObject* eventDescribers_[3] = {nullptr, nullptr, nullptr};
     // The host objects published on every creation of the world; not owned.
     std::vector<IScriptableObject*> hostObjects_;
-    bool eventsEnabled_ = true;
+    // Read by the threads of other players' broadcasts.
+    std::atomic<bool> eventsEnabled_ = true;
     bool registered_ = false;
     bool countedWorld_ = false;
     // Declared last: gone first, while the rest still stands. A world whose

@@ -57,11 +57,21 @@ const CAsset* AssetOf(IAssetComponent* component)
 
 void DOMManager::OnBehaviorEvent(uint32_t playerId, int32_t scriptId, CEvent* event, bool immediate)
 {
-    if (IsClientMode() || !eventsEnabled_ || playerId != static_cast<uint32_t>(playerId_))
+    // Every player's events reach every world, on the thread that raised
+    // them: the player id first, as in the other notices.
+    if (IsClientMode() || playerId != static_cast<uint32_t>(playerId_) || !eventsEnabled_)
         return;
     const CAsset* target = event ? AssetOf(event->GetTarget()) : nullptr;
-    if (!target || target->GetPresentationId() != presentationId_)
+    if (!target || target->GetPresentationId() != presentationId_ || !IsCreated())
         return;
+    if (!engine_->IsOwnerThread()) {
+        // Raised off the world's thread (a tree changed there): delivered,
+        // or queued, once the world's thread runs its notices.
+        KeepForWorldThread({PendingNotice::Kind::BehaviorEvent, playerId, 0, VAssetRef(), VAssetRef(),
+                            QueuedEvent(scriptId, event), immediate});
+        return;
+    }
+    RunPendingNotices();
     if (immediate)
         DispatchEvent(scriptId, event);
     else

@@ -1,23 +1,29 @@
 #include "Core/Player/DeferredCommands.h"
 
-#include "Core/Utility/Conditional.h"
+#include "Core/Controller/CommandCompletion.h"
 
 DeferredCommands::~DeferredCommands()
 {
     Discard();
 }
 
-void DeferredCommands::Retire(int32_t code, Held& held)
+void DeferredCommands::Retire(int32_t code, Held& held, bool superseded)
 {
-    if (code == kRedraw && held.param)
-        static_cast<Conditional*>(held.param)->Signal();
+    if (code == kRedraw) {
+        if (CommandCompletion* completion = CommandCompletion::Of(held.object.Get())) {
+            if (superseded)
+                completion->Done();
+            else
+                completion->Dropped();
+        }
+    }
     held.object = RefHolder<RefCounted>();
 }
 
 void DeferredCommands::Defer(int32_t code, RefCounted* object, void* param)
 {
     if (auto older = held_.find(code); older != held_.end()) {
-        Retire(code, older->second);
+        Retire(code, older->second, true);
         held_.erase(older);
     }
     Held& held = held_[code];
@@ -39,6 +45,6 @@ void DeferredCommands::RunAll(const Handler& handler)
 void DeferredCommands::Discard()
 {
     for (auto& [code, held] : held_)
-        Retire(code, held);
+        Retire(code, held, false);
     held_.clear();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Redraw and resize commands held back until the next frame: one of each at
 // most, run redraw first. A newer command of a kind retires the older one:
-// a retired redraw only releases its waiting caller, a retired resize lets
-// go of its rectangle.
+// a retired redraw only releases its waiting caller (the newer one draws),
+// a retired resize lets go of its rectangle. Discarded, a redraw's caller
+// hears that it was dropped.
 #include "Core/Utility/RefCounted.h"
 
 #include <cstdint>
@@ -22,8 +23,7 @@ public:
     // Retires whatever is still held.
     ~DeferredCommands();
 
-    // `param` of a redraw is its caller's completion event (a Conditional)
-    // or null.
+    // The object of a redraw is its caller's CommandCompletion, or null.
     void Defer(int32_t code, RefCounted* object, void* param);
     // Hands each held command to the handler, lowest code first, and
     // forgets it, also when the handler raises (the exception goes on).
@@ -37,7 +37,7 @@ private:
         RefHolder<RefCounted> object;
         void* param = nullptr;
     };
-    static void Retire(int32_t code, Held& held);
+    static void Retire(int32_t code, Held& held, bool superseded);
 
     std::map<int32_t, Held> held_;
 };

@@ -19,7 +19,6 @@
 #include "Core/UCXLib/BuiltInInterpreterRegistry.h"
 #include "Core/UCXLib/UCXCoordinator.h"
 #include "Core/Utility/ClientMode.h"
-#include "Core/Utility/Conditional.h"
 #include "Core/RenderContext/WGLRenderContext.h"
 
 #include <algorithm>
@@ -292,13 +291,7 @@ bool Player::SetViewportRect(const Rect* rect)
 
 bool Player::PostAndWait(int32_t code)
 {
-    if (!controller_)
-        return false;
-    Conditional done;
-    if (!controller_->PostCommand(code, nullptr, &done))
-        return false;
-    done.Wait();
-    return true;
+    return controller_ && controller_->PostAndWait(code);
 }
 
 bool Player::internalCommand(const char16_t* command, const char16_t* parameter)

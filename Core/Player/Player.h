@@ -38,7 +38,6 @@
 #include <shared_mutex>
 
 class CPresentation;
-class Conditional;
 class IRenderContext;
 struct LoadSource;
 
@@ -202,9 +201,10 @@ private:
     CController& RequireController(int32_t line, HRESULT code);
     bool DoPause();
     bool DoPlay();
-    // Posts the command with a completion event and waits for it.
+    // Posts the command and waits for it, at most the controller's command
+    // wait; false when it was refused, dropped or not done in time.
     bool PostAndWait(int32_t code);
-    void HandleCommand(int32_t code, RefCounted* object, void* param);
+    void HandleCommand(int32_t code, RefCounted* object);
     void MakeRenderContext();
     void OpenRenderContext();
     void ReopenRenderContext();
@@ -226,7 +226,9 @@ private:
     bool IsPlaying() const;
     // Sizes the render context and the viewport when view settings changed.
     void BeginFrame();
-    void RedrawNow(Conditional* done);
+    // Completes the command's completion, when it carries one, however the
+    // redraw ends.
+    void RedrawNow(RefCounted* completion);
     void RunDeferredCommands();
     void TickFrame();
     // Reports failures in the control thread's reported range, drops others.

@@ -3,28 +3,18 @@
 // life. Everything here runs on the control thread, which owns GL.
 #include "Common/Code/QVLog.h"
 #include "Core/Component/Scene.h"
+#include "Core/Controller/CommandCompletion.h"
 #include "Core/Player/Player.h"
 #include "Core/Player/PlayerCommandRecords.h"
 #include "Core/Player/ViewportLayout.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/RenderInterface/IRenderContext.h"
 #include "Core/Utility/ClientMode.h"
-#include "Core/Utility/Conditional.h"
 #include "Core/Utility/PackedColor.h"
 
 using namespace PlayerErrors;
 
 namespace {
-// Signals a waiting caller's completion event however the command ends.
-struct SignalOnExit {
-    Conditional* done;
-    ~SignalOnExit()
-    {
-        if (done)
-            done->Signal();
-    }
-};
-
 bool IsDeferrable(int32_t code)
 {
     return code == Player::kRedraw || code == Player::kResize;
@@ -76,7 +66,7 @@ void Player::OnCommand(int32_t code, RefCounted* object, void* param)
         } else if (IsDeferrable(code) && !IsClientMode()) {
             deferred_.Defer(code, object, param);
         } else {
-            HandleCommand(code, object, param);
+            HandleCommand(code, object);
         }
     });
 }
@@ -90,14 +80,14 @@ void Player::OnIdle()
 
 void Player::RunDeferredCommands()
 {
-    deferred_.RunAll([this](int32_t code, RefCounted* object, void* param) { HandleCommand(code, object, param); });
+    deferred_.RunAll([this](int32_t code, RefCounted* object, void*) { HandleCommand(code, object); });
 }
 
-void Player::HandleCommand(int32_t code, RefCounted* object, void* param)
+void Player::HandleCommand(int32_t code, RefCounted* object)
 {
     switch (code) {
     case kRedraw:
-        RedrawNow(static_cast<Conditional*>(param));
+        RedrawNow(object);
         break;
     case kResize:
         if (object)
@@ -116,7 +106,7 @@ void Player::HandleCommand(int32_t code, RefCounted* object, void* param)
     case kError:
         ThrowQVException(kSource, 2319, kPlayerFailure);
     case kOpenRenderContext: {
-        SignalOnExit signal{static_cast<Conditional*>(param)};
+        CompleteOnExit complete(object);
         OpenRenderContext();
         break;
     }
@@ -124,7 +114,7 @@ void Player::HandleCommand(int32_t code, RefCounted* object, void* param)
         ReopenRenderContext();
         break;
     case kCreateRenderContext: {
-        SignalOnExit signal{static_cast<Conditional*>(param)};
+        CompleteOnExit complete(object);
         MakeRenderContext();
         break;
     }
@@ -357,9 +347,9 @@ void Player::BeginFrame()
     renderContext->SetViewport(&viewport);
 }
 
-void Player::RedrawNow(Conditional* done)
+void Player::RedrawNow(RefCounted* completion)
 {
-    SignalOnExit signal{done};
+    CompleteOnExit complete(completion);
     if (!renderMode_ || !activePresentation_ || IsPlaying())
         return;
     IRenderContext* renderContext = renderContext_;

@@ -3,12 +3,11 @@
 #include "Core/SoundSystem/SoundUnits.h"
 
 #include "Common/Code/QVLog.h"
-#include "Core/Utility/StopBound.h"
 #include "IO/Stream.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -20,7 +19,9 @@ constexpr int32_t kKitFromEnd = 2;
 
 } // namespace
 
-SoundChannel::SoundChannel(Stream* stream, int32_t id, bool loop, float startOffsetSeconds)
+SoundChannel::SoundChannel(Stream* stream, int32_t id, bool loop, float startOffsetSeconds,
+                           std::shared_ptr<StopDeadlines> deadlines)
+    : deadlines_(std::move(deadlines))
 {
     SoundChannel::Setup(stream, id, loop, startOffsetSeconds);
 }
@@ -211,14 +212,14 @@ void SoundChannel::Shutdown()
     // Both waits below are for the kit's decoding thread: the kit's close
     // for the thread, then a file read it may still be in (its owner lets a
     // read that waits for bytes go before it closes). Together they take one
-    // stop bound.
-    const auto deadline = std::chrono::steady_clock::now() + kStopBound;
+    // stop bound: one deadline.
+    const StopDeadlines::TimePoint deadline = deadlines_->Take();
     if (kitVoice_ != SoundKit::kNoVoice) {
         SoundKit::StopVoice(kitVoice_);
         kitVoice_ = SoundKit::kNoVoice;
     }
     if (kitStream_) {
-        SoundKit::CloseStream(kitStream_, kStopBound);
+        SoundKit::CloseStream(kitStream_, StopDeadlines::TimeLeft(deadline));
         kitStream_ = nullptr;
     }
     // From here the caller may delete the engine stream: operations that

@@ -4,19 +4,23 @@
 // and to the kit voice playing it. Keeps volume and pan while no voice
 // exists, and serves the kit's file reads of its stream. Only the sound
 // system makes and deletes channels.
+#include "Core/SoundSystem/StopDeadlines.h"
 #include "Platform/SoundKit/SoundKit.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class Stream;
 
 class SoundChannel {
 public:
-    SoundChannel(Stream* stream, int32_t id, bool loop, float startOffsetSeconds);
+    // Its close waits at most until one deadline of `deadlines`.
+    SoundChannel(Stream* stream, int32_t id, bool loop, float startOffsetSeconds,
+                 std::shared_ptr<StopDeadlines> deadlines = StopDeadlines::SteadyClock());
     // Stops the voice and closes the kit stream; the engine stream stays.
     virtual ~SoundChannel();
     SoundChannel(const SoundChannel&) = delete;
@@ -73,4 +77,5 @@ private:
     int32_t volume_ = 0;
     std::atomic<bool> ended_{false};
     bool shutDown_ = false;
+    const std::shared_ptr<StopDeadlines> deadlines_;
 };

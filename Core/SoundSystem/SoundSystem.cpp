@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -112,7 +113,8 @@ void StreamEnded(SoundKit::Stream*, void* userData)
 
 } // namespace
 
-SoundSystem::SoundSystem()
+SoundSystem::SoundSystem(std::shared_ptr<StopDeadlines> deadlines)
+    : deadlines_(deadlines ? std::move(deadlines) : StopDeadlines::SteadyClock())
 {
     std::lock_guard guard(LifecycleLock());
     if (InstanceCount() == 0)
@@ -148,7 +150,7 @@ void SoundSystem::Init()
 
 void SoundSystem::OpenStream(Stream* stream, int32_t id, bool loop, float startOffset, float volume, float pan)
 {
-    auto channel = std::make_shared<SoundChannel>(stream, id, loop, startOffset);
+    auto channel = std::make_shared<SoundChannel>(stream, id, loop, startOffset, deadlines_);
     // In the table before the kit sees the stream: opening it already calls
     // the file callbacks, which look the id up.
     if (!Table().Insert(id, this, channel))

@@ -10,15 +10,18 @@
 // Volumes 0..100, pans -100..100, times in seconds. An operation on an id
 // that is not open does nothing and answers 0.
 #include "Core/Component/SoundOutput.h"
+#include "Core/SoundSystem/StopDeadlines.h"
 
 #include <cstdint>
+#include <memory>
 
 class Stream;
 
 class SoundSystem : public ISoundOutput {
 public:
-    // The first sound system of the process initialises the kit.
-    SoundSystem();
+    // The first sound system of the process initialises the kit. Closing a
+    // stream waits at most until one deadline of `deadlines`.
+    explicit SoundSystem(std::shared_ptr<StopDeadlines> deadlines = StopDeadlines::SteadyClock());
     // Closes this system's channels; the last one closes the kit.
     ~SoundSystem() override;
     SoundSystem(const SoundSystem&) = delete;
@@ -46,4 +49,7 @@ public:
 
     // Live sound systems in the process.
     static int32_t GetInstanceCount();
+
+private:
+    const std::shared_ptr<StopDeadlines> deadlines_;
 };

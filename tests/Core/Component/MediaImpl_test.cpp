@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -158,32 +159,40 @@ TEST(ThreadedMediaImpl, WaitUntilIdleWaitsForTheRunningCommandAndDestructionDrop
     Journal journal;
     auto media = std::make_unique<Media>(journal);
     RecordingBackend& backend = media->GetBackend();
+    Listener load{&journal, media.get(), "Load"};
+    Listen(*media, u"Load", load);
     backend.gate = true;
     media->Load(WideString(u"slow"));
     ASSERT_TRUE(WaitUntil([&] { return journal.Entries().size() == 1; }));
-    std::atomic<bool> idle{false};
+    EXPECT_FALSE(media->WaitUntilIdleFor(std::chrono::milliseconds::zero())) << "busy while the load runs";
+    std::vector<std::string> seenWhenIdle;
     std::thread waiter([&] {
         media->WaitUntilIdle();
-        idle = true;
+        seenWhenIdle = journal.Entries();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(idle);
     backend.OpenGate();
     waiter.join();
-    EXPECT_TRUE(idle);
+    EXPECT_EQ(seenWhenIdle, (std::vector<std::string>{"load", "heard Load"})) << "idle only once the load was told";
 
-    backend.gateOpen = false;
+    {
+        std::lock_guard guard(backend.gateLock);
+        backend.gateOpen = false;
+    }
     media->Load(WideString(u"slow again"));
-    ASSERT_TRUE(WaitUntil([&] { return journal.Entries().size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return journal.Entries().size() == 3; }));
     media->Play();
     media->Stop();
+    // The destruction stops the worker, which then counts as idle: only
+    // then does the load it waits for go on, play and stop still queued.
+    Media* const stopping = media.get();
     std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stopping->WaitUntilIdle();
         backend.OpenGate();
     });
     media.reset();
     opener.join();
-    EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"load", "load"})) << "play and stop never ran";
+    EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"load", "heard Load", "load", "heard Load"}))
+        << "the running load ends as usual; play and stop never ran";
 }
 
 TEST(ThreadedMediaImpl, ResumeIfRunningPlaysOnlyWhatWasRunningAndUpdateTellsTheEnd)

@@ -234,8 +234,7 @@ int64_t WindowPerReadingClock()
     return now += DownloadRateMeter::kWindowMs + 1;
 }
 
-class ThreadedStalledMusicTest : public ThreadedMusicComponentTest,
-                                 public testing::WithParamInterface<StalledMusicStop> {
+class ThreadedArrivingMusicTest : public ThreadedMusicComponentTest {
 protected:
     // A music whose buffer measures its download's rate on that clock.
     std::unique_ptr<CMusic> NewMusicOnWindowClock(const std::string& remote)
@@ -249,6 +248,9 @@ protected:
         return music;
     }
 };
+
+class ThreadedStalledMusicTest : public ThreadedArrivingMusicTest,
+                                 public testing::WithParamInterface<StalledMusicStop> {};
 
 TEST_P(ThreadedStalledMusicTest, StopsWithinTheStopBoundAndLeavesNoDecoderRunning)
 {
@@ -282,6 +284,35 @@ INSTANTIATE_TEST_SUITE_P(
                     StalledMusicStop{"Restart", [](CMusic& music, CMusic&) { music.StartBuffering(); }},
                     StalledMusicStop{"BufferSwitch", [](CMusic& music, CMusic& other) { music.AssignData(other); }}),
     [](const testing::TestParamInfo<StalledMusicStop>& info) { return std::string(info.param.name); });
+
+// The download holds five seconds of the tune, then stalls: it never
+// completes, so the decoder took the stream for one it cannot move back in.
+// Rewound by a stop, or sent back by a seek, the music still sounds.
+TEST_F(ThreadedArrivingMusicTest, AMusicStillDownloadingRewindsAndSeeksBack)
+{
+    LoopbackHttpServer::Reply reply = LoopbackHttpServer::Body(LongTune());
+    reply.pieceSize = MediaDownload::kReadSize;
+    reply.stallAfter = 25 * MediaDownload::kReadSize;
+    server_.Serve("/arriving.mp3", reply);
+    auto music = NewMusicOnWindowClock("arriving.mp3");
+    music->SetActivated(true);
+    music->StartStream();
+    ASSERT_TRUE(FramesUntil(*music, [&] { return music->GetStreamId() != CMusic::kNoStream; }));
+    EXPECT_GT(MixFrames(kTestMixRate / 10).Peak(0, 0, kTestMixRate / 10), 0.2);
+
+    music->Stop();
+    Frame(*music);
+    EXPECT_EQ(MixFrames(1000).Peak(0, 0, 1000), 0.0);
+    music->Play();
+    ASSERT_TRUE(FramesUntil(*music, [&] { return music->GetStreamId() != CMusic::kNoStream; }));
+    EXPECT_GT(MixFrames(kTestMixRate / 10).Peak(0, 0, kTestMixRate / 10), 0.2) << "silent after the rewind";
+
+    music->Seek(0.05f);
+    ASSERT_TRUE(FramesUntil(*music, [&] { return music->GetStreamId() != CMusic::kNoStream; }));
+    EXPECT_GT(MixFrames(kTestMixRate / 10).Peak(0, 0, kTestMixRate / 10), 0.2) << "silent after the seek";
+    EXPECT_FALSE(music->IsComplete());
+    EXPECT_FALSE(music->HasError());
+}
 
 TEST_F(ThreadedMusicComponentTest, AFailureSetsTheErrorStateAndSendsOnMediaError)
 {

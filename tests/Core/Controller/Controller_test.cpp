@@ -1,3 +1,4 @@
+#include "Core/Controller/CommandCompletion.h"
 #include "Core/Controller/Controller.h"
 
 #include "tests/support/RaisesQVException.h"
@@ -7,9 +8,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,10 +45,14 @@ public:
     static constexpr int32_t kRaise = 100;
     static constexpr int32_t kBlock = 101;
 
-    void OnCommand(int32_t code, RefCounted*, void* param) override
+    void OnCommand(int32_t code, RefCounted* object, void* param) override
     {
-        if (code == kBlock)
+        // Carried out, also when it raises below.
+        CompleteOnExit complete(object);
+        if (code == kBlock) {
+            blocked = true;
             gate.Pass();
+        }
         Record("cmd " + std::to_string(code) + ":" + std::to_string(reinterpret_cast<intptr_t>(param)));
         if (code == kRaise)
             throw std::runtime_error("command failed");
@@ -74,6 +81,7 @@ public:
     }
 
     Gate gate;
+    std::atomic<bool> blocked{false};
     std::atomic<bool> blockTicks{false};
     std::function<void()> tickCost;
     std::atomic<int32_t> idles{0};
@@ -270,5 +278,74 @@ TEST(ThreadedControllerTest, AThreadThatWillNotStopIsLeftRunningNotKilled)
         EXPECT_EQ(client.Log().size(), logged);
     }
     EXPECT_EQ(ControlLoop::LiveCount(), loopsBefore);
+}
+
+TEST(ThreadedControllerTest, AWaitedCommandAnswersWhenCarriedOutOrWhenTheBoundPasses)
+{
+    RecordingClient client;
+    CController controller;
+    EXPECT_FALSE(controller.PostAndWait(7)) << "refused before the start";
+    ASSERT_TRUE(controller.Start(&client, nullptr, nullptr));
+    EXPECT_TRUE(controller.PostAndWait(7));
+    EXPECT_EQ(client.Log().back(), "cmd 7:0");
+    EXPECT_TRUE(controller.PostAndWait(RecordingClient::kRaise)) << "a failed command was still carried out";
+    controller.Stop();
+    EXPECT_FALSE(controller.PostAndWait(7)) << "refused after the stop";
+
+    // A control thread held in a command never takes the next: its poster
+    // goes when the bound passes (none here), answering false.
+    RecordingClient held;
+    ControllerTiming noWait;
+    noWait.commandWaitMs = 0;
+    CController stuck(noWait);
+    ASSERT_TRUE(stuck.Start(&held, nullptr, nullptr));
+    ASSERT_TRUE(stuck.PostCommand(RecordingClient::kBlock, nullptr, nullptr));
+    ASSERT_TRUE(WaitUntil([&] { return held.blocked.load(); }));
+    EXPECT_FALSE(stuck.PostAndWait(8));
+    // Carried out after its poster gave up, the command still finds its
+    // completion alive.
+    held.gate.Open();
+    ASSERT_TRUE(WaitUntil([&] { return !held.Log().empty() && held.Log().back() == "cmd 8:0"; }));
+    stuck.Stop();
+}
+
+TEST(ThreadedControllerTest, ACommandQueuedAsTheThreadEndsIsDroppedAndItsPosterLetGo)
+{
+    RecordingClient client;
+    ControlLoop* loop = nullptr;
+    std::atomic<bool> armed{false};
+    std::atomic<bool> ending{false};
+    std::promise<void> endingReached;
+    Gate letEnd;
+    ControllerTiming timing;
+    // The first reading after the stop was handled comes at the end of that
+    // frame: the drain is over and the thread has not yet ended. It waits
+    // there while the test posts, as a poster that saw the thread still
+    // running would.
+    timing.clock = [&]() -> int64_t {
+        if (armed && loop->GetPlayState() == ControlLoop::kStopped && !ending.exchange(true)) {
+            endingReached.set_value();
+            letEnd.Pass();
+        }
+        return 0;
+    };
+    loop = new ControlLoop(timing);
+    loop->Prepare(&client, nullptr);
+    loop->SetPlayState(ControlLoop::kPaused);
+    loop->Retain();
+    std::thread thread([loop] { loop->Run(0); });
+    armed = true;
+    ASSERT_TRUE(loop->Post(ControlLoop::kControlCommand, nullptr, reinterpret_cast<void*>(intptr_t{ControlLoop::kStop})));
+    endingReached.get_future().wait();
+    RefHolder<CommandCompletion> completion(new CommandCompletion);
+    EXPECT_TRUE(loop->Post(7, completion.Get(), nullptr));
+    letEnd.Open();
+    // Without the drop's completion this would wait out the whole bound.
+    EXPECT_EQ(completion->Wait(kStopBound), CommandCompletion::Outcome::kDropped);
+    thread.join();
+    RefHolder<CommandCompletion> late(new CommandCompletion);
+    EXPECT_FALSE(loop->Post(8, late.Get(), nullptr)) << "an ended thread takes no more";
+    EXPECT_EQ(client.Log().back(), "cmd -1:4") << "the dropped command never reached the client";
+    loop->Release();
 }
 } // namespace

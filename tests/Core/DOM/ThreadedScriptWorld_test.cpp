@@ -1,7 +1,10 @@
 // A script world's engine belongs to the thread that made it: components
 // announced from another thread get their script objects, and their
-// programs run, once the world's own thread comes back to it.
+// programs run, once the world's own thread comes back to it; so do the
+// events their behaviors raise there.
 #include "Core/DOM/DOMManager.h"
+#include "Core/Event/EventFactory.h"
+#include "Core/VirtualAssets/VAsset.h"
 #include "tests/support/ScriptedPresentation.h"
 #include "tests/support/TestScriptClasses.h"
 
@@ -51,6 +54,43 @@ TEST(ThreadedScriptWorldTest, ComponentsAnnouncedOffTheWorldsThreadWaitForIt)
     // Each behavior's library item and its instance, in the order they came.
     EXPECT_EQ(afterOwn, made + 4);
     EXPECT_EQ(ownLines, (Lines{"output: on a foreign thread", "output: on its own thread"}));
+}
+
+TEST(ThreadedScriptWorldTest, BehaviorEventsRaisedOffTheWorldsThreadWaitForIt)
+{
+    std::unique_ptr<ScriptedPresentation> scripted;
+    std::barrier<> phase(2);
+    std::vector<CBehavior*> behaviors;
+    Lines foreignLines;
+    Lines ownLines;
+    std::thread owner([&] {
+        scripted = std::make_unique<ScriptedPresentation>(33, TestScriptClassesWithEvents());
+        behaviors = scripted->StageBehaviors({u"function onTimer(e) { output('timer'); }",
+                                              u"function onDetach(e) { output('detached'); }"});
+        scripted->World().OnFrame(nullptr);
+        scripted->host.Clear();
+        phase.arrive_and_wait();
+        // The test's thread raises events meanwhile.
+        phase.arrive_and_wait();
+        scripted->World().OnFrame(nullptr);
+        ownLines = scripted->host.Lines();
+        scripted.reset();
+    });
+    phase.arrive_and_wait();
+    // One for the next frame, one at once: the second behavior's detach.
+    RefHolder<CEvent> timer;
+    constexpr int32_t kOnTimer = 14;
+    EventFactory::CreateEvent(kOnTimer, nullptr, nullptr, timer);
+    timer->SetTarget(behaviors[0]->GetParent());
+    behaviors[0]->OnBehaviorEvent(timer.Get(), 0);
+    behaviors[1]->GetVirtualAsset()->DetachFromParent();
+    foreignLines = scripted->host.Lines();
+    phase.arrive_and_wait();
+    owner.join();
+
+    EXPECT_EQ(foreignLines, Lines{});
+    // The immediate one with the world's notices, then the frame's queue.
+    EXPECT_EQ(ownLines, (Lines{"output: detached", "output: timer"}));
 }
 
 } // namespace

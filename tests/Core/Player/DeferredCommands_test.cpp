@@ -1,9 +1,10 @@
 #include "Core/Player/DeferredCommands.h"
 
-#include "Core/Utility/Conditional.h"
+#include "Core/Controller/CommandCompletion.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <vector>
 
@@ -16,6 +17,14 @@ struct TrackedRecord : RefCounted {
     int32_t& live_;
 };
 
+using Outcome = CommandCompletion::Outcome;
+
+// What the completion says without waiting.
+Outcome OutcomeOf(const RefHolder<CommandCompletion>& completion)
+{
+    return completion->Wait(std::chrono::milliseconds::zero());
+}
+
 struct Ran {
     int32_t code;
     RefCounted* object;
@@ -25,36 +34,36 @@ struct Ran {
 TEST(DeferredCommandsTest, ANewerCommandRetiresTheOlderOfItsKind)
 {
     int32_t live = 0;
-    Conditional firstRedraw;
-    Conditional secondRedraw;
+    RefHolder<CommandCompletion> firstRedraw(new CommandCompletion);
+    RefHolder<CommandCompletion> secondRedraw(new CommandCompletion);
     auto* firstResize = new TrackedRecord(live);
     auto* secondResize = new TrackedRecord(live);
     DeferredCommands deferred;
     deferred.Defer(DeferredCommands::kResize, firstResize, nullptr);
-    deferred.Defer(DeferredCommands::kRedraw, nullptr, &firstRedraw);
+    deferred.Defer(DeferredCommands::kRedraw, firstRedraw.Get(), nullptr);
     deferred.Defer(DeferredCommands::kResize, secondResize, nullptr);
-    deferred.Defer(DeferredCommands::kRedraw, nullptr, &secondRedraw);
+    deferred.Defer(DeferredCommands::kRedraw, secondRedraw.Get(), nullptr);
 
     EXPECT_EQ(live, 1) << "the first resize's record is freed";
-    EXPECT_TRUE(firstRedraw.WaitFor(0)) << "the retired redraw releases its caller";
-    EXPECT_FALSE(secondRedraw.WaitFor(0));
+    EXPECT_EQ(OutcomeOf(firstRedraw), Outcome::kDone) << "the retired redraw releases its caller";
+    EXPECT_EQ(OutcomeOf(secondRedraw), Outcome::kPending);
 
     std::vector<Ran> ran;
     deferred.RunAll([&](int32_t code, RefCounted* object, void* param) { ran.push_back({code, object, param}); });
     ASSERT_EQ(ran.size(), 2u);
     EXPECT_EQ(ran[0].code, DeferredCommands::kRedraw) << "redraw runs before resize";
-    EXPECT_EQ(ran[0].param, &secondRedraw);
+    EXPECT_EQ(ran[0].object, secondRedraw.Get());
     EXPECT_EQ(ran[1].code, DeferredCommands::kResize);
     EXPECT_EQ(ran[1].object, secondResize);
     EXPECT_TRUE(deferred.IsEmpty());
     EXPECT_EQ(live, 0) << "a run command's record goes with it";
-    EXPECT_FALSE(secondRedraw.WaitFor(0)) << "running is the handler's business, not a retirement";
+    EXPECT_EQ(OutcomeOf(secondRedraw), Outcome::kPending) << "running is the handler's business, not a retirement";
 }
 
 TEST(DeferredCommandsTest, AFailingCommandIsForgottenAndDiscardReleasesEveryone)
 {
     int32_t live = 0;
-    Conditional redraw;
+    RefHolder<CommandCompletion> redraw(new CommandCompletion);
     DeferredCommands deferred;
     deferred.Defer(DeferredCommands::kRedraw, nullptr, nullptr);
     deferred.Defer(DeferredCommands::kResize, new TrackedRecord(live), nullptr);
@@ -62,10 +71,10 @@ TEST(DeferredCommandsTest, AFailingCommandIsForgottenAndDiscardReleasesEveryone)
                  std::runtime_error);
     EXPECT_FALSE(deferred.IsEmpty()) << "the resize was not reached";
 
-    deferred.Defer(DeferredCommands::kRedraw, nullptr, &redraw);
+    deferred.Defer(DeferredCommands::kRedraw, redraw.Get(), nullptr);
     deferred.Discard();
     EXPECT_TRUE(deferred.IsEmpty());
     EXPECT_EQ(live, 0);
-    EXPECT_TRUE(redraw.WaitFor(0)) << "a discarded redraw never leaves its caller waiting";
+    EXPECT_EQ(OutcomeOf(redraw), Outcome::kDropped) << "a discarded redraw never leaves its caller waiting";
 }
 } // namespace

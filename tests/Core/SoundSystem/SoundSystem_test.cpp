@@ -4,7 +4,6 @@
 #include "Core/SoundSystem/SoundSystem.h"
 
 #include "Common/Code/TuvikException.h"
-#include "Core/Utility/StopBound.h"
 #include "IO/BufferedMemoryReader.h"
 #include "IO/IOError.h"
 #include "Platform/SoundKit/SoundKit.h"
@@ -18,12 +17,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
-#include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -426,6 +427,25 @@ private:
     bool released_ = false;
 };
 
+// Hands out deadlines already due, counting them: a close then waits for
+// nothing, and says how many stop bounds it took.
+class DueDeadlines : public StopDeadlines {
+public:
+    TimePoint Take() override
+    {
+        ++taken;
+        return std::chrono::steady_clock::now();
+    }
+    std::atomic<int32_t> taken{0};
+};
+
+bool Logged(const ScopedCapturingLog& log, const std::string& text)
+{
+    const auto entries = log.Entries();
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const ScopedCapturingLog::Entry& entry) { return entry.text.find(text) != std::string::npos; });
+}
+
 // The kit's close and the wait for the read both wait for the decoding
 // thread stuck in that read: together they take one stop bound, not two.
 TEST_F(ThreadedSoundSystemTest, ClosingAChannelWhoseReadCannotBeReleasedTakesOneStopBound)
@@ -433,19 +453,19 @@ TEST_F(ThreadedSoundSystemTest, ClosingAChannelWhoseReadCannotBeReleasedTakesOne
     // The decoder's ring wants more than the bytes before the hold.
     HeldStream stream(WaveFile(ConstantSound(kTestMixRate, 1, 40000, 1000, 1000)), WaveFileOffsets::kData + 20000);
     const int32_t decodersBefore = SoundKit::GetRunningDecoderCount();
+    const auto deadlines = std::make_shared<DueDeadlines>();
     {
         ScopedCapturingLog log;
-        SoundSystem system;
+        SoundSystem system(deadlines);
         system.OpenStream(&stream, 1, false, 0, 100, 0);
         stream.WaitUntilHeld();
-        auto closed = std::async(std::launch::async, [&] { system.CloseStream(1); });
-        EXPECT_EQ(closed.wait_for(kStopBound * 3 / 2), std::future_status::ready) << "the close waits twice";
+        // The read is held until after the close: both waits end at the
+        // deadline, the decoder left to end on its own.
+        system.CloseStream(1);
+        EXPECT_EQ(deadlines->taken, 1) << "the close takes a stop bound for each wait";
+        EXPECT_TRUE(Logged(log, "did not stop in time"));
+        EXPECT_TRUE(Logged(log, "still being read"));
         stream.Release();
-        closed.get();
-        const auto entries = log.Entries();
-        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const ScopedCapturingLog::Entry& entry) {
-            return entry.text.find("still being read") != std::string::npos;
-        }));
     }
     // Let go, the decoding thread ends by itself.
     EXPECT_TRUE(WaitUntil([&] { return SoundKit::GetRunningDecoderCount() == decodersBefore; }));

@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -143,6 +144,29 @@ private:
     Lines seen_;
 };
 
+// The host presenting in its window and playing (the window took the focus
+// when it was shown), then paused by taking the focus away.
+struct PausedByFocus {
+    unsigned long window = 0;
+    std::unique_ptr<X11InputSender> sender;
+};
+
+::testing::AssertionResult PauseByTakingTheFocus(HostInWindow& host, PausedByFocus& paused)
+{
+    paused.window = host.WaitUntilPresenting();
+    if (paused.window == 0)
+        return ::testing::AssertionFailure() << "never presented: " << testing::PrintToString(host.Seen());
+    if (!host.SawOrNext("state: 2"))
+        return ::testing::AssertionFailure() << "never played: " << testing::PrintToString(host.Seen());
+    paused.sender = std::make_unique<X11InputSender>(paused.window);
+    if (!paused.sender->IsOpen())
+        return ::testing::AssertionFailure() << "no input to the window";
+    paused.sender->Focus(false);
+    if (!host.NextLine("state: 3"))
+        return ::testing::AssertionFailure() << "not paused: " << testing::PrintToString(host.Seen());
+    return ::testing::AssertionSuccess();
+}
+
 class HostWindowInputTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -222,15 +246,9 @@ TEST_F(HostWindowInputTest, ThePointerMovesPressesShowsTheChosenCursorAndALeaveW
 TEST_F(HostWindowInputTest, TheWindowLosingTheFocusPausesThePresentationAndRegainingItPlays)
 {
     HostInWindow host(path, kWidth, kHeight);
-    const unsigned long window = host.WaitUntilPresenting();
-    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
-    // The window took the focus when it was shown: the player plays.
-    ASSERT_TRUE(host.SawOrNext("state: 2")) << testing::PrintToString(host.Seen());
-    X11InputSender sender(window);
-    ASSERT_TRUE(sender.IsOpen());
-    sender.Focus(false);
-    EXPECT_TRUE(host.NextLine("state: 3")) << testing::PrintToString(host.Seen());
-    sender.Focus(true);
+    PausedByFocus paused;
+    ASSERT_TRUE(PauseByTakingTheFocus(host, paused));
+    paused.sender->Focus(true);
     EXPECT_TRUE(host.NextLine("state: 2")) << testing::PrintToString(host.Seen());
 }
 
@@ -286,14 +304,10 @@ TEST(HostWindowExposeTest, APausedFrameIsDrawnAgainWhenTheWindowIsExposed)
     ScopedTuvikRoot root;
     TempDirectory directory;
     HostInWindow host(WriteEchoingPresentation(directory.GetPath()).string(), kWidth, kHeight);
-    const unsigned long window = host.WaitUntilPresenting();
-    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
-    ASSERT_TRUE(host.SawOrNext("state: 2")) << testing::PrintToString(host.Seen());
     // Losing the focus pauses the presentation on the frame it drew last.
-    X11InputSender sender(window);
-    ASSERT_TRUE(sender.IsOpen());
-    sender.Focus(false);
-    ASSERT_TRUE(host.NextLine("state: 3")) << testing::PrintToString(host.Seen());
+    PausedByFocus paused;
+    ASSERT_TRUE(PauseByTakingTheFocus(host, paused));
+    const unsigned long window = paused.window;
 
     X11TestScreen screen;
     ASSERT_TRUE(screen.Open());
@@ -340,7 +354,7 @@ TEST(HostWindowExposeTest, APausedFrameIsDrawnAgainWhenTheWindowIsExposed)
     XFlush(display);
     EXPECT_TRUE(WaitUntil([&] { return showsOnly(frame); })) << "the exposed window stays blank";
     // The host closes through its window, which takes keys while it has the focus.
-    sender.Focus(true);
+    paused.sender->Focus(true);
     EXPECT_TRUE(host.NextLine("state: 2")) << testing::PrintToString(host.Seen());
 }
 
