@@ -42,6 +42,8 @@ PlayerOptions WithDefaults(PlayerOptions options)
         options.renderContextFactory = MakeDefaultRenderContext;
     if (!options.soundSystemFactory)
         options.soundSystemFactory = [] { return std::make_unique<KitSoundSystem>(); };
+    if (options.controlCallWaitMs == 0)
+        options.controlCallWaitMs = Player::kControlCallWaitMs;
     return options;
 }
 

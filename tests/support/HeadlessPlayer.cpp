@@ -13,6 +13,10 @@ PlayerOptions DrawingOffScreen()
     UseSoftwareGL();
     PlayerOptions options;
     options.renderContextFactory = [](int32_t) { return std::make_unique<HeadlessRenderContext>(); };
+    // Software GL under a sanitizer with every core busy can take longer to
+    // make its first context than a user's bound on the host's waits; these
+    // tests are about frames, so their bound is far beyond a healthy run.
+    options.controllerTiming.commandWaitMs = kTestWaitBoundMs;
     return options;
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@ extern char** environ;
 namespace {
 
 constexpr int kReadBoundMilliseconds = 60000;
+constexpr int kEndBoundMilliseconds = 120000;
 
 std::vector<char*> ArgumentPointers(const std::vector<std::string>& arguments)
 {
@@ -26,6 +28,21 @@ std::vector<char*> ArgumentPointers(const std::vector<std::string>& arguments)
 int ExitStatusOf(int status)
 {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Waits for the child to end, at most the bound; false when it still runs.
+bool AwaitEnd(pid_t pid, int boundMilliseconds)
+{
+    const int descriptor = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (descriptor < 0)
+        return true; // no way to wait with a bound here: the blocking wait follows
+    pollfd ended{descriptor, POLLIN, 0};
+    int ready = 0;
+    do
+        ready = poll(&ended, 1, boundMilliseconds);
+    while (ready < 0 && errno == EINTR);
+    close(descriptor);
+    return ready > 0;
 }
 
 } // namespace
@@ -125,6 +142,9 @@ int PipedChildProcess::CloseInputAndWait()
         input_ = -1;
     }
     if (pid_ > 0 && !status_) {
+        // A child that never ends fails its test instead of hanging it.
+        if (!AwaitEnd(pid_, kEndBoundMilliseconds))
+            kill(pid_, SIGKILL);
         int status = 0;
         if (waitpid(pid_, &status, 0) == pid_)
             status_ = ExitStatusOf(status);

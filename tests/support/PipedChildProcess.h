@@ -23,8 +23,9 @@ public:
     std::optional<std::string> ReadLine();
     // Still running (not ended and not reaped).
     bool IsRunning();
-    // Closes its input and waits for it to end; its exit status, or -1 when
-    // it was ended by a signal.
+    // Closes its input and waits for it to end (killed past a bound far
+    // beyond a healthy run); its exit status, or -1 when it was ended by a
+    // signal.
     int CloseInputAndWait();
 
 private:

@@ -66,6 +66,20 @@ bool StartsWith(const std::string& line, const std::string& prefix)
     return line.rfind(prefix, 0) == 0;
 }
 
+// Paints the window (and, with `inferiors`, the windows inside it) black, as
+// a window that covered it would leave it. A draw already on its way may
+// land after the paint: callers paint again until the black holds.
+void PaintBlack(Display* display, unsigned long window, bool inferiors)
+{
+    const GC gc = XCreateGC(display, window, 0, nullptr);
+    if (inferiors)
+        XSetSubwindowMode(display, gc, IncludeInferiors);
+    XSetForeground(display, gc, BlackPixel(display, DefaultScreen(display)));
+    XFillRectangle(display, window, gc, 0, 0, kWidth, kHeight);
+    XFreeGC(display, gc);
+    XSync(display, False);
+}
+
 // tuvik-host in its window on a presentation, read line by line.
 class HostInWindow {
 public:
@@ -75,9 +89,11 @@ public:
     }
     ~HostInWindow()
     {
-        // The host keeps the escape key for closing its window.
+        // The host keeps the escape key for closing its window; it takes
+        // keys only while it has the focus, which a test may have taken.
         if (window_ != 0 && host_.IsRunning()) {
             X11InputSender sender(window_);
+            sender.Focus(true);
             sender.Key(XK_Escape, 0, true);
         }
         host_.CloseInputAndWait();
@@ -282,12 +298,10 @@ TEST(HostWindowExposeTest, ThePageIsPaintedAgainWhenTheWindowIsExposed)
     ASSERT_TRUE(WaitUntil([&] { return shows(page); })) << "the page was never painted";
 
     Display* display = screen.Display();
-    const GC gc = XCreateGC(display, window, 0, nullptr);
-    XSetForeground(display, gc, BlackPixel(display, DefaultScreen(display)));
-    XFillRectangle(display, window, gc, 0, 0, kWidth, kHeight);
-    XFreeGC(display, gc);
-    XSync(display, False);
-    ASSERT_TRUE(shows(Rgba{0, 0, 0, 255}));
+    ASSERT_TRUE(WaitUntil([&] {
+        PaintBlack(display, window, false);
+        return shows(Rgba{0, 0, 0, 255});
+    }));
     // Cleared with exposures, as a window that covered it going away.
     XClearArea(display, window, 0, 0, 0, 0, True);
     XFlush(display);
@@ -336,13 +350,10 @@ TEST(HostWindowExposeTest, APausedFrameIsDrawnAgainWhenTheWindowIsExposed)
 
     // Blanked over the player's own window too, as by a window that covered it.
     Display* display = screen.Display();
-    const GC gc = XCreateGC(display, window, 0, nullptr);
-    XSetSubwindowMode(display, gc, IncludeInferiors);
-    XSetForeground(display, gc, BlackPixel(display, DefaultScreen(display)));
-    XFillRectangle(display, window, gc, 0, 0, kWidth, kHeight);
-    XFreeGC(display, gc);
-    XSync(display, False);
-    ASSERT_TRUE(showsOnly(std::vector<Rgba>(points.size(), black)));
+    ASSERT_TRUE(WaitUntil([&] {
+        PaintBlack(display, window, true);
+        return showsOnly(std::vector<Rgba>(points.size(), black));
+    }));
     // The expose such a window leaves behind when it goes.
     XEvent expose{};
     expose.xexpose.type = Expose;
