@@ -121,6 +121,7 @@ void ScriptEngine::Shutdown()
     compiledScripts_.Clear();
     deferredReleases_.clear();
     DeleteLiveObjects();
+    rootTable_.Detach();
     globalObject_.Reset();
     mainContext_.Reset();
     globalRoot_.reset();

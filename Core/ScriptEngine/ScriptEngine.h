@@ -11,6 +11,7 @@
 #include "Common/Code/NarrowString.h"
 #include "Core/ScriptEngine/CompiledScriptCache.h"
 #include "Core/ScriptEngine/ScriptLimits.h"
+#include "Core/ScriptEngine/ScriptRootTable.h"
 #include "Core/ScriptEngine/SpiderMonkey.h"
 
 #include <atomic>
@@ -82,6 +83,8 @@ public:
     // world's teardown can unbind and delete the ones still alive.
     void RegisterObject(BaseScriptObject* object);
     void UnregisterObject(BaseScriptObject* object) noexcept;
+    // Where the world's script objects root their JSObjects.
+    ScriptRootTable& GetRootTable() noexcept { return rootTable_; }
 
     // Everything the world's scripts do from its opening to its end shares
     // one run time: a frame's handlers, events and promise jobs together.
@@ -162,4 +165,5 @@ private:
     bool memoryStopReported_ = false;
     int64_t lastMeasureNs_ = 0;
     std::unordered_set<BaseScriptObject*> liveObjects_;
+    ScriptRootTable rootTable_;
 };
