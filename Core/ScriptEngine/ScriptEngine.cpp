@@ -121,9 +121,9 @@ void ScriptEngine::Shutdown()
     compiledScripts_.Clear();
     deferredReleases_.clear();
     DeleteLiveObjects();
-    rootTable_.Detach();
     globalObject_.Reset();
     mainContext_.Reset();
+    rootTable_.Detach();
     globalRoot_.reset();
     overMemoryCap_ = false;
     memoryStopReported_ = false;

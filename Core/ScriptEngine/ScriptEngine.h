@@ -152,6 +152,8 @@ private:
     // Read by any thread to decide where a call runs; no owner before Init.
     std::atomic<std::thread::id> owner_{};
     IScriptThreadExecutor* executor_ = nullptr;
+    // Before the contexts and objects whose slots it holds.
+    ScriptRootTable rootTable_;
     JS::PersistentRootedObject globalRoot_;
     AutoPtr<MainScriptContext> mainContext_;
     AutoPtr<GlobalScriptObject> globalObject_;
@@ -165,5 +167,4 @@ private:
     bool memoryStopReported_ = false;
     int64_t lastMeasureNs_ = 0;
     std::unordered_set<BaseScriptObject*> liveObjects_;
-    ScriptRootTable rootTable_;
 };

@@ -41,6 +41,11 @@ void ScriptRootTable::Remove(uint32_t slot) noexcept
     freeSlots_.push_back(slot);
 }
 
+JSObject* ScriptRootTable::Get(uint32_t slot) const noexcept
+{
+    return slot < slots_.size() ? slots_[slot].get() : nullptr;
+}
+
 void ScriptRootTable::Detach() noexcept
 {
     // Cleared while the context lives: a slot's post barrier may still
@@ -58,4 +63,21 @@ void ScriptRootTable::Trace(JSTracer* tracer, void* data)
 {
     for (JS::Heap<JSObject*>& slot : static_cast<ScriptRootTable*>(data)->slots_)
         JS::TraceEdge(tracer, &slot, "script object root");
+}
+
+void ScriptRootSlot::Assign(JSContext* context, JSObject* object)
+{
+    if (object && slot_ != ScriptRootTable::kNoSlot && table_.Get(slot_)) {
+        table_.slots_[slot_] = object;
+        return;
+    }
+    Reset();
+    if (object)
+        slot_ = table_.Add(context, object);
+}
+
+void ScriptRootSlot::Reset() noexcept
+{
+    table_.Remove(slot_);
+    slot_ = ScriptRootTable::kNoSlot;
 }

@@ -26,16 +26,38 @@ public:
     uint32_t Add(JSContext* context, JSObject* object);
     // Clears the slot and frees it; kNoSlot and unknown slots do nothing.
     void Remove(uint32_t slot) noexcept;
+    // The object a slot in use holds, or null.
+    JSObject* Get(uint32_t slot) const noexcept;
     // Clears every slot and unregisters the tracer (the world's teardown,
     // once no native object of it is left).
     void Detach() noexcept;
     size_t GetLiveCount() const noexcept { return slots_.size() - freeSlots_.size(); }
 
 private:
+    friend class ScriptRootSlot;
     static void Trace(JSTracer* tracer, void* data);
 
     JSContext* context_ = nullptr;
     // A deque: slots never move, so the store buffer's addresses stay valid.
     std::deque<JS::Heap<JSObject*>> slots_;
     std::vector<uint32_t> freeSlots_;
+};
+
+// One slot of a table held for a native owner: released when reassigned,
+// reset or destroyed. The table must outlive it.
+class ScriptRootSlot {
+public:
+    explicit ScriptRootSlot(ScriptRootTable& table) noexcept : table_(table) {}
+    ~ScriptRootSlot() { Reset(); }
+    ScriptRootSlot(const ScriptRootSlot&) = delete;
+    ScriptRootSlot& operator=(const ScriptRootSlot&) = delete;
+
+    // Roots the object (null: releases the slot).
+    void Assign(JSContext* context, JSObject* object);
+    void Reset() noexcept;
+    JSObject* Get() const noexcept { return table_.Get(slot_); }
+
+private:
+    ScriptRootTable& table_;
+    uint32_t slot_ = ScriptRootTable::kNoSlot;
 };
