@@ -113,6 +113,7 @@ BaseScriptObject::BaseScriptObject(MainScriptContext& mainContext, JSObject* obj
 BaseScriptObject::~BaseScriptObject()
 {
     ReleaseAssociatedMemory();
+    ReleaseRootSlot();
     if (registered_)
         scriptContext_->GetEngine().UnregisterObject(this);
     if (object_ && FromJSObject(object_) == this)
@@ -129,7 +130,7 @@ void BaseScriptObject::DetachForTeardown() noexcept
         JS::SetReservedSlot(object_, kPrivateSlot, JS::UndefinedValue());
     object_ = nullptr;
     rootCount_ = 0;
-    root_.reset();
+    ReleaseRootSlot();
 }
 
 void BaseScriptObject::DeleteFinalized(BaseScriptObject* object) noexcept
@@ -208,11 +209,8 @@ bool BaseScriptObject::OnSetPropertyHook(JSContext* context, JS::HandleObject ob
 
 void BaseScriptObject::AddRoot()
 {
-    if (rootCount_ == 0) {
-        if (!root_.initialized())
-            root_.init(context_);
-        root_ = object_;
-    }
+    if (rootCount_ == 0 && object_)
+        rootSlot_ = GetScriptContext().GetEngine().GetRootTable().Add(context_, object_);
     ++rootCount_;
 }
 
@@ -221,7 +219,15 @@ void BaseScriptObject::RemoveRoot()
     if (rootCount_ == 0)
         return;
     if (--rootCount_ == 0)
-        root_.reset();
+        ReleaseRootSlot();
+}
+
+void BaseScriptObject::ReleaseRootSlot() noexcept
+{
+    if (rootSlot_ == ScriptRootTable::kNoSlot)
+        return;
+    scriptContext_->GetEngine().GetRootTable().Remove(rootSlot_);
+    rootSlot_ = ScriptRootTable::kNoSlot;
 }
 
 JSContext* BaseScriptObject::GetJSContext() const
@@ -274,7 +280,7 @@ void BaseScriptObject::SetJSObject(JSObject* object)
         if (FromJSObject(object_) == this)
             JS::SetReservedSlot(object_, kPrivateSlot, JS::UndefinedValue());
         rootCount_ = 0;
-        root_.reset();
+        ReleaseRootSlot();
     }
     object_ = object;
     AddRoot();

@@ -2,8 +2,8 @@
 // A native object that scripts can see: it pairs one JSObject with native
 // code. The JSObject's first reserved slot holds the native object (or,
 // while the JSObject is being constructed, a construction tag 0 to 3); the
-// native keeps the JSObject alive with a counted root while native code
-// holds it. When the collector frees an unrooted JSObject its native object
+// native keeps the JSObject alive with a counted root (a slot in the
+// world's root table) while native code holds it. When the collector frees an unrooted JSObject its native object
 // is queued and deleted at the next safe point, never inside the collector.
 // A hooked class (ScriptObjectProxy) is told of every ordinary property
 // read and write of its objects.
@@ -143,6 +143,8 @@ private:
                         unsigned flags = JSPROP_ENUMERATE);
     // Gives the collector back the figure told for the JSObject.
     void ReleaseAssociatedMemory() noexcept;
+    // Drops the JSObject's slot in the world's root table.
+    void ReleaseRootSlot() noexcept;
 
     JSObject* object_;
     JSContext* creatingContext_;
@@ -151,5 +153,6 @@ private:
     int32_t rootCount_ = 0;
     size_t associatedBytes_ = 0;
     bool registered_ = false;
-    JS::PersistentRootedObject root_;
+    // The JSObject's slot in the world's root table while rooted.
+    uint32_t rootSlot_ = UINT32_MAX;
 };

@@ -25,7 +25,7 @@ bool StandsStopped() noexcept
 
 }  // namespace
 
-ScriptContext::ScriptContext(ScriptEngine& engine) : engine_(engine) {}
+ScriptContext::ScriptContext(ScriptEngine& engine) : engine_(engine), scope_(engine.GetRootTable()) {}
 
 ScriptContext::~ScriptContext() = default;
 
@@ -45,7 +45,8 @@ void ScriptContext::ReportError(const ScriptErrorRecord& record)
 
 JSObject* ScriptContext::GetScope() const
 {
-    return scope_.initialized() && scope_ ? scope_.get() : engine_.GetGlobalJSObject();
+    JSObject* scope = scope_.Get();
+    return scope ? scope : engine_.GetGlobalJSObject();
 }
 
 bool ScriptContext::Evaluate(const char* fileName, const char* source, size_t length, BaseScriptObject* scope,
@@ -55,9 +56,7 @@ bool ScriptContext::Evaluate(const char* fileName, const char* source, size_t le
     JSObject* scopeObject = scope ? scope->GetJSObject() : nullptr;
     if (scopeObject == engine_.GetGlobalJSObject())
         scopeObject = nullptr;
-    if (!scope_.initialized())
-        scope_.init(context);
-    scope_ = scopeObject;
+    scope_.Assign(context, scopeObject);
 
     ScriptEngine::Entry entry(engine_, *this);
     const ScriptText text(source, length);

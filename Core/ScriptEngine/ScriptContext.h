@@ -8,6 +8,7 @@
 #include "Common/Code/NarrowString.h"
 #include "Common/Code/WideString.h"
 #include "Core/ScriptEngine/ScriptErrorRecord.h"
+#include "Core/ScriptEngine/ScriptRootTable.h"
 #include "Core/ScriptEngine/SpiderMonkey.h"
 
 #include <cstddef>
@@ -83,7 +84,7 @@ private:
     bool Call(const char* name, const JS::HandleValueArray& args);
 
     ScriptEngine& engine_;
-    JS::PersistentRootedObject scope_;
+    ScriptRootSlot scope_;
     std::vector<NarrowString> functionNames_;
     // The file name its last program shared with another behavior carries,
     // and the one it stands for here.

@@ -123,6 +123,7 @@ void ScriptEngine::Shutdown()
     DeleteLiveObjects();
     globalObject_.Reset();
     mainContext_.Reset();
+    rootTable_.Detach();
     globalRoot_.reset();
     overMemoryCap_ = false;
     memoryStopReported_ = false;

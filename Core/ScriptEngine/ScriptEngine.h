@@ -11,6 +11,7 @@
 #include "Common/Code/NarrowString.h"
 #include "Core/ScriptEngine/CompiledScriptCache.h"
 #include "Core/ScriptEngine/ScriptLimits.h"
+#include "Core/ScriptEngine/ScriptRootTable.h"
 #include "Core/ScriptEngine/SpiderMonkey.h"
 
 #include <atomic>
@@ -82,6 +83,8 @@ public:
     // world's teardown can unbind and delete the ones still alive.
     void RegisterObject(BaseScriptObject* object);
     void UnregisterObject(BaseScriptObject* object) noexcept;
+    // Where the world's script objects root their JSObjects.
+    ScriptRootTable& GetRootTable() noexcept { return rootTable_; }
 
     // Everything the world's scripts do from its opening to its end shares
     // one run time: a frame's handlers, events and promise jobs together.
@@ -149,6 +152,8 @@ private:
     // Read by any thread to decide where a call runs; no owner before Init.
     std::atomic<std::thread::id> owner_{};
     IScriptThreadExecutor* executor_ = nullptr;
+    // Before the contexts and objects whose slots it holds.
+    ScriptRootTable rootTable_;
     JS::PersistentRootedObject globalRoot_;
     AutoPtr<MainScriptContext> mainContext_;
     AutoPtr<GlobalScriptObject> globalObject_;
