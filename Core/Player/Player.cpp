@@ -42,8 +42,6 @@ PlayerOptions WithDefaults(PlayerOptions options)
         options.renderContextFactory = MakeDefaultRenderContext;
     if (!options.soundSystemFactory)
         options.soundSystemFactory = [] { return std::make_unique<KitSoundSystem>(); };
-    if (options.controlCallWaitMs == 0)
-        options.controlCallWaitMs = Player::kControlCallWaitMs;
     return options;
 }
 
