@@ -85,11 +85,13 @@ TEST(ThreadedWideStringTest, SharersCopyingOutAtOnceStillFreeTheSharedBuffer)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // A leaked buffer is some 60 bytes; a few hundred bytes of slack
-        // cover the runtime, not a leak of even a handful. The least of
-        // three runs: the allocator's own growth comes and goes with the
-        // machine's load, a leak is there every time.
-        size_t growth = SIZE_MAX;
-        for (int32_t run = 0; run < 3; ++run)
+        // cover the runtime, not a leak of even a handful. The least of up
+        // to three runs: the allocator's own growth comes and goes with the
+        // machine's load, a leak is there every time. Each round waits for
+        // both threads, so a loaded machine makes a run slow: a run that
+        // finds nothing is not repeated.
+        size_t growth = HeapGrowthAfterRounds(20000, c.change);
+        for (int32_t run = 1; run < 3 && growth >= 512u; ++run)
             growth = std::min(growth, HeapGrowthAfterRounds(20000, c.change));
         EXPECT_LT(growth, 512u);
     }
