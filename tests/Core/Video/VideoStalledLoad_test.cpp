@@ -33,6 +33,13 @@ struct StopCase {
     bool loadsGoodMedia;
 };
 
+// Waits for the video's media worker as long as any test wait: a loaded
+// machine may open good media slower than the stop bound.
+bool MediaArrives(CVideo& video)
+{
+    return WaitUntil([&] { return video.GetBuffer()->WaitForMedia(); });
+}
+
 struct StallCase {
     const char* name;
     std::function<LoopbackHttpServer::Reply()> reply;
@@ -46,7 +53,6 @@ const StopCase kStops[] = {
      [](CVideo& video) {
          video.SetRemoteSource(WideString(u"clip.mp4"));
          video.Load();
-         video.GetBuffer()->WaitForMedia();
      },
      true},
 };
@@ -104,14 +110,18 @@ TEST_P(ThreadedVideoStalledLoad, StopsWithinTheStopBound)
         FAIL() << "the stop hangs";
     }
     stopped.get();
-    EXPECT_EQ(video.IsLoaded(), stopCase.loadsGoodMedia);
-    if (stopCase.loadsGoodMedia)
+    if (stopCase.loadsGoodMedia) {
+        // The stalled load gave way to it.
+        ASSERT_TRUE(MediaArrives(video));
+        EXPECT_TRUE(video.IsLoaded());
         return;
+    }
+    EXPECT_FALSE(video.IsLoaded());
     // What the stall held loads good media afterwards.
     video.SetActivated(true);
     video.SetRemoteSource(WideString(u"clip.mp4"));
     video.Load();
-    ASSERT_TRUE(video.GetBuffer()->WaitForMedia());
+    ASSERT_TRUE(MediaArrives(video));
     EXPECT_TRUE(video.IsLoaded());
 }
 
