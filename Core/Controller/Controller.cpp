@@ -23,33 +23,35 @@ CController::~CController()
     // A stop that fails has abandoned the thread already; the loop below
     // lives on with it.
     Swallowing([this] { Stop(); });
-    if (loop_)
-        loop_->Release();
+    if (ControlLoop* const loop = loop_.load())
+        loop->Release();
 }
 
 bool CController::Start(ControlClient* client, FrameStatistics* statistics, uint32_t* threadId)
 {
     if (threadId)
         *threadId = 0;
-    if (!loop_)
+    ControlLoop* const loop = loop_.load();
+    if (!loop)
         return false;
     {
-        std::lock_guard hold(loop_->Lock());
-        const int32_t state = loop_->GetPlayState();
+        std::lock_guard hold(loop->Lock());
+        const int32_t state = loop->GetPlayState();
         if (state != ControlLoop::kStopped && state != 0)
             return false;
         if (client) {
-            loop_->Prepare(client, statistics);
-            loop_->SetPlayState(ControlLoop::kPaused);
-            thread_ = std::make_unique<Thread>(loop_, 0, false);
-            loop_->Retain();
+            loop->Prepare(client, statistics);
+            loop->SetPlayState(ControlLoop::kPaused);
+            thread_ = std::make_unique<Thread>(loop, 0, false);
+            loop->Retain();
             try {
                 thread_->Start();
             } catch (...) {
-                loop_->Release();
-                loop_->SetPlayState(ControlLoop::kStopped);
+                loop->Release();
+                loop->SetPlayState(ControlLoop::kStopped);
                 throw;
             }
+            controlThread_ = thread_->GetHandle();
             if (threadId)
                 *threadId = thread_->GetId();
             return true;
@@ -60,26 +62,29 @@ bool CController::Start(ControlClient* client, FrameStatistics* statistics, uint
 
 void CController::Stop()
 {
-    if (!loop_)
+    ControlLoop* const loop = loop_.load();
+    if (!loop)
         return;
     // Read without the lock: a frame that hangs holds it, and that is just
     // when stopping must still work.
-    const int32_t state = loop_->GetPlayState();
+    const int32_t state = loop->GetPlayState();
     if (state == ControlLoop::kStopped || state == 0)
         return;
-    if (thread_ && thread_->GetHandle() == std::this_thread::get_id())
+    if (OnControlThread())
         ThrowQVException(kSource, 743, kStopTimedOut);
-    if (ControlClient* client = loop_->GetClient())
+    if (ControlClient* client = loop->GetClient())
         client->OnStopRequested();
     PostControlCommand(ControlLoop::kStop);
-    if (loop_->StoppedEvent().WaitFor(timing_.stopWaitMs)) {
+    if (loop->StoppedEvent().WaitFor(timing_.stopWaitMs)) {
         if (thread_)
             thread_->Join();
+        controlThread_ = std::thread::id();
         return;
     }
     // The thread may have ended without telling (a failure of its own).
     if (thread_ && thread_->JoinFor(0)) {
-        loop_->SetPlayState(ControlLoop::kStopped);
+        loop->SetPlayState(ControlLoop::kStopped);
+        controlThread_ = std::thread::id();
     } else {
         QVLogMessage(1, kSource, 739, QVLOG_CONTROLLER,
                      u"\"CONTROLLER: Controller thread did not stop in time; it is left running detached.\"");
@@ -90,32 +95,36 @@ void CController::Stop()
 
 void CController::AbandonThread()
 {
+    ControlLoop* const loop = loop_.load();
     std::shared_ptr<void> keepAlive;
-    if (ControlClient* client = loop_->GetClient()) {
+    if (ControlClient* client = loop->GetClient()) {
         // Without a keep-alive the thread goes on with what it holds.
         Swallowing([&] { keepAlive = client->KeepAliveWhileAbandoned(); });
     }
-    loop_->Abandon(std::move(keepAlive));
+    loop->Abandon(std::move(keepAlive));
     if (thread_)
         thread_->Detach();
-    loop_->Release();
+    // Cleared before the release: the thread holds a reference of its own,
+    // so a call it makes meanwhile still finds the loop alive.
     loop_ = nullptr;
+    loop->Release();
 }
 
 bool CController::PostCommand(int32_t code, RefCounted* object, void* param)
 {
-    if (!loop_ || code == ControlLoop::kControlCommand)
+    ControlLoop* const loop = loop_.load();
+    if (!loop || code == ControlLoop::kControlCommand)
         return false;
-    const int32_t state = loop_->GetPlayState();
+    const int32_t state = loop->GetPlayState();
     if (state == ControlLoop::kStopped || state == 0)
         return false;
-    return loop_->Post(code, object, param);
+    return loop->Post(code, object, param);
 }
 
 bool CController::PostAndWait(int32_t code)
 {
     // Its own thread would never take the command while it waits.
-    if (thread_ && thread_->GetHandle() == std::this_thread::get_id())
+    if (OnControlThread())
         return false;
     RefHolder<CommandCompletion> completion(new CommandCompletion);
     if (!PostCommand(code, completion.Get(), nullptr))
@@ -126,25 +135,28 @@ bool CController::PostAndWait(int32_t code)
 
 bool CController::PostControlCommand(int32_t subcode)
 {
-    if (!loop_)
+    ControlLoop* const loop = loop_.load();
+    if (!loop)
         return false;
     // Nobody waits for a control command: it may wait in the queue for the
     // next start.
-    return loop_->Queue().Post(ControlLoop::kControlCommand, nullptr,
+    return loop->Queue().Post(ControlLoop::kControlCommand, nullptr,
                                reinterpret_cast<void*>(static_cast<intptr_t>(subcode)));
 }
 
 int32_t CController::GetPlayState() const
 {
-    return loop_ ? loop_->GetPlayState() : static_cast<int32_t>(ControlLoop::kStopped);
+    ControlLoop* const loop = loop_.load();
+    return loop ? loop->GetPlayState() : static_cast<int32_t>(ControlLoop::kStopped);
 }
 
 void CController::RegisterListener(int32_t type, ListenerCallback callback, void* user, int32_t* id)
 {
     int32_t given = 0;
-    if (loop_ && (type == 1 || type == 2)) {
-        std::lock_guard hold(loop_->Lock());
-        given = loop_->AddListener(type, callback, user);
+    ControlLoop* const loop = loop_.load();
+    if (loop && (type == 1 || type == 2)) {
+        std::lock_guard hold(loop->Lock());
+        given = loop->AddListener(type, callback, user);
     }
     if (id)
         *id = given;
@@ -152,19 +164,21 @@ void CController::RegisterListener(int32_t type, ListenerCallback callback, void
 
 void CController::UnregisterListener(int32_t id)
 {
-    if (!loop_)
+    ControlLoop* const loop = loop_.load();
+    if (!loop)
         return;
-    std::lock_guard hold(loop_->Lock());
-    loop_->RemoveListener(id);
+    std::lock_guard hold(loop->Lock());
+    loop->RemoveListener(id);
 }
 
 bool CController::GetFrameLimiter() const
 {
-    return loop_ && loop_->GetFrameLimiter();
+    ControlLoop* const loop = loop_.load();
+    return loop && loop->GetFrameLimiter();
 }
 
 void CController::SetFrameLimiter(bool on)
 {
-    if (loop_)
-        loop_->SetFrameLimiter(on);
+    if (ControlLoop* const loop = loop_.load())
+        loop->SetFrameLimiter(on);
 }

@@ -7,8 +7,10 @@
 #include "Core/Controller/ControllerTiming.h"
 #include "Core/Utility/Thread.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 class CController {
 public:
@@ -48,15 +50,24 @@ public:
     bool GetFrameLimiter() const;
     void SetFrameLimiter(bool on);
     // True once a thread that would not stop has been let go.
-    bool IsAbandoned() const { return loop_ == nullptr; }
+    bool IsAbandoned() const { return loop_.load() == nullptr; }
     // While another thread holds it, no frame runs. Null once the thread is
     // let go.
-    CriticalSection* GetFrameLock() const { return loop_ ? &loop_->Lock() : nullptr; }
+    CriticalSection* GetFrameLock() const
+    {
+        ControlLoop* const loop = loop_.load();
+        return loop ? &loop->Lock() : nullptr;
+    }
 
 private:
     void AbandonThread();
 
+    bool OnControlThread() const { return controlThread_.load() == std::this_thread::get_id(); }
+
     ControllerTiming timing_;
-    ControlLoop* loop_;
+    // Atomic: the thread let go goes on calling in while the host clears it.
+    std::atomic<ControlLoop*> loop_;
     std::unique_ptr<Thread> thread_;
+    // The running (or let go) control thread's id, read by any thread.
+    std::atomic<std::thread::id> controlThread_{};
 };

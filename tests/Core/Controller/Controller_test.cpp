@@ -280,6 +280,40 @@ TEST(ThreadedControllerTest, AThreadThatWillNotStopIsLeftRunningNotKilled)
     EXPECT_EQ(ControlLoop::LiveCount(), loopsBefore);
 }
 
+// A busy control thread goes on calling its controller while the host's stop
+// gives up on it and lets it go: each call sees the loop or nothing.
+TEST(ThreadedControllerTest, AThreadLetGoGoesOnCallingItsControllerWhileTheHostLetsItGo)
+{
+    const int32_t loopsBefore = ControlLoop::LiveCount();
+    RecordingClient client;
+    ControllerTiming timing;
+    timing.stopWaitMs = 1;
+    {
+        CController controller(timing);
+        std::atomic<bool> first{true};
+        std::atomic<bool> letGo{false};
+        client.tickCost = [&] {
+            if (!first.exchange(false))
+                return;
+            EXPECT_FALSE(controller.PostAndWait(7)) << "its own thread never waits for itself";
+            while (!controller.IsAbandoned()) {
+                controller.GetPlayState();
+                controller.GetFrameLock();
+                controller.GetFrameLimiter();
+            }
+            EXPECT_FALSE(controller.PostCommand(7, nullptr, nullptr));
+            EXPECT_EQ(controller.GetFrameLock(), nullptr);
+            letGo = true;
+        };
+        ASSERT_TRUE(controller.Start(&client, nullptr, nullptr));
+        controller.Play();
+        ASSERT_TRUE(WaitUntil([&] { return !first; }));
+        EXPECT_TRUE(RaisesQVException([&] { controller.Stop(); }, MakeHResult(0x8004290D), kSource));
+        ASSERT_TRUE(WaitUntil([&] { return letGo.load(); }));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return ControlLoop::LiveCount() == loopsBefore; }));
+}
+
 TEST(ThreadedControllerTest, AWaitedCommandAnswersWhenCarriedOutOrWhenTheBoundPasses)
 {
     RecordingClient client;
