@@ -2,7 +2,8 @@
 // into a presentation with a script world (every behavior's program run as
 // it is attached) and its first frame played (every onUpdate called once).
 // `seconds_to_first_frame` is the whole of it, `load_seconds` the load
-// alone; the handlers count their calls, so a frame that skipped some fails
+// alone, `cpu_seconds_to_first_frame` and `load_cpu_seconds` the same in
+// the thread's CPU time (steadier on a busy machine); the handlers count their calls, so a frame that skipped some fails
 // the benchmark.
 #include "bench/MemoryLoad.h"
 #include "Core/Component/Layer.h"
@@ -17,6 +18,7 @@
 #include "tests/support/RecordingRenderContext.h"
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <chrono>
 #include <memory>
@@ -61,6 +63,13 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void BM_ManyBehaviorsFirstFrame(benchmark::State& state)
 {
     const std::vector<uint8_t> file = ManyBehaviorsFile();
@@ -70,10 +79,14 @@ void BM_ManyBehaviorsFirstFrame(benchmark::State& state)
     RecordingRenderContext renderContext;
     double loadSeconds = 0.0;
     double totalSeconds = 0.0;
+    double loadCpuSeconds = 0.0;
+    double totalCpuSeconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double startCpu = ThreadCpuSeconds();
         CPresentation& presentation = LoadFromMemory(manager, file);
         loadSeconds += SecondsSince(start);
+        loadCpuSeconds += ThreadCpuSeconds() - startCpu;
         const Rect view{0, 0, kSide, kSide};
         presentation.SetViewport(view);
         presentation.SetRenderRect(view);
@@ -81,6 +94,7 @@ void BM_ManyBehaviorsFirstFrame(benchmark::State& state)
         presentation.Play();
         presentation.Tick(&renderContext, false, nullptr);
         const double elapsed = SecondsSince(start);
+        totalCpuSeconds += ThreadCpuSeconds() - startCpu;
         state.SetIterationTime(elapsed);
         totalSeconds += elapsed;
         bool error = false;
@@ -95,6 +109,8 @@ void BM_ManyBehaviorsFirstFrame(benchmark::State& state)
     state.counters["behaviors"] = kBehaviors;
     state.counters["load_seconds"] = iterations > 0 ? loadSeconds / iterations : 0.0;
     state.counters["seconds_to_first_frame"] = iterations > 0 ? totalSeconds / iterations : 0.0;
+    state.counters["load_cpu_seconds"] = iterations > 0 ? loadCpuSeconds / iterations : 0.0;
+    state.counters["cpu_seconds_to_first_frame"] = iterations > 0 ? totalCpuSeconds / iterations : 0.0;
 }
 
 }  // namespace

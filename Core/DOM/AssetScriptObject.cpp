@@ -92,13 +92,7 @@ AssetScriptObject* BindNewObject(BaseScriptObject& prototype, JS::HandleObject o
 
 }  // namespace
 
-AssetScriptObject::AssetScriptObject(JSContext* context, JSObject* object) : BaseScriptObject(context, object)
-{
-    BaseScriptObject* made = ContextScriptObject::NewObject(GetScriptContext(), nullptr);
-    if (!made || !made->GetJSObject())
-        Raise(__LINE__);
-    context_ = std::make_unique<RootedScriptObject>(GetJSContext(), made);
-}
+AssetScriptObject::AssetScriptObject(JSContext* context, JSObject* object) : BaseScriptObject(context, object) {}
 
 AssetScriptObject::~AssetScriptObject()
 {
@@ -263,6 +257,16 @@ JSObject* AssetScriptObject::GetParent(int8_t)
 JSObject* AssetScriptObject::GetContext(int8_t)
 {
     EnsureValid(true);
+    // Made when a script first asks: most components' objects (a file's
+    // ten thousand behaviors) never are, and each would be one more object.
+    if (!context_) {
+        BaseScriptObject* made = ContextScriptObject::NewObject(GetScriptContext(), nullptr);
+        if (!made || !made->GetJSObject())
+            Raise(__LINE__);
+        context_ = std::make_unique<RootedScriptObject>(GetJSContext(), made);
+        if (ContextScriptObject* bound = GetContextObject())
+            bound->SetVirtualAsset(asset_.Get());
+    }
     return context_->GetJSObject();
 }
 

@@ -138,5 +138,6 @@ private:
     AutoPtr<AttributeTable> table_;
     std::map<WideString, std::unique_ptr<RootedScriptObject>> valueObjects_;
     std::vector<WideString> assignedNames_;
+    // The component's time context as scripts see it, made on first use.
     std::unique_ptr<RootedScriptObject> context_;
 };

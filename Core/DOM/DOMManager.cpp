@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <iterator>
 
 namespace {
 
@@ -602,11 +603,13 @@ void DOMManager::DetachBehaviorScript(VAsset* behavior)
     if (!behavior)
         Raise(1120);
     const CAsset* component = ComponentOf(behavior);
-    const auto found = std::find_if(updateList_.begin(), updateList_.end(),
+    // From the end: a tree taken down detaches its last children first.
+    const auto found = std::find_if(updateList_.rbegin(), updateList_.rend(),
                                     [behavior](const VAssetRef& entry) { return entry.Get() == behavior; });
-    if (found != updateList_.end()) {
-        OnUpdateEntryRemoved(static_cast<size_t>(found - updateList_.begin()));
-        updateList_.erase(found);
+    if (found != updateList_.rend()) {
+        const auto entry = std::prev(found.base());
+        OnUpdateEntryRemoved(static_cast<size_t>(entry - updateList_.begin()));
+        updateList_.erase(entry);
     }
     if (component)
         engine_->ReleaseScript(component->GetId());

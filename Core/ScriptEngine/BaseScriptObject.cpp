@@ -25,21 +25,38 @@ constexpr size_t kAccessorStateSlot = 1;
 // What an accessor's getter and setter share: whom they serve (one object, or
 // every object of a class when they sit on its prototype) and, for one
 // object's accessor, the value it last stored. A class's accessors store
-// nothing: every object of the class reaches them.
+// nothing: every object of the class reaches them. One object's read-only
+// accessor stores nothing either: its getter holds that object itself in
+// place of a state (collections define two such accessors per member).
 constexpr uint32_t kStateOwnerSlot = 0;
 constexpr uint32_t kStateValueSlot = 1;
 constexpr JSClass kAccessorStateClass = {"AccessorState", JSCLASS_HAS_RESERVED_SLOTS(2), nullptr, nullptr, nullptr,
                                          nullptr};
+// What one object's accessor answers before anything is stored.
+constexpr int32_t kUnstoredValue = 1;
+
+// Whom the accessor serves and the value it holds, from its state or, for
+// one object's read-only accessor, from the object it holds instead.
+struct AccessorState {
+    JS::Value owner;
+    JS::Value value;
+};
+
+AccessorState ReadAccessorState(JSObject& held)
+{
+    if (JS::GetClass(&held) != &kAccessorStateClass)
+        return {JS::ObjectValue(held), JS::Int32Value(kUnstoredValue)};
+    return {JS::GetReservedSlot(&held, kStateOwnerSlot), JS::GetReservedSlot(&held, kStateValueSlot)};
+}
 
 // Whether the accessor serves `this`: one object, or any object of its
 // class. An object it serves may have no native object (a construction
 // that failed), and then nothing is read or written.
-bool AccessorServes(const JS::CallArgs& args, JSObject& state)
+bool AccessorServes(const JS::CallArgs& args, const JS::Value& owner)
 {
     if (!args.thisv().isObject())
         return false;
     JSObject* self = &args.thisv().toObject();
-    const JS::Value& owner = JS::GetReservedSlot(&state, kStateOwnerSlot);
     if (owner.isObject())
         return self == &owner.toObject();
     return BaseScriptObject::IsOfClass(self, static_cast<const JSClass*>(owner.toPrivate()));
@@ -388,7 +405,9 @@ void BaseScriptObject::DefineAccessor(const WideString& name, bool readOnly, JS:
     JS::RootedValue key(context, tinyId);
     if (key.isUndefined())
         key = js::IdToValue(id);
-    JS::RootedObject state(context, JS_NewObject(context, &kAccessorStateClass));
+    // One object's read-only accessor holds the object in place of a state.
+    const bool needsState = forClass || !readOnly;
+    JS::RootedObject state(context, needsState ? JS_NewObject(context, &kAccessorStateClass) : target.get());
     JS::RootedObject getter(context, state ? AccessorFunction(context, DynamicGetter, 0, id) : nullptr);
     JS::RootedObject setter(context);
     if (getter && !readOnly)
@@ -397,11 +416,14 @@ void BaseScriptObject::DefineAccessor(const WideString& name, bool readOnly, JS:
         JS_ClearPendingException(context);
         RaiseObjectError(__LINE__);
     }
-    if (forClass)
-        JS::SetReservedSlot(state, kStateOwnerSlot, JS::PrivateValue(const_cast<JSClass*>(GetJSClass())));
-    else
-        JS::SetReservedSlot(state, kStateOwnerSlot, JS::ObjectValue(*target));
-    JS::SetReservedSlot(state, kStateValueSlot, forClass ? JS::UndefinedValue() : JS::Int32Value(1));
+    if (needsState) {
+        if (forClass)
+            JS::SetReservedSlot(state, kStateOwnerSlot, JS::PrivateValue(const_cast<JSClass*>(GetJSClass())));
+        else
+            JS::SetReservedSlot(state, kStateOwnerSlot, JS::ObjectValue(*target));
+        JS::SetReservedSlot(state, kStateValueSlot,
+                            forClass ? JS::UndefinedValue() : JS::Int32Value(kUnstoredValue));
+    }
     js::SetFunctionNativeReserved(getter, kAccessorKeySlot, key);
     js::SetFunctionNativeReserved(getter, kAccessorStateSlot, JS::ObjectValue(*state));
     if (setter) {
@@ -420,11 +442,11 @@ bool BaseScriptObject::DynamicGetter(JSContext* context, unsigned argc, JS::Valu
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     JSObject& callee = args.callee();
     JS::RootedValue key(context, js::GetFunctionNativeReserved(&callee, kAccessorKeySlot));
-    JS::RootedObject state(context, &js::GetFunctionNativeReserved(&callee, kAccessorStateSlot).toObject());
-    JS::RootedValue value(context, JS::GetReservedSlot(state, kStateValueSlot));
+    const AccessorState state = ReadAccessorState(js::GetFunctionNativeReserved(&callee, kAccessorStateSlot).toObject());
+    JS::RootedValue value(context, state.value);
     args.rval().setUndefined();
     // Read through another object (a borrowed getter): an error, and nothing is read.
-    if (!AccessorServes(args, *state)) {
+    if (!AccessorServes(args, state.owner)) {
         ScriptContext::ReportScriptError(context, CScriptErrorException::kGeneral);
         return true;
     }
@@ -449,7 +471,7 @@ bool BaseScriptObject::DynamicSetter(JSContext* context, unsigned argc, JS::Valu
     JS::RootedObject state(context, &js::GetFunctionNativeReserved(&callee, kAccessorStateSlot).toObject());
     JS::RootedValue value(context, args.get(0));
     args.rval().setUndefined();
-    if (!AccessorServes(args, *state)) {
+    if (!AccessorServes(args, ReadAccessorState(*state).owner)) {
         ScriptContext::ReportScriptError(context, CScriptErrorException::kGeneral);
         return true;
     }

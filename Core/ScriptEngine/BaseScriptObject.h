@@ -8,6 +8,7 @@
 // A hooked class (ScriptObjectProxy) is told of every ordinary property
 // read and write of its objects.
 #include "Common/Code/WideString.h"
+#include "Core/ScriptEngine/LiveObjectList.h"
 #include "Core/ScriptEngine/ScriptPropertyDescriptor.h"
 #include "Core/ScriptEngine/SpiderMonkey.h"
 
@@ -135,6 +136,7 @@ protected:
 
 private:
     friend class ScriptObjectProxyHandler;
+    friend class LiveObjectList;
     static void FinalizeHook(JS::GCContext* gcx, JSObject* object);
     static size_t ObjectMovedHook(JSObject* object, JSObject* old);
     static bool DynamicGetter(JSContext* context, unsigned argc, JS::Value* vp);
@@ -153,6 +155,8 @@ private:
     int32_t rootCount_ = 0;
     size_t associatedBytes_ = 0;
     bool registered_ = false;
+    // Its place among the world's live objects while registered.
+    LiveObjectList::Link liveLink_;
     // The JSObject's slot in the world's root table while rooted.
     uint32_t rootSlot_ = UINT32_MAX;
 };

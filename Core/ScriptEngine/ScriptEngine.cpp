@@ -149,9 +149,7 @@ void ScriptEngine::DeleteLiveObjects() noexcept
     // Objects the collector already gave up go first, then the ones the
     // world still holds: each is unbound from its JSObject and deleted.
     runtime_->RunDeferredDeletions();
-    while (!liveObjects_.empty()) {
-        BaseScriptObject* object = *liveObjects_.begin();
-        liveObjects_.erase(liveObjects_.begin());
+    while (BaseScriptObject* object = liveObjects_.TakeFirst()) {
         object->DetachForTeardown();
         Swallowing([object] { delete object; });
     }
@@ -159,12 +157,12 @@ void ScriptEngine::DeleteLiveObjects() noexcept
 
 void ScriptEngine::RegisterObject(BaseScriptObject* object)
 {
-    liveObjects_.insert(object);
+    liveObjects_.Add(*object);
 }
 
 void ScriptEngine::UnregisterObject(BaseScriptObject* object) noexcept
 {
-    liveObjects_.erase(object);
+    liveObjects_.Remove(*object);
 }
 
 void ScriptEngine::DefineFunction(const char* name, JSNative native, uint16_t argumentCount)

@@ -10,6 +10,7 @@
 #include "Common/Code/AutoPtr.h"
 #include "Common/Code/NarrowString.h"
 #include "Core/ScriptEngine/CompiledScriptCache.h"
+#include "Core/ScriptEngine/LiveObjectList.h"
 #include "Core/ScriptEngine/ScriptLimits.h"
 #include "Core/ScriptEngine/ScriptRootTable.h"
 #include "Core/ScriptEngine/SpiderMonkey.h"
@@ -22,7 +23,6 @@
 #include <memory>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class BaseScriptObject;
@@ -166,5 +166,5 @@ private:
     bool overMemoryCap_ = false;
     bool memoryStopReported_ = false;
     int64_t lastMeasureNs_ = 0;
-    std::unordered_set<BaseScriptObject*> liveObjects_;
+    LiveObjectList liveObjects_;
 };

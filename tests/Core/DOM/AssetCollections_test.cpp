@@ -93,6 +93,22 @@ TEST(AssetCollectionsTest, PositionsReadAlikeAsTextAndNumberAndNothingChangesThe
     ExpectScriptletValues(stage, cases);
 }
 
+TEST(AssetCollectionsTest, AMembersGettersServeTheirOwnCollectionOnly)
+{
+    AssetScriptStage stage;
+    // Read through another collection, or through a plain object, a getter
+    // refuses and reads nothing; through its own it still reads the member.
+    const Lines lines = stage.Run(
+        "var b = scene.Stage.Wheels.behaviors;"
+        "var byPosition = Object.getOwnPropertyDescriptor(b, '0').get;"
+        "var byName = Object.getOwnPropertyDescriptor(b, 'Spin').get;"
+        "output(typeof byPosition.call(scene.Stage.tracks)); output(typeof byName.call({}));"
+        "output(byPosition.call(b) === scene.Stage.Wheels.Spin); output(byName.call(b) === b[0]);"
+        "output(typeof Object.getOwnPropertyDescriptor(b, '0').set);");
+    EXPECT_EQ(lines, (Lines{kGeneral, "output: undefined", kGeneral, "output: undefined", "output: true",
+                            "output: true", "output: undefined"}));
+}
+
 TEST(AssetCollectionsTest, AMemberStaysAliveWhileItsCollectionListsIt)
 {
     AssetScriptStage stage;

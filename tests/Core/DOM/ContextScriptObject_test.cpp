@@ -88,6 +88,16 @@ TEST(ContextScriptObjectTest, PlayAndPauseHoldTheTimeBaseAndTakeNoArguments)
         });
 }
 
+TEST(ContextScriptObjectTest, AComponentHasOneContextObjectBoundToIt)
+{
+    AssetScriptStage stage;
+    EXPECT_EQ(stage.Run("var w = scene.Stage.Wheels; output(w.context === w.context);"
+                        "output(w.context !== scene.Stage.context); w.context.maxTime = 4;"
+                        "output(w.context.maxTime);"),
+              (Lines{"output: true", "output: true", "output: 4"}));
+    EXPECT_EQ(Owner(stage).GetMaxTime(), 4000);
+}
+
 TEST(ContextScriptObjectTest, TheOwnerIsLookedUpAtEveryAccess)
 {
     AssetScriptStage stage;
