@@ -247,9 +247,14 @@ void GLItemDrawer::PrefetchStage(const RenderObject& object, int32_t stage) cons
         object.PrefetchDescription(stage - 1);
         return;
     }
-    ModelRecord model;
-    if (object.DescribeModel(model) && model.mesh)
-        vertices_.PrefetchRecord(*model.mesh);
+    // A model that cannot describe itself raises when it is drawn, in its
+    // turn, not here.
+    try {
+        ModelRecord model;
+        if (object.DescribeModel(model) && model.mesh)
+            vertices_.PrefetchRecord(*model.mesh);
+    } catch (...) {
+    }
 }
 
 void GLItemDrawer::DrawItems(const std::vector<RenderItem>& items, int32_t& lightIndex)
