@@ -96,6 +96,8 @@ public:
     }
 
     T* Get() const noexcept { return block_ ? block_->object : nullptr; }
+    // Where the counted block lies, for a prefetch: Get reads it.
+    const void* BlockAddress() const noexcept { return block_; }
     bool IsEmpty() const noexcept { return block_ == nullptr; }
     int32_t GetCount() const noexcept { return block_ ? block_->count.load() : 0; }
     T* operator->() const

@@ -5,6 +5,7 @@
 #include "Core/Component/ITextureLayer.h"
 #include "Core/Component/ImageBase.h"
 #include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/Prefetch.h"
 #include "Core/Utility/PublishableFactory.h"
 #include "Core/VirtualAssets/ImagePublishable.h"
 #include "Core/VirtualAssets/MaterialPublishable.h"
@@ -205,6 +206,35 @@ int32_t CMaterial::GetZBufferWrite() { return MaterialData().GetZBufferWrite(); 
 void CMaterial::SetZBufferWrite(int32_t mode) { MaterialData().SetZBufferWrite(mode); }
 int32_t CMaterial::GetShadeType() { return MaterialData().GetShadeType(); }
 void CMaterial::SetShadeType(int32_t shadeType) { MaterialData().SetShadeType(shadeType); }
+
+void CMaterial::PrefetchRenderRecord(int32_t step) const
+{
+    MaterialPublishable* data = materialPublishable_;
+    switch (step) {
+    case 0:
+        __builtin_prefetch(&materialPublishable_);
+        __builtin_prefetch(&textureLayers_);
+        __builtin_prefetch(&frameOpacity_);
+        break;
+    case 1:
+        PrefetchLines<2>(data);
+        break;
+    case 2:
+        if (data) {
+            __builtin_prefetch(data->GetDiffuse().BlockAddress());
+            __builtin_prefetch(data->GetAmbient().BlockAddress());
+        }
+        break;
+    case 3:
+        if (data) {
+            __builtin_prefetch(data->GetDiffuse().Get());
+            __builtin_prefetch(data->GetAmbient().Get());
+        }
+        break;
+    default:
+        break;
+    }
+}
 
 void CMaterial::FillRenderRecord(MaterialRecord& record)
 {

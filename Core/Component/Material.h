@@ -91,6 +91,11 @@ public:
     // The frame's opacity with values within 0.005 of 0 or 1 snapped there.
     float GetEffectiveOpacity() const noexcept;
     void FillRenderRecord(MaterialRecord& record);
+    // Steps of asking for what FillRenderRecord reads (see
+    // RenderObject::PrefetchDescription): the material, its data, the
+    // colours' counted blocks, the colours.
+    static constexpr int32_t kPrefetchSteps = 4;
+    void PrefetchRenderRecord(int32_t step) const;
     bool IsTransparent();
     // Moves the adding layers behind all others, keeping both groups' order.
     void SortTextureLayers();

@@ -8,6 +8,7 @@
 #include "Core/Component/PickContext.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/Prefetch.h"
 #include "Core/Utility/PublishableFactory.h"
 #include "Core/VirtualAssets/ModelPublishable.h"
 
@@ -313,6 +314,43 @@ bool CModel::DescribeSubset(int32_t index, SubsetRecord& subset, MaterialRecord&
     subset.indexCount = found.IndexCount;
     entry->FillRenderRecord(material);
     return true;
+}
+
+void CModel::PrefetchDescription(int32_t step) const
+{
+    // The chain DescribeModel and DescribeSubset follow: this model, its
+    // buffer's counted block, the buffer with its mesh, the subsets; and the
+    // first subset's material.
+    switch (step) {
+    case 0:
+        __builtin_prefetch(&buffer_);
+        __builtin_prefetch(&subsetMaterials_);
+        break;
+    case 1:
+        __builtin_prefetch(buffer_.BlockAddress());
+        if (!subsetMaterials_.empty())
+            __builtin_prefetch(&*subsetMaterials_.begin());
+        break;
+    case 2:
+        if (const CModelBuffer* buffer = buffer_.Get()) {
+            const auto* mesh = reinterpret_cast<const char*>(&buffer->GetMesh());
+            __builtin_prefetch(&buffer->GetSubsets());
+            __builtin_prefetch(mesh);
+            __builtin_prefetch(mesh + sizeof(ModelMeshData) - 1);
+        }
+        break;
+    case 3:
+        if (const CModelBuffer* buffer = buffer_.Get())
+            __builtin_prefetch(buffer->GetSubsets().data());
+        break;
+    default:
+        break;
+    }
+    const int32_t materialStep = step - 2;
+    if (materialStep >= 0 && materialStep < CMaterial::kPrefetchSteps && !subsetMaterials_.empty()) {
+        if (const CMaterial* material = subsetMaterials_.begin()->second)
+            material->PrefetchRenderRecord(materialStep);
+    }
 }
 
 CMaterial* CModel::FindMeshEntry(int32_t subsetIndex) const

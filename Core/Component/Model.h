@@ -39,6 +39,7 @@ public:
     uint32_t GetClassCode() const override { return kClassCode; }
     bool DescribeModel(ModelRecord& record) const override;
     bool DescribeSubset(int32_t index, SubsetRecord& subset, MaterialRecord& material) const override;
+    void PrefetchDescription(int32_t step) const override;
 
     // Exchanges the buffers and the own bounds; nothing else moves.
     virtual void SwapGeometry(CModel& other);

@@ -3,6 +3,7 @@
 #include "Core/Render2/GLMaterialState.h"
 #include "Core/Render2/GLMatrix.h"
 #include "Core/Render2/VertexManager.h"
+#include "Core/Utility/Prefetch.h"
 
 #include <GL/gl.h>
 
@@ -12,6 +13,11 @@ namespace {
 
 constexpr int32_t kPointLight = 1;
 constexpr int32_t kSpotLight = 2;
+
+// Items drawn between two prefetch stages of one item: time enough for a
+// load from memory to arrive, not so much that the line is gone again.
+constexpr size_t kItemsPerStage = 2;
+constexpr int32_t kPrefetchStages = RenderObject::kPrefetchSteps + 2;
 
 void Viewport(const Rect& r, int32_t windowHeight)
 {
@@ -228,6 +234,43 @@ void GLItemDrawer::DrawModel(const RenderItem& item)
         // on every unit, which the next material resets.
         if (vertices_.DrawRecord(*record, subset.firstTriangle, subset.indexCount))
             materials_.Forget();
+    }
+}
+
+void GLItemDrawer::PrefetchStage(const RenderObject& object, int32_t stage) const
+{
+    if (stage == 0) {
+        __builtin_prefetch(&object);
+        return;
+    }
+    if (stage <= RenderObject::kPrefetchSteps) {
+        object.PrefetchDescription(stage - 1);
+        return;
+    }
+    // A model that cannot describe itself raises when it is drawn, in its
+    // turn, not here.
+    try {
+        ModelRecord model;
+        if (object.DescribeModel(model) && model.mesh)
+            vertices_.PrefetchRecord(*model.mesh);
+    } catch (...) {
+    }
+}
+
+void GLItemDrawer::DrawItems(const std::vector<RenderItem>& items, int32_t& lightIndex)
+{
+    const size_t count = items.size();
+    constexpr size_t kFarthest = static_cast<size_t>(kPrefetchStages) * kItemsPerStage;
+    for (size_t at = 0; at < count; ++at) {
+        // The items themselves, ahead of the farthest stage that reads them.
+        if (at + kFarthest + 2 < count)
+            PrefetchLines<2>(&items[at + kFarthest + 2]);
+        for (int32_t stage = 0; stage < kPrefetchStages; ++stage) {
+            const size_t ahead = at + static_cast<size_t>(kPrefetchStages - stage) * kItemsPerStage;
+            if (ahead < count && items[ahead].object)
+                PrefetchStage(*items[ahead].object, stage);
+        }
+        DrawItem(items[at], lightIndex);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Core/Utility/Rect.h"
 
 #include <cstdint>
+#include <vector>
 
 class GLMaterialState;
 class VertexManager;
@@ -31,6 +32,9 @@ public:
     void DrawModel(const RenderItem& item);
     // Pushes the item's transform around the drawing of one item by kind.
     void DrawItem(const RenderItem& item, int32_t& lightIndex);
+    // DrawItem for each item in order, asking for the memory each one's
+    // drawing reads a few items ahead of it.
+    void DrawItems(const std::vector<RenderItem>& items, int32_t& lightIndex);
 
     // Attenuation and spot values of a light from its attributes, clamped.
     static float ConstantAttenuation(float brightness);
@@ -38,6 +42,10 @@ public:
     static float SpotCutoff(float outerConeAngle);
 
 private:
+    // Stage 0 asks for the object, the next ones take the object's prefetch
+    // steps, the last asks for its mesh's record.
+    void PrefetchStage(const RenderObject& object, int32_t stage) const;
+
     VertexManager& vertices_;
     // Kept from model to model so that its layers' storage is reused.
     MaterialRecord material_;

@@ -139,8 +139,7 @@ void GLRenderContext::DrawFrameItems()
         if (!drawer_->SetUpCamera(entry.cameraItem))
             continue;
         int32_t lightIndex = 0;
-        for (const RenderItem& item : entry.items)
-            drawer_->DrawItem(item, lightIndex);
+        drawer_->DrawItems(entry.items, lightIndex);
     }
 }
 

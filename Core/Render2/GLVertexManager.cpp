@@ -25,6 +25,8 @@ bool GLVertexManager::AddMesh(const ModelMeshData& mesh)
 {
     if (!VertexManager::AddMesh(mesh))
         return false;
+    if (MeshRecord* record = records_.Find(mesh.GetMeshId()))
+        CopyPlacement(*record);
     vertexBase_ = static_cast<uint16_t>(vertexBase_ + mesh.VertexCount());
     return true;
 }
@@ -70,8 +72,16 @@ void GLVertexManager::Reload(MeshRecord& record, const ModelMeshData& mesh)
     GLIndexBuffer& indices = *indexBuffers_.at(static_cast<size_t>(record.indexBuffer));
     indices.Refill(mesh.IndexCount(), mesh.Indices.data(), static_cast<uint16_t>(record.firstVertex));
     PlaceIndices(indices);
+    CopyPlacement(record);
     record.indexCount = mesh.IndexCount();
     record.revision = mesh.Revision();
+}
+
+void GLVertexManager::CopyPlacement(MeshRecord& record) const
+{
+    const GLIndexRange& range = IndexBuffer(record.indexBuffer).Placement();
+    record.indexPage = range.page;
+    record.indexPageFirst = range.first;
 }
 
 void GLVertexManager::MakeBufferObject(GLVertexBuffer& buffer)
@@ -133,17 +143,16 @@ bool GLVertexManager::DrawRecord(const MeshRecord& record, int32_t firstTriangle
         // only the client unit that binding ends on is set again.
         glClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(textureUnits_ - 1));
     }
-    const GLIndexBuffer& indices = IndexBuffer(record.indexBuffer);
     if (!bufferObjects_) {
-        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices.Indices() + firstIndex);
+        const uint16_t* indices = IndexBuffer(record.indexBuffer).Indices();
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices + firstIndex);
         return rebind;
     }
-    const GLIndexRange& range = indices.Placement();
-    if (range.page != boundIndexPage_) {
-        bufferObjects_->bindBuffer(GL_ELEMENT_ARRAY_BUFFER_ARB, range.page);
-        boundIndexPage_ = range.page;
+    if (record.indexPage != boundIndexPage_) {
+        bufferObjects_->bindBuffer(GL_ELEMENT_ARRAY_BUFFER_ARB, record.indexPage);
+        boundIndexPage_ = record.indexPage;
     }
-    const auto offset = static_cast<uintptr_t>((range.first + firstIndex) * kIndexBytes);
+    const auto offset = static_cast<uintptr_t>((record.indexPageFirst + firstIndex) * kIndexBytes);
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(offset));
     return rebind;
 }
@@ -189,6 +198,10 @@ void GLVertexManager::ReleaseBufferObjects()
     indexPages_->Release();
     for (const std::unique_ptr<GLIndexBuffer>& buffer : indexBuffers_)
         buffer->SetPlacement(GLIndexRange{});
+    records_.ForEach([](MeshRecord& record) {
+        record.indexPage = 0;
+        record.indexPageFirst = 0;
+    });
     lastVertexBuffer_ = -1;
     boundIndexPage_ = 0;
 }

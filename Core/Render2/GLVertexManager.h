@@ -46,6 +46,7 @@ private:
     void MakeBufferObject(GLVertexBuffer& buffer);
     void UploadVertices(const GLVertexBuffer& buffer, int32_t first, int32_t count);
     void PlaceIndices(GLIndexBuffer& buffer);
+    void CopyPlacement(MeshRecord& record) const;
 
     int32_t textureUnits_;
     const GLBufferObjectProcs* bufferObjects_;

@@ -24,30 +24,28 @@ bool VertexManager::AddMesh(const ModelMeshData& mesh)
     record.revision = mesh.Revision();
     record.vertexBuffer = AddVertexData(record.vertexCount, mesh.Vertices.data(), &record.firstVertex);
     record.indexBuffer = AddIndexBuffer(record.indexCount, mesh.Indices.data());
-    records_[mesh.GetMeshId()] = record;
+    records_.Insert(mesh.GetMeshId(), record);
     return true;
 }
 
 const VertexManager::MeshRecord* VertexManager::Acquire(const ModelMeshData& mesh)
 {
-    const auto found = records_.find(mesh.GetMeshId());
-    if (found == records_.end()) {
+    MeshRecord* found = records_.Find(mesh.GetMeshId());
+    if (!found) {
         AddMesh(mesh);
         return FindRecord(mesh.GetMeshId());
     }
-    MeshRecord& record = found->second;
-    if (record.revision == mesh.Revision())
-        return &record;
+    if (found->revision == mesh.Revision())
+        return found;
     if (!IsDrawable(mesh)) {
-        records_.erase(found);
+        records_.Erase(mesh.GetMeshId());
         return nullptr;
     }
-    Reload(record, mesh);
-    return &record;
+    Reload(*found, mesh);
+    return found;
 }
 
 const VertexManager::MeshRecord* VertexManager::FindRecord(int32_t meshId) const
 {
-    const auto found = records_.find(meshId);
-    return found == records_.end() ? nullptr : &found->second;
+    return records_.Find(meshId);
 }

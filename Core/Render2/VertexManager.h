@@ -5,11 +5,11 @@
 // in its old place when it fits there.
 #include "Core/Render2/GLIndexBuffer.h"
 #include "Core/Render2/GLVertexBuffer.h"
+#include "Core/Render2/MeshRecordTable.h"
 #include "Core/RenderInterface/ModelMeshData.h"
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class VertexManager {
@@ -17,18 +17,7 @@ public:
     // 16-bit indices address no more vertices than this.
     static constexpr int32_t kMaxMeshVertices = 65536;
 
-    struct MeshRecord {
-        const ModelMeshData* mesh = nullptr;
-        int32_t indexBuffer = -1;
-        int32_t indexCount = 0;
-        int32_t vertexBuffer = -1;
-        int32_t firstVertex = 0;
-        int32_t vertexCount = 0;
-        // The vertices its place in the vertex buffer holds.
-        int32_t vertexRoom = 0;
-        // The mesh's revision its buffers hold.
-        uint32_t revision = 0;
-    };
+    using MeshRecord = ::MeshRecord;
 
     VertexManager() = default;
     VertexManager(const VertexManager&) = delete;
@@ -43,10 +32,13 @@ public:
     // Draws a range of a held mesh's triangles; true when the vertex arrays
     // were pointed at another vertex buffer for it.
     virtual bool DrawRecord(const MeshRecord& record, int32_t firstTriangle, int32_t indexCount) = 0;
-    bool HasMesh(const ModelMeshData& mesh) const { return records_.count(mesh.GetMeshId()) != 0; }
+    bool HasMesh(const ModelMeshData& mesh) const { return records_.Find(mesh.GetMeshId()) != nullptr; }
     // The mesh's record, the mesh added first when it is new and converted
-    // again when it was committed anew since; null when it is refused.
+    // again when it was committed anew since; null when it is refused. The
+    // record stays where it is until a mesh is added or refused.
     const MeshRecord* Acquire(const ModelMeshData& mesh);
+    // Asks for the memory Acquire reads for the mesh, ahead of drawing it.
+    void PrefetchRecord(const ModelMeshData& mesh) const noexcept { records_.Prefetch(mesh.GetMeshId()); }
 
     static bool IsDrawable(const ModelMeshData& mesh);
 
@@ -64,6 +56,6 @@ protected:
 
     std::vector<std::unique_ptr<GLIndexBuffer>> indexBuffers_;
     std::vector<std::unique_ptr<GLVertexBuffer>> vertexBuffers_;
-    // Looked up for every model drawn: hashed, not searched.
-    std::unordered_map<int32_t, MeshRecord> records_;
+    // Looked up for every model drawn.
+    MeshRecordTable records_;
 };

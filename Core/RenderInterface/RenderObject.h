@@ -31,4 +31,11 @@ public:
     // One subset of a model with the material it is drawn with; false when
     // no material is mapped to it.
     virtual bool DescribeSubset(int32_t, SubsetRecord&, MaterialRecord&) const { return false; }
+
+    // Steps of asking for the memory the Describe calls will read, taken a
+    // few items ahead of the drawing so that the loads of scattered objects
+    // overlap: step 0 may read only the object's own lines, and each later
+    // step only what the steps before asked for. Changes nothing.
+    static constexpr int32_t kPrefetchSteps = 6;
+    virtual void PrefetchDescription(int32_t /*step*/) const {}
 };
