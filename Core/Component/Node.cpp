@@ -7,6 +7,7 @@
 #include "Core/RenderInterface/IRenderContext.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/Prefetch.h"
 #include "Core/VirtualAssets/NodePublishable.h"
 #include "Core/VirtualAssets/TreeShapeVersion.h"
 
@@ -132,6 +133,8 @@ bool CNode::Update(FrameContext& frame)
 
 void CNode::PrefetchFrameData() const
 {
+    // The boxes the node's finish merges lie past what the walk asked for.
+    PrefetchLines<3>(&displayEntries_[0]);
     // The transform's inputs are shared values, each its own object.
     if (!nodePublishable_)
         return;
