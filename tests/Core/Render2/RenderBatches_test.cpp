@@ -262,7 +262,8 @@ const FrameItems kFrames[] = {
 std::vector<std::string> SortedFrame(RenderBatches& batches, const FrameItems& frame, std::vector<CodedObject>& objects)
 {
     objects.clear();
-    objects.reserve(frame.layer1.size() + frame.layer2.size() + 3);
+    // A camera and a layer item for each of the two layers.
+    objects.reserve(frame.layer1.size() + frame.layer2.size() + 4);
     for (const std::vector<Filed>* layer : {&frame.layer1, &frame.layer2}) {
         objects.emplace_back(RenderClass::kCamera, "camera");
         RenderItem cameraItem = Item(objects.back(), 1);
