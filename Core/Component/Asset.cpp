@@ -191,7 +191,7 @@ void CAsset::WalkInOrder(FrameContext& frame, size_t base)
         if (at + kReadAhead < count) {
             const SceneWalkOrder::Slot& ahead = slots[static_cast<size_t>(at + kReadAhead)];
             PrefetchLines<6>(ahead.asset);
-            PrefetchLines<2>(ahead.data);
+            PrefetchLines<3>(ahead.data);
         }
         if (at + kReadAhead / 2 < count)
             slots[static_cast<size_t>(at + kReadAhead / 2)].asset->PrefetchFrameData();

@@ -7,7 +7,9 @@
 #include "Core/RenderInterface/IRenderContext.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/Prefetch.h"
 #include "Core/VirtualAssets/NodePublishable.h"
+#include "Core/VirtualAssets/TreeShapeVersion.h"
 
 #include <cmath>
 #include <utility>
@@ -97,6 +99,17 @@ bool CNode::InheritedOrBehaviorInteractive(FrameContext& frame)
 {
     if (frame.traversal.inheritedInteractiveStack.Top())
         return true;
+    // Whether it has Behavior children at all is kept while the trees keep
+    // their shape: most nodes have none, and the list lives in a tree node
+    // of its own.
+    const uint64_t shape = TreeShapeVersion::Current();
+    if (!behaviorsKnown_ || behaviorsShape_ != shape) {
+        hasBehaviors_ = !ReadChildList(kTypeBehavior).empty();
+        behaviorsShape_ = shape;
+        behaviorsKnown_ = true;
+    }
+    if (!hasBehaviors_)
+        return false;
     for (const CAsset* behavior : ReadChildList(kTypeBehavior))
         if (behavior->IsInteractive())
             return true;
@@ -120,6 +133,8 @@ bool CNode::Update(FrameContext& frame)
 
 void CNode::PrefetchFrameData() const
 {
+    // The boxes the node's finish merges lie past what the walk asked for.
+    PrefetchLines<3>(&displayEntries_[0]);
     // The transform's inputs are shared values, each its own object.
     if (!nodePublishable_)
         return;

@@ -89,6 +89,10 @@ protected:
 private:
     NodePublishable* nodePublishable_ = nullptr;
     float opacity_ = 1.0f;
+    // Whether the Behavior list was non-empty at trees' shape behaviorsShape_.
+    bool behaviorsKnown_ = false;
+    bool hasBehaviors_ = false;
+    uint64_t behaviorsShape_ = 0;
     Matrix4x4 globalTransform_;
     Matrix4x4 localTransform_;
     // Scale, pivot, rotation and position the local transform was last

@@ -5,7 +5,8 @@
 // then boxes and unknown objects.
 #include "Core/RenderInterface/RenderItem.h"
 
-#include <map>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 class RenderBatches {
@@ -28,26 +29,35 @@ public:
     bool IsLayerClosed() const { return layerClosed_ != 0; }
 
 private:
-    // Where an item goes in its layer's order; equal keys keep filing order.
+    // Where an item goes in its layer's order, packed so that keys compare
+    // as plain integers: draw order, then kind (higher first), then for
+    // models opaque before transparent and the distance (near first when
+    // opaque, far first when transparent), then the filing index, so no two
+    // keys are equal and the sorted order is the one stable order.
     struct SortKey {
-        int32_t drawOrder;
-        int32_t kind;
-        bool isModel;
-        bool transparent;
-        float distance;
+        uint64_t order;
+        uint64_t depth;
         uint32_t index;
     };
+    static SortKey KeyOf(const RenderItem& item, int32_t kind, const Vector3& camera, uint32_t index);
     static bool KeyLess(const SortKey& a, const SortKey& b);
+    // Whether the entry's order of the last frame puts this frame's keys in
+    // order too; the same items seen from the same place mostly keep it.
+    bool LastOrderHolds(size_t entry) const;
 
     LayerEntry& OpenEntryIfClosed();
     LayerEntry& AppendEntry();
 
-    std::map<uint32_t, int32_t> kindOrder_;
+    // Few codes: a short list read front to back beats a tree.
+    std::vector<std::pair<uint32_t, int32_t>> kindOrder_;
     std::vector<LayerEntry> entries_;
     // Storage kept from frame to frame: a frame files and sorts its items
     // without asking the heap once the frames before made room enough.
     std::vector<std::vector<RenderItem>> spareItems_;
     std::vector<SortKey> keys_;
+    // Per entry (in drawing order), the filing indices in the order the
+    // last sort gave them.
+    std::vector<std::vector<uint32_t>> lastOrders_;
     std::vector<RenderItem> sorted_;
     RenderItem sceneItem_;
     uint8_t layerClosed_ = 1;

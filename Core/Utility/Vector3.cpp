@@ -89,20 +89,6 @@ void Vector3::Normalize() noexcept
         *this *= 1.0f / length;
 }
 
-void Vector3::Min(const Vector3& other) noexcept
-{
-    x_ = std::min(x_, other.x_);
-    y_ = std::min(y_, other.y_);
-    z_ = std::min(z_, other.z_);
-}
-
-void Vector3::Max(const Vector3& other) noexcept
-{
-    x_ = std::max(x_, other.x_);
-    y_ = std::max(y_, other.y_);
-    z_ = std::max(z_, other.z_);
-}
-
 void Vector3::Lerp(const Vector3& other, float t) noexcept
 {
     *this += other * t - *this * t;

@@ -4,6 +4,7 @@
 // works on the stored components.
 #include "Common/Code/WideString.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class Matrix4x4;
@@ -49,8 +50,19 @@ public:
     Vector3 Cross(const Vector3& other) const noexcept;
     // Leaves vectors no longer than 1e-6 unchanged.
     void Normalize() noexcept;
-    void Min(const Vector3& other) noexcept;
-    void Max(const Vector3& other) noexcept;
+    // Inline: the frame walk merges a box for every node.
+    void Min(const Vector3& other) noexcept
+    {
+        x_ = std::min(x_, other.x_);
+        y_ = std::min(y_, other.y_);
+        z_ = std::min(z_, other.z_);
+    }
+    void Max(const Vector3& other) noexcept
+    {
+        x_ = std::max(x_, other.x_);
+        y_ = std::max(y_, other.y_);
+        z_ = std::max(z_, other.z_);
+    }
     void Lerp(const Vector3& other, float t) noexcept;
     // The row vector (x, y, z, w) times the matrix; w is 1 for a point, 0 for
     // a direction. No division by the resulting w.

@@ -39,7 +39,8 @@ bool TimeFastTree::Update(int32_t frameTime, std::vector<VTimeAspect*>& collecte
     for (size_t at = 0; at < slots_.size();) {
         if (at + kReadAhead < slots_.size()) {
             const Slot& ahead = slots_[at + kReadAhead];
-            PrefetchLines<2>(ahead.node);
+            // The node and, past it, what its step follows to the component.
+            PrefetchLines<3>(ahead.node);
             PrefetchLines<4>(ahead.peer);
         }
         const Slot& slot = slots_[at];

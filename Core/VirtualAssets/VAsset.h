@@ -161,10 +161,11 @@ private:
     [[noreturn]] static void Raise(int32_t line);
 
     VAssetTimeAspect timeAspect_;
+    // Beside the time node: the frame's time step reads both.
+    RefHolder<IAssetComponent> component_;
     VAssetNode assetNode_;
     Sink sink_;
     SafeList observers_;
-    RefHolder<IAssetComponent> component_;
     Guid instanceId_;
     AutoPtr<Publishable> data_;
     VAssetMediator* mediator_ = nullptr;

@@ -223,4 +223,78 @@ TEST(RenderBatches, ItemsFromTheWalkCarryItsTops)
     EXPECT_FLOAT_EQ(item.position.Z(), 3.0f);
 }
 
+// Frames of two layers whose items change from frame to frame: one set of
+// batches lives through them all, as the render context's does, and each
+// frame's order must be the one fresh batches give.
+struct FrameItems {
+    const char* change;
+    std::vector<Filed> layer1;
+    std::vector<Filed> layer2;
+};
+
+const FrameItems kFrames[] = {
+    {"first", {{kModel, "a", 1, false}, {kModel, "b", 5, false}, {kLight, "l", 0, false}},
+     {{kModel, "c", 2, true}, {kModel, "d", 3, true}}},
+    {"the same again", {{kModel, "a", 1, false}, {kModel, "b", 5, false}, {kLight, "l", 0, false}},
+     {{kModel, "c", 2, true}, {kModel, "d", 3, true}}},
+    {"a model moves past another", {{kModel, "a", 6, false}, {kModel, "b", 5, false}, {kLight, "l", 0, false}},
+     {{kModel, "c", 4, true}, {kModel, "d", 3, true}}},
+    {"a model turns transparent", {{kModel, "a", 6, true}, {kModel, "b", 5, false}, {kLight, "l", 0, false}},
+     {{kModel, "c", 4, true}, {kModel, "d", 3, true}}},
+    {"distances tie", {{kModel, "a", 5, false}, {kModel, "b", 5, false}, {kLight, "l", 0, false}},
+     {{kModel, "c", 3, true}, {kModel, "d", 3, true}}},
+    {"filing order swaps at equal distance", {{kModel, "b", 5, false}, {kModel, "a", 5, false}, {kLight, "l", 0, false}},
+     {{kModel, "d", 3, true}, {kModel, "c", 3, true}}},
+    {"a model arrives", {{kModel, "b", 5, false}, {kModel, "a", 5, false}, {kModel, "e", 9, false}, {kLight, "l", 0, false}},
+     {{kModel, "d", 3, true}, {kModel, "c", 3, true}}},
+    {"a model leaves and another takes its place", {{kModel, "b", 5, false}, {kModel, "e", 9, false}, {kLight, "l", 0, false}},
+     {{kModel, "d", 3, true}, {kModel, "f", 7, true}}},
+    {"a light takes a model's place", {{kModel, "b", 5, false}, {kLight, "m", 9, false}, {kLight, "l", 0, false}},
+     {{kModel, "d", 3, true}, {kModel, "f", 7, true}}},
+    {"a position is not a number", {{kModel, "b", kNoNumber, false}, {kLight, "m", 9, false}, {kLight, "l", 0, false}},
+     {{kModel, "d", kNoNumber, true}, {kModel, "f", 7, true}}},
+    {"the layers swap their items", {{kModel, "d", 3, true}, {kModel, "f", 7, true}},
+     {{kModel, "b", 5, false}, {kLight, "m", 9, false}, {kLight, "l", 0, false}}},
+};
+
+// Files the frame's two layers (the camera at z = 10 in each) and answers
+// each layer's sorted names.
+std::vector<std::string> SortedFrame(RenderBatches& batches, const FrameItems& frame, std::vector<CodedObject>& objects)
+{
+    objects.clear();
+    // A camera and a layer item for each of the two layers.
+    objects.reserve(frame.layer1.size() + frame.layer2.size() + 4);
+    for (const std::vector<Filed>* layer : {&frame.layer1, &frame.layer2}) {
+        objects.emplace_back(RenderClass::kCamera, "camera");
+        RenderItem cameraItem = Item(objects.back(), 1);
+        cameraItem.worldTransform.At(3, 2) = 10.0f;
+        batches.File(cameraItem);
+        for (const Filed& filed : *layer) {
+            objects.emplace_back(filed.code, filed.name);
+            batches.File(Item(objects.back(), 1, filed.z, filed.transparent));
+        }
+        objects.emplace_back(RenderClass::kLayer, "layer");
+        batches.File(Item(objects.back(), 1));
+    }
+    batches.SortLayers();
+    std::vector<std::string> names;
+    for (LayerEntry& entry : batches.Entries()) {
+        batches.SortItems(entry);
+        names.push_back(Names(entry.items));
+    }
+    batches.Empty();
+    return names;
+}
+
+TEST(RenderBatches, OrdersKeptFromFrameToFrameMatchAFreshSort)
+{
+    RenderBatches kept;
+    std::vector<CodedObject> keptObjects;
+    std::vector<CodedObject> freshObjects;
+    for (const FrameItems& frame : kFrames) {
+        RenderBatches fresh;
+        EXPECT_EQ(SortedFrame(kept, frame, keptObjects), SortedFrame(fresh, frame, freshObjects)) << frame.change;
+    }
+}
+
 }  // namespace
