@@ -24,7 +24,6 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
@@ -167,11 +166,6 @@ void BM_TemplateDiamond(benchmark::State& state)
     MeasureLoad(state, hostile::TemplateDiamond(levels), 2 * levels);
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The flat list loaded and its first frame ticked and drawn.
 void BM_FlatListFirstFrame(benchmark::State& state)
 {
@@ -180,7 +174,7 @@ void BM_FlatListFirstFrame(benchmark::State& state)
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     const auto count = static_cast<uint32_t>(state.range(0));
     const std::vector<uint8_t> bytes = hostile::Siblings(count);
-    double load = 0.0, tick = 0.0, render = 0.0;
+    RunTimes load, tick, render;
     for (auto _ : state) {
         WGLRenderContext context;
         context.Open(nullptr, kWidth, kHeight);
@@ -195,30 +189,34 @@ void BM_FlatListFirstFrame(benchmark::State& state)
         memory.SetBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()));
         DataInputStream stream(&memory);
         Guid document;
-        auto start = std::chrono::steady_clock::now();
-        manager.ParseInto(&document, id, &stream, u"memory", nullptr, false, nullptr, nullptr);
-        CPresentation* presentation = manager.FindPresentation(id);
+        CPresentation* presentation = nullptr;
+        load = TimeOnce([&] {
+            manager.ParseInto(&document, id, &stream, u"memory", nullptr, false, nullptr, nullptr);
+            presentation = manager.FindPresentation(id);
+        });
         if (!presentation->IsReady())
             throw std::runtime_error("the presentation did not load");
-        load = SecondsSince(start);
-        start = std::chrono::steady_clock::now();
-        presentation->SetViewport(whole);
-        presentation->SetRenderRect(whole);
-        presentation->Play();
-        presentation->Tick(&context, false, nullptr);
-        tick = SecondsSince(start);
-        start = std::chrono::steady_clock::now();
-        context.Render();
-        glFinish();
-        render = SecondsSince(start);
-        state.SetIterationTime(load + tick + render);
+        tick = TimeOnce([&] {
+            presentation->SetViewport(whole);
+            presentation->SetRenderRect(whole);
+            presentation->Play();
+            presentation->Tick(&context, false, nullptr);
+        });
+        render = TimeOnce([&] {
+            context.Render();
+            glFinish();
+        });
+        state.SetIterationTime(load.wallSeconds + tick.wallSeconds + render.wallSeconds);
         manager.DestroyAll();
     }
     state.counters["components"] = count;
-    state.counters["seconds_to_first_frame"] = load + tick + render;
-    state.counters["load_seconds"] = load;
-    state.counters["tick_seconds"] = tick;
-    state.counters["render_seconds"] = render;
+    state.counters["seconds_to_first_frame"] = load.wallSeconds + tick.wallSeconds + render.wallSeconds;
+    state.counters["load_seconds"] = load.wallSeconds;
+    state.counters["tick_seconds"] = tick.wallSeconds;
+    state.counters["render_seconds"] = render.wallSeconds;
+    state.counters["load_cpu_seconds"] = load.threadCpuSeconds;
+    state.counters["tick_cpu_seconds"] = tick.threadCpuSeconds;
+    state.counters["render_cpu_seconds"] = render.processCpuSeconds;
 }
 
 } // namespace
