@@ -6,17 +6,25 @@
 // load whose cost grows faster than its component count shows as a
 // per-component figure that climbs with the argument. The flat list's
 // growth from 1,000 to 100,000 components is measured on its own
-// (`load_growth`, with `load_us_per_component` at 100,000).
+// (`load_growth`, with `load_us_per_component` at 100,000). The list's first
+// frame, drawn on a headless GL context (Mesa llvmpipe) without a script
+// world, is timed apart: the load, the tick and the render pass
+// (`seconds_to_first_frame`, `load_seconds`, `tick_seconds`,
+// `render_seconds`).
 #include "bench/InterleavedRuns.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Presentation/PresentationManager.h"
+#include "Core/RenderContext/WGLRenderContext.h"
+#include "Core/Utility/Rect.h"
 #include "IO/BufferedMemoryReader.h"
 #include "IO/DataInputStream.h"
 #include "samples/SilentEnvironment.h"
 #include "tests/support/HostileFiles.h"
 
+#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -158,8 +166,62 @@ void BM_TemplateDiamond(benchmark::State& state)
     MeasureLoad(state, hostile::TemplateDiamond(levels), 2 * levels);
 }
 
+// The flat list loaded and its first frame ticked and drawn.
+void BM_FlatListFirstFrame(benchmark::State& state)
+{
+    constexpr int32_t kWidth = 640;
+    constexpr int32_t kHeight = 480;
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    const auto count = static_cast<uint32_t>(state.range(0));
+    const std::vector<uint8_t> bytes = hostile::Siblings(count);
+    RunTimes load, tick, render;
+    for (auto _ : state) {
+        WGLRenderContext context;
+        context.Open(nullptr, kWidth, kHeight);
+        const Rect whole{0, 0, kWidth, kHeight};
+        context.SetViewport(&whole);
+        context.SetWindowSize(kWidth, kHeight);
+        SilentEnvironment environment;
+        CPresentationManager manager;
+        manager.SetOwner(1, &environment);
+        const int32_t id = manager.CreatePresentation();
+        BufferedMemoryReader memory;
+        memory.SetBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        DataInputStream stream(&memory);
+        Guid document;
+        CPresentation* presentation = nullptr;
+        load = TimeOnce([&] {
+            manager.ParseInto(&document, id, &stream, u"memory", nullptr, false, nullptr, nullptr);
+            presentation = manager.FindPresentation(id);
+        });
+        if (!presentation->IsReady())
+            throw std::runtime_error("the presentation did not load");
+        tick = TimeOnce([&] {
+            presentation->SetViewport(whole);
+            presentation->SetRenderRect(whole);
+            presentation->Play();
+            presentation->Tick(&context, false, nullptr);
+        });
+        render = TimeOnce([&] {
+            context.Render();
+            glFinish();
+        });
+        state.SetIterationTime(load.wallSeconds + tick.wallSeconds + render.wallSeconds);
+        manager.DestroyAll();
+    }
+    state.counters["components"] = count;
+    state.counters["seconds_to_first_frame"] = load.wallSeconds + tick.wallSeconds + render.wallSeconds;
+    state.counters["load_seconds"] = load.wallSeconds;
+    state.counters["tick_seconds"] = tick.wallSeconds;
+    state.counters["render_seconds"] = render.wallSeconds;
+    state.counters["load_cpu_seconds"] = load.threadCpuSeconds;
+    state.counters["tick_cpu_seconds"] = tick.threadCpuSeconds;
+    state.counters["render_cpu_seconds"] = render.processCpuSeconds;
+}
+
 } // namespace
 
+BENCHMARK(BM_FlatListFirstFrame)->Arg(10000)->Arg(40000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatListGrowth)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatList)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainFromTheTop)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);

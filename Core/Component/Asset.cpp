@@ -403,13 +403,18 @@ void CAsset::InsertSorted(uint32_t key, ChildList& list, CAsset* child)
     // put it; a file can attach any number of siblings, so no re-sort.
     const int32_t priority = child->publishable_->GetPriority();
     const bool ascending = key == kTypeLayer;
-    const auto at = std::partition_point(list.begin(), list.end(), [&](const CAsset* other) {
+    const auto goesBefore = [&](const CAsset* other) {
         if (!other->publishable_)
             ThrowQVException(kSource, __LINE__, E_FAIL);
         const int32_t otherPriority = other->publishable_->GetPriority();
         return ascending ? otherPriority <= priority : otherPriority >= priority;
-    });
-    list.insert(at, child);
+    };
+    // Siblings mostly arrive in order (equal priorities): those go last
+    // without a search through the list.
+    if (list.empty() || goesBefore(list.back()))
+        list.push_back(child);
+    else
+        list.insert(std::partition_point(list.begin(), list.end(), goesBefore), child);
     TreeShapeVersion::Bump();
 }
 

@@ -10,12 +10,13 @@
 #include "Core/VirtualAssets/VAsset.h"
 
 #include <memory>
+#include <unordered_map>
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\Component\\Presentation";
 constexpr HRESULT kComponentFailure = MakeHResult(0x800455F0u);
 
-using Remap = std::map<Guid, Guid, GuidLess>;
+using Remap = std::unordered_map<Guid, Guid, GuidHash>;
 
 const Guid& Remapped(const Remap& remap, const Guid& id)
 {
@@ -63,11 +64,16 @@ Guid* CPresentation::MergeState(Guid* out, const TimeContextMap& contexts, const
                 newId.Generate();
                 remap.emplace(object.objectId, newId);
             }
-            std::unique_ptr<Publishable> data;
+            // The asset clones the data it is made from: the library's
+            // object itself, or a new one of the type.
+            std::unique_ptr<Publishable> fresh;
+            const Publishable* data = nullptr;
             if (VAsset* source = library_.FindAsset(object.sourceId))
-                data.reset(source->GetPublishable()->Clone());
-            else
-                data.reset(PublishableFactory::Instance().CreatePublishable(object.typeCode));
+                data = source->GetPublishable();
+            if (!data) {
+                fresh.reset(PublishableFactory::Instance().CreatePublishable(object.typeCode));
+                data = fresh.get();
+            }
             std::unique_ptr<VAsset> asset(PublishableFactory::Instance().CreateVirtualAsset(object.typeCode, *data));
             if (!asset)
                 ThrowQVException(kSource, 1464, E_FAIL);

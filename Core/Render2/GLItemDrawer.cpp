@@ -87,6 +87,8 @@ float GLItemDrawer::SpotCutoff(float outerConeAngle)
 
 void GLItemDrawer::ClearScene(const RenderItem& sceneItem, const Rect& viewport, int32_t windowHeight)
 {
+    // A new pass: whatever came before may have drawn.
+    clearedDepth_.reset();
     // The window clear before turned depth writes on.
     materials_.Forget();
     SceneRecord scene;
@@ -97,6 +99,16 @@ void GLItemDrawer::ClearScene(const RenderItem& sceneItem, const Rect& viewport,
     ClearColor(scene.backgroundColor);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearedDepth_ = ClearedDepth{viewport, windowHeight};
+}
+
+bool GLItemDrawer::DepthAlreadyClear(const Rect& clip, int32_t windowHeight) const
+{
+    if (!clearedDepth_ || clearedDepth_->windowHeight != windowHeight)
+        return false;
+    const Rect& clear = clearedDepth_->rect;
+    return clear.left <= clip.left && clip.right <= clear.right && clear.top <= clip.top &&
+           clip.bottom <= clear.bottom;
 }
 
 bool GLItemDrawer::SetUpLayer(const LayerEntry& entry, int32_t windowHeight)
@@ -120,7 +132,10 @@ bool GLItemDrawer::SetUpLayer(const LayerEntry& entry, int32_t windowHeight)
     Viewport(view, windowHeight);
     Scissor(clip, windowHeight);
     glDepthMask(GL_TRUE);
+    if (mask == GL_DEPTH_BUFFER_BIT && DepthAlreadyClear(clip, windowHeight))
+        return true;
     glClear(mask);
+    clearedDepth_ = ClearedDepth{clip, windowHeight};
     return true;
 }
 
@@ -191,6 +206,7 @@ void GLItemDrawer::DrawLight(const RenderItem& item, int32_t lightIndex)
 
 void GLItemDrawer::DrawBoundingBox(const RenderItem& item)
 {
+    clearedDepth_.reset();
     WireBoxRecord entry;
     if (!item.object || !item.object->DescribeWireBox(entry))
         return;
@@ -217,6 +233,7 @@ void GLItemDrawer::DrawBoundingBox(const RenderItem& item)
 
 void GLItemDrawer::DrawModel(const RenderItem& item)
 {
+    clearedDepth_.reset();
     ModelRecord model;
     if (!item.object || !item.object->DescribeModel(model) || !model.mesh)
         return;
@@ -276,6 +293,7 @@ void GLItemDrawer::DrawItems(const std::vector<RenderItem>& items, int32_t& ligh
 
 void GLItemDrawer::DrawItem(const RenderItem& item, int32_t& lightIndex)
 {
+    clearedDepth_.reset();
     const uint32_t code = item.ClassCode();
     if (code != RenderClass::kLight && code != RenderClass::kModel && code != RenderClass::kBoundingBox)
         return;

@@ -8,6 +8,7 @@
 #include "Core/Utility/Rect.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class GLMaterialState;
@@ -46,6 +47,18 @@ private:
     // steps, the last asks for its mesh's record.
     void PrefetchStage(const RenderObject& object, int32_t stage) const;
 
+    // A rectangle (in the layers' coordinates, for one window height) where
+    // the depth buffer holds only its clear value: cleared, and nothing
+    // drawn since. A layer whose clip lies inside needs no depth clear, so
+    // a run of layers without items costs no clear of the window each.
+    struct ClearedDepth {
+        Rect rect;
+        int32_t windowHeight = 0;
+    };
+
+    bool DepthAlreadyClear(const Rect& clip, int32_t windowHeight) const;
+
+    std::optional<ClearedDepth> clearedDepth_;
     VertexManager& vertices_;
     // Kept from model to model so that its layers' storage is reused.
     MaterialRecord material_;

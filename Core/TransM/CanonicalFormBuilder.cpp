@@ -69,10 +69,16 @@ void CanonicalFormBuilder::StartElement(uint16_t tag, uint32_t childCount)
 
 void CanonicalFormBuilder::Attribute(uint16_t tag, std::unique_ptr<DataValueRef> value)
 {
+    if (value)
+        AttributeValue(tag, std::move(*value));
+}
+
+void CanonicalFormBuilder::AttributeValue(uint16_t tag, DataValueRef&& value)
+{
     if (tag == kTagPropertyName || tag == kTagPropertyValue) {
         if (openProperties_.empty())
             return;
-        const WideString* text = value->TryGet<kDataKindString>();
+        const WideString* text = value.TryGet<kDataKindString>();
         if (!text)
             return;
         OpenProperty& property = openProperties_.back();
@@ -81,7 +87,7 @@ void CanonicalFormBuilder::Attribute(uint16_t tag, std::unique_ptr<DataValueRef>
     }
     const int32_t id = converter_.TagToAttribute(tag);
     if (current_)
-        current_->SetAttribute(id, std::move(*value));
+        current_->SetAttribute(id, std::move(value));
 }
 
 void CanonicalFormBuilder::EndElement(uint16_t tag)
@@ -139,10 +145,10 @@ bool CanonicalFormBuilder::FindOwner(CFBase& node, Guid& owner) const
     CFBase* dataHolder = &node;
     if (node.HasAttribute(kAttrSourceObjectId)) {
         const Guid* sourceId = KeyOf<kDataKindGuid>(node, kAttrSourceObjectId);
-        const auto source = sourceId ? nodesById_.find(*sourceId) : nodesById_.end();
-        if (source == nodesById_.end())
+        CFBase* const* source = sourceId ? nodesById_.Find(*sourceId) : nullptr;
+        if (!source)
             return false;
-        dataHolder = source->second;
+        dataHolder = *source;
     }
     const Guid* dataId = KeyOf<kDataKindGuid>(*dataHolder, kAttrDataId);
     if (!dataId)
@@ -159,7 +165,7 @@ void CanonicalFormBuilder::Index(CFBase& node)
             itemsByType_.emplace(*typeCode, &node);
     } else if (node.GetType() == kObject) {
         if (const Guid* id = KeyOf<kDataKindGuid>(node, kAttrObjectId))
-            nodesById_.emplace(*id, &node);
+            nodesById_.Insert(*id, &node);
         Guid owner;
         if (FindOwner(node, owner))
             usersByOwner_.emplace(owner, &node);
@@ -186,6 +192,6 @@ std::vector<CFBase*> CanonicalFormBuilder::GetUsersOf(const Guid& owner) const
 
 CFBase* CanonicalFormBuilder::FindObject(const Guid& id) const
 {
-    const auto found = nodesById_.find(id);
-    return found == nodesById_.end() ? nullptr : found->second;
+    CFBase* const* found = nodesById_.Find(id);
+    return found ? *found : nullptr;
 }

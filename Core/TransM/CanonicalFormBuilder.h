@@ -7,6 +7,7 @@
 #include "Core/TransM/CanonicalForm.h"
 #include "Core/TransM/IParseSink.h"
 #include "Core/Utility/Guid.h"
+#include "Core/Utility/GuidTable.h"
 
 #include <deque>
 #include <map>
@@ -25,6 +26,7 @@ public:
     void StartElement(uint16_t tag, uint32_t childCount) override;
     void EndElement(uint16_t tag) override;
     void Attribute(uint16_t tag, std::unique_ptr<DataValueRef> value) override;
+    void AttributeValue(uint16_t tag, DataValueRef&& value) override;
     void Finish() override;
 
     // The indexes, in closing order among equal keys.
@@ -53,7 +55,7 @@ private:
     std::deque<CFBase*> openElements_;
     std::multimap<int32_t, CFBase*> itemsByType_;
     std::multimap<Guid, CFBase*> usersByOwner_;
-    std::map<Guid, CFBase*> nodesById_;
+    GuidTable<CFBase*> nodesById_;
     const TagConverter& converter_;
     IProgressListener* progress_;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class IProgressListener {
 public:
@@ -22,6 +23,13 @@ public:
     virtual void EndElement(uint16_t tag) = 0;
     // One value record of the innermost open element; the sink owns the value.
     virtual void Attribute(uint16_t tag, std::unique_ptr<DataValueRef> value) = 0;
+    // The same, with the value handed over in place: what the reader calls.
+    // A sink that keeps every value takes them here without a holder of
+    // their own each.
+    virtual void AttributeValue(uint16_t tag, DataValueRef&& value)
+    {
+        Attribute(tag, std::make_unique<DataValueRef>(std::move(value)));
+    }
     // The body has been read completely.
     virtual void Finish() = 0;
 };

@@ -20,5 +20,5 @@ void IdTableParser::ReadId(DataInputStream& stream, uint16_t tag, uint32_t /*len
         generated.Generate();
         found = ids_.emplace(index, generated).first;
     }
-    Sink().Attribute(tag, std::make_unique<DataValueRef>(found->second));
+    Sink().AttributeValue(tag, DataValueRef(found->second));
 }

@@ -9,5 +9,5 @@ void InlineIdParser::ReadId(DataInputStream& stream, uint16_t tag, uint32_t /*le
     uint32_t words[4];
     for (uint32_t& word : words)
         word = ReadUnsignedPayload(stream);
-    Sink().Attribute(tag, std::make_unique<DataValueRef>(Guid(words[0], words[1], words[2], words[3])));
+    Sink().AttributeValue(tag, DataValueRef(Guid(words[0], words[1], words[2], words[3])));
 }

@@ -108,32 +108,32 @@ void QVBasicParser::ReadValueRecord(TagKind kind, uint16_t tag, uint32_t length)
     if (kind == TagKind::String && length % 2 != 0)
         RaiseStructure(__LINE__);
 
-    auto value = std::make_unique<DataValueRef>();
+    DataValueRef value;
     switch (kind) {
-    case TagKind::Color: value->SetColor(ReadColorPayload(*stream_)); break;
-    case TagKind::Rotation: value->SetRotation(ReadRotationPayload(*stream_)); break;
-    case TagKind::Vector: value->SetVector(ReadVectorPayload(*stream_)); break;
+    case TagKind::Color: value.SetColor(ReadColorPayload(*stream_)); break;
+    case TagKind::Rotation: value.SetRotation(ReadRotationPayload(*stream_)); break;
+    case TagKind::Vector: value.SetVector(ReadVectorPayload(*stream_)); break;
     case TagKind::Float:
         // Before version 2 the animation times were unsigned integers.
         if (version_ < 2 && (tag == kTagAnimationStartTime || tag == kTagAnimationEndTime))
-            value->SetFloat(static_cast<float>(ReadUnsignedPayload(*stream_)));
+            value.SetFloat(static_cast<float>(ReadUnsignedPayload(*stream_)));
         else
-            value->SetFloat(ReadFloatPayload(*stream_));
+            value.SetFloat(ReadFloatPayload(*stream_));
         break;
-    case TagKind::Long: value->SetLong(static_cast<int32_t>(ReadUnsignedPayload(*stream_))); break;
+    case TagKind::Long: value.SetLong(static_cast<int32_t>(ReadUnsignedPayload(*stream_))); break;
     case TagKind::Boolean:
         if (tag == kTagFormatMarker)
-            value->SetShort(static_cast<int16_t>(ReadU16Payload(*stream_) - u'0'));
+            value.SetShort(static_cast<int16_t>(ReadU16Payload(*stream_) - u'0'));
         else
-            value->SetBool(ReadU16Payload(*stream_) == kBoolTrue);
+            value.SetBool(ReadU16Payload(*stream_) == kBoolTrue);
         break;
-    case TagKind::String: value->SetString(ReadTextPayload(*stream_, length)); break;
-    case TagKind::Blob: value->SetBlock(ReadBlobPayload(*stream_, length)); break;
+    case TagKind::String: value.SetString(ReadTextPayload(*stream_, length)); break;
+    case TagKind::Blob: value.SetBlock(ReadBlobPayload(*stream_, length)); break;
     default: RaiseStructure(__LINE__);
     }
-    if (value->IsEmpty())
+    if (value.IsEmpty())
         ThrowQVException(kSource, __LINE__, E_OUTOFMEMORY);
-    sink_->Attribute(tag, std::move(value));
+    sink_->AttributeValue(tag, std::move(value));
 }
 
 void QVBasicParser::SkipUnknownRecord(uint16_t tag, uint32_t length)

@@ -334,8 +334,16 @@ void Transmogrifier::ConvertObjectState(const Guid& contextId, CFBase& node)
     record.contextId = contextId;
     // The node is not read again: its values move into the record uncloned.
     record.snapshot = node.TakeAttributes();
-    if (TimeContextRecord* context = FindContext(contextId, 1240))
-        context->objects.emplace(record.objectId, std::move(record));
+    if (TimeContextRecord* context = FindContext(contextId, 1240)) {
+        // Files list a context's objects in id order: each goes on the end
+        // without a search; any other order still lands in place.
+        ObjectStateMap& objects = context->objects;
+        const Guid key = record.objectId;
+        if (objects.empty() || objects.rbegin()->first < key)
+            objects.emplace_hint(objects.end(), key, std::move(record));
+        else
+            objects.emplace(key, std::move(record));
+    }
 }
 
 void Transmogrifier::ConvertLink(const Guid& contextId, CFBase& node, int32_t index)

@@ -109,13 +109,6 @@ void Guid::GetWords(uint32_t words[4]) const noexcept
     words[3] = LittleEndianWord(record_.Data4 + 4);
 }
 
-bool Guid::operator==(const Guid& other) const noexcept { return Equals(other.record_); }
-
-bool Guid::Equals(const GuidRecord& record) const noexcept
-{
-    return std::memcmp(&record_, &record, sizeof record_) == 0;
-}
-
 bool Guid::IsNull() const noexcept { return *this == Guid(); }
 
 bool Guid::operator<(const Guid& other) const noexcept

@@ -4,7 +4,9 @@
 // the two 16-bit values (first in the low half); bytes 0-3; bytes 4-7.
 #include "Common/Code/WideString.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The 16-byte record of an identifier as the platform lays it out.
 struct GuidRecord {
@@ -33,12 +35,25 @@ public:
     // to call from several threads.
     void Generate();
 
-    bool operator==(const Guid& other) const noexcept;
+    bool operator==(const Guid& other) const noexcept { return Equals(other.record_); }
     bool operator!=(const Guid& other) const noexcept { return !(*this == other); }
-    bool Equals(const GuidRecord& record) const noexcept;
+    bool Equals(const GuidRecord& record) const noexcept { return std::memcmp(&record_, &record, sizeof record_) == 0; }
     bool IsNull() const noexcept;
     // Word by word, each as unsigned; the first difference decides.
     bool operator<(const Guid& other) const noexcept;
+    // Mixes all sixteen bytes: generated ids differ in a few bits of each word.
+    size_t Hash() const noexcept
+    {
+        uint64_t low = 0;
+        uint64_t high = 0;
+        std::memcpy(&low, &record_, sizeof low);
+        std::memcpy(&high, reinterpret_cast<const unsigned char*>(&record_) + sizeof low, sizeof high);
+        uint64_t mixed = low * 0x9E3779B97F4A7C15ull ^ (high + 0xC2B2AE3D27D4EB4Full);
+        mixed ^= mixed >> 29;
+        mixed *= 0xBF58476D1CE4E5B9ull;
+        mixed ^= mixed >> 32;
+        return static_cast<size_t>(mixed);
+    }
 
     // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper-case hexadecimal.
     WideString ToString() const;
@@ -51,4 +66,9 @@ private:
     void GetWords(uint32_t words[4]) const noexcept;
 
     GuidRecord record_;
+};
+
+// For hashed containers keyed by id, where the order of the ids is never seen.
+struct GuidHash {
+    size_t operator()(const Guid& id) const noexcept { return id.Hash(); }
 };

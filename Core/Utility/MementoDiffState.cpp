@@ -2,20 +2,47 @@
 
 #include "Common/Code/QVExceptionClass.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
 namespace {
 constexpr char16_t kSource[] = u"Core\\Utility\\MementoDiffState";
 
-template <typename Map>
-typename Map::iterator EntryAt(Map& map, int32_t index, int32_t line)
+template <typename Container>
+typename Container::iterator EntryAt(Container& entries, int32_t index, int32_t line)
 {
-    if (index < 0 || static_cast<size_t>(index) >= map.size())
+    if (index < 0 || static_cast<size_t>(index) >= entries.size())
         ThrowQVException(kSource, line, E_FAIL);
-    return std::next(map.begin(), index);
+    return std::next(entries.begin(), index);
+}
+
+template <typename Iterator>
+Iterator LowerBound(Iterator first, Iterator last, int32_t id)
+{
+    return std::lower_bound(first, last, id, [](const auto& entry, int32_t key) { return entry.first < key; });
 }
 } // namespace
+
+MementoDiffState::ValueList::const_iterator MementoDiffState::FindValue(int32_t id) const
+{
+    const auto found = LowerBound(values_.begin(), values_.end(), id);
+    return found != values_.end() && found->first == id ? found : values_.end();
+}
+
+DataValueRef& MementoDiffState::ValueSlot(int32_t id)
+{
+    // Room for a typical node's values at once, not one regrowth each.
+    constexpr size_t kFirstCapacity = 8;
+    if (values_.capacity() == 0)
+        values_.reserve(kFirstCapacity);
+    if (values_.empty() || values_.back().first < id)
+        return values_.emplace_back(id, DataValueRef()).second;
+    const auto at = LowerBound(values_.begin(), values_.end(), id);
+    if (at != values_.end() && at->first == id)
+        return at->second;
+    return values_.emplace(at, id, DataValueRef())->second;
+}
 
 DataValueRef& MementoDiffState::GetValueAt(int32_t index, int32_t& id)
 {
@@ -26,24 +53,24 @@ DataValueRef& MementoDiffState::GetValueAt(int32_t index, int32_t& id)
 
 DataValueRef& MementoDiffState::GetValue(int32_t id)
 {
-    const auto found = values_.find(id);
+    const auto found = FindValue(id);
     if (found == values_.end())
         ThrowQVException(kSource, __LINE__, E_FAIL);
-    return found->second;
+    return values_[static_cast<size_t>(found - values_.cbegin())].second;
 }
 
 void MementoDiffState::SetValue(int32_t id, const DataValueRef& value)
 {
     if (value.IsEmpty())
         ThrowQVException(kSource, __LINE__, E_FAIL);
-    values_[id] = value;
+    ValueSlot(id) = value;
 }
 
 void MementoDiffState::SetValue(int32_t id, DataValueRef&& value)
 {
     if (value.IsEmpty())
         ThrowQVException(kSource, __LINE__, E_FAIL);
-    values_[id] = std::move(value);
+    ValueSlot(id) = std::move(value);
 }
 
 void MementoDiffState::GetParameterCount(int32_t* count) const
@@ -76,11 +103,11 @@ void MementoDiffState::SetParameter(const WideString& name, const CBVSParam& par
 void MementoDiffState::Diff(const MementoDiffState& other, MementoDiffState& out) const
 {
     for (const auto& [id, value] : values_) {
-        const auto theirs = other.values_.find(id);
+        const auto theirs = other.FindValue(id);
         if (theirs != other.values_.end() && value.Equals(theirs->second))
             continue;
         if (!out.HasValue(id))
-            out.values_[id] = value;
+            out.ValueSlot(id) = value;
     }
     if (&out != this)
         out.parameters_ = parameters_;

@@ -6,6 +6,8 @@
 #include "Core/Utility/DataValueRef.h"
 
 #include <map>
+#include <utility>
+#include <vector>
 
 class MementoDiffState {
 public:
@@ -21,7 +23,7 @@ public:
     // In ascending id order; E_FAIL outside 0 to count - 1.
     DataValueRef& GetValueAt(int32_t index, int32_t& id);
     DataValueRef& GetValue(int32_t id);
-    bool HasValue(int32_t id) const { return values_.count(id) != 0; }
+    bool HasValue(int32_t id) const { return FindValue(id) != values_.end(); }
     // Keeps a clone of the holder's value; an empty holder raises E_FAIL
     // (a snapshot holds only values it can compare).
     void SetValue(int32_t id, const DataValueRef& value);
@@ -29,7 +31,7 @@ public:
     void SetValue(int32_t id, DataValueRef&& value);
 
     // Every value in ascending id order, then every parameter in name order,
-    // in one pass each (reaching them by index walks from the first).
+    // in one pass each.
     template <typename Visit>
     void ForEachValue(Visit&& visit) const
     {
@@ -55,6 +57,16 @@ public:
     void Diff(const MementoDiffState& other, MementoDiffState& out) const;
 
 private:
-    std::map<int32_t, DataValueRef> values_;
+    // Sorted by id. A node holds a handful of values, so one vector with a
+    // binary search costs a load one allocation where a map cost one per
+    // value; file order is ascending, so values mostly go on the end.
+    using ValueEntry = std::pair<int32_t, DataValueRef>;
+    using ValueList = std::vector<ValueEntry>;
+
+    ValueList::const_iterator FindValue(int32_t id) const;
+    // The entry of the id, made empty when there was none.
+    DataValueRef& ValueSlot(int32_t id);
+
+    ValueList values_;
     std::map<WideString, CBVSParam> parameters_;
 };

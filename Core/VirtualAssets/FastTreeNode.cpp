@@ -181,6 +181,9 @@ int32_t FastTreeNode::FirstParentDepth() const
 
 int32_t FastTreeNode::SubtreeHeight(int32_t limit) const
 {
+    // A leaf, as most nodes a load links are, needs no walk.
+    if (children_.empty())
+        return 0;
     // Depth first with an explicit stack; the walk stops as soon as the
     // limit is passed, so it never goes deeper than limit + 1.
     std::vector<std::pair<const FastTreeNode*, int32_t>> pending{{this, 0}};

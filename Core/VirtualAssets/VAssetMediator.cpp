@@ -20,13 +20,13 @@ VAssetMediator::~VAssetMediator() { Clear(); }
 
 VAsset* VAssetMediator::FindAsset(const Guid& id) const
 {
-    const auto found = assets_.find(id);
-    return found == assets_.end() ? nullptr : found->second;
+    VAsset* const* found = assets_.Find(id);
+    return found ? *found : nullptr;
 }
 
-void VAssetMediator::AddAsset(VAsset* asset) { assets_.emplace(asset->GetId(), asset); }
+void VAssetMediator::AddAsset(VAsset* asset) { assets_.Insert(asset->GetId(), asset); }
 
-void VAssetMediator::RemoveAsset(VAsset* asset) { assets_.erase(asset->GetId()); }
+void VAssetMediator::RemoveAsset(VAsset* asset) { assets_.Erase(asset->GetId()); }
 
 bool VAssetMediator::ActivateLink(VAsset* parent, VAsset* child)
 {
@@ -159,11 +159,16 @@ std::shared_ptr<DecodedByteAccount> VAssetMediator::GetDecodedByteAccount()
 
 VAsset* VAssetMediator::FindAssetByName(const WideString& name) const
 {
-    for (const auto& [id, asset] : assets_) {
-        if (asset->GetName().Equals(name, true))
-            return asset;
-    }
-    return nullptr;
+    // Of several assets of one name, the one of the lowest id.
+    VAsset* first = nullptr;
+    Guid firstId;
+    assets_.ForEach([&](const Guid& id, VAsset* asset) {
+        if ((!first || id < firstId) && asset->GetName().Equals(name, true)) {
+            first = asset;
+            firstId = id;
+        }
+    });
+    return first;
 }
 
 void VAssetMediator::LinkChildToParent(const Guid& parentId, const Guid& childId)
@@ -188,16 +193,16 @@ void VAssetMediator::LinkChildToParent(const Guid& parentId, const Guid& childId
 
 void VAssetMediator::AddTimeLink(const Guid& contextId, const Guid& instanceId)
 {
-    timeLinks_.emplace(contextId, instanceId);
+    timeLinks_.Insert(contextId, instanceId);
 }
 
 void VAssetMediator::ApplyTimeLink(const Guid& contextId, const Guid& childId, int32_t start, int32_t duration)
 {
-    const auto link = timeLinks_.find(contextId);
-    if (link == timeLinks_.end())
+    const Guid* ownerId = timeLinks_.Find(contextId);
+    if (!ownerId)
         return;
     VAsset* child = FindAsset(childId);
-    VAsset* owner = FindAsset(link->second);
+    VAsset* owner = FindAsset(*ownerId);
     if (!child || !owner)
         return;
     VAssetTimeAspect& childTime = child->GetTimeAspect();
@@ -221,17 +226,26 @@ void VAssetMediator::RegisterSubtree(VAsset* asset)
 
 void VAssetMediator::Clear()
 {
-    // Children let go of their parents first, in one pass: deleted in id
-    // order, each would search its parent's list, which a file can make as
+    // Children let go of their parents first, in one pass: deleted one by
+    // one, each would search its parent's list, which a file can make as
     // long as it likes.
-    for (const auto& [id, asset] : assets_)
-        asset->UnlinkChildren();
+    assets_.ForEach([](const Guid&, VAsset* asset) { asset->UnlinkChildren(); });
     // Each asset is unregistered before it is deleted, so what its teardown
-    // triggers never finds it again.
-    while (!assets_.empty()) {
-        VAsset* asset = assets_.begin()->second;
-        assets_.erase(assets_.begin());
-        delete asset;
+    // triggers never finds it again; one that teardown already took away
+    // is passed over.
+    std::vector<Guid> ids;
+    while (!assets_.Empty()) {
+        ids.clear();
+        ids.reserve(assets_.Size());
+        assets_.ForEach([&](const Guid& id, VAsset*) { ids.push_back(id); });
+        for (const Guid& id : ids) {
+            VAsset* const* found = assets_.Find(id);
+            if (!found)
+                continue;
+            VAsset* asset = *found;
+            assets_.Erase(id);
+            delete asset;
+        }
     }
 }
 

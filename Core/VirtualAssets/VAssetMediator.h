@@ -5,12 +5,12 @@
 // the per-frame callbacks. Registered assets are owned by the mediator.
 // Used on the control thread, except PostToRoot.
 #include "Core/Utility/Guid.h"
+#include "Core/Utility/GuidTable.h"
 #include "Core/Utility/RefCounted.h"
 #include "Core/VirtualAssets/CEvent.h"
 #include "Core/VirtualAssets/TimeFastTree.h"
 #include "Core/VirtualAssets/VAssetMediatorOwner.h"
 
-#include <map>
 #include <mutex>
 #include <vector>
 
@@ -75,8 +75,10 @@ private:
 
     bool collect_ = true;
     VAssetMediatorOwner* owner_;
-    std::map<Guid, VAsset*, GuidLess> assets_;
-    std::map<Guid, Guid, GuidLess> timeLinks_;
+    // Hashed: a load looks up every asset a few times, and nothing sees the
+    // order of the ids (a search by name answers the lowest id itself).
+    GuidTable<VAsset*> assets_;
+    GuidTable<Guid> timeLinks_;
     TimeFastTree timeTree_;
     // The time-driven nodes met by the last update, kept for its storage.
     std::vector<VTimeAspect*> collected_;

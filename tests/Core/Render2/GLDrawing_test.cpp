@@ -260,6 +260,21 @@ TEST_F(DrawnPresentation, ALayerWithTransparentFalseKeepsWhatLiesBelow)
         << "the front square passes the cleared depth";
 }
 
+// Layers without items leave the depth buffer as they found it; the layer
+// after them still draws over what the layers before them drew.
+TEST_F(DrawnPresentation, ALayerAfterEmptyLayersPassesTheDepthOfTheLayersBefore)
+{
+    CLayer& back = AddLayer();
+    AddGlowingSquare(back, -100.0f, 1000.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    AddLayer();
+    AddLayer();
+    CLayer& front = AddLayer();
+    AddGlowingSquare(front, 100.0f, 1000.0f, Color(0.0f, 1.0f, 0.0f, 1.0f));
+    const PixelImage image = Draw();
+    EXPECT_EQ(CheckRegion(image, kInsideX, kInsideY, kInside, kInside, Rgba{0, 255, 0, 255}), "")
+        << "the farther square of the front layer";
+}
+
 TEST_F(DrawnPresentation, ABoundingBoxIsDrawnAsAWireInItsColour)
 {
     CLayer& layer = AddLayer();

@@ -1,0 +1,116 @@
+#pragma once
+// A hashed table from id to a small value, its entries side by side in one
+// array (open addressing, linear probing): a look-up touches one place in
+// memory where a node-based map touches a bucket, a node and a key. For
+// tables a load fills with an entry per component. The order of the
+// entries means nothing.
+#include "Core/Utility/Guid.h"
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+template <typename Value>
+class GuidTable {
+public:
+    using Entry = std::pair<Guid, Value>;
+
+    size_t Size() const noexcept { return size_; }
+    bool Empty() const noexcept { return size_ == 0; }
+
+    // Null when the id has no entry.
+    Value* Find(const Guid& id) noexcept
+    {
+        const size_t at = SlotOf(id);
+        return at == kNone ? nullptr : &slots_[at]->second;
+    }
+    const Value* Find(const Guid& id) const noexcept { return const_cast<GuidTable*>(this)->Find(id); }
+
+    // False, changing nothing, when the id already has an entry.
+    bool Insert(const Guid& id, const Value& value)
+    {
+        if (Find(id))
+            return false;
+        if ((size_ + 1) * 4 > slots_.size() * 3)
+            Grow();
+        size_t at = Home(id);
+        while (slots_[at])
+            at = Next(at);
+        slots_[at].emplace(id, value);
+        ++size_;
+        return true;
+    }
+
+    // False when the id had no entry.
+    bool Erase(const Guid& id) noexcept
+    {
+        size_t hole = SlotOf(id);
+        if (hole == kNone)
+            return false;
+        slots_[hole].reset();
+        --size_;
+        // Moves back the entries after the hole that could not sit at their
+        // own place, so every entry stays reachable from its home slot.
+        for (size_t at = Next(hole); slots_[at]; at = Next(at)) {
+            const size_t home = Home(slots_[at]->first);
+            const bool reachable = hole <= at ? (home <= hole || home > at) : (home <= hole && home > at);
+            if (reachable) {
+                slots_[hole] = std::move(slots_[at]);
+                slots_[at].reset();
+                hole = at;
+            }
+        }
+        return true;
+    }
+
+    void Clear() noexcept
+    {
+        slots_.clear();
+        size_ = 0;
+    }
+
+    template <typename Visit>
+    void ForEach(Visit&& visit) const
+    {
+        for (const auto& slot : slots_) {
+            if (slot)
+                visit(slot->first, slot->second);
+        }
+    }
+
+private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    static constexpr size_t kFirstSlots = 16;
+
+    size_t Home(const Guid& id) const noexcept { return id.Hash() & (slots_.size() - 1); }
+    size_t Next(size_t at) const noexcept { return (at + 1) & (slots_.size() - 1); }
+
+    size_t SlotOf(const Guid& id) const noexcept
+    {
+        if (slots_.empty())
+            return kNone;
+        for (size_t at = Home(id); slots_[at]; at = Next(at)) {
+            if (slots_[at]->first == id)
+                return at;
+        }
+        return kNone;
+    }
+
+    void Grow()
+    {
+        std::vector<std::optional<Entry>> old(slots_.empty() ? kFirstSlots : slots_.size() * 2);
+        old.swap(slots_);
+        for (auto& slot : old) {
+            if (!slot)
+                continue;
+            size_t at = Home(slot->first);
+            while (slots_[at])
+                at = Next(at);
+            slots_[at] = std::move(slot);
+        }
+    }
+
+    std::vector<std::optional<Entry>> slots_;
+    size_t size_ = 0;
+};
