@@ -32,23 +32,47 @@ namespace {
 
 constexpr int kRuns = 5;
 
+// A fresh presentation with the bytes ready to be read into it; Load is the
+// part a benchmark times.
+class MemoryLoad {
+public:
+    explicit MemoryLoad(const std::vector<uint8_t>& bytes)
+    {
+        manager_.SetOwner(1, &environment_);
+        id_ = manager_.CreatePresentation();
+        memory_.SetBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    }
+    ~MemoryLoad() { manager_.DestroyAll(); }
+
+    void Load()
+    {
+        Guid document;
+        manager_.ParseInto(&document, id_, &stream_, u"memory", nullptr, false, nullptr, nullptr);
+    }
+    // The loaded presentation; raises when it did not load.
+    CPresentation& Loaded()
+    {
+        CPresentation* presentation = manager_.FindPresentation(id_);
+        if (!presentation || !presentation->IsReady())
+            throw std::runtime_error("the presentation did not load");
+        return *presentation;
+    }
+
+private:
+    SilentEnvironment environment_;
+    CPresentationManager manager_;
+    int32_t id_ = 0;
+    BufferedMemoryReader memory_;
+    DataInputStream stream_{&memory_};
+};
+
 // One load of the bytes into a fresh presentation: the parse and the merge
 // are timed, the set-up and the teardown are not.
 RunTimes TimedLoad(const std::vector<uint8_t>& bytes)
 {
-    SilentEnvironment environment;
-    CPresentationManager manager;
-    manager.SetOwner(1, &environment);
-    const int32_t id = manager.CreatePresentation();
-    BufferedMemoryReader memory;
-    memory.SetBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    DataInputStream stream(&memory);
-    Guid document;
-    const RunTimes times =
-        TimeOnce([&] { manager.ParseInto(&document, id, &stream, u"memory", nullptr, false, nullptr, nullptr); });
-    if (!manager.FindPresentation(id)->IsReady())
-        throw std::runtime_error("the presentation did not load");
-    manager.DestroyAll();
+    MemoryLoad load(bytes);
+    const RunTimes times = TimeOnce([&] { load.Load(); });
+    load.Loaded();
     return times;
 }
 
@@ -181,33 +205,20 @@ void BM_FlatListFirstFrame(benchmark::State& state)
         const Rect whole{0, 0, kWidth, kHeight};
         context.SetViewport(&whole);
         context.SetWindowSize(kWidth, kHeight);
-        SilentEnvironment environment;
-        CPresentationManager manager;
-        manager.SetOwner(1, &environment);
-        const int32_t id = manager.CreatePresentation();
-        BufferedMemoryReader memory;
-        memory.SetBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        DataInputStream stream(&memory);
-        Guid document;
-        CPresentation* presentation = nullptr;
-        load = TimeOnce([&] {
-            manager.ParseInto(&document, id, &stream, u"memory", nullptr, false, nullptr, nullptr);
-            presentation = manager.FindPresentation(id);
-        });
-        if (!presentation->IsReady())
-            throw std::runtime_error("the presentation did not load");
+        MemoryLoad loading(bytes);
+        load = TimeOnce([&] { loading.Load(); });
+        CPresentation& presentation = loading.Loaded();
         tick = TimeOnce([&] {
-            presentation->SetViewport(whole);
-            presentation->SetRenderRect(whole);
-            presentation->Play();
-            presentation->Tick(&context, false, nullptr);
+            presentation.SetViewport(whole);
+            presentation.SetRenderRect(whole);
+            presentation.Play();
+            presentation.Tick(&context, false, nullptr);
         });
         render = TimeOnce([&] {
             context.Render();
             glFinish();
         });
         state.SetIterationTime(load.wallSeconds + tick.wallSeconds + render.wallSeconds);
-        manager.DestroyAll();
     }
     state.counters["components"] = count;
     state.counters["seconds_to_first_frame"] = load.wallSeconds + tick.wallSeconds + render.wallSeconds;
