@@ -6,10 +6,11 @@
 // load whose cost grows faster than its component count shows as a
 // per-component figure that climbs with the argument. The flat list's
 // growth from 1,000 to 100,000 components is measured on its own
-// (`load_growth`, with `load_us_per_component` at 100,000). The list's first
-// frame, drawn on a headless GL context (Mesa llvmpipe) without a script
-// world, is timed apart: the load, the tick and the render pass
-// (`seconds_to_first_frame`, `load_seconds`, `tick_seconds`,
+// (`load_growth`, with `load_us_per_component` at 100,000), and beside the
+// same list with ids aimed at one hash slot (`aimed_ids_vs_plain`). The
+// list's first frame, drawn on a headless GL context (Mesa llvmpipe)
+// without a script world, is timed apart: the load, the tick and the render
+// pass (`seconds_to_first_frame`, `load_seconds`, `tick_seconds`,
 // `render_seconds`).
 #include "bench/InterleavedRuns.h"
 #include "Core/Presentation/Presentation.h"
@@ -25,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -183,6 +185,48 @@ void BM_SharedBehaviors(benchmark::State& state)
     MeasureLoad(state, hostile::SharedBehaviors(count), count);
 }
 
+// Ids a writer aimed at one hash slot, had the ids' hash no secret seed:
+// the high half undoes the low one in a one-step fold (multiply, add,
+// exclusive or), as the ids' hash once was. Unseeded, every look-up of the
+// load walked all the ids before it.
+Guid AimedId(uint32_t n)
+{
+    constexpr uint64_t kSlot = 0x5A5A;
+    const uint64_t low = 0x100000000ull + n;
+    const uint64_t high = (kSlot ^ low * 0x9E3779B97F4A7C15ull) - 0xC2B2AE3D27D4EB4Full;
+    GuidRecord record;
+    std::memcpy(&record, &low, sizeof low);
+    std::memcpy(reinterpret_cast<unsigned char*>(&record) + sizeof low, &high, sizeof high);
+    Guid id;
+    id.CopyFrom(record);
+    return id;
+}
+
+// A flat list whose ids were aimed at one slot against the same list
+// numbered plainly, loaded in alternating turns; `aimed_ids_vs_plain` is
+// the ratio of the median loads: 1.0 when aimed ids cost nothing extra.
+void BM_AimedIds(benchmark::State& state)
+{
+    const auto count = static_cast<uint32_t>(state.range(0));
+    const std::vector<uint8_t> plain = hostile::Siblings(count);
+    const std::vector<uint8_t> aimed = hostile::Siblings(count, AimedId);
+    RunTimes plainMedian, aimedMedian;
+    for (auto _ : state) {
+        std::vector<RunTimes> plainTurns, aimedTurns;
+        for (int turn = 0; turn < kRuns; ++turn) {
+            plainTurns.push_back(TimedLoad(plain));
+            aimedTurns.push_back(TimedLoad(aimed));
+        }
+        plainMedian = MedianOf(std::move(plainTurns));
+        aimedMedian = MedianOf(std::move(aimedTurns));
+        state.SetIterationTime(aimedMedian.wallSeconds);
+    }
+    const auto count64 = static_cast<double>(count);
+    state.counters["aimed_ids_vs_plain"] = plainMedian.wallSeconds > 0.0 ? aimedMedian.wallSeconds / plainMedian.wallSeconds : 0.0;
+    state.counters["aimed_us_per_component"] = MicrosecondsEach(aimedMedian.wallSeconds, count64);
+    state.counters["plain_us_per_component"] = MicrosecondsEach(plainMedian.wallSeconds, count64);
+}
+
 // The argument is the number of levels: 2 templates each, 2^levels paths.
 void BM_TemplateDiamond(benchmark::State& state)
 {
@@ -239,4 +283,5 @@ BENCHMARK(BM_ChainFromTheTop)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(bench
 BENCHMARK(BM_ChainFromTheBottom)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimeChain)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SharedBehaviors)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AimedIds)->Arg(20000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TemplateDiamond)->Arg(10)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond);

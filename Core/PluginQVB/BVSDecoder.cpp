@@ -6,17 +6,16 @@
 #include "Common/Code/Utf8.h"
 #include "Core/PluginQVB/BVSErrors.h"
 #include "Core/UCXLib/ServiceProvider.h"
+#include "Core/Utility/HashSalt.h"
 #include "IO/Stream.h"
 
 #include <expat.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -27,21 +26,12 @@ constexpr int32_t kReadStep = 1024;
 constexpr size_t kParsePiece = size_t{1} << 30;
 
 // Expat asks the kernel for a fresh hash salt for every parser, a system
-// call for each behavior of a file. The salt is drawn from the kernel once
-// and stirred for each parser instead: still unknown to whoever wrote the
-// file, which is what keeps its names from all falling in one bucket.
-unsigned long NextHashSalt()
+// call for each behavior of a file; the process's salts cost none.
+unsigned long ExpatHashSalt()
 {
-    static std::atomic<uint64_t> state{[] {
-        std::random_device device;
-        return (uint64_t{device()} << 32) ^ device();
-    }()};
-    uint64_t mixed = state.fetch_add(0x9E3779B97F4A7C15u, std::memory_order_relaxed) + 0x9E3779B97F4A7C15u;
-    mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9u;
-    mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBu;
-    mixed ^= mixed >> 31;
+    const uint64_t salt = NextHashSalt();
     // Zero tells expat to draw one itself.
-    return mixed != 0 ? static_cast<unsigned long>(mixed) : 1ul;
+    return salt != 0 ? static_cast<unsigned long>(salt) : 1ul;
 }
 
 WideString FromUtf8(const char* text, size_t length)
@@ -156,7 +146,7 @@ HRESULT BVSDecoder::Parse(const WideString& text, BehaviorDescription& descripti
     parser_ = XML_ParserCreate("UTF-16LE");
     if (!parser_)
         ThrowQVException(kSource, __LINE__, E_OUTOFMEMORY);
-    XML_SetHashSalt(parser_, NextHashSalt());
+    XML_SetHashSalt(parser_, ExpatHashSalt());
     XML_SetUserData(parser_, this);
     XML_SetStartElementHandler(parser_, &BVSDecoder::OnStartElement);
     XML_SetCdataSectionHandler(parser_, &BVSDecoder::OnCDataStart, &BVSDecoder::OnCDataEnd);

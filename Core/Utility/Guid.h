@@ -3,6 +3,7 @@
 // comparison and ordering it is four unsigned 32-bit words: the 32-bit value;
 // the two 16-bit values (first in the low half); bytes 0-3; bytes 4-7.
 #include "Common/Code/WideString.h"
+#include "Core/Utility/HashSalt.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,18 +42,18 @@ public:
     bool IsNull() const noexcept;
     // Word by word, each as unsigned; the first difference decides.
     bool operator<(const Guid& other) const noexcept;
-    // Mixes all sixteen bytes: generated ids differ in a few bits of each word.
+    // Mixes all sixteen bytes with the process's seed: generated ids differ
+    // in a few bits of each word, and a file's ids must not be able to
+    // collide on purpose. Each half goes through a keyed mix of its own, so
+    // no choice of the two halves cancels the other out.
     size_t Hash() const noexcept
     {
         uint64_t low = 0;
         uint64_t high = 0;
         std::memcpy(&low, &record_, sizeof low);
         std::memcpy(&high, reinterpret_cast<const unsigned char*>(&record_) + sizeof low, sizeof high);
-        uint64_t mixed = low * 0x9E3779B97F4A7C15ull ^ (high + 0xC2B2AE3D27D4EB4Full);
-        mixed ^= mixed >> 29;
-        mixed *= 0xBF58476D1CE4E5B9ull;
-        mixed ^= mixed >> 32;
-        return static_cast<size_t>(mixed);
+        const uint64_t seed = ProcessHashSeed();
+        return static_cast<size_t>(MixBits64(MixBits64(low ^ seed) ^ high ^ (seed >> 32 | seed << 32)));
     }
 
     // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper-case hexadecimal.

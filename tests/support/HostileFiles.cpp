@@ -215,10 +215,15 @@ std::vector<uint8_t> InstanceChain(uint32_t length, bool rootFirst)
 
 std::vector<uint8_t> Siblings(uint32_t count)
 {
+    return Siblings(count, [](uint32_t n) { return Id(kFirstId + n); });
+}
+
+std::vector<uint8_t> Siblings(uint32_t count, Guid (*idOf)(uint32_t n))
+{
     Document document = WithGroupTemplate();
     Context context = RootContext();
     for (uint32_t i = 0; i < count; ++i) {
-        const Guid id = Id(kFirstId + i);
+        const Guid id = idOf(i);
         context.instances.push_back(LayerInstance(id));
         context.links.push_back({id, RootId(), kTypeLayer});
     }

@@ -26,6 +26,10 @@ std::vector<uint8_t> TemplateChain(uint32_t length);
 std::vector<uint8_t> InstanceChain(uint32_t length, bool rootFirst);
 // `count` group instances side by side under the root scene.
 std::vector<uint8_t> Siblings(uint32_t count);
+// The same with the instances' ids the file's writer chose: `idOf(n)` for
+// the n-th, counted from 0; they must differ from each other and from the
+// fixture's own small ids.
+std::vector<uint8_t> Siblings(uint32_t count, Guid (*idOf)(uint32_t n));
 // `count` behavior instances under the root scene sharing one embedded
 // behavior item.
 std::vector<uint8_t> SharedBehaviors(uint32_t count);
