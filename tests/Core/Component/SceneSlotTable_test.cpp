@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -164,8 +165,8 @@ public:
 
     std::unique_ptr<CScene> scene;
     std::unique_ptr<HookedNode> layer;
-    std::unique_ptr<HookedNode> groups[2];
-    std::unique_ptr<HookedNode> models[4];
+    std::array<std::unique_ptr<HookedNode>, 2> groups;
+    std::array<std::unique_ptr<HookedNode>, 4> models;
     FrameContext frame;
 
 private:
