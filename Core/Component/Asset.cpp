@@ -168,8 +168,10 @@ bool CAsset::UpdateTree(FrameContext& frame)
 void CAsset::WalkInOrder(FrameContext& frame, size_t base)
 {
     SceneWalkOrder& order = frame.walkOrder;
-    if (!order.IsCurrentFor(this))
+    if (!order.IsCurrentFor(this)) {
         FlattenWalkOrder(order);
+        frame.sceneSlots.Rebuild(order.Slots());
+    }
     const uint64_t version = order.Version();
     const std::vector<SceneWalkOrder::Slot>& slots = order.Slots();
     std::vector<int32_t>& ends = order.OpenEnds();

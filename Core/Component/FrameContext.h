@@ -1,6 +1,7 @@
 #pragma once
 // The record one frame's walk hands down the tree: the camera the layers
 // publish and the traversal state. Built once per presentation.
+#include "Core/Component/SceneSlotTable.h"
 #include "Core/Component/SceneWalkOrder.h"
 #include "Core/Component/TraversalStack.h"
 
@@ -34,4 +35,6 @@ public:
     std::vector<UpdateStep> updatePath;
     // The components the update walk enters, in its order.
     SceneWalkOrder walkOrder;
+    // The transform state of the nodes among them, in the same order.
+    SceneSlotTable sceneSlots;
 };

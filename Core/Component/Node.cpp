@@ -9,8 +9,10 @@
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/Prefetch.h"
 #include "Core/VirtualAssets/NodePublishable.h"
+#include "Core/VirtualAssets/TransformValueVersion.h"
 #include "Core/VirtualAssets/TreeShapeVersion.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -34,10 +36,17 @@ CNode::CNode(const char16_t* typeName, uint32_t typeCode) : CAsset(typeName, typ
     displayEntries_[1].color = ByteColor(100, 100, 100, 255);
 }
 
-CNode::~CNode() { ClearNodeChildLists(); }
+CNode::~CNode()
+{
+    if (slotTable_)
+        slotTable_->Forget(slot_);
+    ClearNodeChildLists();
+}
 
 void CNode::Initialize(int32_t playerId, int32_t presentationId)
 {
+    // A new data object holds other value objects.
+    TransformState().position = nullptr;
     CAsset::Initialize(playerId, presentationId);
     nodePublishable_ = dynamic_cast<NodePublishable*>(GetPublishable());
     if (!nodePublishable_)
@@ -63,18 +72,36 @@ void CNode::CopyFrom(const CAsset* other)
         displayEntries_[i] = node->displayEntries_[i];
 }
 
-void CNode::BuildLocalTransform()
+bool CNode::ValueObjectsKnown(const NodeTransformState& state) noexcept
+{
+    return state.position && state.valuesVersion == TransformValueVersion::Current();
+}
+
+void CNode::LookUpValueObjects(NodeTransformState& state)
 {
     NodePublishable& data = NodeData();
-    const Vector3& scale = *data.GetScale();
-    const Vector3& pivot = *data.GetPivot();
-    const EulerRotation& rotation = *data.GetRotation();
-    const Vector3& position = *data.GetPosition();
+    const uint64_t version = TransformValueVersion::Current();
+    state.scale = &*data.GetScale();
+    state.pivot = &*data.GetPivot();
+    state.rotation = &*data.GetRotation();
+    state.position = &*data.GetPosition();
+    state.valuesVersion = version;
+}
+
+void CNode::BuildLocalTransform()
+{
+    NodeTransformState& state = TransformState();
+    if (!ValueObjectsKnown(state))
+        LookUpValueObjects(state);
+    const Vector3& scale = *state.scale;
+    const Vector3& pivot = *state.pivot;
+    const EulerRotation& rotation = *state.rotation;
+    const Vector3& position = *state.position;
     const std::array<float, 12> inputs = {scale.X(),    scale.Y(),    scale.Z(),    pivot.X(),
                                           pivot.Y(),    pivot.Z(),    rotation.X(), rotation.Y(),
                                           rotation.Z(), position.X(), position.Y(), position.Z()};
     // Most nodes stand still: the matrix of the same values is the one built.
-    if (localBuilt_ && inputs == builtFrom_)
+    if (state.built && inputs == state.builtFrom)
         return;
     // Scale, move the scaled pivot onto the origin, rotate, then place.
     Matrix4x4 local;
@@ -82,9 +109,10 @@ void CNode::BuildLocalTransform()
     local.Translate(-scale.X() * pivot.X(), -scale.Y() * pivot.Y(), -scale.Z() * pivot.Z());
     local.Rotate(rotation);
     local.Translate(position);
-    localTransform_ = local;
-    builtFrom_ = inputs;
-    localBuilt_ = true;
+    state.local = local;
+    state.builtFrom = inputs;
+    state.built = true;
+    state.boxPlaced = false;
 }
 
 void CNode::UpdateInteractiveFlag(FrameContext& frame)
@@ -123,9 +151,10 @@ bool CNode::Update(FrameContext& frame)
     BuildLocalTransform();
     UpdateInteractiveFlag(frame);
     CTraversalStack& walk = frame.traversal;
-    walk.matrixStack.Push(localTransform_ * walk.matrixStack.Top());
+    NodeTransformState& state = TransformState();
+    walk.matrixStack.Push(state.local * walk.matrixStack.Top());
     walk.opacityStack.Push(walk.opacityStack.Top() * *GetOpacityFraction());
-    globalTransform_ = walk.matrixStack.Top();
+    state.world = walk.matrixStack.Top();
     opacity_ = walk.opacityStack.Top();
     walk.boundsStack.Push(displayEntries_[0].box);
     return true;
@@ -136,6 +165,14 @@ void CNode::PrefetchFrameData() const
     // The boxes the node's finish merges lie past what the walk asked for.
     PrefetchLines<3>(&displayEntries_[0]);
     // The transform's inputs are shared values, each its own object.
+    const NodeTransformState& state = TransformState();
+    if (ValueObjectsKnown(state)) {
+        __builtin_prefetch(state.scale);
+        __builtin_prefetch(state.pivot);
+        __builtin_prefetch(state.rotation);
+        __builtin_prefetch(state.position);
+        return;
+    }
     if (!nodePublishable_)
         return;
     __builtin_prefetch(nodePublishable_->GetScale().Get());
@@ -160,15 +197,28 @@ void CNode::FinishUpdate(FrameContext& frame)
     }
     walk.matrixStack.Pop();
     walk.opacityStack.Pop();
-    BoundingBox own = walk.boundsStack.Top();
+    PlaceBox(walk.boundsStack.Top());
     walk.boundsStack.Pop();
-    own.Transform(localTransform_);
-    walk.boundsStack.Top().Merge(own);
+    walk.boundsStack.Top().Merge(TransformState().placedBox);
     walk.inheritedInteractiveStack.Pop();
     const bool interactive = walk.interactiveStack.Top();
     walk.interactiveStack.Pop();
     if (interactive)
         walk.interactiveStack.Top() = true;
+}
+
+void CNode::PlaceBox(const BoundingBox& box)
+{
+    NodeTransformState& state = TransformState();
+    const Vector3 low = box.GetMin();
+    const Vector3 high = box.GetMax();
+    const std::array<float, 6> corners = {low.X(), low.Y(), low.Z(), high.X(), high.Y(), high.Z()};
+    if (state.boxPlaced && corners == state.placedFrom)
+        return;
+    state.placedBox = box;
+    state.placedBox.Transform(state.local);
+    state.placedFrom = corners;
+    state.boxPlaced = true;
 }
 
 bool CNode::Traverse(PickContext& pick)
@@ -295,7 +345,8 @@ void CNode::WindowToLocal(int32_t x, int32_t y, float depthOffset, Vector3* out)
         *out = Vector3(static_cast<float>(x), -static_cast<float>(y), NodeData().GetPosition()->Z() + depthOffset);
         return;
     }
-    const Vector3 world(globalTransform_.Get(3, 0), globalTransform_.Get(3, 1), globalTransform_.Get(3, 2));
+    const Matrix4x4& global = GetGlobalMatrix();
+    const Vector3 world(global.Get(3, 0), global.Get(3, 1), global.Get(3, 2));
     const double half = static_cast<double>(view.fov) * kHalfDegree;
     if (half == 0.0 || w == 0.0f || h == 0.0f) {
         *out = world;
@@ -310,6 +361,6 @@ void CNode::WindowToLocal(int32_t x, int32_t y, float depthOffset, Vector3* out)
     Vector3 q(d * nx * tangent * w / h, -(d * ny) * tangent, d + depthOffset);
     q.Transform(view.worldTransform, true);
     if (const auto* parent = dynamic_cast<const CNode*>(GetParent()))
-        q.Transform(Inverse(parent->globalTransform_), true);
+        q.Transform(Inverse(parent->GetGlobalMatrix()), true);
     *out = q;
 }

@@ -6,11 +6,13 @@
 // mapping scripts use to drag a node.
 #include "Core/Component/Asset.h"
 #include "Core/Component/DisplayEntry.h"
+#include "Core/Component/NodeTransformState.h"
+#include "Core/Component/SceneSlotTable.h"
 #include "Core/Utility/AttributeBase.h"
 #include "Core/Utility/Matrix4x4.h"
 #include "Core/VirtualAssets/TypeComponentInterfaces.h"
 
-#include <array>
+#include <cstddef>
 
 class CameraView;
 class NodePublishable;
@@ -51,7 +53,8 @@ public:
     // The fraction this node multiplies into the opacity stack.
     virtual float* GetOpacityFraction();
     virtual void ReservedNodeOperation(void* /*argument*/) {}
-    virtual void GetGlobalTransform(Matrix4x4** out) { *out = &globalTransform_; }
+    // The address holds while the trees keep their shape.
+    virtual void GetGlobalTransform(Matrix4x4** out) { *out = &TransformState().world; }
     // Copies of the corners of the node's own box; either output may be null.
     virtual void GetBounds(Vector3* min, Vector3* max) const;
     // The XYZ forms read and write the shared values in place, silently; all
@@ -68,14 +71,17 @@ public:
     void WindowToLocal(int32_t x, int32_t y, float depthOffset, Vector3* out) override;
 
     // Whoever takes the address may write the matrix: the next update builds
-    // it anew from the transform values.
+    // it anew from the transform values. The address holds while the trees
+    // keep their shape.
     void GetLocalTransform(Matrix4x4*& transform) override
     {
-        localBuilt_ = false;
-        transform = &localTransform_;
+        NodeTransformState& state = TransformState();
+        state.built = false;
+        state.boxPlaced = false;
+        transform = &state.local;
     }
-    const Matrix4x4& GetLocalMatrix() const noexcept { return localTransform_; }
-    const Matrix4x4& GetGlobalMatrix() const noexcept { return globalTransform_; }
+    const Matrix4x4& GetLocalMatrix() const noexcept { return TransformState().local; }
+    const Matrix4x4& GetGlobalMatrix() const noexcept { return TransformState().world; }
     float GetEffectiveOpacity() const noexcept { return opacity_; }
     const DisplayEntry& GetDisplayEntry(int32_t which) const { return displayEntries_[which == 0 ? 0 : 1]; }
     CameraView* GetCameraView() const noexcept { return cameraView_; }
@@ -87,19 +93,38 @@ protected:
     NodePublishable& NodeData() const;
 
 private:
+    // The box, in this node's space, placed into its parent's space by the
+    // local transform (kept in the transform state).
+    void PlaceBox(const BoundingBox& box);
+    // Whether the state still knows where the value objects lie.
+    static bool ValueObjectsKnown(const NodeTransformState& state) noexcept;
+    void LookUpValueObjects(NodeTransformState& state);
+
+    friend class SceneSlotTable;
+
+    // The slot of the table that lists the node, else its own.
+    NodeTransformState& TransformState() noexcept
+    {
+        return slotTable_ ? slotTable_->StateAt(slot_) : ownTransform_;
+    }
+    const NodeTransformState& TransformState() const noexcept
+    {
+        return slotTable_ ? slotTable_->StateAt(slot_) : ownTransform_;
+    }
+
     NodePublishable* nodePublishable_ = nullptr;
     float opacity_ = 1.0f;
     // Whether the Behavior list was non-empty at trees' shape behaviorsShape_.
     bool behaviorsKnown_ = false;
     bool hasBehaviors_ = false;
     uint64_t behaviorsShape_ = 0;
-    Matrix4x4 globalTransform_;
-    Matrix4x4 localTransform_;
-    // Scale, pivot, rotation and position the local transform was last
-    // built from.
-    std::array<float, 12> builtFrom_{};
-    bool localBuilt_ = false;
+    // The table listing the node and its slot there; null while none does.
+    SceneSlotTable* slotTable_ = nullptr;
+    size_t slot_ = 0;
     CameraView* cameraView_ = nullptr;
     DisplayEntry displayEntries_[2];
     float unitOpacity_ = 1.0f;
+    // Last: the frame walk reads the members above it and not this one
+    // while a table lists the node.
+    NodeTransformState ownTransform_;
 };

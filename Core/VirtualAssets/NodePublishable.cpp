@@ -2,8 +2,29 @@
 
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/PublishableCreator.h"
+#include "Core/VirtualAssets/TransformValueVersion.h"
 
 TUVIK_PUBLISHABLE_ASSIGN(NodePublishable, Publishable, TUVIK_NODE_ATTRIBUTES)
+
+namespace {
+template <typename Shared>
+void ReplaceValue(PublishableObserver* observer, int32_t id, Shared& field, const Shared& value)
+{
+    if (AttributeField::Set(observer, id, field, value))
+        TransformValueVersion::Bump();
+}
+} // namespace
+
+void NodePublishable::SetPosition(SharedVector value)
+{
+    ReplaceValue(GetObserver(), GetPositionId(), Position_, value);
+}
+void NodePublishable::SetRotation(SharedRotation value)
+{
+    ReplaceValue(GetObserver(), GetRotationId(), Rotation_, value);
+}
+void NodePublishable::SetScale(SharedVector value) { ReplaceValue(GetObserver(), GetScaleId(), Scale_, value); }
+void NodePublishable::SetPivot(SharedVector value) { ReplaceValue(GetObserver(), GetPivotId(), Pivot_, value); }
 
 Publishable* NodePublishable::Clone() const
 {

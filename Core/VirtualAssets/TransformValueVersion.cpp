@@ -1,0 +1,3 @@
+#include "Core/VirtualAssets/TransformValueVersion.h"
+
+std::atomic<uint64_t> TransformValueVersion::count_{0};
