@@ -20,13 +20,13 @@
 #include "IO/BufferedMemoryReader.h"
 #include "IO/DataInputStream.h"
 #include "samples/SilentEnvironment.h"
+#include "tests/support/GuidHalves.h"
 #include "tests/support/HostileFiles.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -194,12 +194,7 @@ Guid AimedId(uint32_t n)
     constexpr uint64_t kSlot = 0x5A5A;
     const uint64_t low = 0x100000000ull + n;
     const uint64_t high = (kSlot ^ low * 0x9E3779B97F4A7C15ull) - 0xC2B2AE3D27D4EB4Full;
-    GuidRecord record;
-    std::memcpy(&record, &low, sizeof low);
-    std::memcpy(reinterpret_cast<unsigned char*>(&record) + sizeof low, &high, sizeof high);
-    Guid id;
-    id.CopyFrom(record);
-    return id;
+    return GuidFromHalves(low, high);
 }
 
 // A flat list whose ids were aimed at one slot against the same list

@@ -1,10 +1,10 @@
 #include "Core/Utility/Guid.h"
 
+#include "tests/support/GuidHalves.h"
 #include "tests/support/TestPrinters.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -148,17 +148,6 @@ TEST(GuidTest, ThreadsGeneratingTogetherGetDistinctIdentifiers)
     EXPECT_EQ(distinct.size(), all.size());
 }
 
-// The id whose sixteen bytes are the two halves, as the hash reads them.
-Guid FromHalves(uint64_t low, uint64_t high)
-{
-    GuidRecord record;
-    std::memcpy(&record, &low, sizeof low);
-    std::memcpy(reinterpret_cast<unsigned char*>(&record) + sizeof low, &high, sizeof high);
-    Guid guid;
-    guid.CopyFrom(record);
-    return guid;
-}
-
 // A file chooses its ids. Families a writer could aim at a hash it knows
 // (one with no seed) must still spread over a table's slots as random ids
 // do: 4,096 ids in 4,096 slots fill about 2,590; one slot for all of them
@@ -173,12 +162,12 @@ TEST(GuidTest, IdsAimedAtAnUnseededHashStillSpreadOverTheSlots)
     } families[] = {
         // Both halves folded by one multiply and add: the high half undoes the low.
         {"aimed at a one-step fold", [](uint64_t n) {
-             return FromHalves(n, (kTarget ^ n * 0x9E3779B97F4A7C15ull) - 0xC2B2AE3D27D4EB4Full);
+             return GuidFromHalves(n, (kTarget ^ n * 0x9E3779B97F4A7C15ull) - 0xC2B2AE3D27D4EB4Full);
          }},
         // Aimed at this hash's own shape with a zero seed.
-        {"aimed at the unseeded mix", [](uint64_t n) { return FromHalves(n, MixBits64(n) ^ kTarget); }},
+        {"aimed at the unseeded mix", [](uint64_t n) { return GuidFromHalves(n, MixBits64(n) ^ kTarget); }},
         {"numbered as a file numbers them", [](uint64_t n) { return Guid(static_cast<uint32_t>(n), 0, 0, 0); }},
-        {"differing in the last twelve bits only", [](uint64_t n) { return FromHalves(0, n << 52); }},
+        {"differing in the last twelve bits only", [](uint64_t n) { return GuidFromHalves(0, n << 52); }},
     };
     for (const Family& family : families) {
         std::set<uint64_t> slots;
