@@ -137,22 +137,20 @@ void RenderBatches::SortItems(LayerEntry& entry)
         lastOrders_.resize(at + 1);
     // Keys are all different, so the order that sorts them is the only one:
     // last frame's, when it still sorts them, is what a sort would give.
-    if (!listed || !LastOrderHolds(at)) {
+    sorted_.clear();
+    if (listed && LastOrderHolds(at)) {
+        for (const uint32_t index : lastOrders_[at])
+            sorted_.push_back(items[index]);
+    } else {
         std::sort(keys_.begin(), keys_.end(), KeyLess);
+        for (const SortKey& key : keys_)
+            sorted_.push_back(items[key.index]);
         if (listed) {
             std::vector<uint32_t>& order = lastOrders_[at];
             order.clear();
             for (const SortKey& key : keys_)
                 order.push_back(key.index);
         }
-    }
-    sorted_.clear();
-    if (listed) {
-        for (const uint32_t index : lastOrders_[at])
-            sorted_.push_back(items[index]);
-    } else {
-        for (const SortKey& key : keys_)
-            sorted_.push_back(items[key.index]);
     }
     items.swap(sorted_);
 }
