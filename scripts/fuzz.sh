@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the libFuzzer targets of build/fuzz (or of the build named by
 # TUVIK_FUZZ_BUILD, e.g. build/asan, which builds them beside the tests).
-#   fuzz.sh replay            replay each stored corpus, then fuzz each target briefly
+#   fuzz.sh replay            replay each stored corpus and fuzz each target briefly
 #   fuzz.sh run TARGET [SECS] fuzz one target, adding what it finds to its corpus
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 mode=${1:-replay}
 bin=${TUVIK_FUZZ_BUILD:-build/fuzz}/fuzz
 brief=${TUVIK_FUZZ_SECONDS:-5}
+jobs=${TUVIK_JOBS:-$(nproc)}
 
 targets() { find "$bin" -maxdepth 1 -type f -executable -name '*_fuzz' 2>/dev/null | sort; }
 
@@ -20,31 +21,40 @@ dict_of() {
   [ -f "$dict" ] && echo "-dict=$dict" || true
 }
 
+replay_one() {
+  local t=$1 name corpus scratch log
+  name=$(basename "$t")
+  corpus=fuzz/corpus/${name%_fuzz}
+  mkdir -p "$corpus"
+  scratch=$(mktemp -d)
+  log="$scratch/log"
+  mkdir "$scratch/new"
+  echo "--- $name: replay $(ls "$corpus" | wc -l) inputs, fuzz until ${brief}s" >"$log"
+  # libFuzzer runs every stored input before it fuzzes, whatever the time
+  # limit, so one run both replays and fuzzes.
+  if ! "$t" $budget $(dict_of "$name") -max_total_time="$brief" -artifact_prefix="$scratch/" \
+       "$scratch/new" "$corpus" >>"$log" 2>&1; then
+    tail -n 40 "$log"
+    echo "fuzz: $name failed; the input is kept in $scratch" >&2
+    return 1
+  fi
+  # One write, so the lines of targets ending together do not mix.
+  printf '%s\n' "$(head -n 1 "$log"; grep -E '^#[0-9]+[[:space:]]+INITED|^Done [0-9]+ runs' "$log")"
+  rm -rf "$scratch"
+}
+
 case "$mode" in
   replay)
-    count=0
-    for t in $(targets); do
-      name=$(basename "$t")
-      corpus=fuzz/corpus/${name%_fuzz}
-      mkdir -p "$corpus"
-      echo "--- $name: replay $(ls "$corpus" | wc -l) inputs"
-      "$t" $budget -runs=0 "$corpus"
-      scratch=$(mktemp -d)
-      echo "--- $name: fuzz ${brief}s"
-      log="$scratch/log"
-      mkdir "$scratch/new"
-      if ! "$t" $budget $(dict_of "$name") -max_total_time="$brief" -artifact_prefix="$scratch/" "$scratch/new" "$corpus" >"$log" 2>&1; then
-        tail -n 40 "$log"
-        echo "fuzz: $name failed; the input is kept in $scratch" >&2
-        exit 1
-      fi
-      tail -n 1 "$log"
-      rm -rf "$scratch"
-      count=$((count + 1))
-    done
-    echo "fuzz: ${count} targets replayed"
+    # The targets are independent, so they run side by side; each prints its
+    # lines when it ends.
+    list=$(targets)
+    count=$(echo "$list" | grep -c . || true)
     # A build without its fuzz targets must not pass for a clean replay.
     [ "$count" -gt 0 ] || { echo "fuzz: no targets in $bin" >&2; exit 1; }
+    export -f replay_one dict_of
+    export budget brief
+    echo "$list" | xargs -P "$jobs" -I{} bash -c 'replay_one "$1"' _ {}
+    echo "fuzz: ${count} targets replayed"
     ;;
   run)
     name=$2
