@@ -12,6 +12,7 @@
 // without a script world, is timed apart: the load, the tick and the render
 // pass (`seconds_to_first_frame`, `load_seconds`, `tick_seconds`,
 // `render_seconds`).
+#include "bench/AllocationCounter.h"
 #include "bench/InterleavedRuns.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Presentation/PresentationManager.h"
@@ -78,6 +79,18 @@ RunTimes TimedLoad(const std::vector<uint8_t>& bytes)
     return times;
 }
 
+// Heap allocations of one load of the bytes (the set-up and the teardown
+// left out).
+uint64_t AllocationsOfLoad(const std::vector<uint8_t>& bytes)
+{
+    MemoryLoad load(bytes);
+    const AllocationTally tally;
+    load.Load();
+    const uint64_t count = tally.Count();
+    load.Loaded();
+    return count;
+}
+
 // Median times of `runs` loads of the bytes.
 RunTimes MedianLoad(const std::vector<uint8_t>& bytes, int runs)
 {
@@ -124,7 +137,8 @@ RunTimes TotalOfLoads(const std::vector<uint8_t>& bytes, uint32_t loads)
 // turns (a turn of the small list loads it 100 times: as many components as
 // one large load), so both sizes see the same machine; medians over the
 // turns. `load_growth` is the cost per component at 100,000 over that at
-// 1,000: 1.0 when the load is linear.
+// 1,000: 1.0 when the load is linear. `allocs_per_component` counts the
+// heap allocations of one load of the large list, per component.
 void BM_FlatListGrowth(benchmark::State& state)
 {
     constexpr uint32_t kSmall = 1000;
@@ -153,6 +167,7 @@ void BM_FlatListGrowth(benchmark::State& state)
     state.counters["small_cpu_us_per_component"] = MicrosecondsEach(smallMedian.threadCpuSeconds, count);
     state.counters["load_growth"] = ratio(largeMedian.wallSeconds, smallMedian.wallSeconds);
     state.counters["load_growth_cpu"] = ratio(largeMedian.threadCpuSeconds, smallMedian.threadCpuSeconds);
+    state.counters["allocs_per_component"] = static_cast<double>(AllocationsOfLoad(large)) / count;
 }
 
 void BM_FlatList(benchmark::State& state)
