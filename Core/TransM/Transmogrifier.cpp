@@ -300,6 +300,12 @@ void Transmogrifier::ConvertTimeContext(CFBase& node)
     for (int32_t i = 0, count = CountOf(objects); i < count; ++i)
         ConvertObjectState(contextId, ChildOrRaise(objects, i, 787, kContextStructure));
     CFBase& links = ChildOrRaise(node, 1, 795, kContextStructure);
+    // Room for the links the list really holds, not what it announced.
+    if (TimeContextRecord* record = FindContext(contextId, 795)) {
+        int32_t held = 0;
+        links.GetChildCount(&held);
+        record->links.reserve(record->links.size() + static_cast<size_t>(held));
+    }
     for (int32_t i = 0, count = CountOf(links); i < count; ++i)
         ConvertLink(contextId, ChildOrRaise(links, i, 801, kContextStructure), i);
     for (int32_t i = 2, count = CountOf(node); i < count; ++i)
