@@ -95,7 +95,15 @@ Guid* CPresentation::MergeState(Guid* out, const TimeContextMap& contexts, const
     AttributeTables tables;
     for (const auto& [key, context] : contexts) {
         mediator_.AddTimeLink(context.contextId, context.timeOwnerId);
+        // The ids a few objects on are looked up early, as the links' are.
+        auto ahead = context.objects.begin();
+        for (size_t step = 0; step < kSlotLookahead && ahead != context.objects.end(); ++step)
+            ++ahead;
         for (const auto& [objectKey, object] : context.objects) {
+            if (ahead != context.objects.end()) {
+                mediator_.PrefetchAsset(ahead->second.objectId);
+                ++ahead;
+            }
             const bool isRoot = object.objectId == root;
             // A second root would only be dropped: the first one stays.
             if (isRoot && mediator_.FindAsset(root))
