@@ -12,6 +12,7 @@
 // without a script world, is timed apart: the load, the tick and the render
 // pass (`seconds_to_first_frame`, `load_seconds`, `tick_seconds`,
 // `render_seconds`).
+#include "bench/AllocationCounter.h"
 #include "bench/InterleavedRuns.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Presentation/PresentationManager.h"
@@ -27,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <sys/resource.h>
 #include <stdexcept>
 #include <vector>
 
@@ -78,6 +80,33 @@ RunTimes TimedLoad(const std::vector<uint8_t>& bytes)
     return times;
 }
 
+// Minor page faults of the process so far: each is a page of memory the
+// process touched for the first time (or again, after the heap gave it back).
+uint64_t MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<uint64_t>(usage.ru_minflt);
+}
+
+struct LoadFootprint {
+    uint64_t allocations = 0;
+    uint64_t minorFaults = 0;
+};
+
+// Heap allocations and fresh pages of one load of the bytes (the set-up
+// and the teardown left out).
+LoadFootprint FootprintOfLoad(const std::vector<uint8_t>& bytes)
+{
+    MemoryLoad load(bytes);
+    const uint64_t faultsBefore = MinorFaults();
+    const AllocationTally tally;
+    load.Load();
+    LoadFootprint footprint{tally.Count(), MinorFaults() - faultsBefore};
+    load.Loaded();
+    return footprint;
+}
+
 // Median times of `runs` loads of the bytes.
 RunTimes MedianLoad(const std::vector<uint8_t>& bytes, int runs)
 {
@@ -124,7 +153,10 @@ RunTimes TotalOfLoads(const std::vector<uint8_t>& bytes, uint32_t loads)
 // turns (a turn of the small list loads it 100 times: as many components as
 // one large load), so both sizes see the same machine; medians over the
 // turns. `load_growth` is the cost per component at 100,000 over that at
-// 1,000: 1.0 when the load is linear.
+// 1,000: 1.0 when the load is linear. `allocs_per_component` counts the
+// heap allocations of one load of the large list, per component, and
+// `faults_per_component` the pages it touched fresh (minor page faults),
+// per component: most of what grows with the count.
 void BM_FlatListGrowth(benchmark::State& state)
 {
     constexpr uint32_t kSmall = 1000;
@@ -153,6 +185,9 @@ void BM_FlatListGrowth(benchmark::State& state)
     state.counters["small_cpu_us_per_component"] = MicrosecondsEach(smallMedian.threadCpuSeconds, count);
     state.counters["load_growth"] = ratio(largeMedian.wallSeconds, smallMedian.wallSeconds);
     state.counters["load_growth_cpu"] = ratio(largeMedian.threadCpuSeconds, smallMedian.threadCpuSeconds);
+    const LoadFootprint footprint = FootprintOfLoad(large);
+    state.counters["allocs_per_component"] = static_cast<double>(footprint.allocations) / count;
+    state.counters["faults_per_component"] = static_cast<double>(footprint.minorFaults) / count;
 }
 
 void BM_FlatList(benchmark::State& state)

@@ -5,10 +5,12 @@
 #include "Core/Presentation/Presentation.h"
 #include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Utility/ClientMode.h"
+#include "Core/Utility/Prefetch.h"
 #include "Core/Utility/PublishableFactory.h"
 #include "Core/VirtualAssets/AttributeTableRegistry.h"
 #include "Core/VirtualAssets/VAsset.h"
 
+#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -24,6 +26,25 @@ const Guid& Remapped(const Remap& remap, const Guid& id)
     return found == remap.end() ? id : found->second;
 }
 
+// How far ahead of the link being made the loop asks for the child's table
+// slot, and then for the child itself: a long list's look-ups land all
+// over a large table and the heap, and so overlap instead of waiting one
+// after another.
+constexpr size_t kSlotLookahead = 16;
+constexpr size_t kAssetLookahead = 8;
+
+void PrefetchLinkChild(const VAssetMediator& mediator, const std::vector<ObjectLinkRecord>& links, size_t at)
+{
+    if (at + kSlotLookahead < links.size())
+        mediator.PrefetchAsset(links[at + kSlotLookahead].childId);
+    if (at + kAssetLookahead < links.size()) {
+        if (VAsset* child = mediator.FindAsset(links[at + kAssetLookahead].childId)) {
+            PrefetchLines<2>(&child->GetAssetNode());
+            PrefetchLines<2>(&child->GetTimeAspect());
+        }
+    }
+}
+
 // Inactive without unlinking: the tree is about to be dropped as a whole.
 void ClearActiveFlags(VAsset* asset)
 {
@@ -33,15 +54,30 @@ void ClearActiveFlags(VAsset* asset)
         ClearActiveFlags(asset->GetAssetChild(i));
 }
 
+// The attribute table of each type met, made once: a table holds nothing
+// of its own, and a load meets the same few types again and again.
+class AttributeTables {
+public:
+    AttributeTable& Of(uint32_t typeCode)
+    {
+        std::unique_ptr<AttributeTable>& table = tables_[typeCode];
+        if (!table)
+            table.reset(AttributeTableRegistry::Create(typeCode, nullptr));
+        if (!table)
+            ThrowQVException(kSource, 1464, E_FAIL);
+        return *table;
+    }
+
+private:
+    std::map<uint32_t, std::unique_ptr<AttributeTable>> tables_;
+};
+
 // Writes the snapshot's values and parameters into the asset's data object.
-void ApplySnapshot(VAsset& asset, uint32_t typeCode, const MementoDiffState& snapshot)
+void ApplySnapshot(VAsset& asset, AttributeTable& table, const MementoDiffState& snapshot)
 {
-    std::unique_ptr<AttributeTable> table(AttributeTableRegistry::Create(typeCode, nullptr));
-    if (!table)
-        ThrowQVException(kSource, 1464, E_FAIL);
     Publishable* data = asset.GetPublishable();
     snapshot.ForEachValue(
-        [&](int32_t id, const DataValueRef& value) { SetAttributeValue(*table, data, id, value); });
+        [&](int32_t id, const DataValueRef& value) { SetAttributeValue(table, data, id, value); });
     snapshot.ForEachParameter(
         [&](const WideString& name, const CBVSParam& parameter) { data->AddParameter(name, parameter); });
 }
@@ -52,9 +88,22 @@ Guid* CPresentation::MergeState(Guid* out, const TimeContextMap& contexts, const
     Pause();
     Remap remap;
     const Guid root = RootGuid();
+    size_t objects = 0;
+    for (const auto& entry : contexts)
+        objects += entry.second.objects.size();
+    mediator_.ReserveAssets(objects);
+    AttributeTables tables;
     for (const auto& [key, context] : contexts) {
         mediator_.AddTimeLink(context.contextId, context.timeOwnerId);
+        // The ids a few objects on are looked up early, as the links' are.
+        auto ahead = context.objects.begin();
+        for (size_t step = 0; step < kSlotLookahead && ahead != context.objects.end(); ++step)
+            ++ahead;
         for (const auto& [objectKey, object] : context.objects) {
+            if (ahead != context.objects.end()) {
+                mediator_.PrefetchAsset(ahead->second.objectId);
+                ++ahead;
+            }
             const bool isRoot = object.objectId == root;
             // A second root would only be dropped: the first one stays.
             if (isRoot && mediator_.FindAsset(root))
@@ -77,7 +126,7 @@ Guid* CPresentation::MergeState(Guid* out, const TimeContextMap& contexts, const
             std::unique_ptr<VAsset> asset(PublishableFactory::Instance().CreateVirtualAsset(object.typeCode, *data));
             if (!asset)
                 ThrowQVException(kSource, 1464, E_FAIL);
-            ApplySnapshot(*asset, object.typeCode, object.snapshot);
+            ApplySnapshot(*asset, tables.Of(object.typeCode), object.snapshot);
             asset->SetMediator(&mediator_);
             asset->SetSourceId(object.sourceId);
             if (isRoot) {
@@ -92,7 +141,9 @@ Guid* CPresentation::MergeState(Guid* out, const TimeContextMap& contexts, const
         }
     }
     for (const auto& [key, context] : contexts) {
-        for (const ObjectLinkRecord& link : context.links) {
+        for (size_t at = 0; at < context.links.size(); ++at) {
+            PrefetchLinkChild(mediator_, context.links, at);
+            const ObjectLinkRecord& link = context.links[at];
             const Guid child = link.childId;
             Guid parent = link.parentId;
             Guid contextId = context.contextId;

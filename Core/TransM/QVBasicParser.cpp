@@ -5,6 +5,7 @@
 #include "Core/TransM/AttributeTags.h"
 #include "Core/TransM/RecordPayload.h"
 #include "IO/DataInputStream.h"
+#include "IO/LittleEndian.h"
 
 namespace {
 constexpr char16_t kSource[] = u"Core\\TransM\\QVBasicParser";
@@ -47,12 +48,11 @@ TagKind QVBasicParser::ClassifyTag(uint16_t tag) noexcept { return KindOfTag(tag
 
 void QVBasicParser::ReadRecordHeader(uint16_t& tag, uint32_t& length)
 {
-    int16_t rawTag = 0;
-    int32_t rawLength = 0;
-    stream_->ReadShort(&rawTag);
-    stream_->ReadInt(&rawLength);
-    tag = static_cast<uint16_t>(rawTag);
-    length = static_cast<uint32_t>(rawLength);
+    // Tag and length in one read: every record starts with them.
+    unsigned char bytes[kRecordHeaderBytes];
+    stream_->ReadFully(bytes, sizeof bytes);
+    tag = LoadLittleEndian<uint16_t>(bytes);
+    length = LoadLittleEndian<uint32_t>(bytes + 2);
 }
 
 void QVBasicParser::PushElement(uint16_t tag, uint32_t remaining)

@@ -3,7 +3,8 @@
 // types and attribute ids, both ways. Immutable once built; every failed
 // lookup raises E_FAIL.
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 class TagConverter {
 public:
@@ -14,11 +15,17 @@ public:
     uint16_t AttributeToTag(int32_t attributeId) const;
     int32_t TagToAttribute(uint16_t tag) const;
     // Whether the file has a tag for the attribute; never raises.
-    bool HasAttributeTag(int32_t attributeId) const { return attributeToTag_.count(attributeId) != 0; }
+    bool HasAttributeTag(int32_t attributeId) const;
 
 private:
-    std::map<int32_t, uint16_t> elementToTag_;
-    std::map<uint16_t, int32_t> tagToElement_;
-    std::map<int32_t, uint16_t> attributeToTag_;
-    std::map<uint16_t, int32_t> tagToAttribute_;
+    // Sorted by key, the first pair of a key kept: a reader asks for every
+    // value record's attribute id, and a search through one array beats a
+    // walk down a tree's nodes.
+    template <typename Key, typename Value>
+    using Table = std::vector<std::pair<Key, Value>>;
+
+    Table<int32_t, uint16_t> elementToTag_;
+    Table<uint16_t, int32_t> tagToElement_;
+    Table<int32_t, uint16_t> attributeToTag_;
+    Table<uint16_t, int32_t> tagToAttribute_;
 };

@@ -64,6 +64,26 @@ public:
         return true;
     }
 
+    // Room for `count` entries in all, so that filling the table up to it
+    // never moves the entries; the caller passes a count of things it
+    // really holds, never one a file merely states.
+    void Reserve(size_t count)
+    {
+        size_t slots = slots_.empty() ? kFirstSlots : slots_.size();
+        while (count * 4 > slots * 3)
+            slots *= 2;
+        if (slots != slots_.size())
+            Rehash(slots);
+    }
+
+    // A hint that the id will be looked up soon: its home slot is loaded
+    // early, so that look-ups of ids scattered over a large table overlap.
+    void Prefetch(const Guid& id) const noexcept
+    {
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[Home(id)]);
+    }
+
     void Clear() noexcept
     {
         slots_.clear();
@@ -97,9 +117,12 @@ private:
         return kNone;
     }
 
-    void Grow()
+    void Grow() { Rehash(slots_.empty() ? kFirstSlots : slots_.size() * 2); }
+
+    // `slots` is a power of two.
+    void Rehash(size_t slots)
     {
-        std::vector<std::optional<Entry>> old(slots_.empty() ? kFirstSlots : slots_.size() * 2);
+        std::vector<std::optional<Entry>> old(slots);
         old.swap(slots_);
         for (auto& slot : old) {
             if (!slot)

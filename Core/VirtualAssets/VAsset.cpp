@@ -67,6 +67,11 @@ VAssetRef VAsset::GetRef()
 
 int32_t VAsset::GetSortKey() const
 {
+    // Every type's table ends in the asset level, whose priority is the
+    // data object's field: read straight, a load that sorts many children
+    // skips a look-up through the table's levels for each.
+    if (Publishable* data = data_.Get(); data && const_cast<VAsset*>(this)->GetAttributeTable())
+        return data->GetPriority();
     int32_t priority = 0;
     if (AttributeTable* table = const_cast<VAsset*>(this)->GetAttributeTable())
         table->GetLong(kPriorityId, data_.Get(), priority);

@@ -28,6 +28,11 @@ public:
     virtual ~VAssetMediator();
 
     virtual VAsset* FindAsset(const Guid& id) const;
+    // Room for `count` more assets: a load that knows how many it makes
+    // registers them without the table moving its entries on the way.
+    void ReserveAssets(size_t count) { assets_.Reserve(assets_.Size() + count); }
+    // A hint that the id will be looked up soon.
+    void PrefetchAsset(const Guid& id) const noexcept { assets_.Prefetch(id); }
     // An id already registered keeps its first asset.
     virtual void AddAsset(VAsset* asset);
     // Unregisters without deleting.

@@ -62,6 +62,37 @@ TEST(GuidTableTest, AgreesWithAnOrderedMapThroughInsertsAndErasures)
     EXPECT_EQ(table.Find(pool.front()), nullptr);
 }
 
+// Room made ahead, on an empty table and on one with erased entries behind
+// it, moves every entry to where a look-up finds it; room below the size
+// changes nothing.
+TEST(GuidTableTest, ReservingRoomKeepsEveryEntryFindable)
+{
+    std::vector<Guid> pool;
+    for (uint32_t i = 0; i < 400; ++i)
+        pool.emplace_back(i, i % 5, 0, i * 3);
+    GuidTable<int> table;
+    std::map<Guid, int, IdLess> model;
+    table.Reserve(0);
+    ExpectSame(table, model, pool);
+    for (int i = 0; i < 60; ++i) {
+        table.Insert(pool[i], i);
+        model.emplace(pool[i], i);
+    }
+    for (int i = 0; i < 60; i += 4) {
+        table.Erase(pool[i]);
+        model.erase(pool[i]);
+    }
+    table.Reserve(300);
+    ExpectSame(table, model, pool);
+    for (int i = 60; i < 300; ++i) {
+        table.Insert(pool[i], i);
+        model.emplace(pool[i], i);
+    }
+    ExpectSame(table, model, pool);
+    table.Reserve(10);
+    ExpectSame(table, model, pool);
+}
+
 TEST(GuidTableTest, KeepsTheFirstValueOfAnId)
 {
     GuidTable<int> table;
