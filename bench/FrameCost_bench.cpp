@@ -2,10 +2,14 @@
 // presentation's Tick, then the render context's Render, finished with
 // glFinish) for scenes of 1,000 and 10,000 box models under groups of ten,
 // on a headless render context (Mesa llvmpipe), against a reference in the
-// same run: the same boxes drawn with bare fixed-function GL, the way the
+// same run: the same boxes drawn with bare fixed-function GL, much as the
 // engine draws them (vertices in the same interleaved layout, one light, one
-// matrix push and one glDrawElements per box), from GL buffer objects when
-// the engine draws from them and from client arrays when it does not. The
+// matrix push, translate and pop around one glDrawElements per box, where
+// the engine loads each box's whole matrix), from GL buffer objects when
+// the engine draws from them and from client arrays when it does not. It
+// leaves out the engine's back-face culling, normalised normals, separate
+// specular colour and scissor test, which make llvmpipe's work lighter (see
+// the README), and draws one mesh where the engine has one per box. The
 // two run in alternating batches of frames (bench/InterleavedRuns.h), so a
 // burst of other work on the machine falls on both; the figures are medians
 // over the batches, per frame. `vs_bare_gl` is the ratio of the wall-time
@@ -25,6 +29,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -253,7 +258,61 @@ void BM_FrameVsBareGL(benchmark::State& state)
     state.counters["bare_allocs_per_frame"] = static_cast<double>(referenceAllocations) / frames;
 }
 
+// One side's frames alone, for profiling either one (select with
+// --benchmark_filter=Alone): the scene is built once, for a fixed count of
+// frames, so a profile shows the frames more than the building. The medians
+// of the frames' wall and thread CPU times are counters too, steadier than
+// the means on a busy machine.
+//
+// The GL driver takes and frees heap memory in every frame. In a fresh
+// process the C allocator's thresholds are still low, so it hands that
+// memory back to the system and faults it in anew each frame (about a
+// hundred brk calls a frame at 10,000 boxes), which made single runs four
+// to six times slower than the same frames later in the process; pinning
+// the thresholds keeps every run in the one steady state.
+void PinHeapThresholds()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
+template <typename Side>
+void RunAlone(benchmark::State& state, Side& side)
+{
+    for (int i = 0; i < 3; ++i)
+        side.Frame();
+    std::vector<RunTimes> frames;
+    frames.reserve(static_cast<size_t>(state.max_iterations));
+    for (auto _ : state)
+        frames.push_back(TimeOnce([&] { side.Frame(); }));
+    const RunTimes median = MedianOf(std::move(frames));
+    state.counters["median_ms"] = median.wallSeconds * 1000.0;
+    state.counters["median_cpu_ms"] = median.threadCpuSeconds * 1000.0;
+}
+
+void BM_EngineFrameAlone(benchmark::State& state)
+{
+    UseSoftwareRendering();
+    PinHeapThresholds();
+    Stage stage(static_cast<int32_t>(state.range(0)));
+    RunAlone(state, stage);
+}
+
+void BM_BareGLFrameAlone(benchmark::State& state)
+{
+    UseSoftwareRendering();
+    PinHeapThresholds();
+    // The engine's probe says whether the reference draws from buffer
+    // objects, as in the paired run.
+    Stage stage(1);
+    BareGLStage reference(static_cast<int32_t>(state.range(0)), GLExtensionProbe::BufferObjects());
+    reference.MakeCurrent();
+    RunAlone(state, reference);
+}
+
 } // namespace
 
 // Wall time of the engine's frame (the median over its batches) as the time.
 BENCHMARK(BM_FrameVsBareGL)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_EngineFrameAlone)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_BareGLFrameAlone)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(100);

@@ -50,19 +50,6 @@ float Clamped(float value, float high)
     return std::clamp(value, 0.0f, high);
 }
 
-// Keeps the model-view stack balanced also when drawing an item raises.
-class PushedMatrix {
-public:
-    explicit PushedMatrix(const Matrix4x4& transform)
-    {
-        glPushMatrix();
-        glMultMatrixf(ToGLMatrix(transform).data());
-    }
-    PushedMatrix(const PushedMatrix&) = delete;
-    PushedMatrix& operator=(const PushedMatrix&) = delete;
-    ~PushedMatrix() { glPopMatrix(); }
-};
-
 bool HasArea(const Rect& r)
 {
     return r.Width() > 0 && r.Height() > 0;
@@ -151,7 +138,9 @@ bool GLItemDrawer::SetUpCamera(const RenderItem& cameraItem)
     glLoadIdentity();
     Matrix4x4 view = cameraItem.worldTransform;
     view.Invert();
-    glMultMatrixf(ToGLMatrix(view).data());
+    const GLMatrix glView = ToGLMatrix(view);
+    glMultMatrixf(glView.data());
+    viewMatrix_ = GLMatrixProduct(kGLIdentity, glView);
     if (camera.fogEnabled) {
         glEnable(GL_FOG);
         glHint(GL_FOG_HINT, GL_NICEST);
@@ -297,7 +286,9 @@ void GLItemDrawer::DrawItem(const RenderItem& item, int32_t& lightIndex)
     const uint32_t code = item.ClassCode();
     if (code != RenderClass::kLight && code != RenderClass::kModel && code != RenderClass::kBoundingBox)
         return;
-    const PushedMatrix pushed(item.worldTransform);
+    // One load of the product GL would make of a push and a multiply, in
+    // place of the push, multiply and pop per item.
+    glLoadMatrixf(GLMatrixProduct(viewMatrix_, ToGLMatrix(item.worldTransform)).data());
     if (code == RenderClass::kModel) {
         DrawModel(item);
         return;

@@ -3,6 +3,7 @@
 // scene clear, a layer's viewport and clear, its camera with fog, lights,
 // wire boxes and model meshes. Each reads the record its render object
 // describes when the item is drawn.
+#include "Core/Render2/GLMatrix.h"
 #include "Core/RenderInterface/RenderItem.h"
 #include "Core/RenderInterface/RenderRecords.h"
 #include "Core/Utility/Rect.h"
@@ -31,7 +32,8 @@ public:
     void DrawLight(const RenderItem& item, int32_t lightIndex);
     void DrawBoundingBox(const RenderItem& item);
     void DrawModel(const RenderItem& item);
-    // Pushes the item's transform around the drawing of one item by kind.
+    // Draws one item by kind with the model-view matrix of the camera set
+    // up last and the item's transform.
     void DrawItem(const RenderItem& item, int32_t& lightIndex);
     // DrawItem for each item in order, asking for the memory each one's
     // drawing reads a few items ahead of it.
@@ -59,6 +61,8 @@ private:
     bool DepthAlreadyClear(const Rect& clip, int32_t windowHeight) const;
 
     std::optional<ClearedDepth> clearedDepth_;
+    // The model-view matrix SetUpCamera left on GL's stack.
+    GLMatrix viewMatrix_ = kGLIdentity;
     VertexManager& vertices_;
     // Kept from model to model so that its layers' storage is reused.
     MaterialRecord material_;

@@ -133,15 +133,14 @@ bool GLVertexManager::DrawRecord(const MeshRecord& record, int32_t firstTriangle
     const int64_t firstIndex = 3 * static_cast<int64_t>(firstTriangle);
     if (firstTriangle < 0 || indexCount <= 0 || firstIndex + indexCount > record.indexCount)
         return false;
+    // The arrays stay enabled and pointed at this buffer since it was bound
+    // (nothing else switches the vertex and normal arrays off). Which client
+    // unit is active matters to no draw: every call that sets client array
+    // state picks its unit first.
     const bool rebind = record.vertexBuffer != lastVertexBuffer_;
     if (rebind) {
         lastVertexBuffer_ = record.vertexBuffer;
         PointArraysAt(VertexBuffer(record.vertexBuffer));
-    } else if (textureUnits_ > 0) {
-        // The arrays stay enabled and pointed at this buffer since it was
-        // bound (nothing else switches the vertex and normal arrays off):
-        // only the client unit that binding ends on is set again.
-        glClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(textureUnits_ - 1));
     }
     if (!bufferObjects_) {
         const uint16_t* indices = IndexBuffer(record.indexBuffer).Indices();
