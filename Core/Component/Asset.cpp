@@ -4,6 +4,7 @@
 #include "Common/Code/QVLog.h"
 #include "Core/Component/ComponentFactory.h"
 #include "Core/Component/FrameContext.h"
+#include "Core/Component/NodeTransformState.h"
 #include "Core/RenderInterface/IRenderContext.h"
 #include "Core/RenderInterface/RenderObject.h"
 #include "Core/Utility/AssetTypeRegistry.h"
@@ -28,6 +29,8 @@ std::atomic<int32_t> g_nextId{0};
 
 // How many slots ahead the update walk asks for the components it will reach.
 constexpr int32_t kReadAhead = 8;
+// The cache lines of a node's transform state, all of which its step reads.
+constexpr size_t kTransformStateLines = (sizeof(NodeTransformState) + 63) / 64;
 
 // The type name followed by the decimal id.
 WideString DefaultName(const WideString& typeName, int32_t id)
@@ -194,6 +197,7 @@ void CAsset::WalkInOrder(FrameContext& frame, size_t base)
             const SceneWalkOrder::Slot& ahead = slots[static_cast<size_t>(at + kReadAhead)];
             PrefetchLines<6>(ahead.asset);
             PrefetchLines<3>(ahead.data);
+            PrefetchLines<kTransformStateLines>(ahead.state);
         }
         if (at + kReadAhead / 2 < count)
             slots[static_cast<size_t>(at + kReadAhead / 2)].asset->PrefetchFrameData();
@@ -230,7 +234,7 @@ void CAsset::FlattenWalkOrder(SceneWalkOrder& order)
 {
     order.Restart(this);
     std::vector<SceneWalkOrder::Slot>& slots = order.Slots();
-    slots.push_back({this, 0, 0, 0, publishable_});
+    slots.push_back({this, 0, 0, 0, publishable_, nullptr});
     struct Open {
         CAsset* asset;
         uint32_t key;
@@ -246,7 +250,7 @@ void CAsset::FlattenWalkOrder(SceneWalkOrder& order)
             open.pop_back();
             continue;
         }
-        slots.push_back({child, 0, top.key, static_cast<uint32_t>(top.index - 1), child->GetPublishable()});
+        slots.push_back({child, 0, top.key, static_cast<uint32_t>(top.index - 1), child->GetPublishable(), nullptr});
         open.push_back({child, 0, 0, slots.size() - 1});
     }
 }

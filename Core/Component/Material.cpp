@@ -115,6 +115,9 @@ bool CMaterial::Update(FrameContext& frame)
 
 void CMaterial::SortTextureLayers()
 {
+    // Most materials have no layer or one: nothing to move, every frame.
+    if (textureLayers_.size() < 2)
+        return;
     std::stable_partition(textureLayers_.begin(), textureLayers_.end(),
                           [](const CAsset* layer) { return !IsAddingLayer(layer); });
 }

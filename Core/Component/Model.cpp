@@ -108,6 +108,14 @@ void CModel::FinishUpdate(FrameContext& frame)
     frame.traversal.modelStack.Pop();
 }
 
+void CModel::PrefetchFrameData() const
+{
+    CNode::PrefetchFrameData();
+    // Filing the render item asks the render object part, far into the
+    // model, for its class.
+    __builtin_prefetch(static_cast<const RenderObject*>(this));
+}
+
 void CModel::AddChild(IAssetComponent* child)
 {
     if (CMaterial* material = AsMaterial(child))

@@ -25,6 +25,7 @@ public:
     void CopyFrom(const CAsset* other) override;
     bool Update(FrameContext& frame) override;
     void FinishUpdate(FrameContext& frame) override;
+    void PrefetchFrameData() const override;
     RenderObject* GetRenderObject() override { return this; }
     Publishable* CreatePublishable() override;
     void AddChild(IAssetComponent* child) override;

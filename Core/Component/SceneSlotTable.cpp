@@ -8,17 +8,22 @@ SceneSlotTable::~SceneSlotTable()
         Release(slot);
 }
 
-void SceneSlotTable::Rebuild(const std::vector<SceneWalkOrder::Slot>& slots)
+void SceneSlotTable::Rebuild(std::vector<SceneWalkOrder::Slot>& slots)
 {
     // Room first: past this point nothing can fail half-way.
     std::vector<CNode*> nodes;
     std::vector<NodeTransformState> states;
+    // Where each listed node stands among the walk's slots.
+    std::vector<size_t> walkSlots;
     nodes.reserve(slots.size());
     states.reserve(slots.size());
-    for (const SceneWalkOrder::Slot& slot : slots) {
+    walkSlots.reserve(slots.size());
+    for (size_t at = 0; at < slots.size(); ++at) {
+        const SceneWalkOrder::Slot& slot = slots[at];
         auto* node = dynamic_cast<CNode*>(slot.asset);
         if (!node)
             continue;
+        walkSlots.push_back(at);
         if (node->slotTable_ == this && nodes_[node->slot_] == node) {
             states.push_back(states_[node->slot_]);
             nodes_[node->slot_] = nullptr;
@@ -34,6 +39,10 @@ void SceneSlotTable::Rebuild(const std::vector<SceneWalkOrder::Slot>& slots)
         Release(slot);
     nodes_.swap(nodes);
     states_.swap(states);
+    for (SceneWalkOrder::Slot& slot : slots)
+        slot.state = nullptr;
+    for (size_t slot = 0; slot < walkSlots.size(); ++slot)
+        slots[walkSlots[slot]].state = &states_[slot];
     for (size_t slot = 0; slot < nodes_.size(); ++slot) {
         if (CNode* node = nodes_[slot]) {
             node->slotTable_ = this;

@@ -25,8 +25,8 @@ public:
     SceneSlotTable& operator=(const SceneSlotTable&) = delete;
 
     // Lists the nodes among the walk order's slots, just made, in their
-    // order.
-    void Rebuild(const std::vector<SceneWalkOrder::Slot>& slots);
+    // order, and points each node's slot at its state.
+    void Rebuild(std::vector<SceneWalkOrder::Slot>& slots);
 
     size_t Size() const noexcept { return nodes_.size(); }
     // The node listed at a slot; null once it went away or another table

@@ -21,6 +21,9 @@ public:
         uint32_t index;
         // Its data object, which its step reads, to ask for early.
         const void* data;
+        // A node's transform state in the frame's slot table, likewise;
+        // null for other components.
+        const void* state;
     };
 
     bool IsCurrentFor(const CAsset* root) const;

@@ -25,19 +25,11 @@ void BoundingBox::Reset() noexcept
 
 bool BoundingBox::IsEmpty() const noexcept { return min_ == EmptyMin() && max_ == EmptyMax(); }
 
-void BoundingBox::Merge(const BoundingBox& other) noexcept
-{
-    min_.Min(other.min_);
-    max_.Max(other.max_);
-}
-
 void BoundingBox::Include(const Vector3& point) noexcept
 {
     min_.Min(point);
     max_.Max(point);
 }
-
-Vector3 BoundingBox::GetCenter() const noexcept { return (min_ + max_) / 2.0f; }
 
 void BoundingBox::Transform(const Matrix4x4& matrix) noexcept
 {

@@ -4,8 +4,6 @@
 // anything into it gives that thing.
 #include "Core/Utility/Vector3.h"
 
-class Matrix4x4;
-
 class BoundingBox {
 public:
     BoundingBox() noexcept { Reset(); }
@@ -16,9 +14,14 @@ public:
 
     void Reset() noexcept;
     bool IsEmpty() const noexcept;
-    void Merge(const BoundingBox& other) noexcept;
+    // Inline: the frame walk merges every node's box into its parent's.
+    void Merge(const BoundingBox& other) noexcept
+    {
+        min_.Min(other.min_);
+        max_.Max(other.max_);
+    }
     void Include(const Vector3& point) noexcept;
-    Vector3 GetCenter() const noexcept;
+    Vector3 GetCenter() const noexcept { return (min_ + max_) / 2.0f; }
     Vector3 GetMin() const noexcept { return min_; }
     Vector3 GetMax() const noexcept { return max_; }
     // The axis-aligned box around the eight transformed corners; an empty

@@ -48,27 +48,22 @@ Matrix4x4 Matrix4x4::operator-(const Matrix4x4& other) const noexcept
 
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& other) const noexcept
 {
+    // A row of the product is the other's rows weighted by this row's
+    // elements: four columns at once, each summed from 0 in the order k = 0
+    // to 3, the same sums as element by element. The frame walk multiplies
+    // once for every node.
     Matrix4x4 product;
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += Get(row, k) * other.Get(k, column);
-            product.At(row, column) = sum;
+    for (int row = 0; row < 4; ++row) {
+        float sums[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < 4; ++k) {
+            const float weight = Get(row, k);
+            for (int column = 0; column < 4; ++column)
+                sums[column] += weight * other.Get(k, column);
         }
+        for (int column = 0; column < 4; ++column)
+            product.At(row, column) = sums[column];
+    }
     return product;
-}
-
-void Matrix4x4::SetZero() noexcept
-{
-    for (float& element : m_)
-        element = 0.0f;
-}
-
-void Matrix4x4::SetIdentity() noexcept
-{
-    SetZero();
-    m_[0] = m_[5] = m_[10] = m_[15] = 1.0f;
 }
 
 void Matrix4x4::Transpose() noexcept

@@ -27,8 +27,17 @@ public:
     float Get(int32_t row, int32_t column) const noexcept { return m_[4 * row + column]; }
     float& At(int32_t row, int32_t column) noexcept { return m_[4 * row + column]; }
 
-    void SetZero() noexcept;
-    void SetIdentity() noexcept;
+    void SetZero() noexcept
+    {
+        for (float& element : m_)
+            element = 0.0f;
+    }
+    // Inline: every matrix made starts as the identity.
+    void SetIdentity() noexcept
+    {
+        SetZero();
+        m_[0] = m_[5] = m_[10] = m_[15] = 1.0f;
+    }
     void Transpose() noexcept;
     // Each appends its step: this = this * step.
     void Translate(float x, float y, float z) noexcept;

@@ -6,16 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-Vector3& Vector3::operator=(const Vector3& other) noexcept
-{
-    if (this != &other) {
-        x_ = other.x_;
-        y_ = other.y_;
-        z_ = other.z_;
-    }
-    return *this;
-}
-
 void Vector3::Get(float& x, float& y, float& z) const noexcept
 {
     x = x_;
@@ -44,20 +34,6 @@ bool Vector3::operator==(const Vector3& other) const noexcept
 {
     return x_ == other.x_ && y_ == other.y_ && z_ == other.z_;
 }
-
-Vector3 Vector3::operator+(const Vector3& other) const noexcept
-{
-    return {x_ + other.x_, y_ + other.y_, z_ + other.z_};
-}
-
-Vector3 Vector3::operator-(const Vector3& other) const noexcept
-{
-    return {x_ - other.x_, y_ - other.y_, z_ - other.z_};
-}
-
-Vector3 Vector3::operator*(float s) const noexcept { return {x_ * s, y_ * s, z_ * s}; }
-
-Vector3 Vector3::operator/(float s) const noexcept { return *this * (1.0f / s); }
 
 Vector3& Vector3::operator+=(const Vector3& other) noexcept { return *this = *this + other; }
 
@@ -92,17 +68,6 @@ void Vector3::Normalize() noexcept
 void Vector3::Lerp(const Vector3& other, float t) noexcept
 {
     *this += other * t - *this * t;
-}
-
-void Vector3::Transform(const Matrix4x4& m, bool asPoint) noexcept
-{
-    const float w = asPoint ? 1.0f : 0.0f;
-    const float x = x_ * m.Get(0, 0) + y_ * m.Get(1, 0) + z_ * m.Get(2, 0) + w * m.Get(3, 0);
-    const float y = x_ * m.Get(0, 1) + y_ * m.Get(1, 1) + z_ * m.Get(2, 1) + w * m.Get(3, 1);
-    const float z = x_ * m.Get(0, 2) + y_ * m.Get(1, 2) + z_ * m.Get(2, 2) + w * m.Get(3, 2);
-    x_ = x;
-    y_ = y;
-    z_ = z;
 }
 
 WideString Vector3::ToString() const

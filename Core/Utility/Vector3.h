@@ -3,11 +3,10 @@
 // rotation standing in for a vector answers them in degrees; everything else
 // works on the stored components.
 #include "Common/Code/WideString.h"
+#include "Core/Utility/Matrix4x4.h"
 
 #include <algorithm>
 #include <cstdint>
-
-class Matrix4x4;
 
 class Vector3 {
 public:
@@ -16,7 +15,15 @@ public:
     Vector3(const Vector3& other) noexcept : x_(other.x_), y_(other.y_), z_(other.z_) {}
     virtual ~Vector3() = default;
 
-    Vector3& operator=(const Vector3& other) noexcept;
+    // Inline, like the arithmetic below: the frame walk copies and combines
+    // boxes and points for every node.
+    Vector3& operator=(const Vector3& other) noexcept
+    {
+        x_ = other.x_;
+        y_ = other.y_;
+        z_ = other.z_;
+        return *this;
+    }
 
     virtual void Get(float& x, float& y, float& z) const noexcept;
     virtual void Set(float x, float y, float z) noexcept;
@@ -33,10 +40,10 @@ public:
     bool operator==(const Vector3& other) const noexcept;
     bool operator!=(const Vector3& other) const noexcept { return !(*this == other); }
 
-    Vector3 operator+(const Vector3& other) const noexcept;
-    Vector3 operator-(const Vector3& other) const noexcept;
-    Vector3 operator*(float s) const noexcept;
-    Vector3 operator/(float s) const noexcept;
+    Vector3 operator+(const Vector3& other) const noexcept { return {x_ + other.x_, y_ + other.y_, z_ + other.z_}; }
+    Vector3 operator-(const Vector3& other) const noexcept { return {x_ - other.x_, y_ - other.y_, z_ - other.z_}; }
+    Vector3 operator*(float s) const noexcept { return {x_ * s, y_ * s, z_ * s}; }
+    Vector3 operator/(float s) const noexcept { return *this * (1.0f / s); }
     Vector3& operator+=(const Vector3& other) noexcept;
     Vector3& operator-=(const Vector3& other) noexcept;
     Vector3& operator*=(float s) noexcept;
@@ -66,7 +73,16 @@ public:
     void Lerp(const Vector3& other, float t) noexcept;
     // The row vector (x, y, z, w) times the matrix; w is 1 for a point, 0 for
     // a direction. No division by the resulting w.
-    void Transform(const Matrix4x4& matrix, bool asPoint) noexcept;
+    void Transform(const Matrix4x4& m, bool asPoint) noexcept
+    {
+        const float w = asPoint ? 1.0f : 0.0f;
+        const float x = x_ * m.Get(0, 0) + y_ * m.Get(1, 0) + z_ * m.Get(2, 0) + w * m.Get(3, 0);
+        const float y = x_ * m.Get(0, 1) + y_ * m.Get(1, 1) + z_ * m.Get(2, 1) + w * m.Get(3, 1);
+        const float z = x_ * m.Get(0, 2) + y_ * m.Get(1, 2) + z_ * m.Get(2, 2) + w * m.Get(3, 2);
+        x_ = x;
+        y_ = y;
+        z_ = z;
+    }
 
     // "%.6f %.6f %.6f" whatever the process locale.
     WideString ToString() const;

@@ -1,7 +1,6 @@
 #include "Core/VirtualAssets/TimeFastTree.h"
 
 #include "Common/Code/QVExceptionClass.h"
-#include "Core/Utility/ClientMode.h"
 #include "Core/Utility/Prefetch.h"
 #include "Core/VirtualAssets/TreeShapeVersion.h"
 #include "Core/VirtualAssets/VTimeAspect.h"
@@ -9,14 +8,6 @@
 namespace {
 // How many slots ahead the loop asks for the nodes it will reach.
 constexpr size_t kReadAhead = 8;
-
-// In client mode a held time base follows its clock, which the host sets.
-int32_t OwnTime(VTimeAspect& node, int32_t frameTime)
-{
-    if (IsClientMode() && node.FollowsClock())
-        return node.GetClockTime();
-    return node.ComputeLocalTime(frameTime);
-}
 
 VTimeAspect* TimeChildAt(const VTimeAspect& node, int32_t index)
 {
@@ -30,7 +21,7 @@ bool TimeFastTree::Update(int32_t frameTime, std::vector<VTimeAspect*>& collecte
     auto* root = dynamic_cast<VTimeAspect*>(Root());
     if (!root)
         ThrowQVException(u"Core\\VirtualAssets\\TimeFastTree", __LINE__, E_FAIL);
-    const int32_t rootTime = OwnTime(*root, frameTime);
+    const int32_t rootTime = root->OwnFrameTime(frameTime);
     if (!flattened_ || flattenedRoot_ != root || flattenedVersion_ != TreeShapeVersion::Current())
         Flatten(root);
     const uint64_t version = flattenedVersion_;
@@ -60,16 +51,7 @@ bool TimeFastTree::Update(int32_t frameTime, std::vector<VTimeAspect*>& collecte
 bool TimeFastTree::Step(int32_t frameTime, int32_t parentTime, VTimeAspect& node, int32_t& childTime,
                         std::vector<VTimeAspect*>& collected)
 {
-    const bool visit = node.IsActiveAt(parentTime);
-    childTime = parentTime;
-    if (node.HasOwnTimeBase()) {
-        childTime = OwnTime(node, frameTime);
-    } else {
-        node.SetParentTime(parentTime);
-    }
-    if (node.WantsFrameCallback() && collect_)
-        collected.push_back(&node);
-    return visit;
+    return node.StepFrame(frameTime, parentTime, childTime, collect_, collected);
 }
 
 bool TimeFastTree::Propagate(int32_t frameTime, int32_t parentTime, VTimeAspect* node,

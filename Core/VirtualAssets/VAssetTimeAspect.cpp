@@ -55,6 +55,13 @@ void VAssetTimeAspect::ResumeSelf()
         component->ResumeTree();
 }
 
+bool VAssetTimeAspect::StepFrame(int32_t frameTime, int32_t parentTime, int32_t& childTime, bool collect,
+                                 std::vector<VTimeAspect*>& collected)
+{
+    // Every time node of a presentation takes this step every frame.
+    return StepAs(*this, frameTime, parentTime, childTime, collect, collected);
+}
+
 bool VAssetTimeAspect::WantsFrameCallback() const
 {
     const IAssetComponent* component = asset_.HeldComponent();

@@ -20,6 +20,8 @@ public:
     void LinkTimeSubtree(VTimeAspect* child) override;
     void OnFrame() override;
     void SetParentTime(int32_t time) override;
+    bool StepFrame(int32_t frameTime, int32_t parentTime, int32_t& childTime, bool collect,
+                   std::vector<VTimeAspect*>& collected) override;
     void SetJumpTime(int32_t ms) override;
     void SuspendSelf() override;
     void ResumeSelf() override;

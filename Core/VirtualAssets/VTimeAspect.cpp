@@ -1,6 +1,7 @@
 #include "Core/VirtualAssets/VTimeAspect.h"
 
 #include "Common/Code/QVExceptionClass.h"
+#include "Core/Utility/ClientMode.h"
 #include "Core/VirtualAssets/CEvent.h"
 
 VTimeAspect::VTimeAspect() = default;
@@ -48,15 +49,11 @@ void VTimeAspect::AttachTimeChild(VTimeAspect* child)
     child->AddTimeParent(this);
 }
 
-bool VTimeAspect::IsActiveAt(int32_t parentTime)
+int32_t VTimeAspect::OwnFrameTime(int32_t frameTime)
 {
-    const int64_t offset = int64_t{parentTime} - start_;
-    const bool inside = offset >= 0 && offset <= duration_;
-    if (inside && !GetFlag())
-        SetFlag(true);
-    else if (!inside && GetFlag())
-        SetFlag(false);
-    return true;
+    if (IsClientMode() && FollowsClock())
+        return GetClockTime();
+    return ComputeLocalTime(frameTime);
 }
 
 void VTimeAspect::SetClock(int32_t time)

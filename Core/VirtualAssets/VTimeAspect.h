@@ -7,6 +7,8 @@
 #include "Core/VirtualAssets/FastTreeNode.h"
 #include "Core/VirtualAssets/TimeBase.h"
 
+#include <vector>
+
 class CEvent;
 
 class VTimeAspect : public FastTreeNode {
@@ -39,7 +41,28 @@ public:
     virtual void LinkTimeSubtree(VTimeAspect* child) = 0;
     virtual void AttachTimeSubtree(VTimeAspect* child) { LinkTimeSubtree(child); }
     // Updates the flag for the parent's time (ends included); always true.
-    virtual bool IsActiveAt(int32_t parentTime);
+    virtual bool IsActiveAt(int32_t parentTime)
+    {
+        const int64_t offset = int64_t{parentTime} - start_;
+        const bool inside = offset >= 0 && offset <= duration_;
+        if (inside && !GetFlag())
+            SetFlag(true);
+        else if (!inside && GetFlag())
+            SetFlag(false);
+        return true;
+    }
+    // One frame's step from the parent's time: the flag, the time handed to
+    // the children (the own time base's, else the parent's, which sets the
+    // clock), and the node collected when it wants a frame callback and
+    // `collect` is set. Answers whether the children are walked.
+    virtual bool StepFrame(int32_t frameTime, int32_t parentTime, int32_t& childTime, bool collect,
+                           std::vector<VTimeAspect*>& collected)
+    {
+        return StepAs(*this, frameTime, parentTime, childTime, collect, collected);
+    }
+    // The time of the own time base for the frame; in client mode a held
+    // time base follows its clock, which the host sets.
+    int32_t OwnFrameTime(int32_t frameTime);
     virtual void OnFrame() = 0;
     virtual int32_t GetClockTime() const { return clockTime_; }
     virtual void SetParentTime(int32_t time) = 0;
@@ -95,6 +118,24 @@ public:
     // The local time last computed through the time base.
     int32_t GetLocalTime() const { return localTime_; }
     TimeBase* GetTimeBase() { return timeBase_.Get(); }
+
+protected:
+    // StepFrame's steps, called on `node` as its own type: a node kind that
+    // declares itself final calls them without a look-up each.
+    template <typename Node>
+    static bool StepAs(Node& node, int32_t frameTime, int32_t parentTime, int32_t& childTime, bool collect,
+                       std::vector<VTimeAspect*>& collected)
+    {
+        const bool visit = node.IsActiveAt(parentTime);
+        childTime = parentTime;
+        if (node.HasOwnTimeBase())
+            childTime = node.OwnFrameTime(frameTime);
+        else
+            node.SetParentTime(parentTime);
+        if (collect && node.WantsFrameCallback())
+            collected.push_back(&node);
+        return visit;
+    }
 
 private:
     // Runs `self` here and the same propagation on each time child; a node
