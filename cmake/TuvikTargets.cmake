@@ -18,10 +18,14 @@ function(tuvik_collect_sources out)
 endfunction()
 
 # One layer of the engine: a static library of the given folders, linked
-# to the layer declared before it. The table of layers is kept for the
-# include check (TUVIK_ENGINE_LAYERS: "name=folder,folder" per layer).
+# to the layer declared before it, and to the heavy platform pieces its own
+# folders use (PLATFORM gui gl ...), so a program that stops at a lower layer
+# carries none of them. The table of layers is kept for the include check
+# (TUVIK_ENGINE_LAYERS: "name=folder,folder" per layer).
 function(tuvik_engine_layer name)
-  tuvik_collect_sources(sources ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 layer "" "" "PLATFORM")
+  set(folders_list ${layer_UNPARSED_ARGUMENTS})
+  tuvik_collect_sources(sources ${folders_list})
   set(target tuvik_${name})
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -31,16 +35,12 @@ function(tuvik_engine_layer name)
   if(below)
     target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${below}>")
   endif()
-  # The layers above the foundation use every platform piece.
-  if(below STREQUAL "tuvik_foundation")
-    get_property(platform GLOBAL PROPERTY TUVIK_PLATFORM_LIBRARIES)
-    foreach(piece IN LISTS platform)
-      target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${piece}>")
-    endforeach()
-  endif()
+  foreach(piece IN LISTS layer_PLATFORM)
+    target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,tuvik_platform_${piece}>")
+  endforeach()
   tuvik_warnings(${target})
   set_property(GLOBAL PROPERTY TUVIK_TOP_LAYER ${target})
-  list(JOIN ARGN "," folders)
+  list(JOIN folders_list "," folders)
   set_property(GLOBAL APPEND PROPERTY TUVIK_ENGINE_LAYERS "${name}=${folders}")
 endfunction()
 
@@ -54,7 +54,6 @@ function(tuvik_platform_library name)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,tuvik_foundation>")
   tuvik_warnings(${target})
-  set_property(GLOBAL APPEND PROPERTY TUVIK_PLATFORM_LIBRARIES ${target})
   get_property(layers GLOBAL PROPERTY TUVIK_ENGINE_LAYERS)
   set(updated)
   foreach(layer IN LISTS layers)

@@ -1,15 +1,12 @@
 #include "Core/Startup/EngineStartup.h"
-#include "tests/support/AssignedScreen.h"
-#include "tests/support/TestLocale.h"
+#include "tests/support/TestProcess.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    UseAssignedScreen();
-    UseTestLocale();
-    ::testing::InitGoogleTest(&argc, argv);
-    // Every program starts the engine once before it loads anything.
+    StartTestProcess(argc, argv);
+    // Every program with the engine starts it once before it loads anything.
     StartEngine();
     return RUN_ALL_TESTS();
 }
