@@ -302,13 +302,13 @@ void Transmogrifier::ConvertTimeContext(CFBase& node)
     CFBase& links = ChildOrRaise(node, 1, 795, kContextStructure);
     // Room for the links the list really holds (not what it announced), up
     // to what the budget still allows: past that the load is refused.
+    const int32_t linkCount = CountOf(links);
     if (TimeContextRecord* record = FindContext(contextId, 795)) {
-        int32_t held = 0;
-        links.GetChildCount(&held);
         const uint32_t allowed = budget_.links > links_ ? budget_.links - links_ : 0;
-        record->links.reserve(record->links.size() + std::min<size_t>(static_cast<size_t>(held), allowed));
+        const size_t held = static_cast<size_t>(std::max(linkCount, 0));
+        record->links.reserve(record->links.size() + std::min<size_t>(held, allowed));
     }
-    for (int32_t i = 0, count = CountOf(links); i < count; ++i)
+    for (int32_t i = 0; i < linkCount; ++i)
         ConvertLink(contextId, ChildOrRaise(links, i, 801, kContextStructure), i);
     for (int32_t i = 2, count = CountOf(node); i < count; ++i)
         ConvertTimeContext(ChildOrRaise(node, i, 810, kContextStructure));
