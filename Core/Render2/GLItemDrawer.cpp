@@ -140,6 +140,8 @@ bool GLItemDrawer::SetUpCamera(const RenderItem& cameraItem)
     view.Invert();
     const GLMatrix glView = ToGLMatrix(view);
     glMultMatrixf(glView.data());
+    // What GL now holds (identity times the view, with the product's own
+    // rounding of signed zeros), which each item's matrix load starts from.
     viewMatrix_ = GLMatrixProduct(kGLIdentity, glView);
     if (camera.fogEnabled) {
         glEnable(GL_FOG);
