@@ -329,14 +329,17 @@ void DOMManager::RunPendingNotices()
         notices.swap(pendingNotices_);
     }
     using Kind = PendingNotice::Kind;
+    bool removedUnseen = false;
     for (const PendingNotice& notice : notices) {
         // A component gone meanwhile has nothing left to announce; an event
         // whose target went goes with it.
         VAsset* asset = notice.asset.Get();
         VAsset* child = notice.child.Get();
         const bool paired = notice.kind == Kind::Attached || notice.kind == Kind::Detached;
-        if (notice.kind == Kind::BehaviorEvent ? !notice.event->IsTargetAlive() : (!asset || (paired && !child)))
+        if (notice.kind == Kind::BehaviorEvent ? !notice.event->IsTargetAlive() : (!asset || (paired && !child))) {
+            removedUnseen = removedUnseen || notice.kind == Kind::Removed;
             continue;
+        }
         Swallowing([&] {
             switch (notice.kind) {
             case Kind::Created:
@@ -361,6 +364,23 @@ void DOMManager::RunPendingNotices()
                 break;
             }
         });
+    }
+    // Once per batch: an unload off the world's thread can remove thousands.
+    if (removedUnseen)
+        ForgetObjectsOfGoneAssets();
+}
+
+void DOMManager::ForgetObjectsOfGoneAssets()
+{
+    for (auto entry = objectsById_.begin(); entry != objectsById_.end();) {
+        if (entry->second.asset.Get()) {
+            ++entry;
+            continue;
+        }
+        entry->second.object->RemoveRoot();
+        if (defaultTarget_ == entry->second.object)
+            defaultTarget_ = nullptr;
+        entry = objectsById_.erase(entry);
     }
 }
 

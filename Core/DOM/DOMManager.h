@@ -144,6 +144,9 @@ private:
                            VAsset* child);
     void KeepForWorldThread(PendingNotice notice);
     void RunPendingNotices();
+    // Unroots the objects whose components were destroyed before their
+    // removal reached this thread.
+    void ForgetObjectsOfGoneAssets();
     void MakeScriptObject(uint32_t playerId, uint32_t typeCode, VAsset* asset, JSObject* existing, int32_t nullLine,
                           int32_t classLine);
     [[noreturn]] static void Raise(int32_t line);

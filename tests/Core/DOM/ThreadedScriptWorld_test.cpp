@@ -4,6 +4,7 @@
 // events their behaviors raise there.
 #include "Core/DOM/DOMManager.h"
 #include "Core/Event/EventFactory.h"
+#include "Core/Library/Library.h"
 #include "Core/VirtualAssets/VAsset.h"
 #include "tests/support/ScriptedPresentation.h"
 #include "tests/support/TestScriptClasses.h"
@@ -54,6 +55,39 @@ TEST(ThreadedScriptWorldTest, ComponentsAnnouncedOffTheWorldsThreadWaitForIt)
     // Each behavior's library item and its instance, in the order they came.
     EXPECT_EQ(afterOwn, made + 4);
     EXPECT_EQ(ownLines, (Lines{"output: on a foreign thread", "output: on its own thread"}));
+}
+
+// A component removed and destroyed on another thread before the world's
+// thread comes back leaves no script object rooted behind it.
+TEST(ThreadedScriptWorldTest, ComponentsDestroyedOffTheWorldsThreadLeaveNoObjectBehind)
+{
+    std::unique_ptr<ScriptedPresentation> scripted;
+    std::barrier<> phase(2);
+    size_t made = 0;
+    size_t withItem = 0;
+    size_t afterRemoval = 0;
+    Guid itemId;
+    std::thread owner([&] {
+        scripted = std::make_unique<ScriptedPresentation>(32, TestScriptClasses());
+        made = scripted->World().GetScriptObjectCount();
+        CBehavior& item = scripted->builder.NewBehavior(WideString("Lone"), u"var lone = 1;");
+        itemId = scripted->presentation.GetLibrary()->RegisterComponent(&item)->GetId();
+        withItem = scripted->World().GetScriptObjectCount();
+        phase.arrive_and_wait();
+        // The test's thread destroys the item meanwhile.
+        phase.arrive_and_wait();
+        scripted->Value(u"1");
+        afterRemoval = scripted->World().GetScriptObjectCount();
+        scripted.reset();
+    });
+    phase.arrive_and_wait();
+    const bool removed = scripted->presentation.RemoveLibraryAsset(itemId, false);
+    phase.arrive_and_wait();
+    owner.join();
+
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(withItem, made + 1);
+    EXPECT_EQ(afterRemoval, made);
 }
 
 TEST(ThreadedScriptWorldTest, BehaviorEventsRaisedOffTheWorldsThreadWaitForIt)
