@@ -247,17 +247,19 @@ void CMaterial::FillRenderRecord(MaterialRecord& record)
         if (layer && layer->GetActive() && layer->GetVisible())
             layer->FillRenderRecord(record.textureLayers.emplace_back());
     }
-    record.culling = GetCulling();
-    record.zBufferWrite = GetZBufferWrite();
+    // Straight from the data object, in one pass over its lines.
+    MaterialPublishable& data = MaterialData();
+    record.culling = data.GetCulling();
+    record.zBufferWrite = data.GetZBufferWrite();
     record.opacity = GetEffectiveOpacity();
-    record.blendMode = GetBlendMode();
-    record.diffuse = *GetDiffuse();
-    record.ambient = *GetAmbient();
-    record.emissivePower = GetEmissivePower();
-    record.specularEnable = GetSpecularEnable();
+    record.blendMode = data.GetBlendMode();
+    record.diffuse = *data.GetDiffuse();
+    record.ambient = *data.GetAmbient();
+    record.emissivePower = data.GetEmissivePower();
+    record.specularEnable = data.GetSpecularEnable();
     if (record.specularEnable) {
-        record.specular = *GetSpecular();
-        record.specularPower = GetSpecularPower();
+        record.specular = *data.GetSpecular();
+        record.specularPower = data.GetSpecularPower();
     }
-    record.fillMode = GetFillMode();
+    record.fillMode = data.GetFillMode();
 }

@@ -92,6 +92,7 @@ void CModel::Assign(const CModel& other)
     if (modelPublishable_ && other.modelPublishable_)
         modelPublishable_->Assign(*other.modelPublishable_);
     buffer_ = other.buffer_;
+    ModelDrawEpoch::Advance();
 }
 
 bool CModel::Update(FrameContext& frame)
@@ -176,6 +177,7 @@ void CModel::SwapGeometry(CModel& other)
 {
     buffer_.Swap(other.buffer_);
     std::swap(DisplayEntryAt(0).box, other.DisplayEntryAt(0).box);
+    ModelDrawEpoch::Advance();
 }
 
 void CModel::BuildGeometry(const int32_t*, const int32_t*) {}
@@ -303,62 +305,53 @@ void CModel::CommitMesh(std::vector<ModelVertex> vertices, std::vector<uint16_t>
     buffer_->SetSource(source_.KindCode, source_.Size(), source_.Data.data());
 }
 
+const ModelDrawRecord& CModel::CurrentDrawRecord() const
+{
+    if (!drawRecord_.IsCurrent()) {
+        const CModelBuffer& buffer = GetModelBuffer();
+        drawRecord_.Rewrite(buffer.GetMesh(), buffer.GetSubsets(), subsetMaterials_);
+    }
+    return drawRecord_;
+}
+
 bool CModel::DescribeModel(ModelRecord& record) const
 {
-    const CModelBuffer& buffer = GetModelBuffer();
-    record.mesh = &buffer.GetMesh();
-    record.subsetCount = static_cast<int32_t>(buffer.GetSubsets().size());
+    const ModelDrawRecord& drawn = CurrentDrawRecord();
+    record.mesh = drawn.Mesh();
+    record.meshId = drawn.MeshId();
+    record.meshRevision = drawn.MeshRevision();
+    record.subsetCount = drawn.SubsetCount();
     return true;
 }
 
 bool CModel::DescribeSubset(int32_t index, SubsetRecord& subset, MaterialRecord& material) const
 {
-    const std::vector<ModelSubset>& subsets = GetModelBuffer().GetSubsets();
-    CMaterial* entry = FindMeshEntry(index);
-    if (!entry || index < 0 || static_cast<size_t>(index) >= subsets.size())
+    const ModelDrawRecord::Subset* found = CurrentDrawRecord().SubsetAt(index);
+    if (!found || !found->material)
         return false;
-    const ModelSubset& found = subsets[static_cast<size_t>(index)];
-    subset.firstTriangle = found.FirstTriangle;
-    subset.indexCount = found.IndexCount;
-    entry->FillRenderRecord(material);
+    subset.firstTriangle = found->firstTriangle;
+    subset.indexCount = found->indexCount;
+    found->material->FillRenderRecord(material);
     return true;
 }
 
 void CModel::PrefetchDescription(int32_t step) const
 {
-    // The chain DescribeModel and DescribeSubset follow: this model, its
-    // buffer's counted block, the buffer with its mesh, the subsets; and the
-    // first subset's material.
-    switch (step) {
-    case 0:
-        __builtin_prefetch(&buffer_);
-        __builtin_prefetch(&subsetMaterials_);
-        break;
-    case 1:
-        __builtin_prefetch(buffer_.BlockAddress());
-        if (!subsetMaterials_.empty())
-            __builtin_prefetch(&*subsetMaterials_.begin());
-        break;
-    case 2:
-        if (const CModelBuffer* buffer = buffer_.Get()) {
-            const auto* mesh = reinterpret_cast<const char*>(&buffer->GetMesh());
-            __builtin_prefetch(&buffer->GetSubsets());
-            __builtin_prefetch(mesh);
-            __builtin_prefetch(mesh + sizeof(ModelMeshData) - 1);
-        }
-        break;
-    case 3:
-        if (const CModelBuffer* buffer = buffer_.Get())
-            __builtin_prefetch(buffer->GetSubsets().data());
-        break;
-    default:
-        break;
+    // The draw record lies in this model; what it names is followed only
+    // while it is current (a stale one may name a material that is gone).
+    if (step == 0) {
+        PrefetchLines<2>(&drawRecord_);
+        return;
     }
-    const int32_t materialStep = step - 2;
-    if (materialStep >= 0 && materialStep < CMaterial::kPrefetchSteps && !subsetMaterials_.empty()) {
-        if (const CMaterial* material = subsetMaterials_.begin()->second)
-            material->PrefetchRenderRecord(materialStep);
-    }
+    if (!drawRecord_.IsCurrent())
+        return;
+    if (step == 1)
+        drawRecord_.PrefetchMoreSubsets();
+    const int32_t materialStep = step - 1;
+    if (materialStep < 0 || materialStep >= CMaterial::kPrefetchSteps)
+        return;
+    if (const ModelDrawRecord::Subset* first = drawRecord_.SubsetAt(0); first && first->material)
+        first->material->PrefetchRenderRecord(materialStep);
 }
 
 CMaterial* CModel::FindMeshEntry(int32_t subsetIndex) const
@@ -367,4 +360,8 @@ CMaterial* CModel::FindMeshEntry(int32_t subsetIndex) const
     return found == subsetMaterials_.end() ? nullptr : found->second;
 }
 
-void CModel::SetMeshEntry(int32_t subsetIndex, CMaterial* material) { subsetMaterials_[subsetIndex] = material; }
+void CModel::SetMeshEntry(int32_t subsetIndex, CMaterial* material)
+{
+    subsetMaterials_[subsetIndex] = material;
+    ModelDrawEpoch::Advance();
+}

@@ -5,6 +5,7 @@
 // and then build (normals, vertex splits) or commit as given. Each subset of
 // the mesh is drawn by the Material child mapped to its index.
 #include "Core/Component/ModelBufferHolder.h"
+#include "Core/Component/ModelDrawRecord.h"
 #include "Core/Component/ModelEditMesh.h"
 #include "Core/Component/Node.h"
 #include "Core/RenderInterface/RenderObject.h"
@@ -89,7 +90,11 @@ public:
 
 private:
     ModelPublishable& ModelData() const;
+    // The draw record, rewritten first when something it copies changed.
+    const ModelDrawRecord& CurrentDrawRecord() const;
 
+    // First, beside the render part the render pass calls through.
+    mutable ModelDrawRecord drawRecord_;
     ModelEditMesh editMesh_;
     ModelSource source_;
     bool hasRawMesh_ = false;

@@ -3,6 +3,7 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Component/ModelIntersection.h"
 #include "Core/Component/PickContext.h"
+#include "Core/RenderInterface/ModelDrawEpoch.h"
 
 #include <algorithm>
 
@@ -40,6 +41,7 @@ void CModelBuffer::AddSubset(CMaterial* material, int32_t firstTriangle, int32_t
     subset.FirstTriangle = firstTriangle;
     subset.IndexCount = static_cast<int32_t>(static_cast<int64_t>(triangleCount) * 3);
     Subsets.push_back(subset);
+    ModelDrawEpoch::Advance();
 }
 
 void CModelBuffer::SetSubsetMaterial(int32_t index, CMaterial* material)

@@ -230,7 +230,7 @@ void GLItemDrawer::DrawModel(const RenderItem& item)
         return;
     // A mesh the vertex manager refused (indices it cannot address) is not
     // drawn at all.
-    const VertexManager::MeshRecord* record = vertices_.Acquire(*model.mesh);
+    const VertexManager::MeshRecord* record = vertices_.Acquire(model);
     if (!record)
         return;
     SubsetRecord subset;
@@ -238,8 +238,8 @@ void GLItemDrawer::DrawModel(const RenderItem& item)
         if (!item.object->DescribeSubset(index, subset, material_))
             continue;
         materials_.ApplyChanged(material_, item.transparent);
-        // Pointing the arrays at another buffer enables texture coordinates
-        // on every unit, which the next material resets.
+        // Enabling the arrays enables texture coordinates on every unit,
+        // which the next material resets.
         if (vertices_.DrawRecord(*record, subset.firstTriangle, subset.indexCount))
             materials_.Forget();
     }
@@ -260,7 +260,7 @@ void GLItemDrawer::PrefetchStage(const RenderObject& object, int32_t stage) cons
     try {
         ModelRecord model;
         if (object.DescribeModel(model) && model.mesh)
-            vertices_.PrefetchRecord(*model.mesh);
+            vertices_.PrefetchRecord(model.meshId);
     } catch (...) {
     }
 }

@@ -5,6 +5,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstddef>
+#include <cstdint>
+
 namespace {
 constexpr const char16_t* kSource = u"Core\\Render2\\GLVertexManager";
 constexpr HRESULT kUnknownMesh = static_cast<HRESULT>(0x80043A98);
@@ -137,15 +140,15 @@ bool GLVertexManager::DrawRecord(const MeshRecord& record, int32_t firstTriangle
     // (nothing else switches the vertex and normal arrays off). Which client
     // unit is active matters to no draw: every call that sets client array
     // state picks its unit first.
-    const bool rebind = record.vertexBuffer != lastVertexBuffer_;
-    if (rebind) {
+    bool enabledTexCoords = false;
+    if (record.vertexBuffer != lastVertexBuffer_) {
         lastVertexBuffer_ = record.vertexBuffer;
-        PointArraysAt(VertexBuffer(record.vertexBuffer));
+        enabledTexCoords = PointArraysAt(VertexBuffer(record.vertexBuffer));
     }
     if (!bufferObjects_) {
         const uint16_t* indices = IndexBuffer(record.indexBuffer).Indices();
         glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices + firstIndex);
-        return rebind;
+        return enabledTexCoords;
     }
     if (record.indexPage != boundIndexPage_) {
         bufferObjects_->bindBuffer(GL_ELEMENT_ARRAY_BUFFER_ARB, record.indexPage);
@@ -153,27 +156,44 @@ bool GLVertexManager::DrawRecord(const MeshRecord& record, int32_t firstTriangle
     }
     const auto offset = static_cast<uintptr_t>((record.indexPageFirst + firstIndex) * kIndexBytes);
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(offset));
-    return rebind;
+    return enabledTexCoords;
 }
 
-void GLVertexManager::PointArraysAt(const GLVertexBuffer& buffer)
+bool GLVertexManager::PointArraysAt(const GLVertexBuffer& buffer)
 {
-    const void* vertices = buffer.Data();
+    // With a buffer object the pointers are offsets into it.
+    uintptr_t base = reinterpret_cast<uintptr_t>(buffer.Data());
     if (bufferObjects_) {
         bufferObjects_->bindBuffer(GL_ARRAY_BUFFER_ARB, buffer.BufferObject());
-        vertices = nullptr;
+        base = 0;
     }
-    // Every unit receives the same texture coordinates.
+    const auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    // Once the arrays are enabled they stay so (nothing else switches the
+    // vertex and normal arrays off): later buffers only move the pointers,
+    // which leaves each unit's texture coordinates on or off as the last
+    // material set them. The pointers are the ones the interleaved layout
+    // gives.
+    const bool enable = !arraysEnabled_;
     for (int32_t unit = 0; unit < textureUnits_; ++unit) {
         glClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glInterleavedArrays(GL_T2F_N3F_V3F, 0, vertices);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glEnableClientState(GL_VERTEX_ARRAY);
+        if (enable) {
+            glDisableClientState(GL_NORMAL_ARRAY);
+            glDisableClientState(GL_VERTEX_ARRAY);
+            glInterleavedArrays(GL_T2F_N3F_V3F, 0, at(0));
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glEnableClientState(GL_VERTEX_ARRAY);
+        } else {
+            glTexCoordPointer(2, GL_FLOAT, kVertexBytes, at(offsetof(GLVertex, s)));
+        }
     }
+    if (!enable) {
+        glNormalPointer(GL_FLOAT, kVertexBytes, at(offsetof(GLVertex, nx)));
+        glVertexPointer(3, GL_FLOAT, kVertexBytes, at(offsetof(GLVertex, x)));
+    }
+    arraysEnabled_ = true;
     if (bufferObjects_)
         bufferObjects_->bindBuffer(GL_ARRAY_BUFFER_ARB, 0);
+    return enable;
 }
 
 void GLVertexManager::FinishPass()
@@ -202,5 +222,6 @@ void GLVertexManager::ReleaseBufferObjects()
         record.indexPageFirst = 0;
     });
     lastVertexBuffer_ = -1;
+    arraysEnabled_ = false;
     boundIndexPage_ = 0;
 }

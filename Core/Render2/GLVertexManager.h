@@ -42,7 +42,9 @@ protected:
     void Reload(MeshRecord& record, const ModelMeshData& mesh) override;
 
 private:
-    void PointArraysAt(const GLVertexBuffer& buffer);
+    // True when it enabled the arrays, texture coordinates on every unit
+    // among them.
+    bool PointArraysAt(const GLVertexBuffer& buffer);
     void MakeBufferObject(GLVertexBuffer& buffer);
     void UploadVertices(const GLVertexBuffer& buffer, int32_t first, int32_t count);
     void PlaceIndices(GLIndexBuffer& buffer);
@@ -53,6 +55,7 @@ private:
     std::unique_ptr<GLIndexPages> indexPages_;
     uint16_t vertexBase_ = 0;
     int32_t lastVertexBuffer_ = -1;
+    bool arraysEnabled_ = false;
     // The element buffer bound for drawing; 0 when unknown.
     uint32_t boundIndexPage_ = 0;
 };

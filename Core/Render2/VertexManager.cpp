@@ -45,6 +45,16 @@ const VertexManager::MeshRecord* VertexManager::Acquire(const ModelMeshData& mes
     return found;
 }
 
+const VertexManager::MeshRecord* VertexManager::Acquire(const ModelRecord& model)
+{
+    if (!model.mesh)
+        return nullptr;
+    const MeshRecord* held = records_.Find(model.meshId);
+    if (held && held->mesh == model.mesh && held->revision == model.meshRevision)
+        return held;
+    return Acquire(*model.mesh);
+}
+
 const VertexManager::MeshRecord* VertexManager::FindRecord(int32_t meshId) const
 {
     return records_.Find(meshId);

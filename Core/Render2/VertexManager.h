@@ -7,6 +7,7 @@
 #include "Core/Render2/GLVertexBuffer.h"
 #include "Core/Render2/MeshRecordTable.h"
 #include "Core/RenderInterface/ModelMeshData.h"
+#include "Core/RenderInterface/RenderRecords.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,16 +30,20 @@ public:
     // is not whole triangles, or more vertices than 16-bit indices reach.
     virtual bool AddMesh(const ModelMeshData& mesh);
     virtual void DrawMesh(const ModelMeshData& mesh, int32_t firstTriangle, int32_t indexCount) = 0;
-    // Draws a range of a held mesh's triangles; true when the vertex arrays
-    // were pointed at another vertex buffer for it.
+    // Draws a range of a held mesh's triangles; true when it enabled the
+    // texture coordinate arrays of every unit, which a material may have
+    // switched off.
     virtual bool DrawRecord(const MeshRecord& record, int32_t firstTriangle, int32_t indexCount) = 0;
     bool HasMesh(const ModelMeshData& mesh) const { return records_.Find(mesh.GetMeshId()) != nullptr; }
     // The mesh's record, the mesh added first when it is new and converted
     // again when it was committed anew since; null when it is refused. The
     // record stays where it is until a mesh is added or refused.
     const MeshRecord* Acquire(const ModelMeshData& mesh);
+    // Acquire for a model's mesh, reading the mesh only when its record is
+    // missing or of another revision than the model names.
+    const MeshRecord* Acquire(const ModelRecord& model);
     // Asks for the memory Acquire reads for the mesh, ahead of drawing it.
-    void PrefetchRecord(const ModelMeshData& mesh) const noexcept { records_.Prefetch(mesh.GetMeshId()); }
+    void PrefetchRecord(int32_t meshId) const noexcept { records_.Prefetch(meshId); }
 
     static bool IsDrawable(const ModelMeshData& mesh);
 

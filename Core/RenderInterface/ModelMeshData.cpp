@@ -1,5 +1,7 @@
 #include "Core/RenderInterface/ModelMeshData.h"
 
+#include "Core/RenderInterface/ModelDrawEpoch.h"
+
 #include <atomic>
 
 namespace {
@@ -20,6 +22,7 @@ ModelMeshData& ModelMeshData::operator=(const ModelMeshData& other)
         Vertices = other.Vertices;
         Indices = other.Indices;
         ++revision_;
+        ModelDrawEpoch::Advance();
     }
     return *this;
 }
@@ -29,4 +32,5 @@ void ModelMeshData::Commit(std::vector<uint16_t>& indices, std::vector<ModelVert
     Indices.swap(indices);
     Vertices.swap(vertices);
     ++revision_;
+    ModelDrawEpoch::Advance();
 }

@@ -53,6 +53,10 @@ struct WireBoxRecord {
 
 struct ModelRecord {
     const ModelMeshData* mesh = nullptr;
+    // The mesh's id and revision, so that a held mesh is found without
+    // reading the mesh itself.
+    int32_t meshId = 0;
+    uint32_t meshRevision = 0;
     int32_t subsetCount = 0;
 };
 

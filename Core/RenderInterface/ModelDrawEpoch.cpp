@@ -1,0 +1,3 @@
+#include "Core/RenderInterface/ModelDrawEpoch.h"
+
+std::atomic<uint64_t> ModelDrawEpoch::g_current{1};
