@@ -67,6 +67,9 @@ struct Breakage {
     bool itemWithSource = false;
     int32_t itemTypeCode = static_cast<int32_t>(kTypeBehavior);
     bool contextWithoutLinks = false;
+    // The context's object states by index: the standard six, then (6) the
+    // orphan again from another source. Empty: the six in order.
+    std::vector<size_t> stateOrder;
 };
 
 void Object(PresentationFileBuilder& file, uint32_t children, int32_t typeCode, const Guid& id, const char16_t* name)
@@ -106,13 +109,16 @@ std::vector<uint8_t> StandardFile(const Breakage& broken = {}, uint32_t total = 
     file.Begin(f::kTimeContextList, 1);
     file.Begin(f::kTimeContext, broken.contextWithoutLinks ? 1 : 2).Id(f::kObjectId, kContext);
     file.Id(f::kTimeOwnerId, RootId()).Long(f::kStartTime, 0).Long(f::kEndTime, 100000);
-    file.Begin(f::kList, 6);
-    file.ObjectState(RootId(), RootId(), kTypeScene);
-    file.ObjectState(kLayer, kLayer, kTypeLayer);
-    file.ObjectState(kCamera, kCamera, kTypeCamera);
-    file.ObjectState(kLight, kLight, kTypeLight);
-    file.ObjectState(kGroup, kGroup, kTypeGroup);
-    file.ObjectState(kOrphan, kGroup, kTypeGroup);
+    const std::vector<std::tuple<Guid, Guid, uint32_t>> states = {
+        {RootId(), RootId(), kTypeScene}, {kLayer, kLayer, kTypeLayer}, {kCamera, kCamera, kTypeCamera},
+        {kLight, kLight, kTypeLight},     {kGroup, kGroup, kTypeGroup}, {kOrphan, kGroup, kTypeGroup},
+        {kOrphan, kMissingParent, kTypeGroup}};
+    std::vector<size_t> order = broken.stateOrder;
+    if (order.empty())
+        order = {0, 1, 2, 3, 4, 5};
+    file.Begin(f::kList, static_cast<uint32_t>(order.size()));
+    for (const size_t at : order)
+        file.ObjectState(std::get<0>(states.at(at)), std::get<1>(states.at(at)), std::get<2>(states.at(at)));
     file.End();
     if (!broken.contextWithoutLinks) {
         file.Begin(f::kLinkList, 5);
@@ -238,6 +244,44 @@ TEST_F(LoadTest, AKeptSnapshotHoldsTheLoadedStatesAndRebuildsThem)
     ASSERT_NE(presentation->FindInstance(kCamera), nullptr);
     EXPECT_EQ(presentation->FindInstance(kCamera)->GetAssetParent(), layer);
     EXPECT_EQ(presentation->GetLoadSnapshot().begin()->second.objects.size(), 6u);
+}
+
+// A context's objects may come in any order, the root's (the highest id)
+// often first, and an id may come twice: the snapshot holds each id once,
+// in id order, with the values of its first record.
+TEST_F(LoadTest, ObjectStatesInAnyOrderLandInIdOrderAndTheFirstOfAnIdStays)
+{
+    const struct {
+        std::vector<size_t> order;
+        Guid orphanSource;
+    } cases[] = {
+        {{0, 1, 2, 3, 4, 5}, kGroup},
+        {{1, 2, 3, 4, 5, 0}, kGroup},
+        {{5, 4, 3, 2, 1, 0}, kGroup},
+        {{0, 3, 1, 5, 2, 6, 4}, kGroup},
+        {{0, 6, 1, 2, 3, 4, 5}, kMissingParent},
+        {{0, 1, 2, 3, 4, 6, 5}, kMissingParent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.order));
+        manager.DestroyAll();
+        id = manager.CreatePresentation();
+        presentation = manager.FindPresentation(id);
+        Breakage order;
+        order.stateOrder = c.order;
+        ASSERT_EQ(Load(StandardFile(order), true), S_OK);
+        const ObjectStateMap& objects = presentation->GetLoadSnapshot().begin()->second.objects;
+        std::vector<Guid> ids;
+        for (const auto& [objectId, object] : objects) {
+            EXPECT_EQ(object.objectId, objectId);
+            ids.push_back(objectId);
+        }
+        EXPECT_EQ(ids, (std::vector<Guid>{kLayer, kCamera, kLight, kGroup, kOrphan, RootId()}));
+        ASSERT_EQ(objects.count(kOrphan), 1u);
+        EXPECT_EQ(objects.at(kOrphan).sourceId, c.orphanSource);
+        ASSERT_NE(presentation->FindInstance(kCamera), nullptr);
+        EXPECT_EQ(presentation->FindInstance(kCamera)->GetAssetParent(), presentation->FindInstance(kLayer));
+    }
 }
 
 TEST_F(LoadTest, LoadFromUrlResolvesAgainstTheBaseUrl)
