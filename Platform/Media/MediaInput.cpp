@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 #include <vector>
 
 extern "C" {
-#include <libavdevice/avdevice.h>
+#include <libavdevice/version_major.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avstring.h>
 #include <libavutil/dict.h>
@@ -30,6 +31,19 @@ struct Options {
     ~Options() { av_dict_free(&entries); }
     void Set(const char* key, const char* value) { av_dict_set(&entries, key, value, 0); }
 };
+
+void RegisterCaptureDevices()
+{
+    // The device library brings FFmpeg's filters and fifty more libraries
+    // with it, so it is loaded only for a capture, never by every program
+    // that plays a video. It stays loaded: its demuxers are FFmpeg's now.
+    void* library = dlopen("libavdevice.so." AV_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return;
+    using Register = void (*)();
+    if (auto registerAll = reinterpret_cast<Register>(dlsym(library, "avdevice_register_all")))
+        registerAll();
+}
 
 } // namespace
 
@@ -122,7 +136,7 @@ const AVInputFormat* MediaInput::CaptureFormat()
     // The devices join FFmpeg's demuxers only here, so no other path can
     // even name them.
     static std::once_flag registered;
-    std::call_once(registered, [] { avdevice_register_all(); });
+    std::call_once(registered, [] { RegisterCaptureDevices(); });
     const AVInputFormat* format = av_find_input_format(kCaptureFormat);
     if (!format)
         ThrowMediaError("video capture is not available");

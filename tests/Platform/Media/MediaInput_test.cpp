@@ -136,6 +136,15 @@ std::vector<ReachCase> ReachCases()
 INSTANTIATE_TEST_SUITE_P(Origins, MediaInputReach, testing::ValuesIn(ReachCases()),
     [](const testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.name); });
 
+// The device demuxers come from a library loaded only for a capture: a file
+// that is no camera is refused by the device's demuxer, not for want of one.
+TEST(MediaInputCapture, TheDeviceDemuxerIsLoadedForACapture)
+{
+    const std::string error = OpenError("/dev/null", MediaOrigin::CaptureDevice);
+    EXPECT_NE(error, "");
+    EXPECT_EQ(error.find("not available"), std::string::npos) << error;
+}
+
 struct HostileCase {
     const char* name;
     std::string (*bytes)();
