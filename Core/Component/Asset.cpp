@@ -29,6 +29,10 @@ std::atomic<int32_t> g_nextId{0};
 
 // How many slots ahead the update walk asks for the components it will reach.
 constexpr int32_t kReadAhead = 8;
+// The cache lines a data object as large as a material's (200 bytes, its
+// opacity last, which the material's finish reads) spans at the heap's
+// 16-byte alignment.
+constexpr size_t kDataObjectLines = 4;
 // The cache lines of a node's transform state, all of which its step reads.
 constexpr size_t kTransformStateLines = (sizeof(NodeTransformState) + 63) / 64;
 
@@ -196,7 +200,7 @@ void CAsset::WalkInOrder(FrameContext& frame, size_t base)
         if (at + kReadAhead < count) {
             const SceneWalkOrder::Slot& ahead = slots[static_cast<size_t>(at + kReadAhead)];
             PrefetchLines<6>(ahead.asset);
-            PrefetchLines<3>(ahead.data);
+            PrefetchLines<kDataObjectLines>(ahead.data);
             PrefetchLines<kTransformStateLines>(ahead.state);
         }
         if (at + kReadAhead / 2 < count)

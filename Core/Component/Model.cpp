@@ -65,9 +65,10 @@ void CModel::Initialize(int32_t playerId, int32_t presentationId)
 
 ModelPublishable& CModel::ModelData() const
 {
-    if (!modelPublishable_)
-        Raise(kSource, __LINE__);
-    return *modelPublishable_;
+    // The node's data object is the model's (CreatePublishable is final), and
+    // its pointer lies near the object's start, which the frame walk reads
+    // anyway, while modelPublishable_ lies at the far end.
+    return static_cast<ModelPublishable&>(NodeData());
 }
 
 Publishable* CModel::CreatePublishable() { return new ModelPublishable; }

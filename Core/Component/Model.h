@@ -28,7 +28,8 @@ public:
     void FinishUpdate(FrameContext& frame) override;
     void PrefetchFrameData() const override;
     RenderObject* GetRenderObject() override { return this; }
-    Publishable* CreatePublishable() override;
+    // Final: ModelData reads the node's data object as the model's.
+    Publishable* CreatePublishable() final;
     void AddChild(IAssetComponent* child) override;
     void RemoveChild(IAssetComponent* child) override;
     bool HasSharedBuffer() const override { return true; }
