@@ -9,6 +9,7 @@
 RenderBatches::RenderBatches()
     : kindOrder_{{RenderClass::kLayer, 4}, {RenderClass::kCamera, 3}, {RenderClass::kLight, 2}, {RenderClass::kModel, 1}}
 {
+    lastKind_ = KindOrder(lastKindCode_);
 }
 
 int32_t RenderBatches::KindOrder(uint32_t classCode)
@@ -29,6 +30,7 @@ LayerEntry& RenderBatches::AppendEntry()
     }
     if (facts_.size() < entries_.size())
         facts_.emplace_back();
+    lastEntry_ = entries_.size() - 1;
     return entry;
 }
 
@@ -59,7 +61,7 @@ void RenderBatches::File(const RenderItem& item)
         break;
     default:
         OpenEntryIfClosed().items.push_back(item);
-        FileFacts(item, code, facts_[entries_.size() - 1]);
+        FileFacts(item, code, facts_[lastEntry_]);
         break;
     }
 }
@@ -86,8 +88,13 @@ inline void RenderBatches::FileFacts(const RenderItem& item, uint32_t classCode,
     const auto biased = [](int32_t value) { return static_cast<uint32_t>(value) ^ 0x80000000u; };
     // Written in place: a copy of it would be read back before its parts
     // are all stored.
+    // Items come in runs of one kind: the last kind looked up mostly serves.
+    if (classCode != lastKindCode_) {
+        lastKind_ = KindOrder(classCode);
+        lastKindCode_ = classCode;
+    }
     OrderFacts& filed = facts.emplace_back();
-    filed.order = (uint64_t{biased(item.drawOrder)} << 32) | (0xFFFFFFFFu - biased(KindOrder(classCode)));
+    filed.order = (uint64_t{biased(item.drawOrder)} << 32) | (0xFFFFFFFFu - biased(lastKind_));
     filed.x = item.position.X();
     filed.y = item.position.Y();
     filed.z = item.position.Z();

@@ -72,12 +72,16 @@ private:
 
     // Few codes: a short list read front to back beats a tree.
     std::vector<std::pair<uint32_t, int32_t>> kindOrder_;
+    uint32_t lastKindCode_ = RenderClass::kModel;
+    int32_t lastKind_ = 0;
     std::vector<LayerEntry> entries_;
     // Per entry (in filing order until the layers are sorted), the facts of
     // its items in filing order; kept with their storage from frame to
     // frame, as are the spare item lists, so that a frame files and sorts
     // its items without asking the heap once the frames before made room.
     std::vector<std::vector<OrderFacts>> facts_;
+    // The entry the walk files into: the last one appended.
+    size_t lastEntry_ = 0;
     std::vector<std::vector<RenderItem>> spareItems_;
     std::vector<OrderFacts> unfiledFacts_;
     std::vector<SortKey> keys_;
