@@ -9,6 +9,7 @@
 RenderBatches::RenderBatches()
     : kindOrder_{{RenderClass::kLayer, 4}, {RenderClass::kCamera, 3}, {RenderClass::kLight, 2}, {RenderClass::kModel, 1}}
 {
+    lastKind_ = KindOrder(lastKindCode_);
 }
 
 int32_t RenderBatches::KindOrder(uint32_t classCode)
@@ -27,6 +28,9 @@ LayerEntry& RenderBatches::AppendEntry()
         entry.items.swap(spareItems_.back());
         spareItems_.pop_back();
     }
+    if (facts_.size() < entries_.size())
+        facts_.emplace_back();
+    lastEntry_ = entries_.size() - 1;
     return entry;
 }
 
@@ -41,7 +45,8 @@ LayerEntry& RenderBatches::OpenEntryIfClosed()
 
 void RenderBatches::File(const RenderItem& item)
 {
-    switch (item.ClassCode()) {
+    const uint32_t code = item.ClassCode();
+    switch (code) {
     case RenderClass::kCamera:
         OpenEntryIfClosed().cameraItem = item;
         break;
@@ -56,6 +61,7 @@ void RenderBatches::File(const RenderItem& item)
         break;
     default:
         OpenEntryIfClosed().items.push_back(item);
+        FileFacts(item, code, facts_[lastEntry_]);
         break;
     }
 }
@@ -67,46 +73,88 @@ void RenderBatches::SortLayers()
     };
     // The walk usually files the layers in order already; the stable sort
     // would ask the heap for its buffer every frame all the same.
-    if (!std::is_sorted(entries_.begin(), entries_.end(), byDrawOrder))
-        std::stable_sort(entries_.begin(), entries_.end(), byDrawOrder);
+    if (std::is_sorted(entries_.begin(), entries_.end(), byDrawOrder))
+        return;
+    std::stable_sort(entries_.begin(), entries_.end(), byDrawOrder);
+    // The facts stay where their entries were filed: moved entries work
+    // theirs out again from their items.
+    for (std::vector<OrderFacts>& facts : facts_)
+        facts.clear();
 }
 
-RenderBatches::SortKey RenderBatches::KeyOf(const RenderItem& item, int32_t kind, const Vector3& camera,
-                                            uint32_t index)
+inline void RenderBatches::FileFacts(const RenderItem& item, uint32_t classCode, std::vector<OrderFacts>& facts)
 {
     // A signed value as an unsigned one of the same order.
     const auto biased = [](int32_t value) { return static_cast<uint32_t>(value) ^ 0x80000000u; };
-    SortKey key{(uint64_t{biased(item.drawOrder)} << 32) | (0xFFFFFFFFu - biased(kind)), 0, index};
-    if (item.ClassCode() == RenderClass::kModel) {
-        float distance = camera.DistanceSquared(item.position);
+    // Written in place: a copy of it would be read back before its parts
+    // are all stored.
+    // Items come in runs of one kind: the last kind looked up mostly serves.
+    if (classCode != lastKindCode_) {
+        lastKind_ = KindOrder(classCode);
+        lastKindCode_ = classCode;
+    }
+    OrderFacts& filed = facts.emplace_back();
+    filed.order = (uint64_t{biased(item.drawOrder)} << 32) | (0xFFFFFFFFu - biased(lastKind_));
+    filed.x = item.position.X();
+    filed.y = item.position.Y();
+    filed.z = item.position.Z();
+    filed.model = classCode != RenderClass::kModel ? 0 : item.transparent != 0 ? 2 : 1;
+}
+
+inline RenderBatches::SortKey RenderBatches::KeyOf(const OrderFacts& facts, const Vector3& camera, uint32_t index)
+{
+    SortKey key{facts.order, 0, index};
+    if (facts.model != 0) {
+        // Vector3::DistanceSquared's sum, term for term.
+        const float dx = camera.X() - facts.x;
+        const float dy = camera.Y() - facts.y;
+        const float dz = camera.Z() - facts.z;
+        float distance = dx * dx + dy * dy + dz * dz;
         // A position that is not a number counts as farthest, so that the
         // keys stay totally ordered.
         if (std::isnan(distance))
             distance = std::numeric_limits<float>::infinity();
         // A sum of squares: zero or more, so its bits order as its values.
         const uint32_t bits = std::bit_cast<uint32_t>(distance + 0.0f);
-        key.depth = item.transparent != 0 ? (uint64_t{1} << 32) | (0xFFFFFFFFu - bits) : bits;
+        key.depth = facts.model == 2 ? (uint64_t{1} << 32) | (0xFFFFFFFFu - bits) : bits;
     }
     return key;
 }
 
-bool RenderBatches::KeyLess(const SortKey& a, const SortKey& b)
+const std::vector<RenderBatches::OrderFacts>& RenderBatches::FactsFor(const LayerEntry& entry, size_t at)
 {
-    if (a.order != b.order)
-        return a.order < b.order;
-    if (a.depth != b.depth)
-        return a.depth < b.depth;
-    return a.index < b.index;
+    const std::vector<RenderItem>& items = entry.items;
+    if (at < facts_.size() && facts_[at].size() == items.size())
+        return facts_[at];
+    unfiledFacts_.clear();
+    for (const RenderItem& item : items)
+        FileFacts(item, item.ClassCode(), unfiledFacts_);
+    return unfiledFacts_;
 }
 
-bool RenderBatches::LastOrderHolds(size_t entry) const
+bool RenderBatches::FollowLastOrder(size_t at, const std::vector<OrderFacts>& facts, const Vector3& camera,
+                                    const std::vector<RenderItem>& items)
 {
-    if (entry >= lastOrders_.size() || lastOrders_[entry].size() != keys_.size())
+    if (at >= lastOrders_.size() || lastOrders_[at].size() != facts.size())
         return false;
-    const std::vector<uint32_t>& order = lastOrders_[entry];
-    for (size_t n = 1; n < order.size(); ++n)
-        if (!KeyLess(keys_[order[n - 1]], keys_[order[n]]))
+    const std::vector<uint32_t>& order = lastOrders_[at];
+    // Items and facts are read out of filing order: asked for a few ahead.
+    constexpr size_t kAhead = 8;
+    SortKey last{};
+    for (size_t n = 0; n < order.size(); ++n) {
+        if (n + kAhead < order.size()) {
+            const uint32_t ahead = order[n + kAhead];
+            __builtin_prefetch(&facts[ahead]);
+            __builtin_prefetch(&items[ahead]);
+            __builtin_prefetch(reinterpret_cast<const char*>(&items[ahead]) + sizeof(RenderItem) - 1);
+        }
+        const uint32_t index = order[n];
+        const SortKey key = KeyOf(facts[index], camera, index);
+        if (n > 0 && !KeyLess(last, key))
             return false;
+        sorted_.push_back(items[index]);
+        last = key;
+    }
     return true;
 }
 
@@ -115,33 +163,23 @@ void RenderBatches::SortItems(LayerEntry& entry)
     const Matrix4x4& view = entry.cameraItem.worldTransform;
     const Vector3 camera(view.Get(3, 0), view.Get(3, 1), view.Get(3, 2));
     std::vector<RenderItem>& items = entry.items;
-    // Each item's key is worked out once, in filing order.
-    keys_.clear();
-    uint32_t lastCode = 0;
-    int32_t lastKind = KindOrder(lastCode);
-    for (size_t index = 0; index < items.size(); ++index) {
-        const RenderItem& item = items[index];
-        const uint32_t code = item.ClassCode();
-        if (code != lastCode) {
-            lastCode = code;
-            lastKind = KindOrder(code);
-        }
-        keys_.push_back(KeyOf(item, lastKind, camera, static_cast<uint32_t>(index)));
-    }
     // The entries are sorted in drawing order; one met elsewhere keeps no
     // order from frame to frame.
     const auto* first = entries_.data();
     const bool listed = std::less_equal<>()(first, &entry) && std::less<>()(&entry, first + entries_.size());
-    const size_t at = listed ? static_cast<size_t>(&entry - first) : 0;
+    const size_t at = listed ? static_cast<size_t>(&entry - first) : std::numeric_limits<size_t>::max();
     if (listed && at >= lastOrders_.size())
         lastOrders_.resize(at + 1);
+    const std::vector<OrderFacts>& facts = FactsFor(entry, at);
     // Keys are all different, so the order that sorts them is the only one:
     // last frame's, when it still sorts them, is what a sort would give.
     sorted_.clear();
-    if (listed && LastOrderHolds(at)) {
-        for (const uint32_t index : lastOrders_[at])
-            sorted_.push_back(items[index]);
-    } else {
+    if (!FollowLastOrder(at, facts, camera, items)) {
+        sorted_.clear();
+        // Each item's key is worked out once, in filing order.
+        keys_.clear();
+        for (size_t index = 0; index < facts.size(); ++index)
+            keys_.push_back(KeyOf(facts[index], camera, static_cast<uint32_t>(index)));
         std::sort(keys_.begin(), keys_.end(), KeyLess);
         for (const SortKey& key : keys_)
             sorted_.push_back(items[key.index]);
@@ -153,10 +191,15 @@ void RenderBatches::SortItems(LayerEntry& entry)
         }
     }
     items.swap(sorted_);
+    // The facts follow the filing order, which the items no longer do.
+    if (listed && at < facts_.size())
+        facts_[at].clear();
 }
 
 void RenderBatches::Empty()
 {
+    for (size_t at = 0; at < entries_.size(); ++at)
+        facts_[at].clear();
     for (LayerEntry& entry : entries_) {
         entry.items.clear();
         spareItems_.push_back(std::move(entry.items));

@@ -29,6 +29,15 @@ public:
     bool IsLayerClosed() const { return layerClosed_ != 0; }
 
 private:
+    // What an item's place in its layer depends on, filed beside it so
+    // that the order is worked out without reading the item or its object
+    // again: draw order and kind packed as in the key below, the position,
+    // and whether it is an opaque (1) or transparent (2) model.
+    struct OrderFacts {
+        uint64_t order;
+        float x, y, z;
+        uint8_t model;
+    };
     // Where an item goes in its layer's order, packed so that keys compare
     // as plain integers: draw order, then kind (higher first), then for
     // models opaque before transparent and the distance (near first when
@@ -39,21 +48,42 @@ private:
         uint64_t depth;
         uint32_t index;
     };
-    static SortKey KeyOf(const RenderItem& item, int32_t kind, const Vector3& camera, uint32_t index);
-    static bool KeyLess(const SortKey& a, const SortKey& b);
-    // Whether the entry's order of the last frame puts this frame's keys in
-    // order too; the same items seen from the same place mostly keep it.
-    bool LastOrderHolds(size_t entry) const;
+    void FileFacts(const RenderItem& item, uint32_t classCode, std::vector<OrderFacts>& facts);
+    static SortKey KeyOf(const OrderFacts& facts, const Vector3& camera, uint32_t index);
+    static bool KeyLess(const SortKey& a, const SortKey& b)
+    {
+        if (a.order != b.order)
+            return a.order < b.order;
+        if (a.depth != b.depth)
+            return a.depth < b.depth;
+        return a.index < b.index;
+    }
+    // The facts filed with the entry at `at`, or for an entry filed some
+    // other way, worked out from its items now.
+    const std::vector<OrderFacts>& FactsFor(const LayerEntry& entry, size_t at);
+    // Puts the items in sorted_ in the entry's order of the last frame when
+    // that order still sorts this frame's keys (the same items seen from the
+    // same place mostly keep it); false when it does not.
+    bool FollowLastOrder(size_t at, const std::vector<OrderFacts>& facts, const Vector3& camera,
+                         const std::vector<RenderItem>& items);
 
     LayerEntry& OpenEntryIfClosed();
     LayerEntry& AppendEntry();
 
     // Few codes: a short list read front to back beats a tree.
     std::vector<std::pair<uint32_t, int32_t>> kindOrder_;
+    uint32_t lastKindCode_ = RenderClass::kModel;
+    int32_t lastKind_ = 0;
     std::vector<LayerEntry> entries_;
-    // Storage kept from frame to frame: a frame files and sorts its items
-    // without asking the heap once the frames before made room enough.
+    // Per entry (in filing order until the layers are sorted), the facts of
+    // its items in filing order; kept with their storage from frame to
+    // frame, as are the spare item lists, so that a frame files and sorts
+    // its items without asking the heap once the frames before made room.
+    std::vector<std::vector<OrderFacts>> facts_;
+    // The entry the walk files into: the last one appended.
+    size_t lastEntry_ = 0;
     std::vector<std::vector<RenderItem>> spareItems_;
+    std::vector<OrderFacts> unfiledFacts_;
     std::vector<SortKey> keys_;
     // Per entry (in drawing order), the filing indices in the order the
     // last sort gave them.

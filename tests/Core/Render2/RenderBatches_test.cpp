@@ -297,4 +297,48 @@ TEST(RenderBatches, OrdersKeptFromFrameToFrameMatchAFreshSort)
     }
 }
 
+
+// The order each entry's items take must not depend on how its entry got to
+// its place nor on how often it is sorted: two layers of as many models,
+// filed in their draw order and each sorted twice, or filed against it so
+// that sorting the layers moves them.
+TEST(RenderBatches, EntriesMovedByTheirLayersOrSortedAgainKeepTheirItemsOrder)
+{
+    const std::vector<Filed> first = {{kModel, "b", 5, true}, {kModel, "a", 1, true}, {kModel, "c", 9, true}};
+    const std::vector<Filed> second = {{kModel, "far", -5, false}, {kModel, "near", 8, false}, {kModel, "mid", 0, false}};
+    for (const bool filedBackwards : {false, true}) {
+        std::vector<CodedObject> objects;
+        objects.reserve(10);
+        RenderBatches batches;
+        const auto fileLayer = [&](int32_t drawOrder, const std::vector<Filed>& filed) {
+            objects.emplace_back(RenderClass::kCamera, "camera");
+            RenderItem cameraItem = Item(objects.back(), drawOrder);
+            cameraItem.worldTransform.At(3, 2) = 10.0f;
+            batches.File(cameraItem);
+            for (const Filed& item : filed) {
+                objects.emplace_back(item.code, item.name);
+                batches.File(Item(objects.back(), drawOrder, item.z, item.transparent));
+            }
+            objects.emplace_back(RenderClass::kLayer, "layer");
+            batches.File(Item(objects.back(), drawOrder));
+        };
+        if (filedBackwards) {
+            fileLayer(2, second);
+            fileLayer(1, first);
+        } else {
+            fileLayer(1, first);
+            fileLayer(2, second);
+        }
+        batches.SortLayers();
+        std::vector<std::string> names;
+        for (LayerEntry& entry : batches.Entries()) {
+            batches.SortItems(entry);
+            if (!filedBackwards)
+                batches.SortItems(entry);
+            names.push_back(Names(entry.items));
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"a b c ", "near mid far "})) << "filed backwards: " << filedBackwards;
+    }
+}
+
 }  // namespace
