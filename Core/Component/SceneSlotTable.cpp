@@ -10,20 +10,18 @@ SceneSlotTable::~SceneSlotTable()
 
 void SceneSlotTable::Rebuild(std::vector<SceneWalkOrder::Slot>& slots)
 {
-    // Room first: past this point nothing can fail half-way.
+    // Room first: past this point nothing can fail half-way. The states
+    // keep their places when the vectors are swapped below, so each walk
+    // slot can point at its node's state as it is made.
     std::vector<CNode*> nodes;
     std::vector<NodeTransformState> states;
-    // Where each listed node stands among the walk's slots.
-    std::vector<size_t> walkSlots;
     nodes.reserve(slots.size());
     states.reserve(slots.size());
-    walkSlots.reserve(slots.size());
-    for (size_t at = 0; at < slots.size(); ++at) {
-        const SceneWalkOrder::Slot& slot = slots[at];
+    for (SceneWalkOrder::Slot& slot : slots) {
+        slot.state = nullptr;
         auto* node = dynamic_cast<CNode*>(slot.asset);
         if (!node)
             continue;
-        walkSlots.push_back(at);
         if (node->slotTable_ == this && nodes_[node->slot_] == node) {
             states.push_back(states_[node->slot_]);
             nodes_[node->slot_] = nullptr;
@@ -32,6 +30,7 @@ void SceneSlotTable::Rebuild(std::vector<SceneWalkOrder::Slot>& slots)
                 node->slotTable_->Release(node->slot_);
             states.push_back(node->ownTransform_);
         }
+        slot.state = &states.back();
         nodes.push_back(node);
     }
     // Those no longer walked from here keep their last frame's state.
@@ -39,10 +38,6 @@ void SceneSlotTable::Rebuild(std::vector<SceneWalkOrder::Slot>& slots)
         Release(slot);
     nodes_.swap(nodes);
     states_.swap(states);
-    for (SceneWalkOrder::Slot& slot : slots)
-        slot.state = nullptr;
-    for (size_t slot = 0; slot < walkSlots.size(); ++slot)
-        slots[walkSlots[slot]].state = &states_[slot];
     for (size_t slot = 0; slot < nodes_.size(); ++slot) {
         if (CNode* node = nodes_[slot]) {
             node->slotTable_ = this;
