@@ -13,6 +13,7 @@
 #include "Core/VirtualAssets/DOMManagerRegistry.h"
 #include "Core/VirtualAssets/Publishable.h"
 #include "Core/VirtualAssets/TreeShapeVersion.h"
+#include "Core/VirtualAssets/VAsset.h"
 
 #include <algorithm>
 #include <atomic>
@@ -66,6 +67,31 @@ uint32_t CAsset::ChildKey(uint32_t typeCode) noexcept
 CAsset::CAsset(const char16_t* typeName, uint32_t typeCode)
     : id_(g_nextId.fetch_add(1, std::memory_order_relaxed) + 1), typeName_(typeName), typeCode_(typeCode)
 {
+}
+
+int32_t CAsset::GetLocalTime() const
+{
+    return virtualAsset_ ? virtualAsset_->ComponentTime() : localTime_;
+}
+
+void CAsset::SetLocalTime(int32_t ms)
+{
+    if (virtualAsset_)
+        virtualAsset_->SetComponentTime(ms);
+    else
+        localTime_ = ms;
+}
+
+void CAsset::SetVirtualAsset(VAsset* asset)
+{
+    if (asset == virtualAsset_)
+        return;
+    localTime_ = GetLocalTime();
+    if (virtualAsset_)
+        virtualAsset_->UnbindComponentTime();
+    virtualAsset_ = asset;
+    if (asset)
+        asset->BindComponentTime(localTime_, IsTimeDriven());
 }
 
 CAsset::~CAsset()

@@ -52,8 +52,11 @@ public:
     virtual RenderObject* GetRenderObject() { return nullptr; }
     bool IsTimeDriven() const override { return false; }
     void ApplyTime() override {}
-    virtual int32_t GetLocalTime() const { return localTime_; }
-    void SetLocalTime(int32_t ms) override { localTime_ = ms; }
+    // The local time lives in the driving asset while there is one (the
+    // frame's time step writes it there), else here. IsTimeDriven must not
+    // change over a component's life: the driving asset keeps the answer.
+    virtual int32_t GetLocalTime() const;
+    void SetLocalTime(int32_t ms) override;
     void SavePublishable(Publishable& target) override;
     void LoadPublishable(const Publishable& source) override;
     virtual void ReleaseRenderObject(RenderObject* object);
@@ -122,7 +125,8 @@ public:
     virtual void SetActivated(bool activated);
     void PauseTree() override;
     void ResumeTree() override;
-    void SetVirtualAsset(VAsset* asset) override { virtualAsset_ = asset; }
+    // The local time moves from the asset left to the asset taken.
+    void SetVirtualAsset(VAsset* asset) override;
     VAsset* GetVirtualAsset() const noexcept { return virtualAsset_; }
     // Whether the component handles mouse events itself, and whether
     // anything below it does (as of the last update).

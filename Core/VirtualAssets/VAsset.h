@@ -109,6 +109,38 @@ public:
     SafeList& GetAttributeObservers() { return observers_; }
     // The component held now, without resolving one.
     IAssetComponent* HeldComponent() const { return component_.Get(); }
+
+    // A component may keep its local time here while this asset drives it
+    // (it binds the time when it takes the asset and unbinds it when it
+    // leaves), so that the frame's time step writes beside the time node and
+    // never reaches the component. `timeDriven` is the component's answer to
+    // IsTimeDriven, fixed for as long as the time stays bound.
+    void BindComponentTime(int32_t time, bool timeDriven)
+    {
+        componentTime_ = time;
+        componentTimeDriven_ = timeDriven;
+        componentTimeBound_ = true;
+    }
+    void UnbindComponentTime() { componentTimeBound_ = false; }
+    int32_t ComponentTime() const { return componentTime_; }
+    void SetComponentTime(int32_t ms) { componentTime_ = ms; }
+    bool ComponentTimeBound() const { return componentTimeBound_; }
+    // The frame's local time for the component: kept here when bound, else
+    // handed to the component.
+    void GiveComponentTime(int32_t time)
+    {
+        if (componentTimeBound_)
+            componentTime_ = time;
+        else if (IAssetComponent* component = component_.Get())
+            component->SetLocalTime(time);
+    }
+    bool ComponentIsTimeDriven() const
+    {
+        if (componentTimeBound_)
+            return componentTimeDriven_;
+        const IAssetComponent* component = component_.Get();
+        return component && component->IsTimeDriven();
+    }
     // The asset of the first asset parent, or null.
     VAsset* GetAssetParent() const;
     // A reference that reads as null once this asset is deleted.
@@ -161,8 +193,11 @@ private:
     [[noreturn]] static void Raise(int32_t line);
 
     VAssetTimeAspect timeAspect_;
-    // Beside the time node: the frame's time step reads both.
+    // Beside the time node: the frame's time step reads them with it.
     RefHolder<IAssetComponent> component_;
+    int32_t componentTime_ = 0;
+    bool componentTimeBound_ = false;
+    bool componentTimeDriven_ = false;
     VAssetNode assetNode_;
     Sink sink_;
     SafeList observers_;

@@ -7,7 +7,11 @@
 
 void VAssetTimeAspect::SetFlag(bool flag) { asset_.SetFlag(flag); }
 
-const void* VAssetTimeAspect::FramePeer() const { return asset_.HeldComponent(); }
+const void* VAssetTimeAspect::FramePeer() const
+{
+    // A component keeping its time in the asset is not reached by the step.
+    return asset_.ComponentTimeBound() ? nullptr : asset_.HeldComponent();
+}
 
 int32_t VAssetTimeAspect::GetSortKey() const { return asset_.GetSortKey(); }
 
@@ -29,8 +33,7 @@ void VAssetTimeAspect::OnFrame()
 void VAssetTimeAspect::SetParentTime(int32_t time)
 {
     SetClockNow(time);
-    if (IAssetComponent* component = asset_.HeldComponent())
-        component->SetLocalTime(GetClockTime());
+    asset_.GiveComponentTime(GetClockTime());
 }
 
 void VAssetTimeAspect::SetJumpTime(int32_t ms)
@@ -64,8 +67,7 @@ bool VAssetTimeAspect::StepFrame(int32_t frameTime, int32_t parentTime, int32_t&
 
 bool VAssetTimeAspect::WantsFrameCallback() const
 {
-    const IAssetComponent* component = asset_.HeldComponent();
-    return component && component->IsTimeDriven();
+    return asset_.ComponentIsTimeDriven();
 }
 
 void VAssetTimeAspect::DispatchEvent(CEvent* event)
