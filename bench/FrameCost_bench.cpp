@@ -20,6 +20,7 @@
 // `bare_allocs_per_frame`, are 0 for that reason).
 #include "bench/AllocationCounter.h"
 #include "bench/BoxScene.h"
+#include "bench/HeapThresholds.h"
 #include "bench/InterleavedRuns.h"
 #include "Core/Render2/GLExtensionProbe.h"
 #include "Core/Utility/Rect.h"
@@ -29,7 +30,6 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -269,12 +269,8 @@ void BM_FrameVsBareGL(benchmark::State& state)
 // memory back to the system and faults it in anew each frame (about a
 // hundred brk calls a frame at 10,000 boxes), which made single runs four
 // to six times slower than the same frames later in the process; pinning
-// the thresholds keeps every run in the one steady state.
-void PinHeapThresholds()
-{
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-}
+// the thresholds (PinHeapThresholds) keeps every run in the one steady
+// state.
 
 template <typename Side>
 void RunAlone(benchmark::State& state, Side& side)

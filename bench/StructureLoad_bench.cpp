@@ -6,13 +6,16 @@
 // load whose cost grows faster than its component count shows as a
 // per-component figure that climbs with the argument. The flat list's
 // growth from 1,000 to 100,000 components is measured on its own
-// (`load_growth`, with `load_us_per_component` at 100,000), and beside the
-// same list with ids aimed at one hash slot (`aimed_ids_vs_plain`). The
+// (`load_growth`, with `load_us_per_component` at 100,000), again with the
+// heap kept steady and with it handed back before each load (`steady_` and
+// `cold_` counters), and beside the same list with ids aimed at one hash
+// slot (`aimed_ids_vs_plain`). The
 // list's first frame, drawn on a headless GL context (Mesa llvmpipe)
 // without a script world, is timed apart: the load, the tick and the render
 // pass (`seconds_to_first_frame`, `load_seconds`, `tick_seconds`,
 // `render_seconds`).
 #include "bench/AllocationCounter.h"
+#include "bench/HeapThresholds.h"
 #include "bench/InterleavedRuns.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Presentation/PresentationManager.h"
@@ -30,6 +33,7 @@
 #include <cstdlib>
 #include <sys/resource.h>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,10 +75,12 @@ private:
 };
 
 // One load of the bytes into a fresh presentation: the parse and the merge
-// are timed, the set-up and the teardown are not.
-RunTimes TimedLoad(const std::vector<uint8_t>& bytes)
+// are timed, the set-up, `prepare` (when given) and the teardown are not.
+RunTimes TimedLoad(const std::vector<uint8_t>& bytes, void (*prepare)() = nullptr)
 {
     MemoryLoad load(bytes);
+    if (prepare)
+        prepare();
     const RunTimes times = TimeOnce([&] { load.Load(); });
     load.Loaded();
     return times;
@@ -137,16 +143,53 @@ void MeasureLoad(benchmark::State& state, const std::vector<uint8_t>& bytes, int
 }
 
 // Times of `loads` loads of the bytes, added up.
-RunTimes TotalOfLoads(const std::vector<uint8_t>& bytes, uint32_t loads)
+RunTimes TotalOfLoads(const std::vector<uint8_t>& bytes, uint32_t loads, void (*prepare)() = nullptr)
 {
     RunTimes total;
     for (uint32_t i = 0; i < loads; ++i) {
-        const RunTimes once = TimedLoad(bytes);
+        const RunTimes once = TimedLoad(bytes, prepare);
         total.wallSeconds += once.wallSeconds;
         total.threadCpuSeconds += once.threadCpuSeconds;
         total.processCpuSeconds += once.processCpuSeconds;
     }
     return total;
+}
+
+constexpr uint32_t kSmallList = 1000;
+constexpr uint32_t kLargeList = 100000;
+
+struct GrowthMedians {
+    RunTimes small;  // a turn: kLargeList / kSmallList loads of the small list
+    RunTimes large;  // a turn: one load of the large list
+};
+
+// The two lists loaded in alternating turns, `prepare` (when given) run
+// before every timed load; medians over the turns.
+GrowthMedians GrowthTurns(const std::vector<uint8_t>& small, const std::vector<uint8_t>& large,
+                          void (*prepare)() = nullptr)
+{
+    std::vector<RunTimes> smallTurns, largeTurns;
+    for (int turn = 0; turn < kRuns; ++turn) {
+        if (turn % 2 == 0)
+            smallTurns.push_back(TotalOfLoads(small, kLargeList / kSmallList, prepare));
+        largeTurns.push_back(TimedLoad(large, prepare));
+        if (turn % 2 != 0)
+            smallTurns.push_back(TotalOfLoads(small, kLargeList / kSmallList, prepare));
+    }
+    return {MedianOf(std::move(smallTurns)), MedianOf(std::move(largeTurns))};
+}
+
+// The counters of one growth measurement, their names led by `prefix`.
+void ReportGrowth(benchmark::State& state, const std::string& prefix, const GrowthMedians& medians)
+{
+    const auto count = static_cast<double>(kLargeList);
+    const auto ratio = [](double large, double small) { return small > 0.0 ? large / small : 0.0; };
+    state.counters[prefix + "load_us_per_component"] = MicrosecondsEach(medians.large.wallSeconds, count);
+    state.counters[prefix + "load_cpu_us_per_component"] = MicrosecondsEach(medians.large.threadCpuSeconds, count);
+    state.counters[prefix + "small_us_per_component"] = MicrosecondsEach(medians.small.wallSeconds, count);
+    state.counters[prefix + "small_cpu_us_per_component"] = MicrosecondsEach(medians.small.threadCpuSeconds, count);
+    state.counters[prefix + "load_growth"] = ratio(medians.large.wallSeconds, medians.small.wallSeconds);
+    state.counters[prefix + "load_growth_cpu"] = ratio(medians.large.threadCpuSeconds, medians.small.threadCpuSeconds);
 }
 
 // The flat list at 1,000 and at 100,000 components, loaded in alternating
@@ -156,38 +199,45 @@ RunTimes TotalOfLoads(const std::vector<uint8_t>& bytes, uint32_t loads)
 // 1,000: 1.0 when the load is linear. `allocs_per_component` counts the
 // heap allocations of one load of the large list, per component, and
 // `faults_per_component` the pages it touched fresh (minor page faults),
-// per component: most of what grows with the count.
+// per component: most of what grows with the count. The allocator runs as
+// it does by default, so a large load finds its memory still in the
+// process or faults it in again depending on what the turns before it
+// freed (BM_FlatListGrowthHeapStates takes the two states apart).
 void BM_FlatListGrowth(benchmark::State& state)
 {
-    constexpr uint32_t kSmall = 1000;
-    constexpr uint32_t kLarge = 100000;
-    const std::vector<uint8_t> small = hostile::Siblings(kSmall);
-    const std::vector<uint8_t> large = hostile::Siblings(kLarge);
-    RunTimes smallMedian, largeMedian;
+    const std::vector<uint8_t> small = hostile::Siblings(kSmallList);
+    const std::vector<uint8_t> large = hostile::Siblings(kLargeList);
+    GrowthMedians medians;
     for (auto _ : state) {
-        std::vector<RunTimes> smallTurns, largeTurns;
-        for (int turn = 0; turn < kRuns; ++turn) {
-            if (turn % 2 == 0)
-                smallTurns.push_back(TotalOfLoads(small, kLarge / kSmall));
-            largeTurns.push_back(TimedLoad(large));
-            if (turn % 2 != 0)
-                smallTurns.push_back(TotalOfLoads(small, kLarge / kSmall));
-        }
-        smallMedian = MedianOf(std::move(smallTurns));
-        largeMedian = MedianOf(std::move(largeTurns));
-        state.SetIterationTime(largeMedian.wallSeconds);
+        medians = GrowthTurns(small, large);
+        state.SetIterationTime(medians.large.wallSeconds);
     }
-    const auto count = static_cast<double>(kLarge);
-    const auto ratio = [](double large, double small) { return small > 0.0 ? large / small : 0.0; };
-    state.counters["load_us_per_component"] = MicrosecondsEach(largeMedian.wallSeconds, count);
-    state.counters["load_cpu_us_per_component"] = MicrosecondsEach(largeMedian.threadCpuSeconds, count);
-    state.counters["small_us_per_component"] = MicrosecondsEach(smallMedian.wallSeconds, count);
-    state.counters["small_cpu_us_per_component"] = MicrosecondsEach(smallMedian.threadCpuSeconds, count);
-    state.counters["load_growth"] = ratio(largeMedian.wallSeconds, smallMedian.wallSeconds);
-    state.counters["load_growth_cpu"] = ratio(largeMedian.threadCpuSeconds, smallMedian.threadCpuSeconds);
+    ReportGrowth(state, "", medians);
+    const auto count = static_cast<double>(kLargeList);
     const LoadFootprint footprint = FootprintOfLoad(large);
     state.counters["allocs_per_component"] = static_cast<double>(footprint.allocations) / count;
     state.counters["faults_per_component"] = static_cast<double>(footprint.minorFaults) / count;
+}
+
+// The same turns in two known heap states: `steady_` with the allocator's
+// thresholds pinned, so every load finds the memory earlier loads freed
+// still in the process (the load's own work), and `cold_` with every free
+// page handed back to the system before each timed load, so every load
+// faults in all the memory it takes, as the first load of a process does.
+// Registered last: the pinned thresholds stay for the rest of the program.
+void BM_FlatListGrowthHeapStates(benchmark::State& state)
+{
+    const std::vector<uint8_t> small = hostile::Siblings(kSmallList);
+    const std::vector<uint8_t> large = hostile::Siblings(kLargeList);
+    PinHeapThresholds();
+    GrowthMedians steady, cold;
+    for (auto _ : state) {
+        steady = GrowthTurns(small, large);
+        cold = GrowthTurns(small, large, ReturnFreeHeapPages);
+        state.SetIterationTime(steady.large.wallSeconds);
+    }
+    ReportGrowth(state, "steady_", steady);
+    ReportGrowth(state, "cold_", cold);
 }
 
 void BM_FlatList(benchmark::State& state)
@@ -315,3 +365,4 @@ BENCHMARK(BM_TimeChain)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::
 BENCHMARK(BM_SharedBehaviors)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AimedIds)->Arg(20000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TemplateDiamond)->Arg(10)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlatListGrowthHeapStates)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

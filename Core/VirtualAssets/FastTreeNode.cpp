@@ -34,19 +34,28 @@ void FastTreeNode::Reset()
     flag_ = false;
 }
 
-void FastTreeNode::IndexChild(const FastTreeNode* node)
+void FastTreeNode::IndexNewChild(const FastTreeNode* node)
 {
     if (childIndex_) {
-        childIndex_->insert(node);
-    } else if (children_.size() >= kIndexedChildren) {
-        childIndex_ = std::make_unique<std::unordered_set<const FastTreeNode*>>(children_.begin(), children_.end());
+        if (!childIndex_->Insert(node))
+            RaiseNodeFault(__LINE__);
+        return;
+    }
+    if (std::find(children_.begin(), children_.end(), node) != children_.end())
+        RaiseNodeFault(__LINE__);
+    if (children_.size() + 1 >= kIndexedChildren) {
+        auto index = std::make_unique<PointerSet>();
+        for (const FastTreeNode* child : children_)
+            index->Insert(child);
+        index->Insert(node);
+        childIndex_ = std::move(index);
     }
 }
 
 void FastTreeNode::UnindexChild(const FastTreeNode* node)
 {
     if (childIndex_)
-        childIndex_->erase(node);
+        childIndex_->Erase(node);
 }
 
 void FastTreeNode::AddParent(FastTreeNode* node)
@@ -85,29 +94,34 @@ void FastTreeNode::ClearParents()
 
 void FastTreeNode::AddChild(FastTreeNode* node)
 {
-    if (HasChild(node))
-        RaiseNodeFault(__LINE__);
-    children_.push_back(node);
-    IndexChild(node);
+    IndexNewChild(node);
+    try {
+        children_.push_back(node);
+    } catch (...) {
+        UnindexChild(node);
+        throw;
+    }
     TreeShapeVersion::Bump();
 }
 
 void FastTreeNode::InsertChildSorted(FastTreeNode* node)
 {
-    if (HasChild(node))
-        RaiseNodeFault(__LINE__);
-    const int32_t key = node->GetSortKey();
-    // Children mostly arrive in order (a file's links, equal priorities):
-    // those go last without a search through the list.
-    if (children_.empty() || children_.back()->GetSortKey() >= key) {
-        children_.push_back(node);
-        IndexChild(node);
-        return;
+    IndexNewChild(node);
+    try {
+        const int32_t key = node->GetSortKey();
+        // Children mostly arrive in order (a file's links, equal
+        // priorities): those go last without a search through the list.
+        if (children_.empty() || children_.back()->GetSortKey() >= key) {
+            children_.push_back(node);
+            return;
+        }
+        const auto at = std::partition_point(children_.begin(), children_.end(),
+                                             [key](const FastTreeNode* child) { return child->GetSortKey() >= key; });
+        children_.insert(at, node);
+    } catch (...) {
+        UnindexChild(node);
+        throw;
     }
-    const auto at = std::partition_point(children_.begin(), children_.end(),
-                                         [key](const FastTreeNode* child) { return child->GetSortKey() >= key; });
-    children_.insert(at, node);
-    IndexChild(node);
     TreeShapeVersion::Bump();
 }
 
@@ -120,7 +134,7 @@ FastTreeNode* FastTreeNode::GetChild(int32_t index) const
 bool FastTreeNode::HasChild(const FastTreeNode* node) const
 {
     if (childIndex_)
-        return childIndex_->count(node) != 0;
+        return childIndex_->Contains(node);
     return std::find(children_.begin(), children_.end(), node) != children_.end();
 }
 

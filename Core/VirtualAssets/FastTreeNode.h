@@ -4,8 +4,9 @@
 // base operations change one side of a link only, except the two clears.
 #include <cstdint>
 #include <cstddef>
+#include "Core/Utility/PointerSet.h"
+
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 class VTimeAspect;
@@ -29,6 +30,13 @@ public:
     virtual void AddChild(FastTreeNode* node);
     virtual FastTreeNode* GetChild(int32_t index) const;
     virtual bool HasChild(const FastTreeNode* node) const;
+    // A hint that `node` is about to be looked up among the children or
+    // added to them: a wide node asks for its place in the child set.
+    void PrefetchChildIndex(const FastTreeNode* node) const noexcept
+    {
+        if (childIndex_)
+            childIndex_->Prefetch(node);
+    }
     virtual int32_t GetChildCount() const { return static_cast<int32_t>(children_.size()); }
     virtual void RemoveChildAt(int32_t index);
     virtual void RemoveChild(FastTreeNode* node);
@@ -57,7 +65,9 @@ private:
     int32_t FirstParentDepth() const;
     // Levels below this node, at most one past `limit`.
     int32_t SubtreeHeight(int32_t limit) const;
-    void IndexChild(const FastTreeNode* node);
+    // Refuses a node that is a child already and indexes it when the node
+    // is wide, in one look-up.
+    void IndexNewChild(const FastTreeNode* node);
     void UnindexChild(const FastTreeNode* node);
 
     bool flag_ = false;
@@ -65,5 +75,5 @@ private:
     std::vector<FastTreeNode*> children_;
     // Wide nodes answer HasChild from a set: a file can put any number of
     // siblings under one parent.
-    std::unique_ptr<std::unordered_set<const FastTreeNode*>> childIndex_;
+    std::unique_ptr<PointerSet> childIndex_;
 };
