@@ -65,7 +65,7 @@ uint32_t CAsset::ChildKey(uint32_t typeCode) noexcept
 }
 
 CAsset::CAsset(const char16_t* typeName, uint32_t typeCode)
-    : typeCode_(typeCode), id_(g_nextId.fetch_add(1, std::memory_order_relaxed) + 1), typeName_(typeName)
+    : id_(g_nextId.fetch_add(1, std::memory_order_relaxed) + 1), typeName_(typeName), typeCode_(typeCode)
 {
 }
 

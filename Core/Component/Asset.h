@@ -180,26 +180,23 @@ private:
     void WalkChildLists(FrameContext& frame, size_t base);
     void FlattenWalkOrder(SceneWalkOrder& order);
 
-    // What the frame walk reads and writes of every component comes first,
-    // in the object's first cache line beside the table pointer; the rest
-    // is read only when the trees change or a caller asks.
-    int32_t playerId_ = 0;
+    std::map<uint32_t, ChildList> childLists_;
     Publishable* publishable_ = nullptr;
+    int32_t id_;
+    bool guidUnassigned_ = true;
+    CAsset* parent_ = nullptr;
+    WideString typeName_;
+    bool marker_ = true;
+    bool activated_ = false;
     FrameContext* frameContext_ = nullptr;
-    bool lastActive_ = true;
+    int32_t localTime_ = 0;
+    Guid guid_;
+    int32_t playerId_ = 0;
+    int32_t presentationId_ = 0;
+    uint32_t typeCode_;
     bool interactive_ = false;
     bool subtreeInteractive_ = false;
+    bool lastActive_ = true;
     bool suppressed_ = false;
-    bool activated_ = false;
-    bool marker_ = true;
-    bool guidUnassigned_ = true;
-    uint32_t typeCode_;
-    int32_t localTime_ = 0;
-    CAsset* parent_ = nullptr;
     VAsset* virtualAsset_ = nullptr;
-    std::map<uint32_t, ChildList> childLists_;
-    int32_t id_;
-    int32_t presentationId_ = 0;
-    WideString typeName_;
-    Guid guid_;
 };

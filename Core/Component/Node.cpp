@@ -70,8 +70,6 @@ void CNode::CopyFrom(const CAsset* other)
     CAsset::CopyFrom(other);
     for (int32_t i = 0; i < 2; ++i)
         displayEntries_[i] = node->displayEntries_[i];
-    // The subtree box the placed box was made from is gone.
-    TransformState().boxPlaced = false;
 }
 
 bool CNode::ValueObjectsKnown(const NodeTransformState& state) noexcept
@@ -79,26 +77,26 @@ bool CNode::ValueObjectsKnown(const NodeTransformState& state) noexcept
     return state.position && state.valuesVersion == TransformValueVersion::Current();
 }
 
-CNode::ValueObjects CNode::LookUpValueObjects(NodeTransformState& state)
+void CNode::LookUpValueObjects(NodeTransformState& state)
 {
     NodePublishable& data = NodeData();
     const uint64_t version = TransformValueVersion::Current();
-    const ValueObjects found{&*data.GetScale(), &*data.GetPivot(), &*data.GetRotation(), &*data.GetPosition()};
-    // Kept when the state can hold where they lie; else looked up each time.
-    state.KeepValueObjects(found.scale, found.pivot, found.rotation, found.position, version);
-    return found;
+    state.scale = &*data.GetScale();
+    state.pivot = &*data.GetPivot();
+    state.rotation = &*data.GetRotation();
+    state.position = &*data.GetPosition();
+    state.valuesVersion = version;
 }
 
 void CNode::BuildLocalTransform()
 {
     NodeTransformState& state = TransformState();
-    const ValueObjects objects = ValueObjectsKnown(state)
-                                     ? ValueObjects{state.Scale(), state.Pivot(), state.Rotation(), state.position}
-                                     : LookUpValueObjects(state);
-    const Vector3& scale = *objects.scale;
-    const Vector3& pivot = *objects.pivot;
-    const EulerRotation& rotation = *objects.rotation;
-    const Vector3& position = *objects.position;
+    if (!ValueObjectsKnown(state))
+        LookUpValueObjects(state);
+    const Vector3& scale = *state.scale;
+    const Vector3& pivot = *state.pivot;
+    const EulerRotation& rotation = *state.rotation;
+    const Vector3& position = *state.position;
     const std::array<float, 12> inputs = {scale.X(),    scale.Y(),    scale.Z(),    pivot.X(),
                                           pivot.Y(),    pivot.Z(),    rotation.X(), rotation.Y(),
                                           rotation.Z(), position.X(), position.Y(), position.Z()};
@@ -169,9 +167,9 @@ void CNode::PrefetchFrameData() const
     // The transform's inputs are shared values, each its own object.
     const NodeTransformState& state = TransformState();
     if (ValueObjectsKnown(state)) {
-        __builtin_prefetch(state.Scale());
-        __builtin_prefetch(state.Pivot());
-        __builtin_prefetch(state.Rotation());
+        __builtin_prefetch(state.scale);
+        __builtin_prefetch(state.pivot);
+        __builtin_prefetch(state.rotation);
         __builtin_prefetch(state.position);
         return;
     }
@@ -186,8 +184,6 @@ void CNode::PrefetchFrameData() const
 void CNode::FinishUpdate(FrameContext& frame)
 {
     CTraversalStack& walk = frame.traversal;
-    // The box placed last frame was the one the entry still holds.
-    const bool sameSubtreeBox = SameCorners(displayEntries_[1].box, walk.boundsStack.Top());
     displayEntries_[1].box = walk.boundsStack.Top();
     walk.nodeBounds = displayEntries_[0].box;
     SetSubtreeInteractive(walk.interactiveStack.Top());
@@ -201,7 +197,7 @@ void CNode::FinishUpdate(FrameContext& frame)
     }
     walk.matrixStack.Pop();
     walk.opacityStack.Pop();
-    PlaceBox(walk.boundsStack.Top(), sameSubtreeBox);
+    PlaceBox(walk.boundsStack.Top());
     walk.boundsStack.Pop();
     walk.boundsStack.Top().Merge(TransformState().placedBox);
     walk.inheritedInteractiveStack.Pop();
@@ -211,24 +207,17 @@ void CNode::FinishUpdate(FrameContext& frame)
         walk.interactiveStack.Top() = true;
 }
 
-bool CNode::SameCorners(const BoundingBox& a, const BoundingBox& b) noexcept
-{
-    const Vector3 aLow = a.GetMin();
-    const Vector3 aHigh = a.GetMax();
-    const Vector3 bLow = b.GetMin();
-    const Vector3 bHigh = b.GetMax();
-    // As float arrays compare: a corner that is not a number never matches.
-    return aLow.X() == bLow.X() && aLow.Y() == bLow.Y() && aLow.Z() == bLow.Z() && aHigh.X() == bHigh.X() &&
-           aHigh.Y() == bHigh.Y() && aHigh.Z() == bHigh.Z();
-}
-
-void CNode::PlaceBox(const BoundingBox& box, bool samePlacedBox)
+void CNode::PlaceBox(const BoundingBox& box)
 {
     NodeTransformState& state = TransformState();
-    if (state.boxPlaced && samePlacedBox)
+    const Vector3 low = box.GetMin();
+    const Vector3 high = box.GetMax();
+    const std::array<float, 6> corners = {low.X(), low.Y(), low.Z(), high.X(), high.Y(), high.Z()};
+    if (state.boxPlaced && corners == state.placedFrom)
         return;
     state.placedBox = box;
     state.placedBox.Transform(state.local);
+    state.placedFrom = corners;
     state.boxPlaced = true;
 }
 

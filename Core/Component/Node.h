@@ -93,21 +93,12 @@ protected:
     NodePublishable& NodeData() const;
 
 private:
-    struct ValueObjects {
-        const Vector3* scale;
-        const Vector3* pivot;
-        const EulerRotation* rotation;
-        const Vector3* position;
-    };
-
     // The box, in this node's space, placed into its parent's space by the
-    // local transform (kept in the transform state); `samePlacedBox` when
-    // the box is the one the state's box was placed from.
-    void PlaceBox(const BoundingBox& box, bool samePlacedBox);
-    static bool SameCorners(const BoundingBox& a, const BoundingBox& b) noexcept;
+    // local transform (kept in the transform state).
+    void PlaceBox(const BoundingBox& box);
     // Whether the state still knows where the value objects lie.
     static bool ValueObjectsKnown(const NodeTransformState& state) noexcept;
-    ValueObjects LookUpValueObjects(NodeTransformState& state);
+    void LookUpValueObjects(NodeTransformState& state);
 
     friend class SceneSlotTable;
 

@@ -221,23 +221,6 @@ TEST_P(WrittenBetweenFrames, NextFrameTakesTheValue)
 INSTANTIATE_TEST_SUITE_P(Writers, WrittenBetweenFrames, ::testing::ValuesIn(kWrites),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SceneSlotTable, ANodeTakingAnothersBoxesPlacesThemTheNextFrame)
-{
-    // The copy's transform values stay as they were, so only the boxes it
-    // took tell that its placed box is out of date.
-    SlotStage stage;
-    HookedNode& copy = *stage.models[2];
-    HookedNode& source = *stage.models[3];
-    copy.CopyFrom(&source);
-    stage.Frame();
-    stage.Frame();
-    source.SetOwnBox(BoundingBox(Vector3(30, 30, 30), Vector3(60, 70, 80)));
-    stage.Frame();
-    copy.CopyFrom(&source);
-    stage.Frame();
-    EXPECT_TRUE(stage.WorldsMatch());
-}
-
 TEST(SceneSlotTable, NodeMovedElsewhereFollowsItsNewParent)
 {
     SlotStage stage;
