@@ -27,29 +27,21 @@ const Guid& Remapped(const Remap& remap, const Guid& id)
 }
 
 // How far ahead of the link being made the loop asks for the child's table
-// slot, then for the child itself and its places in the parents' child
-// sets, then for its data object (the sort key): a long list's look-ups
-// land all over a large table and the heap, and so overlap instead of
-// waiting one after another.
+// slot, and then for the child itself: a long list's look-ups land all
+// over a large table and the heap, and so overlap instead of waiting one
+// after another.
 constexpr size_t kSlotLookahead = 16;
 constexpr size_t kAssetLookahead = 8;
-constexpr size_t kDataLookahead = 4;
 
-void PrefetchLinkChild(const VAssetMediator& mediator, const TimeContextRecord& context, size_t at)
+void PrefetchLinkChild(const VAssetMediator& mediator, const std::vector<ObjectLinkRecord>& links, size_t at)
 {
-    const std::vector<ObjectLinkRecord>& links = context.links;
     if (at + kSlotLookahead < links.size())
         mediator.PrefetchAsset(links[at + kSlotLookahead].childId);
     if (at + kAssetLookahead < links.size()) {
-        const ObjectLinkRecord& link = links[at + kAssetLookahead];
-        if (VAsset* child = mediator.FindAsset(link.childId)) {
-            PrefetchObject(child);
-            mediator.PrefetchLink(context.contextId, link.parentId, *child);
+        if (VAsset* child = mediator.FindAsset(links[at + kAssetLookahead].childId)) {
+            PrefetchLines<2>(&child->GetAssetNode());
+            PrefetchLines<2>(&child->GetTimeAspect());
         }
-    }
-    if (at + kDataLookahead < links.size()) {
-        if (VAsset* child = mediator.FindAsset(links[at + kDataLookahead].childId))
-            PrefetchLines<2>(child->GetPublishable());
     }
 }
 
@@ -110,7 +102,6 @@ Guid* CPresentation::MergeState(Guid* out, const TimeContextMap& contexts, const
         for (const auto& [objectKey, object] : context.objects) {
             if (ahead != context.objects.end()) {
                 mediator_.PrefetchAsset(ahead->second.objectId);
-                ahead->second.snapshot.PrefetchValues();
                 ++ahead;
             }
             const bool isRoot = object.objectId == root;
@@ -151,7 +142,7 @@ Guid* CPresentation::MergeState(Guid* out, const TimeContextMap& contexts, const
     }
     for (const auto& [key, context] : contexts) {
         for (size_t at = 0; at < context.links.size(); ++at) {
-            PrefetchLinkChild(mediator_, context, at);
+            PrefetchLinkChild(mediator_, context.links, at);
             const ObjectLinkRecord& link = context.links[at];
             const Guid child = link.childId;
             Guid parent = link.parentId;

@@ -16,13 +16,6 @@ public:
     bool Insert(const void* pointer);
     // False when the pointer was not in the set.
     bool Erase(const void* pointer) noexcept;
-    // A hint that the pointer is about to be looked up or inserted: asks for
-    // its home slot's line.
-    void Prefetch(const void* pointer) const noexcept
-    {
-        if (!slots_.empty())
-            __builtin_prefetch(&slots_[Home(pointer)]);
-    }
 
 private:
     size_t Home(const void* pointer) const noexcept

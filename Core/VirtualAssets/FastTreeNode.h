@@ -30,13 +30,6 @@ public:
     virtual void AddChild(FastTreeNode* node);
     virtual FastTreeNode* GetChild(int32_t index) const;
     virtual bool HasChild(const FastTreeNode* node) const;
-    // A hint that `node` is about to be looked up among the children or
-    // added to them: a wide node asks for its place in the child set.
-    void PrefetchChildIndex(const FastTreeNode* node) const noexcept
-    {
-        if (childIndex_)
-            childIndex_->Prefetch(node);
-    }
     virtual int32_t GetChildCount() const { return static_cast<int32_t>(children_.size()); }
     virtual void RemoveChildAt(int32_t index);
     virtual void RemoveChild(FastTreeNode* node);

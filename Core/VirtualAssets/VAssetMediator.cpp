@@ -215,16 +215,6 @@ void VAssetMediator::ApplyTimeLink(const Guid& contextId, const Guid& childId, i
     owner->GetTimeAspect().AttachTimeChild(&childTime);
 }
 
-void VAssetMediator::PrefetchLink(const Guid& contextId, const Guid& parentId, VAsset& child) const noexcept
-{
-    if (VAsset* parent = FindAsset(parentId))
-        parent->GetAssetNode().PrefetchChildIndex(&child.GetAssetNode());
-    if (const Guid* ownerId = timeLinks_.Find(contextId)) {
-        if (VAsset* owner = FindAsset(*ownerId))
-            owner->GetTimeAspect().PrefetchChildIndex(&child.GetTimeAspect());
-    }
-}
-
 void VAssetMediator::RegisterSubtree(VAsset* asset)
 {
     AddAsset(asset);

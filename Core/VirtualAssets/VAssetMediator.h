@@ -60,10 +60,6 @@ public:
     void LinkChildToParent(const Guid& parentId, const Guid& childId);
     void AddTimeLink(const Guid& contextId, const Guid& instanceId);
     void ApplyTimeLink(const Guid& contextId, const Guid& childId, int32_t start, int32_t duration);
-    // A hint that the child is about to be linked under the parent and into
-    // the context's time owner: asks for the places the two links will
-    // read and write in the parents' child sets.
-    void PrefetchLink(const Guid& contextId, const Guid& parentId, VAsset& child) const noexcept;
     void RegisterSubtree(VAsset* asset);
     // Deletes every registered asset.
     void Clear();
