@@ -34,28 +34,19 @@ void FastTreeNode::Reset()
     flag_ = false;
 }
 
-void FastTreeNode::IndexNewChild(const FastTreeNode* node)
+void FastTreeNode::IndexChild(const FastTreeNode* node)
 {
     if (childIndex_) {
-        if (!childIndex_->Insert(node))
-            RaiseNodeFault(__LINE__);
-        return;
-    }
-    if (std::find(children_.begin(), children_.end(), node) != children_.end())
-        RaiseNodeFault(__LINE__);
-    if (children_.size() + 1 >= kIndexedChildren) {
-        auto index = std::make_unique<PointerSet>();
-        for (const FastTreeNode* child : children_)
-            index->Insert(child);
-        index->Insert(node);
-        childIndex_ = std::move(index);
+        childIndex_->insert(node);
+    } else if (children_.size() >= kIndexedChildren) {
+        childIndex_ = std::make_unique<std::unordered_set<const FastTreeNode*>>(children_.begin(), children_.end());
     }
 }
 
 void FastTreeNode::UnindexChild(const FastTreeNode* node)
 {
     if (childIndex_)
-        childIndex_->Erase(node);
+        childIndex_->erase(node);
 }
 
 void FastTreeNode::AddParent(FastTreeNode* node)
@@ -94,34 +85,29 @@ void FastTreeNode::ClearParents()
 
 void FastTreeNode::AddChild(FastTreeNode* node)
 {
-    IndexNewChild(node);
-    try {
-        children_.push_back(node);
-    } catch (...) {
-        UnindexChild(node);
-        throw;
-    }
+    if (HasChild(node))
+        RaiseNodeFault(__LINE__);
+    children_.push_back(node);
+    IndexChild(node);
     TreeShapeVersion::Bump();
 }
 
 void FastTreeNode::InsertChildSorted(FastTreeNode* node)
 {
-    IndexNewChild(node);
-    try {
-        const int32_t key = node->GetSortKey();
-        // Children mostly arrive in order (a file's links, equal
-        // priorities): those go last without a search through the list.
-        if (children_.empty() || children_.back()->GetSortKey() >= key) {
-            children_.push_back(node);
-            return;
-        }
-        const auto at = std::partition_point(children_.begin(), children_.end(),
-                                             [key](const FastTreeNode* child) { return child->GetSortKey() >= key; });
-        children_.insert(at, node);
-    } catch (...) {
-        UnindexChild(node);
-        throw;
+    if (HasChild(node))
+        RaiseNodeFault(__LINE__);
+    const int32_t key = node->GetSortKey();
+    // Children mostly arrive in order (a file's links, equal priorities):
+    // those go last without a search through the list.
+    if (children_.empty() || children_.back()->GetSortKey() >= key) {
+        children_.push_back(node);
+        IndexChild(node);
+        return;
     }
+    const auto at = std::partition_point(children_.begin(), children_.end(),
+                                         [key](const FastTreeNode* child) { return child->GetSortKey() >= key; });
+    children_.insert(at, node);
+    IndexChild(node);
     TreeShapeVersion::Bump();
 }
 
@@ -134,7 +120,7 @@ FastTreeNode* FastTreeNode::GetChild(int32_t index) const
 bool FastTreeNode::HasChild(const FastTreeNode* node) const
 {
     if (childIndex_)
-        return childIndex_->Contains(node);
+        return childIndex_->count(node) != 0;
     return std::find(children_.begin(), children_.end(), node) != children_.end();
 }
 

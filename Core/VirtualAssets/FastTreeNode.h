@@ -4,9 +4,8 @@
 // base operations change one side of a link only, except the two clears.
 #include <cstdint>
 #include <cstddef>
-#include "Core/Utility/PointerSet.h"
-
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class VTimeAspect;
@@ -58,9 +57,7 @@ private:
     int32_t FirstParentDepth() const;
     // Levels below this node, at most one past `limit`.
     int32_t SubtreeHeight(int32_t limit) const;
-    // Refuses a node that is a child already and indexes it when the node
-    // is wide, in one look-up.
-    void IndexNewChild(const FastTreeNode* node);
+    void IndexChild(const FastTreeNode* node);
     void UnindexChild(const FastTreeNode* node);
 
     bool flag_ = false;
@@ -68,5 +65,5 @@ private:
     std::vector<FastTreeNode*> children_;
     // Wide nodes answer HasChild from a set: a file can put any number of
     // siblings under one parent.
-    std::unique_ptr<PointerSet> childIndex_;
+    std::unique_ptr<std::unordered_set<const FastTreeNode*>> childIndex_;
 };
