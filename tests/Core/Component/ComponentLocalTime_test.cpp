@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -29,23 +30,27 @@ protected:
     AnimationTrackPublishable trackData;
     CVAnimationTrack first{trackData};
     CVAnimationTrack second{trackData};
+    void SetUp() override { ASSERT_NE(held.Get(), nullptr); }
+
+    // Made as a track (checked in SetUp), so the cast holds.
+    CAnimationTrack& Track() { return static_cast<CAnimationTrack&>(*held.Get()); }
+
     RefHolder<IAssetComponent> held{MakeComponent<CAnimationTrack>(kTypeAnimationTrack).release()};
-    CAnimationTrack& track = *dynamic_cast<CAnimationTrack*>(held.Get());
 };
 
 TEST_F(ComponentLocalTime, TheDrivingAssetsStepAndDirectSetsAreReadBack)
 {
-    track.SetLocalTime(40);
+    Track().SetLocalTime(40);
     first.SetComponent(held, false);
-    EXPECT_EQ(track.GetLocalTime(), 40) << "the time set before the asset took the component";
+    EXPECT_EQ(Track().GetLocalTime(), 40) << "the time set before the asset took the component";
     const std::vector<VTimeAspect*> collected = Step(first, 250);
-    EXPECT_EQ(track.GetLocalTime(), 250);
+    EXPECT_EQ(Track().GetLocalTime(), 250);
     ASSERT_EQ(collected.size(), 1u) << "a time-driven component's node is collected";
     EXPECT_EQ(collected[0], &first.GetTimeAspect());
-    track.SetLocalTime(300);
-    EXPECT_EQ(track.GetLocalTime(), 300);
+    Track().SetLocalTime(300);
+    EXPECT_EQ(Track().GetLocalTime(), 300);
     Step(first, 320);
-    EXPECT_EQ(track.GetLocalTime(), 320);
+    EXPECT_EQ(Track().GetLocalTime(), 320);
 }
 
 TEST_F(ComponentLocalTime, TheTimeFollowsTheComponentFromAssetToAsset)
@@ -54,22 +59,22 @@ TEST_F(ComponentLocalTime, TheTimeFollowsTheComponentFromAssetToAsset)
     Step(first, 100);
     // The second asset takes the component; the first still holds it.
     second.SetComponent(held, false);
-    EXPECT_EQ(track.GetLocalTime(), 100);
+    EXPECT_EQ(Track().GetLocalTime(), 100);
     Step(second, 200);
-    EXPECT_EQ(track.GetLocalTime(), 200);
+    EXPECT_EQ(Track().GetLocalTime(), 200);
     Step(first, 150);
-    EXPECT_EQ(track.GetLocalTime(), 150) << "the last step to give a time wins, whichever asset took it";
+    EXPECT_EQ(Track().GetLocalTime(), 150) << "the last step to give a time wins, whichever asset took it";
     // The first lets go: the component keeps its time and is driven by
     // neither asset's cell any more.
     first.ReplaceComponent(nullptr, false);
-    EXPECT_EQ(track.GetLocalTime(), 150);
+    EXPECT_EQ(Track().GetLocalTime(), 150);
     Step(second, 175);
-    EXPECT_EQ(track.GetLocalTime(), 175);
+    EXPECT_EQ(Track().GetLocalTime(), 175);
     second.ReplaceComponent(nullptr, false);
     Step(second, 900);
-    EXPECT_EQ(track.GetLocalTime(), 175);
-    track.SetLocalTime(60);
-    EXPECT_EQ(track.GetLocalTime(), 60);
+    EXPECT_EQ(Track().GetLocalTime(), 175);
+    Track().SetLocalTime(60);
+    EXPECT_EQ(Track().GetLocalTime(), 60);
 }
 
 TEST_F(ComponentLocalTime, AComponentOutlivingItsAssetKeepsItsTime)
@@ -77,21 +82,23 @@ TEST_F(ComponentLocalTime, AComponentOutlivingItsAssetKeepsItsTime)
     {
         LightPublishable lightData;
         CVLight light(lightData);
-        RefHolder<IAssetComponent> lamp(MakeComponent<CAsset>(kTypeLight).release());
+        std::unique_ptr<CAsset> made = MakeComponent<CAsset>(kTypeLight);
+        ASSERT_NE(made, nullptr);
+        CAsset& lampComponent = *made;
+        RefHolder<IAssetComponent> lamp(made.release());
         light.SetComponent(lamp, false);
         EXPECT_TRUE(Step(light, 80).empty()) << "a component not driven by time is not collected";
-        auto* asset = dynamic_cast<CAsset*>(lamp.Get());
         {
             CVAnimationTrack driver(trackData);
             driver.SetComponent(held, false);
             Step(driver, 500);
         }
-        EXPECT_EQ(track.GetLocalTime(), 500);
-        EXPECT_EQ(track.GetVirtualAsset(), nullptr);
-        EXPECT_EQ(asset->GetLocalTime(), 80);
+        EXPECT_EQ(Track().GetLocalTime(), 500);
+        EXPECT_EQ(Track().GetVirtualAsset(), nullptr);
+        EXPECT_EQ(lampComponent.GetLocalTime(), 80);
     }
-    track.SetLocalTime(7);
-    EXPECT_EQ(track.GetLocalTime(), 7);
+    Track().SetLocalTime(7);
+    EXPECT_EQ(Track().GetLocalTime(), 7);
 }
 
 } // namespace
