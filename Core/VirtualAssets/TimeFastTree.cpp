@@ -35,10 +35,16 @@ bool TimeFastTree::Update(int32_t frameTime, std::vector<VTimeAspect*>& collecte
             PrefetchLines<3>(ahead.node);
             PrefetchLines<4>(ahead.peer);
         }
+        TimeSlotTable::Row& row = table_.At(at);
+        const int32_t parentTime = row.parent < 0 ? rootTime : childTimes_[static_cast<size_t>(row.parent)];
+        if (StepFromRow(row, parentTime, at, collected)) {
+            // Nothing outside the table was called: the shape is as it was.
+            rootVisit = rootVisit || at == 0;
+            ++at;
+            continue;
+        }
         const Slot& slot = slots_[at];
-        const int32_t parentTime = slot.parent < 0 ? rootTime : childTimes_[static_cast<size_t>(slot.parent)];
-        const bool visit = StepFromRow(parentTime, at, collected) ||
-                           Step(frameTime, parentTime, *slot.node, childTimes_[at], collected);
+        const bool visit = Step(frameTime, parentTime, *slot.node, childTimes_[at], collected);
         if (at == 0)
             rootVisit = visit;
         if (TreeShapeVersion::Current() != version) {
@@ -56,12 +62,12 @@ bool TimeFastTree::Step(int32_t frameTime, int32_t parentTime, VTimeAspect& node
     return node.StepFrame(frameTime, parentTime, childTime, collect_, collected);
 }
 
-bool TimeFastTree::StepFromRow(int32_t parentTime, size_t at, std::vector<VTimeAspect*>& collected)
+inline bool TimeFastTree::StepFromRow(TimeSlotTable::Row& row, int32_t parentTime, size_t at,
+                                      std::vector<VTimeAspect*>& collected)
 {
     // The node's StepAs answered by its row: IsActiveAt with no change of
     // the flag, no own time base, SetParentTime, WantsFrameCallback. A
     // change of the flag is an activation, which the node takes itself.
-    TimeSlotTable::Row& row = table_.At(at);
     if ((row.flags & (TimeSlotTable::kPlain | TimeSlotTable::kOwnTimeBase)) != TimeSlotTable::kPlain)
         return false;
     const int64_t offset = int64_t{parentTime} - row.start;
@@ -125,7 +131,7 @@ void TimeFastTree::Flatten(VTimeAspect* root)
     // The nodes take their values back before the new order takes them.
     table_.Clear();
     slots_.push_back({root, -1, 0, 0, root->FramePeer()});
-    table_.Append(*root);
+    table_.Append(*root, -1);
     // Pre-order with an explicit stack of (slot, next child index).
     std::vector<std::pair<int32_t, int32_t>> open{{0, 0}};
     while (!open.empty()) {
@@ -143,7 +149,7 @@ void TimeFastTree::Flatten(VTimeAspect* root)
         }
         const auto childSlot = static_cast<int32_t>(slots_.size());
         slots_.push_back({child, slot, 0, index - 1, child->FramePeer()});
-        table_.Append(*child);
+        table_.Append(*child, slot);
         open.emplace_back(childSlot, 0);
     }
     flattened_ = true;

@@ -51,7 +51,7 @@ private:
               std::vector<VTimeAspect*>& collected);
     // The step of slot `at` answered by its row alone; false when the node
     // takes it itself.
-    bool StepFromRow(int32_t parentTime, size_t at, std::vector<VTimeAspect*>& collected);
+    bool StepFromRow(TimeSlotTable::Row& row, int32_t parentTime, size_t at, std::vector<VTimeAspect*>& collected);
     // Finishes the frame through the live child lists after slot `at` took
     // its own step.
     void ContinueLive(int32_t frameTime, size_t at, bool visit, std::vector<VTimeAspect*>& collected);

@@ -12,10 +12,11 @@ void TimeSlotTable::Clear()
     bound_.clear();
 }
 
-void TimeSlotTable::Append(VTimeAspect& node)
+void TimeSlotTable::Append(VTimeAspect& node, int32_t parent)
 {
     const size_t slot = Size();
     rows_.push_back({});
+    rows_.back().parent = parent;
     bound_.push_back(nullptr);
     if (node.IsInSlot())
         return;

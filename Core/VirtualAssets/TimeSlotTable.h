@@ -1,6 +1,7 @@
 #pragma once
 // The per-frame time state of the nodes a time tree walks, one row per node
-// in walk order: the window (start, duration), the clock, the local time of
+// in walk order: the row of its parent in the walk, the window (start,
+// duration), the clock, the local time of
 // the component the node's owner drives, and flags (active, own time base,
 // a plain step, the component's time kept here and whether it is driven by
 // time).
@@ -20,6 +21,8 @@ class VTimeAspect;
 class TimeSlotTable {
 public:
     struct Row {
+        // The parent's row, -1 for the root's.
+        int32_t parent;
         int32_t start;
         int32_t duration;
         int32_t clock;
@@ -44,7 +47,7 @@ public:
     // A row for `node` after the others. The node is bound to it when it is
     // bound to no row yet (a node met twice, or held by another table, is
     // stepped through its own operations).
-    void Append(VTimeAspect& node);
+    void Append(VTimeAspect& node, int32_t parent);
     // The node bound to `slot` is going: the row is left without a node.
     void Forget(size_t slot);
     size_t Size() const { return rows_.size(); }
