@@ -12,6 +12,7 @@
 // when the tree's shape changes: the bound nodes first take their values
 // back (Clear), then each node of the new order hands them to its new row
 // (Append). A node destroyed while bound lets go of its row (Forget).
+// Like the nodes, used on the thread that runs the frames only.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
