@@ -28,14 +28,22 @@ bool TimeFastTree::Update(int32_t frameTime, std::vector<VTimeAspect*>& collecte
     childTimes_.resize(slots_.size());
     bool rootVisit = false;
     for (size_t at = 0; at < slots_.size();) {
-        if (at + kReadAhead < slots_.size()) {
+        if (at + kReadAhead < slots_.size() && !table_.Has(at + kReadAhead, TimeSlotTable::kPlain)) {
             const Slot& ahead = slots_[at + kReadAhead];
-            // The node and, past it, what its step follows to the component.
+            // A step the row cannot answer: the node and, past it, what its
+            // step follows to the component.
             PrefetchLines<3>(ahead.node);
             PrefetchLines<4>(ahead.peer);
         }
+        TimeSlotTable::Row& row = table_.At(at);
+        const int32_t parentTime = row.parent < 0 ? rootTime : childTimes_[static_cast<size_t>(row.parent)];
+        if (StepFromRow(row, parentTime, at, collected)) {
+            // Nothing outside the table was called: the shape is as it was.
+            rootVisit = rootVisit || at == 0;
+            ++at;
+            continue;
+        }
         const Slot& slot = slots_[at];
-        const int32_t parentTime = slot.parent < 0 ? rootTime : childTimes_[static_cast<size_t>(slot.parent)];
         const bool visit = Step(frameTime, parentTime, *slot.node, childTimes_[at], collected);
         if (at == 0)
             rootVisit = visit;
@@ -52,6 +60,29 @@ bool TimeFastTree::Step(int32_t frameTime, int32_t parentTime, VTimeAspect& node
                         std::vector<VTimeAspect*>& collected)
 {
     return node.StepFrame(frameTime, parentTime, childTime, collect_, collected);
+}
+
+inline bool TimeFastTree::StepFromRow(TimeSlotTable::Row& row, int32_t parentTime, size_t at,
+                                      std::vector<VTimeAspect*>& collected)
+{
+    // The node's StepAs answered by its row: IsActiveAt with no change of
+    // the flag, no own time base, SetParentTime, WantsFrameCallback. A
+    // change of the flag is an activation, which the node takes itself.
+    if ((row.flags & (TimeSlotTable::kPlain | TimeSlotTable::kOwnTimeBase)) != TimeSlotTable::kPlain)
+        return false;
+    const int64_t offset = int64_t{parentTime} - row.start;
+    const bool inside = offset >= 0 && offset <= row.duration;
+    if (inside != ((row.flags & TimeSlotTable::kActive) != 0))
+        return false;
+    childTimes_[at] = parentTime;
+    row.clock = parentTime;
+    constexpr uint8_t kDriven = TimeSlotTable::kComponentTimeBound | TimeSlotTable::kComponentTimeDriven;
+    if (row.flags & TimeSlotTable::kComponentTimeBound) {
+        row.componentTime = parentTime;
+        if (collect_ && (row.flags & kDriven) == kDriven)
+            collected.push_back(slots_[at].node);
+    }
+    return true;
 }
 
 bool TimeFastTree::Propagate(int32_t frameTime, int32_t parentTime, VTimeAspect* node,
@@ -94,9 +125,13 @@ void TimeFastTree::Flatten(VTimeAspect* root)
 {
     flattenedVersion_ = TreeShapeVersion::Current();
     flattenedRoot_ = root;
-    flattened_ = true;
+    // Set at the end: a copy left half made is made again.
+    flattened_ = false;
     slots_.clear();
+    // The nodes take their values back before the new order takes them.
+    table_.Clear();
     slots_.push_back({root, -1, 0, 0, root->FramePeer()});
+    table_.Append(*root, -1);
     // Pre-order with an explicit stack of (slot, next child index).
     std::vector<std::pair<int32_t, int32_t>> open{{0, 0}};
     while (!open.empty()) {
@@ -114,6 +149,8 @@ void TimeFastTree::Flatten(VTimeAspect* root)
         }
         const auto childSlot = static_cast<int32_t>(slots_.size());
         slots_.push_back({child, slot, 0, index - 1, child->FramePeer()});
+        table_.Append(*child, slot);
         open.emplace_back(childSlot, 0);
     }
+    flattened_ = true;
 }

@@ -4,11 +4,15 @@
 //
 // The nodes below the root are kept flattened in that order with their
 // parent's slot and the end of their subtree, so a frame is one loop over
-// the slots instead of a walk through every node's child list. The copy is
-// rebuilt when the trees' shape has changed since it was made; a change
-// made during the loop (a node's activation attaching components) hands the
-// rest of the frame to the live child lists, from where the loop stood.
+// the slots instead of a walk through every node's child list. The nodes'
+// per-frame time state lives in a slot table in the same order, so the step
+// of a plain node whose activity stays as it was reads and writes the table
+// only. The copy is rebuilt when the trees' shape has changed since it was
+// made; a change made during the loop (a node's activation attaching
+// components) hands the rest of the frame to the live child lists, from
+// where the loop stood.
 #include "Core/VirtualAssets/FastTree.h"
+#include "Core/VirtualAssets/TimeSlotTable.h"
 
 #include <cstdint>
 #include <vector>
@@ -31,7 +35,8 @@ public:
         int32_t parent;
         int32_t end;
         int32_t childIndex;
-        // What its frame step also writes (its component), to ask for early.
+        // What its frame step also writes when the row cannot answer it (its
+        // component), to ask for early.
         const void* peer;
     };
     // The flattened order the last update walked (tests compare it with a
@@ -44,12 +49,16 @@ private:
     // its children are walked and sets the time it hands them.
     bool Step(int32_t frameTime, int32_t parentTime, VTimeAspect& node, int32_t& childTime,
               std::vector<VTimeAspect*>& collected);
+    // The step of slot `at` answered by its row alone; false when the node
+    // takes it itself.
+    bool StepFromRow(TimeSlotTable::Row& row, int32_t parentTime, size_t at, std::vector<VTimeAspect*>& collected);
     // Finishes the frame through the live child lists after slot `at` took
     // its own step.
     void ContinueLive(int32_t frameTime, size_t at, bool visit, std::vector<VTimeAspect*>& collected);
 
     bool collect_ = false;
     std::vector<Slot> slots_;
+    TimeSlotTable table_;
     // The time each slot hands its children this frame.
     std::vector<int32_t> childTimes_;
     VTimeAspect* flattenedRoot_ = nullptr;

@@ -48,6 +48,7 @@ VAsset::~VAsset()
     mediator_ = nullptr;
     data_.Reset();
     component_.Release();
+    timeAspect_.PlainStepChanged();
     observers_.DetachAll();
     sink_.Disconnect();
     try {
@@ -113,6 +114,7 @@ void VAsset::SetComponent(const RefHolder<IAssetComponent>& handle, bool announc
         WithdrawFromDom();
     }
     component_ = handle;
+    timeAspect_.PlainStepChanged();
     if (IAssetComponent* next = component_.Get()) {
         next->SetVirtualAsset(this);
         if (announce)

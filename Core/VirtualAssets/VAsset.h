@@ -112,32 +112,29 @@ public:
 
     // A component may keep its local time here while this asset drives it
     // (it binds the time when it takes the asset and unbinds it when it
-    // leaves), so that the frame's time step writes beside the time node and
-    // never reaches the component. `timeDriven` is the component's answer to
-    // IsTimeDriven, fixed for as long as the time stays bound.
-    void BindComponentTime(int32_t time, bool timeDriven)
-    {
-        componentTime_ = time;
-        componentTimeDriven_ = timeDriven;
-        componentTimeBound_ = true;
-    }
-    void UnbindComponentTime() { componentTimeBound_ = false; }
-    int32_t ComponentTime() const { return componentTime_; }
-    void SetComponentTime(int32_t ms) { componentTime_ = ms; }
-    bool ComponentTimeBound() const { return componentTimeBound_; }
-    // The frame's local time for the component: kept here when bound, else
-    // handed to the component.
+    // leaves), so that the frame's time step writes beside the clock and
+    // never reaches the component: the cell is the time node's, in its row
+    // of the time tree's table while there is one. `timeDriven` is the
+    // component's answer to IsTimeDriven, fixed for as long as the time
+    // stays bound.
+    void BindComponentTime(int32_t time, bool timeDriven) { timeAspect_.BindComponentTime(time, timeDriven); }
+    void UnbindComponentTime() { timeAspect_.UnbindComponentTime(); }
+    int32_t ComponentTime() const { return timeAspect_.ComponentTime(); }
+    void SetComponentTime(int32_t ms) { timeAspect_.SetComponentTime(ms); }
+    bool ComponentTimeBound() const { return timeAspect_.ComponentTimeBound(); }
+    // The frame's local time for the component: kept in the cell when bound,
+    // else handed to the component.
     void GiveComponentTime(int32_t time)
     {
-        if (componentTimeBound_)
-            componentTime_ = time;
+        if (timeAspect_.ComponentTimeBound())
+            timeAspect_.SetComponentTime(time);
         else if (IAssetComponent* component = component_.Get())
             component->SetLocalTime(time);
     }
     bool ComponentIsTimeDriven() const
     {
-        if (componentTimeBound_)
-            return componentTimeDriven_;
+        if (timeAspect_.ComponentTimeBound())
+            return timeAspect_.ComponentTimeDriven();
         const IAssetComponent* component = component_.Get();
         return component && component->IsTimeDriven();
     }
@@ -193,11 +190,7 @@ private:
     [[noreturn]] static void Raise(int32_t line);
 
     VAssetTimeAspect timeAspect_;
-    // Beside the time node: the frame's time step reads them with it.
     RefHolder<IAssetComponent> component_;
-    int32_t componentTime_ = 0;
-    bool componentTimeBound_ = false;
-    bool componentTimeDriven_ = false;
     VAssetNode assetNode_;
     Sink sink_;
     SafeList observers_;

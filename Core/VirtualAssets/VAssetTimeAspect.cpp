@@ -7,10 +7,12 @@
 
 void VAssetTimeAspect::SetFlag(bool flag) { asset_.SetFlag(flag); }
 
+bool VAssetTimeAspect::StepsPlainly() const { return !asset_.HeldComponent() || ComponentTimeBound(); }
+
 const void* VAssetTimeAspect::FramePeer() const
 {
     // A component keeping its time in the asset is not reached by the step.
-    return asset_.ComponentTimeBound() ? nullptr : asset_.HeldComponent();
+    return ComponentTimeBound() ? nullptr : asset_.HeldComponent();
 }
 
 int32_t VAssetTimeAspect::GetSortKey() const { return asset_.GetSortKey(); }

@@ -15,6 +15,8 @@ public:
     void StoreFlag(bool flag) { VTimeAspect::SetFlag(flag); }
 
     void SetFlag(bool flag) override;
+    // Plain while no component outside the time cell is to be told.
+    bool StepsPlainly() const override;
     const void* FramePeer() const override;
     int32_t GetSortKey() const override;
     void LinkTimeSubtree(VTimeAspect* child) override;

@@ -7,7 +7,7 @@
 VTimeAspect::VTimeAspect() = default;
 
 VTimeAspect::VTimeAspect(const VTimeAspect& other)
-    : FastTreeNode(), start_(other.start_), duration_(other.duration_),
+    : FastTreeNode(), start_(other.StartValue()), duration_(other.DurationValue()),
       timeMode_(other.timeMode_)
 {
     if (!other.timeBase_.IsEmpty()) {
@@ -19,12 +19,87 @@ VTimeAspect::VTimeAspect(const VTimeAspect& other)
 
 VTimeAspect::~VTimeAspect()
 {
+    if (slotTable_)
+        slotTable_->Forget(slot_);
+    slotTable_ = nullptr;
     try {
         ClearParents();
         ClearChildren();
     } catch (...) {
         // A one-sided link: the lists are dropped with the node.
     }
+}
+
+void VTimeAspect::EnterSlot(TimeSlotTable& table, size_t slot)
+{
+    TimeSlotTable::Row& row = table.At(slot);
+    row.start = start_;
+    row.duration = duration_;
+    row.clock = clockTime_;
+    row.componentTime = componentTime_;
+    row.flags = cellFlags_;
+    slotTable_ = &table;
+    slot_ = slot;
+    table.Set(slot, TimeSlotTable::kActive, FastTreeNode::GetFlag());
+    table.Set(slot, TimeSlotTable::kOwnTimeBase, !timeBase_.IsEmpty());
+    table.Set(slot, TimeSlotTable::kPlain, StepsPlainly());
+}
+
+void VTimeAspect::LeaveSlot()
+{
+    if (!slotTable_)
+        return;
+    const TimeSlotTable::Row row = slotTable_->At(slot_);
+    slotTable_ = nullptr;
+    start_ = row.start;
+    duration_ = row.duration;
+    clockTime_ = row.clock;
+    componentTime_ = row.componentTime;
+    constexpr uint8_t kCellFlags = TimeSlotTable::kComponentTimeBound | TimeSlotTable::kComponentTimeDriven;
+    cellFlags_ = static_cast<uint8_t>(row.flags & kCellFlags);
+    FastTreeNode::SetFlag((row.flags & TimeSlotTable::kActive) != 0);
+}
+
+void VTimeAspect::Reset()
+{
+    FastTreeNode::Reset();
+    VTimeAspect::SetFlag(false);
+}
+
+void VTimeAspect::SetFlag(bool flag)
+{
+    if (slotTable_)
+        slotTable_->Set(slot_, TimeSlotTable::kActive, flag);
+    else
+        FastTreeNode::SetFlag(flag);
+}
+
+void VTimeAspect::PlainStepChanged()
+{
+    if (slotTable_)
+        slotTable_->Set(slot_, TimeSlotTable::kPlain, StepsPlainly());
+}
+
+void VTimeAspect::SetCellFlag(uint8_t flag, bool on)
+{
+    if (slotTable_)
+        slotTable_->Set(slot_, flag, on);
+    else
+        cellFlags_ = static_cast<uint8_t>(on ? (cellFlags_ | flag) : (cellFlags_ & ~flag));
+}
+
+void VTimeAspect::BindComponentTime(int32_t time, bool timeDriven)
+{
+    SetComponentTime(time);
+    SetCellFlag(TimeSlotTable::kComponentTimeDriven, timeDriven);
+    SetCellFlag(TimeSlotTable::kComponentTimeBound, true);
+    PlainStepChanged();
+}
+
+void VTimeAspect::UnbindComponentTime()
+{
+    SetCellFlag(TimeSlotTable::kComponentTimeBound, false);
+    PlainStepChanged();
 }
 
 VTimeAspect* VTimeAspect::GetFirstTimeParent() const
@@ -58,7 +133,7 @@ int32_t VTimeAspect::OwnFrameTime(int32_t frameTime)
 
 void VTimeAspect::SetClock(int32_t time)
 {
-    clockTime_ = time;
+    ClockRef() = time;
     if (!timeBase_.IsEmpty())
         timeBase_->ScheduleJump(time);
 }
@@ -67,7 +142,7 @@ int32_t VTimeAspect::ComputeLocalTime(int32_t frameTime)
 {
     if (!timeBase_.IsEmpty())
         localTime_ = timeBase_->Compute(frameTime);
-    clockTime_ = localTime_;
+    ClockRef() = localTime_;
     return localTime_;
 }
 
@@ -90,13 +165,15 @@ void VTimeAspect::SetHasOwnTimeBase(bool own)
 {
     if (!own) {
         timeBase_.Release();
-        return;
+    } else {
+        if (timeBase_.IsEmpty()) {
+            timeBase_ = new TimeBase;
+            timeBase_->SetRate(1.0f);
+        }
+        timeBase_->Restart();
     }
-    if (timeBase_.IsEmpty()) {
-        timeBase_ = new TimeBase;
-        timeBase_->SetRate(1.0f);
-    }
-    timeBase_->Restart();
+    if (slotTable_)
+        slotTable_->Set(slot_, TimeSlotTable::kOwnTimeBase, !timeBase_.IsEmpty());
 }
 
 void VTimeAspect::SetTimeMode(int32_t mode)
@@ -210,12 +287,12 @@ void VTimeAspect::Start()
 {
     if (!timeBase_.IsEmpty())
         timeBase_->Restart();
-    clockTime_ = 0;
+    ClockRef() = 0;
 }
 
 void VTimeAspect::SetClockNow(int32_t time)
 {
-    clockTime_ = time;
+    ClockRef() = time;
     if (!timeBase_.IsEmpty())
         timeBase_->SetNow(time);
 }

@@ -3,10 +3,17 @@
 // duration; the node flag says whether it is inside), a clock, and
 // optionally an own time base with loop or ping-pong, pause, suspend and
 // jumps. Its parents and children are time links.
+//
+// While a time tree holds the node in its slot table, the window, the flag,
+// the clock, the time base's presence and the component's time cell live in
+// the node's row and every operation here reads and writes them there
+// (TimeSlotTable).
 #include "Common/Code/QVSharedPtr.h"
 #include "Core/VirtualAssets/FastTreeNode.h"
 #include "Core/VirtualAssets/TimeBase.h"
+#include "Core/VirtualAssets/TimeSlotTable.h"
 
+#include <cstddef>
 #include <vector>
 
 class CEvent;
@@ -24,10 +31,37 @@ public:
     // no links, a clear flag and a new clock.
     VTimeAspect(const VTimeAspect& other);
     VTimeAspect& operator=(const VTimeAspect&) = delete;
-    // Unlinks from time parents and children.
+    // Leaves its row; unlinks from time parents and children.
     ~VTimeAspect() override;
 
     VTimeAspect* AsTimeAspect() noexcept override { return this; }
+    // The active flag.
+    void Reset() override;
+    void SetFlag(bool flag) override;
+    bool GetFlag() const override
+    {
+        return slotTable_ ? slotTable_->Has(slot_, TimeSlotTable::kActive) : FastTreeNode::GetFlag();
+    }
+    // Whether a frame step of this node is the plain one, which a time tree
+    // takes from the node's row without calling the node: StepAs below with
+    // nothing outside the row to tell (the clock takes the parent's time,
+    // and so does the component's time cell when bound; a frame callback is
+    // wanted when the bound component is time-driven). Asked again at
+    // PlainStepChanged.
+    virtual bool StepsPlainly() const { return false; }
+    void PlainStepChanged();
+    bool IsInSlot() const { return slotTable_ != nullptr; }
+
+    // The local time of the component the node's owner drives, kept here
+    // (in the row while there is one) while the time is bound; `timeDriven`
+    // is the component's fixed answer to IsTimeDriven.
+    void BindComponentTime(int32_t time, bool timeDriven);
+    void UnbindComponentTime();
+    bool ComponentTimeBound() const { return HasCellFlag(TimeSlotTable::kComponentTimeBound); }
+    bool ComponentTimeDriven() const { return HasCellFlag(TimeSlotTable::kComponentTimeDriven); }
+    int32_t ComponentTime() const { return slotTable_ ? slotTable_->At(slot_).componentTime : componentTime_; }
+    void SetComponentTime(int32_t ms) { (slotTable_ ? slotTable_->At(slot_).componentTime : componentTime_) = ms; }
+
     // Another object a frame's time step writes, or null: a hint for the
     // walk to load it early.
     virtual const void* FramePeer() const { return nullptr; }
@@ -43,8 +77,8 @@ public:
     // Updates the flag for the parent's time (ends included); always true.
     virtual bool IsActiveAt(int32_t parentTime)
     {
-        const int64_t offset = int64_t{parentTime} - start_;
-        const bool inside = offset >= 0 && offset <= duration_;
+        const int64_t offset = int64_t{parentTime} - StartValue();
+        const bool inside = offset >= 0 && offset <= DurationValue();
         if (inside && !GetFlag())
             SetFlag(true);
         else if (!inside && GetFlag())
@@ -64,7 +98,7 @@ public:
     // time base follows its clock, which the host sets.
     int32_t OwnFrameTime(int32_t frameTime);
     virtual void OnFrame() = 0;
-    virtual int32_t GetClockTime() const { return clockTime_; }
+    virtual int32_t GetClockTime() const { return slotTable_ ? slotTable_->At(slot_).clock : clockTime_; }
     virtual void SetParentTime(int32_t time) = 0;
     virtual void SetClock(int32_t time);
     virtual int32_t ComputeLocalTime(int32_t frameTime);
@@ -72,10 +106,16 @@ public:
     virtual VTimeAspect* GetTimeBaseOwner();
     virtual void SetHasOwnTimeBase(bool own);
     virtual bool HasOwnTimeBase() const { return !timeBase_.IsEmpty(); }
-    virtual int32_t GetStart() const { return start_; }
-    virtual void SetStart(int32_t start) { start_ = start < 0 ? 0 : start; }
-    virtual int32_t GetDuration() const { return duration_; }
-    virtual void SetDuration(int32_t duration) { duration_ = duration; }
+    virtual int32_t GetStart() const { return StartValue(); }
+    virtual void SetStart(int32_t start)
+    {
+        (slotTable_ ? slotTable_->At(slot_).start : start_) = start < 0 ? 0 : start;
+    }
+    virtual int32_t GetDuration() const { return DurationValue(); }
+    virtual void SetDuration(int32_t duration)
+    {
+        (slotTable_ ? slotTable_->At(slot_).duration : duration_) = duration;
+    }
     virtual void SetTimeMode(int32_t mode);
     virtual int32_t GetTimeMode() const { return timeMode_; }
     virtual void SetRepeat(bool repeat);
@@ -138,16 +178,36 @@ protected:
     }
 
 private:
+    friend class TimeSlotTable;
+    // The table takes the node's values into a row and hands them back.
+    void EnterSlot(TimeSlotTable& table, size_t slot);
+    void LeaveSlot();
+    // Where the values live now: the row, or the node's own fields.
+    int32_t StartValue() const { return slotTable_ ? slotTable_->At(slot_).start : start_; }
+    int32_t DurationValue() const { return slotTable_ ? slotTable_->At(slot_).duration : duration_; }
+    int32_t& ClockRef() { return slotTable_ ? slotTable_->At(slot_).clock : clockTime_; }
+    bool HasCellFlag(uint8_t flag) const
+    {
+        return slotTable_ ? slotTable_->Has(slot_, flag) : (cellFlags_ & flag) != 0;
+    }
+    void SetCellFlag(uint8_t flag, bool on);
+
     // Runs `self` here and the same propagation on each time child; a node
     // without a time base passes nothing on.
     template <typename Self, typename Propagation>
     void Propagate(Self self, Propagation propagation);
 
     QVSharedPtr<TimeBase> timeBase_;
-    // The node's clock, held in place: the frame writes it for every node.
+    // The row that holds the values below while a time tree walks the node.
+    TimeSlotTable* slotTable_ = nullptr;
+    size_t slot_ = 0;
+    // Unused while the node is in a row.
     int32_t clockTime_ = 0;
     int32_t start_ = 0;
     int32_t duration_ = kDefaultDuration;
+    int32_t componentTime_ = 0;
+    // The component time's flags (TimeSlotTable's kComponentTime...).
+    uint8_t cellFlags_ = 0;
     int32_t localTime_ = 0;
     int32_t timeMode_ = 0;
 };
