@@ -1,14 +1,6 @@
 #include "bench/ItemSortingRenderContext.h"
 
-#include "Core/Utility/Prefetch.h"
-
 #include <bit>
-
-namespace {
-
-constexpr size_t kReadAhead = 8;
-
-}  // namespace
 
 void ItemSortingRenderContext::AddRenderItems(RenderObject* object, RenderTraversal* traversal)
 {
@@ -23,12 +15,8 @@ void ItemSortingRenderContext::Render()
     for (LayerEntry& entry : batches_.Entries()) {
         // What the GL pass reads of each item before it draws: the ends of
         // its transform, its transparency and its object, in drawing order.
-        // Asked for ahead, as the GL pass does.
-        const std::vector<uint32_t>& order = batches_.DrawingOrder(entry);
-        for (size_t n = 0; n < order.size(); ++n) {
-            if (n + kReadAhead < order.size())
-                PrefetchLines<2>(&entry.items[order[n + kReadAhead]]);
-            const RenderItem& item = entry.items[order[n]];
+        for (const uint32_t index : batches_.DrawingOrder(entry)) {
+            const RenderItem& item = entry.items[index];
             readBack_ ^= std::bit_cast<uint32_t>(item.worldTransform.Get(0, 0)) ^
                          std::bit_cast<uint32_t>(item.worldTransform.Get(3, 3)) ^ item.transparent ^
                          static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item.object));
