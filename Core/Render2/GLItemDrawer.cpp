@@ -265,20 +265,21 @@ void GLItemDrawer::PrefetchStage(const RenderObject& object, int32_t stage) cons
     }
 }
 
-void GLItemDrawer::DrawItems(const std::vector<RenderItem>& items, int32_t& lightIndex)
+void GLItemDrawer::DrawItems(const std::vector<RenderItem>& items, const std::vector<uint32_t>& order,
+                             int32_t& lightIndex)
 {
-    const size_t count = items.size();
+    const size_t count = order.size();
     constexpr size_t kFarthest = static_cast<size_t>(kPrefetchStages) * kItemsPerStage;
     for (size_t at = 0; at < count; ++at) {
         // The items themselves, ahead of the farthest stage that reads them.
         if (at + kFarthest + 2 < count)
-            PrefetchLines<2>(&items[at + kFarthest + 2]);
+            PrefetchLines<2>(&items[order[at + kFarthest + 2]]);
         for (int32_t stage = 0; stage < kPrefetchStages; ++stage) {
             const size_t ahead = at + static_cast<size_t>(kPrefetchStages - stage) * kItemsPerStage;
-            if (ahead < count && items[ahead].object)
-                PrefetchStage(*items[ahead].object, stage);
+            if (ahead < count && items[order[ahead]].object)
+                PrefetchStage(*items[order[ahead]].object, stage);
         }
-        DrawItem(items[at], lightIndex);
+        DrawItem(items[order[at]], lightIndex);
     }
 }
 

@@ -35,9 +35,9 @@ public:
     // Draws one item by kind with the model-view matrix of the camera set
     // up last and the item's transform.
     void DrawItem(const RenderItem& item, int32_t& lightIndex);
-    // DrawItem for each item in order, asking for the memory each one's
-    // drawing reads a few items ahead of it.
-    void DrawItems(const std::vector<RenderItem>& items, int32_t& lightIndex);
+    // DrawItem for each item in `order` (indices into items), asking for
+    // the memory each one's drawing reads a few items ahead of it.
+    void DrawItems(const std::vector<RenderItem>& items, const std::vector<uint32_t>& order, int32_t& lightIndex);
 
     // Attenuation and spot values of a light from its attributes, clamped.
     static float ConstantAttenuation(float brightness);

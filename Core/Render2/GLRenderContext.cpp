@@ -135,11 +135,11 @@ void GLRenderContext::DrawFrameItems()
         // go to: they are left out.
         if (!drawer_->SetUpLayer(entry, windowHeight_))
             continue;
-        batches_.SortItems(entry);
+        const std::vector<uint32_t>& order = batches_.DrawingOrder(entry);
         if (!drawer_->SetUpCamera(entry.cameraItem))
             continue;
         int32_t lightIndex = 0;
-        drawer_->DrawItems(entry.items, lightIndex);
+        drawer_->DrawItems(entry.items, order, lightIndex);
     }
 }
 
@@ -205,7 +205,7 @@ void GLRenderContext::AddRenderItems(RenderObject* object, RenderTraversal* trav
 {
     if (!object || !traversal)
         return;
-    batches_.File(RenderItem::FromTraversal(object, *traversal));
+    batches_.File(object, *traversal);
 }
 
 void GLRenderContext::Clear()

@@ -66,6 +66,17 @@ void RenderBatches::File(const RenderItem& item)
     }
 }
 
+void RenderBatches::File(RenderObject* object, const RenderTraversal& traversal)
+{
+    const uint32_t code = object ? object->GetClassCode() : 0;
+    if (code == RenderClass::kCamera || code == RenderClass::kLayer || code == RenderClass::kScene) {
+        File(RenderItem(object, traversal));
+        return;
+    }
+    const RenderItem& item = OpenEntryIfClosed().items.emplace_back(object, traversal);
+    FileFacts(item, code, facts_[lastEntry_]);
+}
+
 void RenderBatches::SortLayers()
 {
     const auto byDrawOrder = [](const LayerEntry& a, const LayerEntry& b) {
@@ -132,67 +143,78 @@ const std::vector<RenderBatches::OrderFacts>& RenderBatches::FactsFor(const Laye
     return unfiledFacts_;
 }
 
-bool RenderBatches::FollowLastOrder(size_t at, const std::vector<OrderFacts>& facts, const Vector3& camera,
-                                    const std::vector<RenderItem>& items)
+bool RenderBatches::FollowsLastOrder(const std::vector<uint32_t>& order, const std::vector<OrderFacts>& facts,
+                                     const Vector3& camera)
 {
-    if (at >= lastOrders_.size() || lastOrders_[at].size() != facts.size())
+    if (order.size() != facts.size())
         return false;
-    const std::vector<uint32_t>& order = lastOrders_[at];
-    // Items and facts are read out of filing order: asked for a few ahead.
+    // The facts are read out of filing order: asked for a few ahead.
     constexpr size_t kAhead = 8;
     SortKey last{};
     for (size_t n = 0; n < order.size(); ++n) {
-        if (n + kAhead < order.size()) {
-            const uint32_t ahead = order[n + kAhead];
-            __builtin_prefetch(&facts[ahead]);
-            __builtin_prefetch(&items[ahead]);
-            __builtin_prefetch(reinterpret_cast<const char*>(&items[ahead]) + sizeof(RenderItem) - 1);
-        }
+        if (n + kAhead < order.size())
+            __builtin_prefetch(&facts[order[n + kAhead]]);
         const uint32_t index = order[n];
         const SortKey key = KeyOf(facts[index], camera, index);
         if (n > 0 && !KeyLess(last, key))
             return false;
-        sorted_.push_back(items[index]);
         last = key;
     }
     return true;
 }
 
-void RenderBatches::SortItems(LayerEntry& entry)
+size_t RenderBatches::ListedAt(const LayerEntry& entry) const
+{
+    const auto* first = entries_.data();
+    const bool listed = std::less_equal<>()(first, &entry) && std::less<>()(&entry, first + entries_.size());
+    return listed ? static_cast<size_t>(&entry - first) : kUnlisted;
+}
+
+const std::vector<uint32_t>& RenderBatches::DrawingOrder(LayerEntry& entry)
 {
     const Matrix4x4& view = entry.cameraItem.worldTransform;
     const Vector3 camera(view.Get(3, 0), view.Get(3, 1), view.Get(3, 2));
-    std::vector<RenderItem>& items = entry.items;
     // The entries are sorted in drawing order; one met elsewhere keeps no
     // order from frame to frame.
-    const auto* first = entries_.data();
-    const bool listed = std::less_equal<>()(first, &entry) && std::less<>()(&entry, first + entries_.size());
-    const size_t at = listed ? static_cast<size_t>(&entry - first) : std::numeric_limits<size_t>::max();
-    if (listed && at >= lastOrders_.size())
+    const size_t at = ListedAt(entry);
+    if (at != kUnlisted && at >= lastOrders_.size())
         lastOrders_.resize(at + 1);
+    std::vector<uint32_t>& order = at != kUnlisted ? lastOrders_[at] : unlistedOrder_;
     const std::vector<OrderFacts>& facts = FactsFor(entry, at);
     // Keys are all different, so the order that sorts them is the only one:
     // last frame's, when it still sorts them, is what a sort would give.
+    if (at != kUnlisted && FollowsLastOrder(order, facts, camera))
+        return order;
+    // Each item's key is worked out once, in filing order.
+    keys_.clear();
+    for (size_t index = 0; index < facts.size(); ++index)
+        keys_.push_back(KeyOf(facts[index], camera, static_cast<uint32_t>(index)));
+    std::sort(keys_.begin(), keys_.end(), KeyLess);
+    order.clear();
+    for (const SortKey& key : keys_)
+        order.push_back(key.index);
+    return order;
+}
+
+void RenderBatches::SortItems(LayerEntry& entry)
+{
+    const std::vector<uint32_t>& order = DrawingOrder(entry);
+    const std::vector<RenderItem>& items = entry.items;
+    // Items are read out of filing order: asked for a few ahead.
+    constexpr size_t kAhead = 8;
     sorted_.clear();
-    if (!FollowLastOrder(at, facts, camera, items)) {
-        sorted_.clear();
-        // Each item's key is worked out once, in filing order.
-        keys_.clear();
-        for (size_t index = 0; index < facts.size(); ++index)
-            keys_.push_back(KeyOf(facts[index], camera, static_cast<uint32_t>(index)));
-        std::sort(keys_.begin(), keys_.end(), KeyLess);
-        for (const SortKey& key : keys_)
-            sorted_.push_back(items[key.index]);
-        if (listed) {
-            std::vector<uint32_t>& order = lastOrders_[at];
-            order.clear();
-            for (const SortKey& key : keys_)
-                order.push_back(key.index);
+    for (size_t n = 0; n < order.size(); ++n) {
+        if (n + kAhead < order.size()) {
+            const RenderItem& ahead = items[order[n + kAhead]];
+            __builtin_prefetch(&ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + sizeof(RenderItem) - 1);
         }
+        sorted_.push_back(items[order[n]]);
     }
-    items.swap(sorted_);
+    entry.items.swap(sorted_);
     // The facts follow the filing order, which the items no longer do.
-    if (listed && at < facts_.size())
+    const size_t at = ListedAt(entry);
+    if (at < facts_.size())
         facts_[at].clear();
 }
 

@@ -14,9 +14,17 @@ public:
     RenderBatches();
 
     void File(const RenderItem& item);
+    // The same as filing RenderItem::FromTraversal(object, traversal), the
+    // item made where it is kept.
+    void File(RenderObject* object, const RenderTraversal& traversal);
     // Stable, by the draw order of each entry's layer item.
     void SortLayers();
-    // Stable, by the item order above, from the entry's camera position.
+    // The entry's items in drawing order, as indices into its items, which
+    // stay in filing order: stable, by the item order above, from the
+    // entry's camera position. Valid until the next call that orders or
+    // empties.
+    const std::vector<uint32_t>& DrawingOrder(LayerEntry& entry);
+    // Puts the entry's items themselves in that order.
     void SortItems(LayerEntry& entry);
     // The frame is over: entries and the scene item go.
     void Empty();
@@ -61,11 +69,13 @@ private:
     // The facts filed with the entry at `at`, or for an entry filed some
     // other way, worked out from its items now.
     const std::vector<OrderFacts>& FactsFor(const LayerEntry& entry, size_t at);
-    // Puts the items in sorted_ in the entry's order of the last frame when
-    // that order still sorts this frame's keys (the same items seen from the
-    // same place mostly keep it); false when it does not.
-    bool FollowLastOrder(size_t at, const std::vector<OrderFacts>& facts, const Vector3& camera,
-                         const std::vector<RenderItem>& items);
+    // Whether last frame's order of the entry still sorts this frame's
+    // keys (the same items seen from the same place mostly keep it).
+    static bool FollowsLastOrder(const std::vector<uint32_t>& order, const std::vector<OrderFacts>& facts,
+                                 const Vector3& camera);
+    static constexpr size_t kUnlisted = ~size_t{0};
+    // The entry's index in entries_, or kUnlisted.
+    size_t ListedAt(const LayerEntry& entry) const;
 
     LayerEntry& OpenEntryIfClosed();
     LayerEntry& AppendEntry();
@@ -88,6 +98,7 @@ private:
     // Per entry (in drawing order), the filing indices in the order the
     // last sort gave them.
     std::vector<std::vector<uint32_t>> lastOrders_;
+    std::vector<uint32_t> unlistedOrder_;
     std::vector<RenderItem> sorted_;
     RenderItem sceneItem_;
     uint8_t layerClosed_ = 1;

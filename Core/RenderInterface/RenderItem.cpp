@@ -1,13 +1,11 @@
 #include "Core/RenderInterface/RenderItem.h"
 
-RenderItem RenderItem::FromTraversal(RenderObject* object, const RenderTraversal& traversal)
+RenderItem::RenderItem(RenderObject* renderObject, const RenderTraversal& traversal)
+    : worldTransform(traversal.WorldTransform()),
+      position(traversal.BoundsCenter()),
+      drawOrder(traversal.LayerOrder()),
+      transparent(traversal.TransparentModel() ? 1 : 0),
+      object(renderObject)
 {
-    RenderItem item;
-    item.worldTransform = traversal.WorldTransform();
-    item.position = traversal.BoundsCenter();
-    item.position.Transform(item.worldTransform, true);
-    item.drawOrder = traversal.LayerOrder();
-    item.transparent = traversal.TransparentModel() ? 1 : 0;
-    item.object = object;
-    return item;
+    position.Transform(worldTransform, true);
 }

@@ -20,8 +20,13 @@ inline constexpr uint32_t kBoundingBox = MakeRenderClassCode("QVBB");
 }  // namespace RenderClass
 
 struct RenderItem {
-    // Snapshot of the walk's tops for the object.
-    static RenderItem FromTraversal(RenderObject* object, const RenderTraversal& traversal);
+    RenderItem() = default;
+    // Snapshot of the walk's tops for the object, made where it is kept.
+    RenderItem(RenderObject* renderObject, const RenderTraversal& traversal);
+    static RenderItem FromTraversal(RenderObject* object, const RenderTraversal& traversal)
+    {
+        return RenderItem(object, traversal);
+    }
 
     uint32_t ClassCode() const { return object ? object->GetClassCode() : 0; }
 

@@ -297,6 +297,89 @@ TEST(RenderBatches, OrdersKeptFromFrameToFrameMatchAFreshSort)
     }
 }
 
+// The render pass draws through DrawingOrder, its items left in filing
+// order: frames in which the camera moves, items come and go and the layers
+// change places must each get the order fresh batches give.
+struct OrderedFrame {
+    const char* change;
+    float cameraZ;
+    // Each layer's draw order, and its items.
+    int32_t firstLayer;
+    std::vector<Filed> first;
+    int32_t secondLayer;
+    std::vector<Filed> second;
+};
+
+const OrderedFrame kOrderedFrames[] = {
+    {"first", 10, 1, {{kModel, "a", 1, false}, {kModel, "b", 5, false}, {kModel, "c", 2, true}}, 2,
+     {{kModel, "d", 3, true}, {kModel, "e", -3, true}, {kLight, "l", 0, false}}},
+    {"the same again", 10, 1, {{kModel, "a", 1, false}, {kModel, "b", 5, false}, {kModel, "c", 2, true}}, 2,
+     {{kModel, "d", 3, true}, {kModel, "e", -3, true}, {kLight, "l", 0, false}}},
+    {"the camera moves behind the models", -10, 1,
+     {{kModel, "a", 1, false}, {kModel, "b", 5, false}, {kModel, "c", 2, true}}, 2,
+     {{kModel, "d", 3, true}, {kModel, "e", -3, true}, {kLight, "l", 0, false}}},
+    {"the camera moves back", 10, 1, {{kModel, "a", 1, false}, {kModel, "b", 5, false}, {kModel, "c", 2, true}}, 2,
+     {{kModel, "d", 3, true}, {kModel, "e", -3, true}, {kLight, "l", 0, false}}},
+    {"the layers change places", 10, 2, {{kModel, "a", 1, false}, {kModel, "b", 5, false}, {kModel, "c", 2, true}},
+     1, {{kModel, "d", 3, true}, {kModel, "e", -3, true}, {kLight, "l", 0, false}}},
+    {"they stay swapped", 10, 2, {{kModel, "a", 1, false}, {kModel, "b", 5, false}, {kModel, "c", 2, true}}, 1,
+     {{kModel, "d", 3, true}, {kModel, "e", -3, true}, {kLight, "l", 0, false}}},
+    {"one layer loses an item", 10, 2, {{kModel, "b", 5, false}, {kModel, "c", 2, true}}, 1,
+     {{kModel, "d", 3, true}, {kModel, "e", -3, true}, {kLight, "l", 0, false}}},
+    {"the other gains two", 10, 2, {{kModel, "b", 5, false}, {kModel, "c", 2, true}}, 1,
+     {{kModel, "f", 9, false}, {kModel, "d", 3, true}, {kModel, "e", -3, true}, {kLight, "l", 0, false},
+      {kModel, "g", 0, false}}},
+    {"the layers change back, as many items each", 10, 1,
+     {{kModel, "d", 3, true}, {kModel, "e", -3, true}, {kLight, "l", 0, false}, {kModel, "f", 9, false},
+      {kModel, "g", 0, false}},
+     2, {{kModel, "b", 5, false}, {kModel, "c", 2, true}}},
+};
+
+// Files the frame's two layers and answers each layer's names in drawing
+// order, in the order the layers are drawn.
+std::vector<std::string> DrawingOrderOf(RenderBatches& batches, const OrderedFrame& frame,
+                                        std::vector<CodedObject>& objects)
+{
+    objects.clear();
+    objects.reserve(frame.first.size() + frame.second.size() + 4);
+    const auto fileLayer = [&](int32_t drawOrder, const std::vector<Filed>& filed) {
+        objects.emplace_back(RenderClass::kCamera, "camera");
+        RenderItem cameraItem = Item(objects.back(), drawOrder);
+        cameraItem.worldTransform.At(3, 2) = frame.cameraZ;
+        batches.File(cameraItem);
+        for (const Filed& item : filed) {
+            objects.emplace_back(item.code, item.name);
+            batches.File(Item(objects.back(), drawOrder, item.z, item.transparent));
+        }
+        objects.emplace_back(RenderClass::kLayer, "layer");
+        batches.File(Item(objects.back(), drawOrder));
+    };
+    fileLayer(frame.firstLayer, frame.first);
+    fileLayer(frame.secondLayer, frame.second);
+    batches.SortLayers();
+    std::vector<std::string> names;
+    for (LayerEntry& entry : batches.Entries()) {
+        std::string layer;
+        for (const uint32_t index : batches.DrawingOrder(entry))
+            layer += std::string(static_cast<const CodedObject*>(entry.items.at(index).object)->Name()) + " ";
+        names.push_back(layer);
+    }
+    batches.Empty();
+    return names;
+}
+
+TEST(RenderBatches, DrawingOrdersKeptFromFrameToFrameMatchAFreshSort)
+{
+    RenderBatches kept;
+    std::vector<CodedObject> keptObjects;
+    std::vector<CodedObject> freshObjects;
+    for (const OrderedFrame& frame : kOrderedFrames) {
+        RenderBatches fresh;
+        EXPECT_EQ(DrawingOrderOf(kept, frame, keptObjects), DrawingOrderOf(fresh, frame, freshObjects))
+            << frame.change;
+    }
+}
+
 
 // The order each entry's items take must not depend on how its entry got to
 // its place nor on how often it is sorted: two layers of as many models,
