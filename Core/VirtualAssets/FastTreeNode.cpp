@@ -34,15 +34,6 @@ void FastTreeNode::Reset()
     flag_ = false;
 }
 
-void FastTreeNode::IndexChild(const FastTreeNode* node)
-{
-    if (childIndex_) {
-        childIndex_->insert(node);
-    } else if (children_.size() >= kIndexedChildren) {
-        childIndex_ = std::make_unique<std::unordered_set<const FastTreeNode*>>(children_.begin(), children_.end());
-    }
-}
-
 void FastTreeNode::UnindexChild(const FastTreeNode* node)
 {
     if (childIndex_)
@@ -85,29 +76,43 @@ void FastTreeNode::ClearParents()
 
 void FastTreeNode::AddChild(FastTreeNode* node)
 {
-    if (HasChild(node))
-        RaiseNodeFault(__LINE__);
-    children_.push_back(node);
-    IndexChild(node);
+    ListChildAt(children_.end(), node);
     TreeShapeVersion::Bump();
+}
+
+void FastTreeNode::ListChildAt(std::vector<FastTreeNode*>::iterator at, FastTreeNode* node)
+{
+    if (!childIndex_) {
+        if (std::find(children_.begin(), children_.end(), node) != children_.end())
+            RaiseNodeFault(__LINE__);
+        children_.insert(at, node);
+        if (children_.size() >= kIndexedChildren)
+            childIndex_ = std::make_unique<std::unordered_set<const FastTreeNode*>>(children_.begin(), children_.end());
+        return;
+    }
+    // A wide node checks and indexes the child in one probe of its set.
+    if (!childIndex_->insert(node).second)
+        RaiseNodeFault(__LINE__);
+    try {
+        children_.insert(at, node);
+    } catch (...) {
+        childIndex_->erase(node);
+        throw;
+    }
 }
 
 void FastTreeNode::InsertChildSorted(FastTreeNode* node)
 {
-    if (HasChild(node))
-        RaiseNodeFault(__LINE__);
     const int32_t key = node->GetSortKey();
     // Children mostly arrive in order (a file's links, equal priorities):
     // those go last without a search through the list.
     if (children_.empty() || children_.back()->GetSortKey() >= key) {
-        children_.push_back(node);
-        IndexChild(node);
+        ListChildAt(children_.end(), node);
         return;
     }
     const auto at = std::partition_point(children_.begin(), children_.end(),
                                          [key](const FastTreeNode* child) { return child->GetSortKey() >= key; });
-    children_.insert(at, node);
-    IndexChild(node);
+    ListChildAt(at, node);
     TreeShapeVersion::Bump();
 }
 

@@ -57,7 +57,10 @@ private:
     int32_t FirstParentDepth() const;
     // Levels below this node, at most one past `limit`.
     int32_t SubtreeHeight(int32_t limit) const;
-    void IndexChild(const FastTreeNode* node);
+    // Puts `node` into the child list at `at` and the wide node's set,
+    // raising when it is a child already; the list and the set stay as
+    // they were when either throws.
+    void ListChildAt(std::vector<FastTreeNode*>::iterator at, FastTreeNode* node);
     void UnindexChild(const FastTreeNode* node);
 
     bool flag_ = false;

@@ -119,6 +119,11 @@ TEST(FastTreeNodeTest, SortedInsertionMatchesAddingThenSorting)
             inserted.InsertChildSorted(&nodes.back());
         }
         EXPECT_EQ(ChildrenOf(inserted), ChildrenOf(sorted)) << keys.size();
+        if (!keys.empty()) {
+            EXPECT_TRUE(RaisesQVException([&] { inserted.InsertChildSorted(&nodes.front()); }, kNodeFault,
+                                          u"Core\\VirtualAssets\\FastTreeNode"));
+            EXPECT_EQ(ChildrenOf(inserted), ChildrenOf(sorted)) << keys.size();
+        }
     }
 }
 
@@ -138,6 +143,14 @@ TEST(FastTreeNodeTest, WideNodesFindAndForgetChildren)
         EXPECT_EQ(parent.HasChild(&nodes[i]), i != 0 && i != 10) << i;
     EXPECT_TRUE(RaisesQVException([&] { parent.AddChild(&nodes[50]); }, kNodeFault,
                                   u"Core\\VirtualAssets\\FastTreeNode"));
+    EXPECT_TRUE(RaisesQVException([&] { parent.InsertChildSorted(&nodes[50]); }, kNodeFault,
+                                  u"Core\\VirtualAssets\\FastTreeNode"));
+    // A refused child leaves the list and the set as they were.
+    EXPECT_EQ(parent.GetChildCount(), 98);
+    parent.RemoveChild(&nodes[50]);
+    EXPECT_FALSE(parent.HasChild(&nodes[50]));
+    parent.InsertChildSorted(&nodes[50]);
+    EXPECT_TRUE(parent.HasChild(&nodes[50]));
     parent.AddChild(&nodes[10]);
     EXPECT_TRUE(parent.HasChild(&nodes[10]));
     parent.ClearChildren();
