@@ -196,28 +196,6 @@ const std::vector<uint32_t>& RenderBatches::DrawingOrder(LayerEntry& entry)
     return order;
 }
 
-void RenderBatches::SortItems(LayerEntry& entry)
-{
-    const std::vector<uint32_t>& order = DrawingOrder(entry);
-    const std::vector<RenderItem>& items = entry.items;
-    // Items are read out of filing order: asked for a few ahead.
-    constexpr size_t kAhead = 8;
-    sorted_.clear();
-    for (size_t n = 0; n < order.size(); ++n) {
-        if (n + kAhead < order.size()) {
-            const RenderItem& ahead = items[order[n + kAhead]];
-            __builtin_prefetch(&ahead);
-            __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + sizeof(RenderItem) - 1);
-        }
-        sorted_.push_back(items[order[n]]);
-    }
-    entry.items.swap(sorted_);
-    // The facts follow the filing order, which the items no longer do.
-    const size_t at = ListedAt(entry);
-    if (at < facts_.size())
-        facts_[at].clear();
-}
-
 void RenderBatches::Empty()
 {
     for (size_t at = 0; at < entries_.size(); ++at)

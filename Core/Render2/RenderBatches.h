@@ -24,8 +24,6 @@ public:
     // entry's camera position. Valid until the next call that orders or
     // empties.
     const std::vector<uint32_t>& DrawingOrder(LayerEntry& entry);
-    // Puts the entry's items themselves in that order.
-    void SortItems(LayerEntry& entry);
     // The frame is over: entries and the scene item go.
     void Empty();
 
@@ -99,7 +97,6 @@ private:
     // last sort gave them.
     std::vector<std::vector<uint32_t>> lastOrders_;
     std::vector<uint32_t> unlistedOrder_;
-    std::vector<RenderItem> sorted_;
     RenderItem sceneItem_;
     uint8_t layerClosed_ = 1;
 };

@@ -30,11 +30,23 @@ RenderItem Item(CodedObject& object, int32_t drawOrder, float z = 0.0f, bool tra
     return item;
 }
 
-std::string Names(const std::vector<RenderItem>& items)
+// The entry's item names in the order the render pass draws them.
+std::string NamesInDrawingOrder(RenderBatches& batches, LayerEntry& entry)
 {
     std::string names;
-    for (const RenderItem& item : items)
-        names += std::string(static_cast<const CodedObject*>(item.object)->Name()) + " ";
+    for (const uint32_t index : batches.DrawingOrder(entry))
+        names += std::string(static_cast<const CodedObject*>(entry.items.at(index).object)->Name()) + " ";
+    return names;
+}
+
+// Each layer's names in drawing order, the layers in theirs; the frame ends.
+std::vector<std::string> LayerNamesInDrawingOrder(RenderBatches& batches)
+{
+    batches.SortLayers();
+    std::vector<std::string> names;
+    for (LayerEntry& entry : batches.Entries())
+        names.push_back(NamesInDrawingOrder(batches, entry));
+    batches.Empty();
     return names;
 }
 
@@ -59,8 +71,7 @@ TEST(RenderBatches, TheWalkOfOneLayerFillsOneEntryClosedByTheLayer)
     EXPECT_EQ(entry.layerItem.object, &layer);
     EXPECT_EQ(entry.cameraItem.object, &camera);
     EXPECT_EQ(batches.SceneItem().object, &scene);
-    batches.SortItems(entry);
-    EXPECT_EQ(Names(entry.items), "l1 l2 m1 m2 m3 ");
+    EXPECT_EQ(NamesInDrawingOrder(batches, entry), "l1 l2 m1 m2 m3 ");
 
     batches.Empty();
     EXPECT_TRUE(batches.Entries().empty());
@@ -172,8 +183,7 @@ TEST_P(RenderItemOrder, WithinOneLayer)
         batches.File(Item(objects.back(), 1, filed.z, filed.transparent));
     }
     LayerEntry& entry = batches.Entries().at(0);
-    batches.SortItems(entry);
-    EXPECT_EQ(Names(entry.items), c.expected);
+    EXPECT_EQ(NamesInDrawingOrder(batches, entry), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RenderItemOrder, ::testing::ValuesIn(kSortCases),
@@ -199,7 +209,7 @@ TEST(RenderBatches, EachFrameStartsFromEmptyEntries)
 
     ASSERT_EQ(batches.Entries().size(), 1u);
     EXPECT_EQ(batches.Entries()[0].cameraItem.object, nullptr);
-    EXPECT_EQ(Names(batches.Entries()[0].items), "d ");
+    EXPECT_EQ(NamesInDrawingOrder(batches, batches.Entries()[0]), "d ");
     batches.Empty();
     EXPECT_TRUE(batches.Entries().empty());
 }
@@ -276,14 +286,7 @@ std::vector<std::string> SortedFrame(RenderBatches& batches, const FrameItems& f
         objects.emplace_back(RenderClass::kLayer, "layer");
         batches.File(Item(objects.back(), 1));
     }
-    batches.SortLayers();
-    std::vector<std::string> names;
-    for (LayerEntry& entry : batches.Entries()) {
-        batches.SortItems(entry);
-        names.push_back(Names(entry.items));
-    }
-    batches.Empty();
-    return names;
+    return LayerNamesInDrawingOrder(batches);
 }
 
 TEST(RenderBatches, OrdersKeptFromFrameToFrameMatchAFreshSort)
@@ -356,16 +359,7 @@ std::vector<std::string> DrawingOrderOf(RenderBatches& batches, const OrderedFra
     };
     fileLayer(frame.firstLayer, frame.first);
     fileLayer(frame.secondLayer, frame.second);
-    batches.SortLayers();
-    std::vector<std::string> names;
-    for (LayerEntry& entry : batches.Entries()) {
-        std::string layer;
-        for (const uint32_t index : batches.DrawingOrder(entry))
-            layer += std::string(static_cast<const CodedObject*>(entry.items.at(index).object)->Name()) + " ";
-        names.push_back(layer);
-    }
-    batches.Empty();
-    return names;
+    return LayerNamesInDrawingOrder(batches);
 }
 
 TEST(RenderBatches, DrawingOrdersKeptFromFrameToFrameMatchAFreshSort)
@@ -415,10 +409,9 @@ TEST(RenderBatches, EntriesMovedByTheirLayersOrSortedAgainKeepTheirItemsOrder)
         batches.SortLayers();
         std::vector<std::string> names;
         for (LayerEntry& entry : batches.Entries()) {
-            batches.SortItems(entry);
             if (!filedBackwards)
-                batches.SortItems(entry);
-            names.push_back(Names(entry.items));
+                batches.DrawingOrder(entry);
+            names.push_back(NamesInDrawingOrder(batches, entry));
         }
         EXPECT_EQ(names, (std::vector<std::string>{"a b c ", "near mid far "})) << "filed backwards: " << filedBackwards;
     }
