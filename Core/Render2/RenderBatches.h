@@ -14,7 +14,7 @@ public:
     RenderBatches();
 
     void File(const RenderItem& item);
-    // The same as filing RenderItem::FromTraversal(object, traversal), the
+    // The same as filing RenderItem(object, traversal), the
     // item made where it is kept.
     void File(RenderObject* object, const RenderTraversal& traversal);
     // Stable, by the draw order of each entry's layer item.

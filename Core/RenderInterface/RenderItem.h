@@ -23,10 +23,6 @@ struct RenderItem {
     RenderItem() = default;
     // Snapshot of the walk's tops for the object, made where it is kept.
     RenderItem(RenderObject* renderObject, const RenderTraversal& traversal);
-    static RenderItem FromTraversal(RenderObject* object, const RenderTraversal& traversal)
-    {
-        return RenderItem(object, traversal);
-    }
 
     uint32_t ClassCode() const { return object ? object->GetClassCode() : 0; }
 

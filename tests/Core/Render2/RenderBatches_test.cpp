@@ -131,6 +131,24 @@ struct Filed {
     bool transparent;
 };
 
+// Files one layer as the walk does: its camera at z = `cameraZ`, its items,
+// then the layer item closing it. `objects` has room reserved for them all,
+// so the items' objects stay where they are.
+void FileLayer(RenderBatches& batches, std::vector<CodedObject>& objects, int32_t drawOrder, float cameraZ,
+               const std::vector<Filed>& filed)
+{
+    objects.emplace_back(RenderClass::kCamera, "camera");
+    RenderItem cameraItem = Item(objects.back(), drawOrder);
+    cameraItem.worldTransform.At(3, 2) = cameraZ;
+    batches.File(cameraItem);
+    for (const Filed& item : filed) {
+        objects.emplace_back(item.code, item.name);
+        batches.File(Item(objects.back(), drawOrder, item.z, item.transparent));
+    }
+    objects.emplace_back(RenderClass::kLayer, "layer");
+    batches.File(Item(objects.back(), drawOrder));
+}
+
 struct SortCase {
     const char* name;
     std::vector<Filed> filed;
@@ -224,7 +242,7 @@ TEST(RenderBatches, ItemsFromTheWalkCarryItsTops)
     walk.modelStack.Push(true);
     walk.layerCount = 2;
     CodedObject model(RenderClass::kModel, "m");
-    const RenderItem item = RenderItem::FromTraversal(&model, walk);
+    const RenderItem item(&model, walk);
     EXPECT_EQ(item.object, &model);
     EXPECT_EQ(item.drawOrder, 2);
     EXPECT_EQ(item.transparent, 1);
@@ -274,30 +292,27 @@ std::vector<std::string> SortedFrame(RenderBatches& batches, const FrameItems& f
     objects.clear();
     // A camera and a layer item for each of the two layers.
     objects.reserve(frame.layer1.size() + frame.layer2.size() + 4);
-    for (const std::vector<Filed>* layer : {&frame.layer1, &frame.layer2}) {
-        objects.emplace_back(RenderClass::kCamera, "camera");
-        RenderItem cameraItem = Item(objects.back(), 1);
-        cameraItem.worldTransform.At(3, 2) = 10.0f;
-        batches.File(cameraItem);
-        for (const Filed& filed : *layer) {
-            objects.emplace_back(filed.code, filed.name);
-            batches.File(Item(objects.back(), 1, filed.z, filed.transparent));
-        }
-        objects.emplace_back(RenderClass::kLayer, "layer");
-        batches.File(Item(objects.back(), 1));
-    }
+    for (const std::vector<Filed>* layer : {&frame.layer1, &frame.layer2})
+        FileLayer(batches, objects, 1, 10.0f, *layer);
     return LayerNamesInDrawingOrder(batches);
 }
 
-TEST(RenderBatches, OrdersKeptFromFrameToFrameMatchAFreshSort)
+// Batches kept from frame to frame answer each frame as fresh ones do.
+template <typename Frames, typename Answer>
+void ExpectKeptOrdersMatchFreshOnes(const Frames& frames, Answer answer)
 {
     RenderBatches kept;
     std::vector<CodedObject> keptObjects;
     std::vector<CodedObject> freshObjects;
-    for (const FrameItems& frame : kFrames) {
+    for (const auto& frame : frames) {
         RenderBatches fresh;
-        EXPECT_EQ(SortedFrame(kept, frame, keptObjects), SortedFrame(fresh, frame, freshObjects)) << frame.change;
+        EXPECT_EQ(answer(kept, frame, keptObjects), answer(fresh, frame, freshObjects)) << frame.change;
     }
+}
+
+TEST(RenderBatches, OrdersKeptFromFrameToFrameMatchAFreshSort)
+{
+    ExpectKeptOrdersMatchFreshOnes(kFrames, SortedFrame);
 }
 
 // The render pass draws through DrawingOrder, its items left in filing
@@ -345,33 +360,14 @@ std::vector<std::string> DrawingOrderOf(RenderBatches& batches, const OrderedFra
 {
     objects.clear();
     objects.reserve(frame.first.size() + frame.second.size() + 4);
-    const auto fileLayer = [&](int32_t drawOrder, const std::vector<Filed>& filed) {
-        objects.emplace_back(RenderClass::kCamera, "camera");
-        RenderItem cameraItem = Item(objects.back(), drawOrder);
-        cameraItem.worldTransform.At(3, 2) = frame.cameraZ;
-        batches.File(cameraItem);
-        for (const Filed& item : filed) {
-            objects.emplace_back(item.code, item.name);
-            batches.File(Item(objects.back(), drawOrder, item.z, item.transparent));
-        }
-        objects.emplace_back(RenderClass::kLayer, "layer");
-        batches.File(Item(objects.back(), drawOrder));
-    };
-    fileLayer(frame.firstLayer, frame.first);
-    fileLayer(frame.secondLayer, frame.second);
+    FileLayer(batches, objects, frame.firstLayer, frame.cameraZ, frame.first);
+    FileLayer(batches, objects, frame.secondLayer, frame.cameraZ, frame.second);
     return LayerNamesInDrawingOrder(batches);
 }
 
 TEST(RenderBatches, DrawingOrdersKeptFromFrameToFrameMatchAFreshSort)
 {
-    RenderBatches kept;
-    std::vector<CodedObject> keptObjects;
-    std::vector<CodedObject> freshObjects;
-    for (const OrderedFrame& frame : kOrderedFrames) {
-        RenderBatches fresh;
-        EXPECT_EQ(DrawingOrderOf(kept, frame, keptObjects), DrawingOrderOf(fresh, frame, freshObjects))
-            << frame.change;
-    }
+    ExpectKeptOrdersMatchFreshOnes(kOrderedFrames, DrawingOrderOf);
 }
 
 
@@ -388,16 +384,7 @@ TEST(RenderBatches, EntriesMovedByTheirLayersOrSortedAgainKeepTheirItemsOrder)
         objects.reserve(10);
         RenderBatches batches;
         const auto fileLayer = [&](int32_t drawOrder, const std::vector<Filed>& filed) {
-            objects.emplace_back(RenderClass::kCamera, "camera");
-            RenderItem cameraItem = Item(objects.back(), drawOrder);
-            cameraItem.worldTransform.At(3, 2) = 10.0f;
-            batches.File(cameraItem);
-            for (const Filed& item : filed) {
-                objects.emplace_back(item.code, item.name);
-                batches.File(Item(objects.back(), drawOrder, item.z, item.transparent));
-            }
-            objects.emplace_back(RenderClass::kLayer, "layer");
-            batches.File(Item(objects.back(), drawOrder));
+            FileLayer(batches, objects, drawOrder, 10.0f, filed);
         };
         if (filedBackwards) {
             fileLayer(2, second);
