@@ -27,28 +27,29 @@ bash scripts/setup.sh
 # X servers for the window tests of this run, each test on one of its own.
 start_x11_screens "$jobs" "$screens_spec"
 
-echo "=== asan: configure and build (tests and fuzz targets)"
+echo "=== asan: configure and build (tests and fuzz targets) (at ${SECONDS} s)"
 cmake --preset asan --fresh -DTUVIK_X11_SCREENS=ON >/dev/null
 cmake --build --preset asan -j "$jobs"
-echo "=== asan: tests"
+echo "=== asan: tests (at ${SECONDS} s)"
 # The asan preset runs with intercept_tls_get_addr=0: the leak checker of
 # clang 14 misreads glibc 2.36's dynamic TLS vector once many libraries with
 # TLS are loaded (SpiderMonkey, Mesa, SDL) and crashes at exit.
 ctest --preset asan -j "$jobs" --resource-spec-file "$screens_spec" | tee -a "$summary"
 
-echo "=== tsan: configure, build and the threaded tests"
+echo "=== tsan: configure, build and the threaded tests (at ${SECONDS} s)"
 # Only the test programs that hold threaded tests (suites named Threaded...).
 cmake --preset tsan --fresh -DTUVIK_X11_SCREENS=ON >/dev/null
 cmake --build --preset tsan -j "$jobs" --target $(tsan_targets)
 ctest --preset tsan -j "$jobs" --resource-spec-file "$screens_spec" -R Threaded | tee -a "$summary"
 
-echo "=== fuzz: replay (targets of the asan build)"
+echo "=== fuzz: replay (targets of the asan build) (at ${SECONDS} s)"
 TUVIK_FUZZ_BUILD=build/asan bash scripts/fuzz.sh replay
 
-echo "=== release: gcc build of the programs, libraries and benchmarks"
+echo "=== release: gcc build of the programs, libraries and benchmarks (at ${SECONDS} s)"
 cmake --preset release --fresh >/dev/null
 cmake --build --preset release -j "$jobs"
 
+echo "=== done (at ${SECONDS} s)"
 # One closing line over every ctest run above.
 awk '/tests passed, [0-9]+ tests failed out of/ { failed += $4; total += $NF }
      END { printf "suite: %d passed, %d failed\n", total - failed, failed }' "$summary"
