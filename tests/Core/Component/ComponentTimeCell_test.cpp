@@ -11,6 +11,7 @@
 #include "Core/VirtualAssets/LightPublishable.h"
 #include "Core/VirtualAssets/TimeFastTree.h"
 #include "tests/support/MakeComponent.h"
+#include "tests/support/TwinFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -132,10 +133,7 @@ struct Twin {
 };
 
 // Between frames, a change made to both twins, or nothing.
-struct Change {
-    int32_t time;
-    std::function<void(Twin&)> change;
-};
+using Change = TwinStep<Twin>;
 
 TEST(ComponentTimeCell, AFlatUpdateLeavesWhatTheRecursiveWalkLeaves)
 {
@@ -181,19 +179,7 @@ TEST(ComponentTimeCell, AFlatUpdateLeavesWhatTheRecursiveWalkLeaves)
         {1310, {}},
     };
     std::vector<bool> aActive;
-    for (const Change& step : changes) {
-        SCOPED_TRACE(step.time);
-        if (step.change) {
-            step.change(flat);
-            step.change(live);
-        }
-        // What a script reads back before the frame is what it wrote.
-        EXPECT_EQ(flat.State(), live.State());
-        flat.Frame(step.time);
-        live.Frame(step.time);
-        EXPECT_EQ(flat.State(), live.State());
-        aActive.push_back(flat.a.GetTimeAspect().GetFlag());
-    }
+    ExpectTwinsAgree(flat, live, changes, [&](Twin& t) { aActive.push_back(t.a.GetTimeAspect().GetFlag()); });
     EXPECT_TRUE(flat.a.GetTimeAspect().IsInSlot());
     EXPECT_FALSE(live.a.GetTimeAspect().IsInSlot());
     // a's window opened, closed and (after the root's jump back) opened.

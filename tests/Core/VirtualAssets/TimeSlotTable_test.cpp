@@ -4,6 +4,7 @@
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/TimeFastTree.h"
 #include "tests/support/FakePresentation.h"
+#include "tests/support/TwinFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -79,11 +80,8 @@ struct Twin {
     VAsset* other = nullptr;
 };
 
-// Between frames, a script-like change to one twin, or nothing.
-struct Step {
-    int32_t time;
-    std::function<void(Twin&)> change;
-};
+// Between frames, a script-like change made to both twins, or nothing.
+using Step = TwinStep<Twin>;
 } // namespace
 
 TEST(TimeSlotTableTest, ChangesBetweenFramesReachTheNextFrameAsInTheRecursiveWalk)
@@ -125,18 +123,7 @@ TEST(TimeSlotTableTest, ChangesBetweenFramesReachTheNextFrameAsInTheRecursiveWal
         {960, [](Twin& t) { t.root->GetTimeAspect().SetClock(1200); }},
         {970, {}},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.time);
-        if (step.change) {
-            step.change(flat);
-            step.change(live);
-        }
-        // What a script reads back before the frame is what it wrote.
-        EXPECT_EQ(flat.State(), live.State());
-        flat.Frame(step.time);
-        live.Frame(step.time);
-        EXPECT_EQ(flat.State(), live.State());
-    }
+    ExpectTwinsAgree(flat, live, steps);
     // The flat twin's nodes were stepped from slots, the other's never; the
     // changes made the windows open and close.
     EXPECT_TRUE(flat.model->GetTimeAspect().IsInSlot());
