@@ -167,8 +167,15 @@ void CanonicalFormBuilder::Index(CFBase& node)
         if (const Guid* id = KeyOf<kDataKindGuid>(node, kAttrObjectId))
             nodesById_.Insert(*id, &node);
         Guid owner;
-        if (FindOwner(node, owner))
-            usersByOwner_.emplace(owner, &node);
+        if (FindOwner(node, owner)) {
+            const size_t added = users_.size();
+            users_.push_back({&node, kNoUser});
+            if (!usersByOwner_.Insert(owner, {added, added})) {
+                UserChain& chain = *usersByOwner_.Find(owner);
+                users_[chain.last].next = added;
+                chain.last = added;
+            }
+        }
     }
 }
 
@@ -184,9 +191,9 @@ std::vector<CFBase*> CanonicalFormBuilder::GetItemsOfType(int32_t typeCode) cons
 std::vector<CFBase*> CanonicalFormBuilder::GetUsersOf(const Guid& owner) const
 {
     std::vector<CFBase*> users;
-    const auto [first, last] = usersByOwner_.equal_range(owner);
-    for (auto entry = first; entry != last; ++entry)
-        users.push_back(entry->second);
+    const UserChain* chain = usersByOwner_.Find(owner);
+    for (size_t at = chain ? chain->first : kNoUser; at != kNoUser; at = users_[at].next)
+        users.push_back(users_[at].node);
     return users;
 }
 

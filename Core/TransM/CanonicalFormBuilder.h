@@ -48,13 +48,26 @@ private:
     // The id of the object whose data the node uses, if any.
     bool FindOwner(CFBase& node, Guid& owner) const;
 
+    // The users of one owner's data, chained through `users_` in closing
+    // order: a hashed look-up per object, whatever the count.
+    static constexpr size_t kNoUser = static_cast<size_t>(-1);
+    struct UserChain {
+        size_t first;
+        size_t last;
+    };
+    struct UserLink {
+        CFBase* node;
+        size_t next;
+    };
+
     std::unique_ptr<CanonicalForm>& formSlot_;
     std::vector<std::unique_ptr<CFBase>> detached_;
     CFBase* current_ = nullptr;
     std::deque<OpenProperty> openProperties_;
     std::deque<CFBase*> openElements_;
     std::multimap<int32_t, CFBase*> itemsByType_;
-    std::multimap<Guid, CFBase*> usersByOwner_;
+    GuidTable<UserChain> usersByOwner_;
+    std::vector<UserLink> users_;
     GuidTable<CFBase*> nodesById_;
     const TagConverter& converter_;
     IProgressListener* progress_;

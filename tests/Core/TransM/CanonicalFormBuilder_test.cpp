@@ -120,6 +120,22 @@ TEST_F(BuilderFixture, IndexesOfClosedNodes)
     EXPECT_EQ(pending, 0);
 }
 
+TEST_F(BuilderFixture, UsersOfEachOwnerKeepTheirClosingOrderWhenInterleaved)
+{
+    const Guid x(7, 0, 0, 0), y(8, 0, 0, 0);
+    builder.StartElement(2504, 5);
+    CFBase* x1 = Object(nullptr, &x, nullptr);
+    CFBase* y1 = Object(nullptr, &y, nullptr);
+    CFBase* x2 = Object(nullptr, &x, nullptr);
+    CFBase* y2 = Object(nullptr, &y, nullptr);
+    CFBase* x3 = Object(nullptr, &x, nullptr);
+    builder.EndElement(2504);
+
+    EXPECT_EQ(builder.GetUsersOf(x), (std::vector<CFBase*>{x1, x2, x3}));
+    EXPECT_EQ(builder.GetUsersOf(y), (std::vector<CFBase*>{y1, y2}));
+    EXPECT_TRUE(builder.GetUsersOf(Guid(9, 0, 0, 0)).empty());
+}
+
 TEST(CanonicalFormBuilderFromFile, AnnouncedChildrenThatNeverCameStayPending)
 {
     PresentationFileBuilder file(Ids::Table);
