@@ -20,7 +20,6 @@
 // `bare_allocs_per_frame`, are 0 for that reason).
 #include "bench/AllocationCounter.h"
 #include "bench/BoxScene.h"
-#include "bench/HeapThresholds.h"
 #include "bench/InterleavedRuns.h"
 #include "Core/Render2/GLExtensionProbe.h"
 #include "Core/Utility/Rect.h"
@@ -268,9 +267,9 @@ void BM_FrameVsBareGL(benchmark::State& state)
 // process the C allocator's thresholds are still low, so it hands that
 // memory back to the system and faults it in anew each frame (about a
 // hundred brk calls a frame at 10,000 boxes), which made single runs four
-// to six times slower than the same frames later in the process; pinning
-// the thresholds (PinHeapThresholds) keeps every run in the one steady
-// state.
+// to six times slower than the same frames later in the process. The
+// engine's start-up fixes the thresholds (KeepFreedHeapForReuse), as it
+// does in the player, so every run meets the one steady state.
 
 template <typename Side>
 void RunAlone(benchmark::State& state, Side& side)
@@ -289,7 +288,6 @@ void RunAlone(benchmark::State& state, Side& side)
 void BM_EngineFrameAlone(benchmark::State& state)
 {
     UseSoftwareRendering();
-    PinHeapThresholds();
     Stage stage(static_cast<int32_t>(state.range(0)));
     RunAlone(state, stage);
 }
@@ -297,7 +295,6 @@ void BM_EngineFrameAlone(benchmark::State& state)
 void BM_BareGLFrameAlone(benchmark::State& state)
 {
     UseSoftwareRendering();
-    PinHeapThresholds();
     // The engine's probe says whether the reference draws from buffer
     // objects, as in the paired run.
     Stage stage(1);

@@ -1,6 +1,6 @@
 #include "bench/PeakMemory.h"
 
-#include <malloc.h>
+#include "Platform/System/HeapReuse.h"
 
 #include <fstream>
 #include <string>
@@ -29,7 +29,7 @@ bool PeakMemory::Reset()
 {
     // Memory freed before the work but kept by the allocator would be
     // reused by it and hide part of its growth.
-    malloc_trim(0);
+    ReturnFreeHeapPages();
     // "5" sets the peak back to the memory resident now.
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5" << std::flush;

@@ -7,15 +7,13 @@
 // per-component figure that climbs with the argument. The flat list's
 // growth from 1,000 to 100,000 components is measured on its own
 // (`load_growth`, with `load_us_per_component` at 100,000), again with the
-// heap kept steady and with it handed back before each load (`steady_` and
-// `cold_` counters), and beside the same list with ids aimed at one hash
-// slot (`aimed_ids_vs_plain`). The
-// list's first frame, drawn on a headless GL context (Mesa llvmpipe)
-// without a script world, is timed apart: the load, the tick and the render
-// pass (`seconds_to_first_frame`, `load_seconds`, `tick_seconds`,
+// heap handed back before each load (`cold_` counters), and beside the same
+// list with ids aimed at one hash slot (`aimed_ids_vs_plain`). The list's
+// first frame, drawn on a headless GL context (Mesa llvmpipe) without a
+// script world, is timed apart: the load, the tick and the render pass
+// (`seconds_to_first_frame`, `load_seconds`, `tick_seconds`,
 // `render_seconds`).
 #include "bench/AllocationCounter.h"
-#include "bench/HeapThresholds.h"
 #include "bench/InterleavedRuns.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Presentation/PresentationManager.h"
@@ -23,6 +21,7 @@
 #include "Core/Utility/Rect.h"
 #include "IO/BufferedMemoryReader.h"
 #include "IO/DataInputStream.h"
+#include "Platform/System/HeapReuse.h"
 #include "samples/SilentEnvironment.h"
 #include "tests/support/GuidHalves.h"
 #include "tests/support/HostileFiles.h"
@@ -199,10 +198,10 @@ void ReportGrowth(benchmark::State& state, const std::string& prefix, const Grow
 // 1,000: 1.0 when the load is linear. `allocs_per_component` counts the
 // heap allocations of one load of the large list, per component, and
 // `faults_per_component` the pages it touched fresh (minor page faults),
-// per component: most of what grows with the count. The allocator runs as
-// it does by default, so a large load finds its memory still in the
-// process or faults it in again depending on what the turns before it
-// freed (BM_FlatListGrowthHeapStates takes the two states apart).
+// per component. The heap keeps freed memory for the next load, as the
+// engine's start-up sets it in the player, so a large load finds the memory
+// the turns before it freed still in the process (BM_FlatListGrowthColdHeap
+// measures loads that fault all their memory in).
 void BM_FlatListGrowth(benchmark::State& state)
 {
     const std::vector<uint8_t> small = hostile::Siblings(kSmallList);
@@ -219,24 +218,18 @@ void BM_FlatListGrowth(benchmark::State& state)
     state.counters["faults_per_component"] = static_cast<double>(footprint.minorFaults) / count;
 }
 
-// The same turns in two known heap states: `steady_` with the allocator's
-// thresholds pinned, so every load finds the memory earlier loads freed
-// still in the process (the load's own work), and `cold_` with every free
-// page handed back to the system before each timed load, so every load
-// faults in all the memory it takes, as the first load of a process does.
-// Registered last: the pinned thresholds stay for the rest of the program.
-void BM_FlatListGrowthHeapStates(benchmark::State& state)
+// The same turns with every free page handed back to the system before
+// each timed load (`cold_` counters), so every load faults in all the
+// memory it takes, as the first load of a process does.
+void BM_FlatListGrowthColdHeap(benchmark::State& state)
 {
     const std::vector<uint8_t> small = hostile::Siblings(kSmallList);
     const std::vector<uint8_t> large = hostile::Siblings(kLargeList);
-    PinHeapThresholds();
-    GrowthMedians steady, cold;
+    GrowthMedians cold;
     for (auto _ : state) {
-        steady = GrowthTurns(small, large);
         cold = GrowthTurns(small, large, ReturnFreeHeapPages);
-        state.SetIterationTime(steady.large.wallSeconds);
+        state.SetIterationTime(cold.large.wallSeconds);
     }
-    ReportGrowth(state, "steady_", steady);
     ReportGrowth(state, "cold_", cold);
 }
 
@@ -365,4 +358,4 @@ BENCHMARK(BM_TimeChain)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::
 BENCHMARK(BM_SharedBehaviors)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AimedIds)->Arg(20000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TemplateDiamond)->Arg(10)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FlatListGrowthHeapStates)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlatListGrowthColdHeap)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include "Core/UCXLib/CoordinatorAssetCoder.h"
 #include "Core/UCXLib/InterpreterRegistry.h"
 #include "Core/UCXLib/UCXCoordinator.h"
+#include "Platform/System/HeapReuse.h"
 
 #include <mutex>
 
@@ -13,6 +14,7 @@ void StartEngine()
 {
     static std::once_flag started;
     std::call_once(started, [] {
+        KeepFreedHeapForReuse();
         RegisterBuiltInInterpreters(InterpreterRegistry::Instance());
         // The coordinator registers the built-in registry when it is made;
         // registering it again covers a coordinator made before the rows
