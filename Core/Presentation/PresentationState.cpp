@@ -27,22 +27,48 @@ const Guid& Remapped(const Remap& remap, const Guid& id)
 }
 
 // How far ahead of the link being made the loop asks for the child's table
-// slot, and then for the child itself: a long list's look-ups land all
-// over a large table and the heap, and so overlap instead of waiting one
-// after another.
+// slot, then for the child itself and its places in the parents' child
+// sets, then for its data object: a long list's look-ups land all over a
+// large table and the heap, and so overlap instead of waiting one after
+// another.
 constexpr size_t kSlotLookahead = 16;
 constexpr size_t kAssetLookahead = 8;
+constexpr size_t kDataLookahead = 4;
 
-void PrefetchLinkChild(const VAssetMediator& mediator, const std::vector<ObjectLinkRecord>& links, size_t at)
+void PrefetchLinkChild(const VAssetMediator& mediator, const TimeContextRecord& context, size_t at)
 {
+    const std::vector<ObjectLinkRecord>& links = context.links;
     if (at + kSlotLookahead < links.size())
         mediator.PrefetchAsset(links[at + kSlotLookahead].childId);
     if (at + kAssetLookahead < links.size()) {
-        if (VAsset* child = mediator.FindAsset(links[at + kAssetLookahead].childId)) {
-            PrefetchLines<2>(&child->GetAssetNode());
-            PrefetchLines<2>(&child->GetTimeAspect());
+        const ObjectLinkRecord& link = links[at + kAssetLookahead];
+        if (VAsset* child = mediator.FindAsset(link.childId)) {
+            PrefetchObject(child);
+            mediator.PrefetchLink(context.contextId, link.parentId, *child);
         }
     }
+    if (at + kDataLookahead < links.size()) {
+        if (VAsset* child = mediator.FindAsset(links[at + kDataLookahead].childId))
+            PrefetchLines<2>(child->GetPublishable());
+    }
+}
+
+// Links in a run this long to one parent make room for their children
+// first; shorter runs leave it to the lists' own growth.
+constexpr size_t kReservedRun = 64;
+
+// Room below the parent of the links from `at` on for the run of them
+// that share it (a list's siblings come one after another); the run's end.
+size_t ReserveForRun(VAssetMediator& mediator, const Remap& remap, const std::vector<ObjectLinkRecord>& links,
+                     size_t at)
+{
+    const Guid& parent = links[at].parentId;
+    size_t end = at + 1;
+    while (end < links.size() && links[end].parentId == parent)
+        ++end;
+    if (end - at >= kReservedRun)
+        mediator.ReserveChildren(Remapped(remap, parent), end - at);
+    return end;
 }
 
 // Inactive without unlinking: the tree is about to be dropped as a whole.
@@ -102,6 +128,7 @@ Guid* CPresentation::MergeState(Guid* out, const TimeContextMap& contexts, const
         for (const auto& [objectKey, object] : context.objects) {
             if (ahead != context.objects.end()) {
                 mediator_.PrefetchAsset(ahead->second.objectId);
+                ahead->second.snapshot.PrefetchValues();
                 ++ahead;
             }
             const bool isRoot = object.objectId == root;
@@ -141,9 +168,14 @@ Guid* CPresentation::MergeState(Guid* out, const TimeContextMap& contexts, const
         }
     }
     for (const auto& [key, context] : contexts) {
+        if (context.links.size() >= kReservedRun)
+            mediator_.ReserveTimeChildren(context.contextId, context.links.size());
+        size_t runEnd = 0;
         for (size_t at = 0; at < context.links.size(); ++at) {
-            PrefetchLinkChild(mediator_, context.links, at);
+            PrefetchLinkChild(mediator_, context, at);
             const ObjectLinkRecord& link = context.links[at];
+            if (at == runEnd)
+                runEnd = ReserveForRun(mediator_, remap, context.links, at);
             const Guid child = link.childId;
             Guid parent = link.parentId;
             Guid contextId = context.contextId;

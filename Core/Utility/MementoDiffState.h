@@ -38,6 +38,13 @@ public:
         for (const auto& [id, value] : values_)
             visit(id, value);
     }
+    // A hint that the values are about to be read: asks for the start of
+    // their list.
+    void PrefetchValues() const noexcept
+    {
+        if (!values_.empty())
+            __builtin_prefetch(values_.data());
+    }
     template <typename Visit>
     void ForEachParameter(Visit&& visit) const
     {

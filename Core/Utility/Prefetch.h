@@ -14,3 +14,10 @@ inline void PrefetchLines(const void* object) noexcept
     for (size_t line = 0; line < Lines; ++line)
         __builtin_prefetch(bytes + line * 64);
 }
+
+// Every line of the object, wherever its start falls in a line.
+template <typename T>
+inline void PrefetchObject(const T* object) noexcept
+{
+    PrefetchLines<(sizeof(T) + 63) / 64 + 1>(object);
+}

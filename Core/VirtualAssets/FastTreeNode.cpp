@@ -37,7 +37,16 @@ void FastTreeNode::Reset()
 void FastTreeNode::UnindexChild(const FastTreeNode* node)
 {
     if (childIndex_)
-        childIndex_->erase(node);
+        childIndex_->Erase(node);
+}
+
+void FastTreeNode::IndexChildren(size_t room)
+{
+    auto index = std::make_unique<PointerSet>();
+    index->Reserve(std::max(room, children_.size()));
+    for (const FastTreeNode* child : children_)
+        index->Insert(child);
+    childIndex_ = std::move(index);
 }
 
 void FastTreeNode::AddParent(FastTreeNode* node)
@@ -87,18 +96,33 @@ void FastTreeNode::ListChildAt(std::vector<FastTreeNode*>::iterator at, FastTree
             RaiseNodeFault(__LINE__);
         children_.insert(at, node);
         if (children_.size() >= kIndexedChildren)
-            childIndex_ = std::make_unique<std::unordered_set<const FastTreeNode*>>(children_.begin(), children_.end());
+            IndexChildren(children_.size());
         return;
     }
     // A wide node checks and indexes the child in one probe of its set.
-    if (!childIndex_->insert(node).second)
+    if (!childIndex_->Insert(node))
         RaiseNodeFault(__LINE__);
     try {
         children_.insert(at, node);
     } catch (...) {
-        childIndex_->erase(node);
+        childIndex_->Erase(node);
         throw;
     }
+}
+
+void FastTreeNode::ReserveChildren(size_t count)
+{
+    // Growth stays geometric, so that many small reservations cost no more
+    // than the adds alone.
+    const size_t total = children_.size() + count;
+    if (total > children_.capacity())
+        children_.reserve(std::max(total, 2 * children_.capacity()));
+    if (total < kIndexedChildren)
+        return;
+    if (!childIndex_)
+        IndexChildren(total);
+    else
+        childIndex_->Reserve(total);
 }
 
 void FastTreeNode::InsertChildSorted(FastTreeNode* node)
@@ -125,7 +149,7 @@ FastTreeNode* FastTreeNode::GetChild(int32_t index) const
 bool FastTreeNode::HasChild(const FastTreeNode* node) const
 {
     if (childIndex_)
-        return childIndex_->count(node) != 0;
+        return childIndex_->Contains(node);
     return std::find(children_.begin(), children_.end(), node) != children_.end();
 }
 

@@ -2,10 +2,11 @@
 // A node of the trees the virtual assets stand in: ordered parents and
 // children (not owned, compared by identity), a flag and a sort key. The
 // base operations change one side of a link only, except the two clears.
+#include "Core/Utility/PointerSet.h"
+
 #include <cstdint>
 #include <cstddef>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 class VTimeAspect;
@@ -29,6 +30,13 @@ public:
     virtual void AddChild(FastTreeNode* node);
     virtual FastTreeNode* GetChild(int32_t index) const;
     virtual bool HasChild(const FastTreeNode* node) const;
+    // A hint that `node` is about to be looked up among the children or
+    // added to them: a wide node asks for its place in the child set.
+    void PrefetchChildIndex(const FastTreeNode* node) const noexcept
+    {
+        if (childIndex_)
+            childIndex_->Prefetch(node);
+    }
     virtual int32_t GetChildCount() const { return static_cast<int32_t>(children_.size()); }
     virtual void RemoveChildAt(int32_t index);
     virtual void RemoveChild(FastTreeNode* node);
@@ -42,6 +50,9 @@ public:
     // AddChild at the place a stable sort of sorted children would give it:
     // the same order as AddChild then SortChildren, in logarithmic time.
     void InsertChildSorted(FastTreeNode* node);
+    // Room for `count` more children, so that adding them moves no list or
+    // index; the caller passes a count of children it really holds.
+    void ReserveChildren(size_t count);
 
     // Whether `node` is this node or lies above it through first parents:
     // linking it below this node would close a cycle. A chain of first
@@ -61,6 +72,8 @@ private:
     // raising when it is a child already; the list and the set stay as
     // they were when either throws.
     void ListChildAt(std::vector<FastTreeNode*>::iterator at, FastTreeNode* node);
+    // The wide node's set, made from the children listed now.
+    void IndexChildren(size_t room);
     void UnindexChild(const FastTreeNode* node);
 
     bool flag_ = false;
@@ -68,5 +81,5 @@ private:
     std::vector<FastTreeNode*> children_;
     // Wide nodes answer HasChild from a set: a file can put any number of
     // siblings under one parent.
-    std::unique_ptr<std::unordered_set<const FastTreeNode*>> childIndex_;
+    std::unique_ptr<PointerSet> childIndex_;
 };

@@ -191,6 +191,19 @@ void VAssetMediator::LinkChildToParent(const Guid& parentId, const Guid& childId
     }
 }
 
+void VAssetMediator::ReserveChildren(const Guid& parentId, size_t count)
+{
+    if (VAsset* parent = FindAsset(parentId))
+        parent->GetAssetNode().ReserveChildren(count);
+}
+
+void VAssetMediator::ReserveTimeChildren(const Guid& contextId, size_t count)
+{
+    const Guid* ownerId = timeLinks_.Find(contextId);
+    if (VAsset* owner = ownerId ? FindAsset(*ownerId) : nullptr)
+        owner->GetTimeAspect().ReserveChildren(count);
+}
+
 void VAssetMediator::AddTimeLink(const Guid& contextId, const Guid& instanceId)
 {
     timeLinks_.Insert(contextId, instanceId);
@@ -213,6 +226,16 @@ void VAssetMediator::ApplyTimeLink(const Guid& contextId, const Guid& childId, i
     childTime.SetStart(start);
     childTime.SetDuration(duration);
     owner->GetTimeAspect().AttachTimeChild(&childTime);
+}
+
+void VAssetMediator::PrefetchLink(const Guid& contextId, const Guid& parentId, VAsset& child) const noexcept
+{
+    if (VAsset* parent = FindAsset(parentId))
+        parent->GetAssetNode().PrefetchChildIndex(&child.GetAssetNode());
+    if (const Guid* ownerId = timeLinks_.Find(contextId)) {
+        if (VAsset* owner = FindAsset(*ownerId))
+            owner->GetTimeAspect().PrefetchChildIndex(&child.GetTimeAspect());
+    }
 }
 
 void VAssetMediator::RegisterSubtree(VAsset* asset)

@@ -31,6 +31,11 @@ public:
     // Room for `count` more assets: a load that knows how many it makes
     // registers them without the table moving its entries on the way.
     void ReserveAssets(size_t count) { assets_.Reserve(assets_.Size() + count); }
+    // Room for `count` more children below the asset, and below the time
+    // owner of the context, so that a long list of links moves no child
+    // list; counts of links really read.
+    void ReserveChildren(const Guid& parentId, size_t count);
+    void ReserveTimeChildren(const Guid& contextId, size_t count);
     // A hint that the id will be looked up soon.
     void PrefetchAsset(const Guid& id) const noexcept { assets_.Prefetch(id); }
     // An id already registered keeps its first asset.
@@ -60,6 +65,10 @@ public:
     void LinkChildToParent(const Guid& parentId, const Guid& childId);
     void AddTimeLink(const Guid& contextId, const Guid& instanceId);
     void ApplyTimeLink(const Guid& contextId, const Guid& childId, int32_t start, int32_t duration);
+    // A hint that the child is about to be linked under the parent and into
+    // the context's time owner: asks for the places the two links will
+    // read and write in the parents' child sets.
+    void PrefetchLink(const Guid& contextId, const Guid& parentId, VAsset& child) const noexcept;
     void RegisterSubtree(VAsset* asset);
     // Deletes every registered asset.
     void Clear();

@@ -157,6 +157,32 @@ TEST(FastTreeNodeTest, WideNodesFindAndForgetChildren)
     EXPECT_FALSE(parent.HasChild(&nodes[50]));
 }
 
+TEST(FastTreeNodeTest, RoomMadeForChildrenKeepsTheOnesAlreadyThere)
+{
+    // Making room for many children indexes the few already listed: each
+    // must still be found, and refused a second time.
+    std::deque<KeyedNode> nodes(100);
+    KeyedNode parent;
+    for (size_t i = 0; i < 5; ++i)
+        parent.AddChild(&nodes[i]);
+    parent.ReserveChildren(95);
+    EXPECT_TRUE(RaisesQVException([&] { parent.AddChild(&nodes[3]); }, kNodeFault,
+                                  u"Core\\VirtualAssets\\FastTreeNode"));
+    for (size_t i = 5; i < nodes.size(); ++i)
+        parent.AddChild(&nodes[i]);
+    // Small reservations after that change nothing but the room.
+    for (int32_t i = 0; i < 10; ++i)
+        parent.ReserveChildren(1);
+    std::vector<FastTreeNode*> expected;
+    for (KeyedNode& node : nodes) {
+        EXPECT_TRUE(parent.HasChild(&node));
+        expected.push_back(&node);
+    }
+    EXPECT_EQ(ChildrenOf(parent), expected);
+    parent.RemoveChild(&nodes[2]);
+    EXPECT_FALSE(parent.HasChild(&nodes[2]));
+}
+
 TEST(FastTreeNodeTest, ChildrenThatWouldPassTheDepthLimitAreRefused)
 {
     // A chain of kMaxTreeDepth + 1 nodes: kMaxTreeDepth levels below its top.
