@@ -167,15 +167,8 @@ void CanonicalFormBuilder::Index(CFBase& node)
         if (const Guid* id = KeyOf<kDataKindGuid>(node, kAttrObjectId))
             nodesById_.Insert(*id, &node);
         Guid owner;
-        if (FindOwner(node, owner)) {
-            const size_t added = users_.size();
-            users_.push_back({&node, kNoUser});
-            if (!usersByOwner_.Insert(owner, {added, added})) {
-                UserChain& chain = *usersByOwner_.Find(owner);
-                users_[chain.last].next = added;
-                chain.last = added;
-            }
-        }
+        if (FindOwner(node, owner))
+            owned_.emplace_back(owner, &node);
     }
 }
 
@@ -188,8 +181,23 @@ std::vector<CFBase*> CanonicalFormBuilder::GetItemsOfType(int32_t typeCode) cons
     return items;
 }
 
+void CanonicalFormBuilder::IndexNewUsers() const
+{
+    usersByOwner_.Reserve(owned_.size());
+    for (size_t added = users_.size(); added < owned_.size(); ++added) {
+        const auto& [owner, node] = owned_[added];
+        users_.push_back({node, kNoUser});
+        if (!usersByOwner_.Insert(owner, {added, added})) {
+            UserChain& chain = *usersByOwner_.Find(owner);
+            users_[chain.last].next = added;
+            chain.last = added;
+        }
+    }
+}
+
 std::vector<CFBase*> CanonicalFormBuilder::GetUsersOf(const Guid& owner) const
 {
+    IndexNewUsers();
     std::vector<CFBase*> users;
     const UserChain* chain = usersByOwner_.Find(owner);
     for (size_t at = chain ? chain->first : kNoUser; at != kNoUser; at = users_[at].next)

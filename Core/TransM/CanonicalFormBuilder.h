@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TagConverter;
@@ -48,8 +49,13 @@ private:
     // The id of the object whose data the node uses, if any.
     bool FindOwner(CFBase& node, Guid& owner) const;
 
+    // Chains the users closed since the last call into the owner index.
+    void IndexNewUsers() const;
+
     // The users of one owner's data, chained through `users_` in closing
-    // order: a hashed look-up per object, whatever the count.
+    // order: a hashed look-up per object, whatever the count. Built from
+    // `owned_` when first asked for, so a file without behaviors never
+    // pays for it.
     static constexpr size_t kNoUser = static_cast<size_t>(-1);
     struct UserChain {
         size_t first;
@@ -66,8 +72,9 @@ private:
     std::deque<OpenProperty> openProperties_;
     std::deque<CFBase*> openElements_;
     std::multimap<int32_t, CFBase*> itemsByType_;
-    GuidTable<UserChain> usersByOwner_;
-    std::vector<UserLink> users_;
+    std::vector<std::pair<Guid, CFBase*>> owned_;
+    mutable GuidTable<UserChain> usersByOwner_;
+    mutable std::vector<UserLink> users_;
     GuidTable<CFBase*> nodesById_;
     const TagConverter& converter_;
     IProgressListener* progress_;

@@ -91,6 +91,7 @@ HRESULT Transmogrifier::Load(Stream* stream, LoadContext& context, const Guid* g
     budget_ = presentation_->GetBudget();
     components_ = 0;
     links_ = 0;
+    lastObjects_ = nullptr;
     stream_ = stream;
     guidA_ = guidA;
     guidB_ = guidB;
@@ -343,14 +344,19 @@ void Transmogrifier::ConvertObjectState(const Guid& contextId, CFBase& node)
     // The node is not read again: its values move into the record uncloned.
     record.snapshot = node.TakeAttributes();
     if (TimeContextRecord* context = FindContext(contextId, 1240)) {
-        // Files list a context's objects in id order: each goes on the end
+        // Files list a context's objects in id order (the root's id, the
+        // highest, may come first): each goes right after the one before
         // without a search; any other order still lands in place.
         ObjectStateMap& objects = context->objects;
         const Guid key = record.objectId;
-        if (objects.empty() || objects.rbegin()->first < key)
-            objects.emplace_hint(objects.end(), key, std::move(record));
+        const bool sameMap = lastObjects_ == &objects;
+        const auto after = sameMap ? std::next(lastObject_) : objects.end();
+        const bool pastBefore = sameMap ? lastObject_->first < key : objects.empty() || objects.rbegin()->first < key;
+        if (pastBefore && (after == objects.end() || key < after->first))
+            lastObject_ = objects.emplace_hint(after, key, std::move(record));
         else
-            objects.emplace(key, std::move(record));
+            lastObject_ = objects.emplace(key, std::move(record)).first;
+        lastObjects_ = &objects;
     }
 }
 

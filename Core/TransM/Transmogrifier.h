@@ -9,6 +9,7 @@
 #include "Core/TransM/ExportContext.h"
 #include "Core/TransM/IParseSink.h"
 #include "Core/TransM/TagConverter.h"
+#include "Core/TransM/TimeContextMap.h"
 #include "Core/Utility/Guid.h"
 #include "Core/Utility/PresentationLimits.h"
 
@@ -78,4 +79,8 @@ private:
     PresentationBudget budget_;
     uint32_t components_ = 0;
     uint32_t links_ = 0;
+    // The object this load placed last and the map it went into: the next
+    // object of a list in id order goes right after it.
+    ObjectStateMap* lastObjects_ = nullptr;
+    ObjectStateMap::iterator lastObject_;
 };

@@ -126,6 +126,8 @@ TEST_F(BuilderFixture, UsersOfEachOwnerKeepTheirClosingOrderWhenInterleaved)
     builder.StartElement(2504, 5);
     CFBase* x1 = Object(nullptr, &x, nullptr);
     CFBase* y1 = Object(nullptr, &y, nullptr);
+    // Asked for while the file is still being read: later users join.
+    EXPECT_EQ(builder.GetUsersOf(x), (std::vector<CFBase*>{x1}));
     CFBase* x2 = Object(nullptr, &x, nullptr);
     CFBase* y2 = Object(nullptr, &y, nullptr);
     CFBase* x3 = Object(nullptr, &x, nullptr);
