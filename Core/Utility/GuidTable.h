@@ -5,6 +5,7 @@
 // tables a load fills with an entry per component. The order of the
 // entries means nothing.
 #include "Core/Utility/Guid.h"
+#include "Core/Utility/LinearProbing.h"
 
 #include <cstddef>
 #include <optional>
@@ -45,22 +46,12 @@ public:
     // False when the id had no entry.
     bool Erase(const Guid& id) noexcept
     {
-        size_t hole = SlotOf(id);
+        const size_t hole = SlotOf(id);
         if (hole == kNone)
             return false;
         slots_[hole].reset();
         --size_;
-        // Moves back the entries after the hole that could not sit at their
-        // own place, so every entry stays reachable from its home slot.
-        for (size_t at = Next(hole); slots_[at]; at = Next(at)) {
-            const size_t home = Home(slots_[at]->first);
-            const bool reachable = hole <= at ? (home <= hole || home > at) : (home <= hole && home > at);
-            if (reachable) {
-                slots_[hole] = std::move(slots_[at]);
-                slots_[at].reset();
-                hole = at;
-            }
-        }
+        CloseProbeHole(slots_, hole, [this](const std::optional<Entry>& slot) { return Home(slot->first); });
         return true;
     }
 

@@ -1,5 +1,7 @@
 #include "Core/Utility/PointerSet.h"
 
+#include "Core/Utility/LinearProbing.h"
+
 namespace {
 constexpr size_t kFirstSlots = 64;
 }
@@ -46,22 +48,12 @@ bool PointerSet::Erase(const void* pointer) noexcept
     }
     if (size_ == 0)
         return false;
-    size_t hole = Probe(pointer);
+    const size_t hole = Probe(pointer);
     if (!slots_[hole])
         return false;
     slots_[hole] = nullptr;
     --size_;
-    // Moves back the entries after the hole that could not sit at their own
-    // place, so every entry stays reachable from its home slot.
-    for (size_t at = Next(hole); slots_[at]; at = Next(at)) {
-        const size_t home = Home(slots_[at]);
-        const bool reachable = hole <= at ? (home <= hole || home > at) : (home <= hole && home > at);
-        if (reachable) {
-            slots_[hole] = slots_[at];
-            slots_[at] = nullptr;
-            hole = at;
-        }
-    }
+    CloseProbeHole(slots_, hole, [this](const void* slot) { return Home(slot); });
     return true;
 }
 
