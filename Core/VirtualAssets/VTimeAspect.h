@@ -59,8 +59,8 @@ public:
     void UnbindComponentTime();
     bool ComponentTimeBound() const { return HasCellFlag(TimeSlotTable::kComponentTimeBound); }
     bool ComponentTimeDriven() const { return HasCellFlag(TimeSlotTable::kComponentTimeDriven); }
-    int32_t ComponentTime() const { return slotTable_ ? slotTable_->At(slot_).componentTime : componentTime_; }
-    void SetComponentTime(int32_t ms) { (slotTable_ ? slotTable_->At(slot_).componentTime : componentTime_) = ms; }
+    int32_t ComponentTime() const { return Held(&TimeSlotTable::Row::componentTime, componentTime_); }
+    void SetComponentTime(int32_t ms) { Held(&TimeSlotTable::Row::componentTime, componentTime_) = ms; }
 
     // Another object a frame's time step writes, or null: a hint for the
     // walk to load it early.
@@ -98,7 +98,7 @@ public:
     // time base follows its clock, which the host sets.
     int32_t OwnFrameTime(int32_t frameTime);
     virtual void OnFrame() = 0;
-    virtual int32_t GetClockTime() const { return slotTable_ ? slotTable_->At(slot_).clock : clockTime_; }
+    virtual int32_t GetClockTime() const { return Held(&TimeSlotTable::Row::clock, clockTime_); }
     virtual void SetParentTime(int32_t time) = 0;
     virtual void SetClock(int32_t time);
     virtual int32_t ComputeLocalTime(int32_t frameTime);
@@ -107,15 +107,9 @@ public:
     virtual void SetHasOwnTimeBase(bool own);
     virtual bool HasOwnTimeBase() const { return !timeBase_.IsEmpty(); }
     virtual int32_t GetStart() const { return StartValue(); }
-    virtual void SetStart(int32_t start)
-    {
-        (slotTable_ ? slotTable_->At(slot_).start : start_) = start < 0 ? 0 : start;
-    }
+    virtual void SetStart(int32_t start) { Held(&TimeSlotTable::Row::start, start_) = start < 0 ? 0 : start; }
     virtual int32_t GetDuration() const { return DurationValue(); }
-    virtual void SetDuration(int32_t duration)
-    {
-        (slotTable_ ? slotTable_->At(slot_).duration : duration_) = duration;
-    }
+    virtual void SetDuration(int32_t duration) { Held(&TimeSlotTable::Row::duration, duration_) = duration; }
     virtual void SetTimeMode(int32_t mode);
     virtual int32_t GetTimeMode() const { return timeMode_; }
     virtual void SetRepeat(bool repeat);
@@ -182,10 +176,18 @@ private:
     // The table takes the node's values into a row and hands them back.
     void EnterSlot(TimeSlotTable& table, size_t slot);
     void LeaveSlot();
-    // Where the values live now: the row, or the node's own fields.
-    int32_t StartValue() const { return slotTable_ ? slotTable_->At(slot_).start : start_; }
-    int32_t DurationValue() const { return slotTable_ ? slotTable_->At(slot_).duration : duration_; }
-    int32_t& ClockRef() { return slotTable_ ? slotTable_->At(slot_).clock : clockTime_; }
+    // Where a value lives now: its field of the row, or the node's own.
+    int32_t& Held(int32_t TimeSlotTable::Row::*inRow, int32_t& own)
+    {
+        return slotTable_ ? slotTable_->At(slot_).*inRow : own;
+    }
+    int32_t Held(int32_t TimeSlotTable::Row::*inRow, int32_t own) const
+    {
+        return slotTable_ ? slotTable_->At(slot_).*inRow : own;
+    }
+    int32_t StartValue() const { return Held(&TimeSlotTable::Row::start, start_); }
+    int32_t DurationValue() const { return Held(&TimeSlotTable::Row::duration, duration_); }
+    int32_t& ClockRef() { return Held(&TimeSlotTable::Row::clock, clockTime_); }
     bool HasCellFlag(uint8_t flag) const
     {
         return slotTable_ ? slotTable_->Has(slot_, flag) : (cellFlags_ & flag) != 0;
