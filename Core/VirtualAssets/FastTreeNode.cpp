@@ -132,11 +132,11 @@ void FastTreeNode::InsertChildSorted(FastTreeNode* node)
     // those go last without a search through the list.
     if (children_.empty() || children_.back()->GetSortKey() >= key) {
         ListChildAt(children_.end(), node);
-        return;
+    } else {
+        const auto at = std::partition_point(children_.begin(), children_.end(),
+                                             [key](const FastTreeNode* child) { return child->GetSortKey() >= key; });
+        ListChildAt(at, node);
     }
-    const auto at = std::partition_point(children_.begin(), children_.end(),
-                                         [key](const FastTreeNode* child) { return child->GetSortKey() >= key; });
-    ListChildAt(at, node);
     TreeShapeVersion::Bump();
 }
 

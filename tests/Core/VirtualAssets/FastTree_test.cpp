@@ -1,11 +1,15 @@
 #include "Core/VirtualAssets/FastTree.h"
 
 #include "Core/Utility/PresentationLimits.h"
+#include "Core/VirtualAssets/TreeShapeVersion.h"
 #include "tests/support/RaisesQVException.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <string>
+#include <utility>
 
 namespace {
 constexpr HRESULT kNodeFault = MakeHResult(0x800455F4);
@@ -124,6 +128,32 @@ TEST(FastTreeNodeTest, SortedInsertionMatchesAddingThenSorting)
                                           u"Core\\VirtualAssets\\FastTreeNode"));
             EXPECT_EQ(ChildrenOf(inserted), ChildrenOf(sorted)) << keys.size();
         }
+    }
+}
+
+// Walks flattened in an earlier shape are remade by the shape's version:
+// every change of a child list moves it, an append in order as well.
+TEST(FastTreeNodeTest, EveryChangeOfTheChildrenMovesTheShapeVersion)
+{
+    std::deque<KeyedNode> nodes;
+    KeyedNode parent;
+    const auto child = [&](int32_t key) {
+        nodes.emplace_back(key);
+        nodes.back().AddParent(&parent);
+        return &nodes.back();
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"added", [&] { parent.AddChild(child(5)); }},
+        {"inserted last in order", [&] { parent.InsertChildSorted(child(1)); }},
+        {"inserted before the others", [&] { parent.InsertChildSorted(child(9)); }},
+        {"removed by index", [&] { parent.RemoveChildAt(0); }},
+        {"removed", [&] { parent.RemoveChild(parent.GetChild(0)); }},
+        {"cleared", [&] { parent.ClearChildren(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        const uint64_t before = TreeShapeVersion::Current();
+        change();
+        EXPECT_GT(TreeShapeVersion::Current(), before) << name;
     }
 }
 
