@@ -30,10 +30,10 @@ std::atomic<int32_t> g_nextId{0};
 
 // How many slots ahead the update walk asks for the components it will reach.
 constexpr int32_t kReadAhead = 8;
-// The cache lines a data object as large as a material's (200 bytes, its
-// opacity last, which the material's finish reads) spans at the heap's
-// 16-byte alignment.
-constexpr size_t kDataObjectLines = 4;
+// The most lines the walk asks for of a component (a node reads seven) and
+// of its data object.
+using ComponentLines = LineRuns<4, 3>;
+using DataObjectLines = LineRuns<2, 2>;
 // The cache lines of a node's transform state, all of which its step reads.
 constexpr size_t kTransformStateLines = (sizeof(NodeTransformState) + 63) / 64;
 
@@ -225,8 +225,8 @@ void CAsset::WalkInOrder(FrameContext& frame, size_t base)
         }
         if (at + kReadAhead < count) {
             const SceneWalkOrder::Slot& ahead = slots[static_cast<size_t>(at + kReadAhead)];
-            PrefetchLines<6>(ahead.asset);
-            PrefetchLines<kDataObjectLines>(ahead.data);
+            ComponentLines::Ask(ahead.asset, ahead.componentTail);
+            DataObjectLines::Ask(ahead.data, ahead.dataTail);
             PrefetchLines<kTransformStateLines>(ahead.state);
         }
         if (at + kReadAhead / 2 < count)
@@ -260,11 +260,29 @@ void CAsset::WalkChildLists(FrameContext& frame, size_t base)
     }
 }
 
+namespace {
+
+SceneWalkOrder::Slot SlotOf(CAsset* asset, uint32_t key, uint32_t index)
+{
+    const CAsset::FrameExtent extent = asset->FrameReadExtent();
+    const Publishable* data = asset->GetPublishable();
+    return {asset,
+            0,
+            key,
+            index,
+            ComponentLines::TailOffset(asset, extent.component),
+            DataObjectLines::TailOffset(data, extent.data),
+            data,
+            nullptr};
+}
+
+} // namespace
+
 void CAsset::FlattenWalkOrder(SceneWalkOrder& order)
 {
     order.Restart(this);
     std::vector<SceneWalkOrder::Slot>& slots = order.Slots();
-    slots.push_back({this, 0, 0, 0, publishable_, nullptr});
+    slots.push_back(SlotOf(this, 0, 0));
     struct Open {
         CAsset* asset;
         uint32_t key;
@@ -280,9 +298,16 @@ void CAsset::FlattenWalkOrder(SceneWalkOrder& order)
             open.pop_back();
             continue;
         }
-        slots.push_back({child, 0, top.key, static_cast<uint32_t>(top.index - 1), child->GetPublishable(), nullptr});
+        slots.push_back(SlotOf(child, top.key, static_cast<uint32_t>(top.index - 1)));
         open.push_back({child, 0, 0, slots.size() - 1});
     }
+}
+
+CAsset::FrameExtent CAsset::FrameReadExtent() const
+{
+    // Six lines of the component and four of its data object, which cover
+    // what the steps of the kinds that say nothing more read.
+    return {6 * 64, 4 * 64};
 }
 
 CAsset* CAsset::NextChild(uint32_t& key, size_t& index) const

@@ -47,6 +47,14 @@ public:
     // Asks for what this component's update will read beyond itself and its
     // data object (a hint only: nothing changes).
     virtual void PrefetchFrameData() const {}
+    // How many bytes from its start of this component, and of its data
+    // object, the frame's step reads. The walk asks ahead for those lines and
+    // no others: a line asked for and never read holds up the ones that are.
+    struct FrameExtent {
+        uint16_t component;
+        uint16_t data;
+    };
+    virtual FrameExtent FrameReadExtent() const;
     virtual void OnParentActiveChanged(bool /*parentActive*/) {}
     virtual void OnActivationChanged(bool /*activated*/) {}
     virtual RenderObject* GetRenderObject() { return nullptr; }

@@ -113,6 +113,11 @@ bool CMaterial::Update(FrameContext& frame)
     return true;
 }
 
+CAsset::FrameExtent CMaterial::FrameReadExtent() const
+{
+    return {sizeof(CMaterial), sizeof(MaterialPublishable)};
+}
+
 void CMaterial::SortTextureLayers()
 {
     // Most materials have no layer or one: nothing to move, every frame.

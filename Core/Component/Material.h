@@ -39,6 +39,7 @@ public:
     void CopyFrom(const CAsset* other) override;
     bool Update(FrameContext& frame) override;
     void FinishUpdate(FrameContext& frame) override;
+    FrameExtent FrameReadExtent() const override;
     Publishable* CreatePublishable() override;
     void AddChild(IAssetComponent* child) override;
     void RemoveChild(IAssetComponent* child) override;

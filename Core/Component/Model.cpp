@@ -118,6 +118,11 @@ void CModel::PrefetchFrameData() const
     __builtin_prefetch(static_cast<const RenderObject*>(this));
 }
 
+CAsset::FrameExtent CModel::FrameReadExtent() const
+{
+    return {CNode::FrameReadExtent().component, static_cast<uint16_t>(sizeof(ModelPublishable))};
+}
+
 void CModel::AddChild(IAssetComponent* child)
 {
     if (CMaterial* material = AsMaterial(child))

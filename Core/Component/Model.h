@@ -27,6 +27,7 @@ public:
     bool Update(FrameContext& frame) override;
     void FinishUpdate(FrameContext& frame) override;
     void PrefetchFrameData() const override;
+    FrameExtent FrameReadExtent() const override;
     RenderObject* GetRenderObject() override { return this; }
     // Final: ModelData reads the node's data object as the model's.
     Publishable* CreatePublishable() final;

@@ -160,10 +160,17 @@ bool CNode::Update(FrameContext& frame)
     return true;
 }
 
+CAsset::FrameExtent CNode::FrameReadExtent() const
+{
+    // Every field of the node up to its unit opacity; the transform state
+    // kept after it is read only while no walk lists the node.
+    const auto* start = reinterpret_cast<const char*>(this);
+    const auto* end = reinterpret_cast<const char*>(&unitOpacity_ + 1);
+    return {static_cast<uint16_t>(end - start), CAsset::FrameReadExtent().data};
+}
+
 void CNode::PrefetchFrameData() const
 {
-    // The boxes the node's finish merges lie past what the walk asked for.
-    PrefetchLines<3>(&displayEntries_[0]);
     // The transform's inputs are shared values, each its own object.
     const NodeTransformState& state = TransformState();
     if (ValueObjectsKnown(state)) {

@@ -28,6 +28,7 @@ public:
     bool Update(FrameContext& frame) override;
     void FinishUpdate(FrameContext& frame) override;
     void PrefetchFrameData() const override;
+    FrameExtent FrameReadExtent() const override;
 
     // Answers whether the node was walked.
     virtual bool Traverse(PickContext& pick);

@@ -19,6 +19,10 @@ public:
         // The key of the parent's list holding it and its index there.
         uint32_t key;
         uint32_t index;
+        // Where the last lines its step reads of the component and of its
+        // data object start (LineRuns::TailOffset).
+        uint16_t componentTail;
+        uint16_t dataTail;
         // Its data object, which its step reads, to ask for early.
         const void* data;
         // A node's transform state in the frame's slot table, likewise;
