@@ -10,10 +10,10 @@
 
 namespace PrefetchDetail {
 
-// One hint a line, written out: GCC drops hints issued from a loop it
-// unrolls at -O2.
+// One hint a line, written out and always inlined: GCC finds a function
+// that only hints free of effects and drops calls to it it has not inlined.
 template <size_t... Line>
-inline void Lines(const char* bytes, std::index_sequence<Line...>) noexcept
+[[gnu::always_inline]] inline void Lines(const char* bytes, std::index_sequence<Line...>) noexcept
 {
     (__builtin_prefetch(bytes + Line * 64), ...);
 }
@@ -21,7 +21,7 @@ inline void Lines(const char* bytes, std::index_sequence<Line...>) noexcept
 } // namespace PrefetchDetail
 
 template <size_t Lines>
-inline void PrefetchLines(const void* object) noexcept
+[[gnu::always_inline]] inline void PrefetchLines(const void* object) noexcept
 {
     if (!object)
         return;
@@ -45,7 +45,7 @@ struct LineRuns {
         const size_t lines = ((reinterpret_cast<uintptr_t>(object) & 63) + bytes + 63) / 64;
         return lines > Head ? static_cast<uint16_t>((std::min(lines, Head + Tail) - Tail) * 64) : 0;
     }
-    static void Ask(const void* object, uint16_t tailOffset) noexcept
+    [[gnu::always_inline]] static void Ask(const void* object, uint16_t tailOffset) noexcept
     {
         if (!object)
             return;
@@ -56,7 +56,7 @@ struct LineRuns {
 
 // Every line of the object, wherever its start falls in a line.
 template <typename T>
-inline void PrefetchObject(const T* object) noexcept
+[[gnu::always_inline]] inline void PrefetchObject(const T* object) noexcept
 {
     PrefetchLines<(sizeof(T) + 63) / 64 + 1>(object);
 }
