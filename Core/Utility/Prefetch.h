@@ -10,8 +10,9 @@
 
 namespace PrefetchDetail {
 
-// One hint a line, written out and always inlined: GCC finds a function
-// that only hints free of effects and drops calls to it it has not inlined.
+// One hint a line, written out and always inlined: GCC takes a function
+// that only hints for one without effects and drops the calls to it that
+// it does not inline.
 template <size_t... Line>
 [[gnu::always_inline]] inline void Lines(const char* bytes, std::index_sequence<Line...>) noexcept
 {
