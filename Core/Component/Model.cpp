@@ -60,7 +60,17 @@ void CModel::Initialize(int32_t playerId, int32_t presentationId)
     modelPublishable_ = dynamic_cast<ModelPublishable*>(GetPublishable());
     if (!modelPublishable_)
         Raise(kSource, __LINE__);
-    buffer_->GetDefaultMaterial().Initialize(playerId, presentationId);
+    // A buffer asked for before now has a default material still to set up.
+    if (HasBuffer())
+        GetModelBuffer().GetDefaultMaterial().Initialize(playerId, presentationId);
+}
+
+QVSharedPtr<CModelBuffer> CModel::MakeOwnBuffer() const
+{
+    QVSharedPtr<CModelBuffer> buffer(new CModelBuffer);
+    if (GetPlayerId() != 0)
+        buffer->GetDefaultMaterial().Initialize(static_cast<int32_t>(GetPlayerId()), GetPresentationId());
+    return buffer;
 }
 
 ModelPublishable& CModel::ModelData() const
@@ -92,7 +102,7 @@ void CModel::Assign(const CModel& other)
     source_ = other.source_;
     if (modelPublishable_ && other.modelPublishable_)
         modelPublishable_->Assign(*other.modelPublishable_);
-    buffer_ = other.buffer_;
+    ShareBuffer(other);
     ModelDrawEpoch::Advance();
 }
 
@@ -133,12 +143,12 @@ void CModel::AddChild(IAssetComponent* child)
 void CModel::RemoveChild(IAssetComponent* child)
 {
     if (CMaterial* material = AsMaterial(child))
-        SetMeshEntry(material->GetSubsetIndex(), &buffer_->GetDefaultMaterial());
+        SetMeshEntry(material->GetSubsetIndex(), &GetModelBuffer().GetDefaultMaterial());
     CAsset::RemoveChild(child);
 }
 
-void CModel::GetSharedBufferGuid(Guid& guid) const { buffer_->GetGuid(guid); }
-void CModel::SetSharedBufferGuid(const Guid& guid) { buffer_->SetGuid(guid); }
+void CModel::GetSharedBufferGuid(Guid& guid) const { GetModelBuffer().GetGuid(guid); }
+void CModel::SetSharedBufferGuid(const Guid& guid) { GetModelBuffer().SetGuid(guid); }
 
 bool CModel::Traverse(PickContext& pick)
 {
@@ -154,7 +164,7 @@ bool CModel::Traverse(PickContext& pick)
     direction.Transform(toModel, false);
     if (!IntersectLineBox(origin, direction, GetDisplayEntry(0).box))
         return false;
-    const bool hit = buffer_->IntersectRay(pick, origin, direction);
+    const bool hit = GetModelBuffer().IntersectRay(pick, origin, direction);
     if (hit) {
         pick.hitPath.assign(pick.path.begin(), pick.path.end());
         pick.hitPath.push_back(this);
@@ -181,7 +191,7 @@ void CModel::SetOpacity(float percent) { ModelData().SetOpacity(percent); }
 
 void CModel::SwapGeometry(CModel& other)
 {
-    buffer_.Swap(other.buffer_);
+    SwapBuffers(other);
     std::swap(DisplayEntryAt(0).box, other.DisplayEntryAt(0).box);
     ModelDrawEpoch::Advance();
 }
@@ -255,7 +265,7 @@ void CModel::SetSmoothingGroups(int32_t count, const int32_t* masks)
 
 void CModel::AddSubset(CMaterial* material, int32_t firstTriangle, int32_t triangleCount)
 {
-    buffer_->AddSubset(material, firstTriangle, triangleCount);
+    GetModelBuffer().AddSubset(material, firstTriangle, triangleCount);
     if (material)
         AddChild(material);
 }
@@ -284,7 +294,7 @@ void CModel::SetSource(int32_t kindCode, int32_t size, const uint8_t* data)
 void CModel::BuildMesh()
 {
     std::vector<ShadeRun> runs;
-    for (const ModelSubset& subset : buffer_->GetSubsets())
+    for (const ModelSubset& subset : GetModelBuffer().GetSubsets())
         runs.push_back({subset.IndexCount / 3, ShadeTypeOf(subset.Material)});
     editMesh_.Build(runs);
     Commit();
@@ -295,10 +305,10 @@ void CModel::Commit()
     if (!hasRawMesh_) {
         const std::vector<ModelVertex> vertices = editMesh_.CommittedVertices();
         const std::vector<uint16_t> indices = editMesh_.CommittedIndices();
-        buffer_->SetMesh(static_cast<int32_t>(indices.size()), indices.data(), static_cast<int32_t>(vertices.size()),
+        GetModelBuffer().SetMesh(static_cast<int32_t>(indices.size()), indices.data(), static_cast<int32_t>(vertices.size()),
                          vertices.data());
     }
-    buffer_->SetSource(source_.KindCode, source_.Size(), source_.Data.data());
+    GetModelBuffer().SetSource(source_.KindCode, source_.Size(), source_.Data.data());
 }
 
 void CModel::CommitMesh(std::vector<ModelVertex> vertices, std::vector<uint16_t> indices)
@@ -307,8 +317,8 @@ void CModel::CommitMesh(std::vector<ModelVertex> vertices, std::vector<uint16_t>
     BoundingBox& bounds = DisplayEntryAt(0).box;
     for (const ModelVertex& vertex : vertices)
         bounds.Include(vertex.Position);
-    buffer_->TakeMesh(std::move(indices), std::move(vertices));
-    buffer_->SetSource(source_.KindCode, source_.Size(), source_.Data.data());
+    GetModelBuffer().TakeMesh(std::move(indices), std::move(vertices));
+    GetModelBuffer().SetSource(source_.KindCode, source_.Size(), source_.Data.data());
 }
 
 const ModelDrawRecord& CModel::CurrentDrawRecord() const

@@ -91,6 +91,7 @@ public:
     bool HasRawMesh() const noexcept { return hasRawMesh_; }
 
 private:
+    QVSharedPtr<CModelBuffer> MakeOwnBuffer() const override;
     ModelPublishable& ModelData() const;
     // The draw record, rewritten first when something it copies changed.
     const ModelDrawRecord& CurrentDrawRecord() const;

@@ -128,6 +128,51 @@ TEST(Model, AssignSharesTheBufferSoOneBuildShowsInBoth)
     EXPECT_TRUE(source->GetEditMesh().EditVertices.empty()) << "edit meshes are not shared";
 }
 
+TEST(Model, ACloneSharesTheOriginalsBufferAndMakesNoneOfItsOwn)
+{
+    auto source = NewModel();
+    const CModelBuffer& buffer = source->GetModelBuffer();
+    // Components are numbered as they are made: a buffer of the copy's own
+    // would have made its default material between the two markers.
+    const int32_t before = NewMaterial(0)->GetId();
+    std::unique_ptr<CAsset> copy(source->Clone(false));
+    const int32_t after = NewMaterial(0)->GetId();
+    EXPECT_EQ(after - before, 2) << "the copy and nothing else";
+    auto* model = dynamic_cast<CModel*>(copy.get());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(&model->GetModelBuffer(), &buffer);
+    EXPECT_NE(model->GetModelBuffer().GetDefaultMaterial().GetPublishable(), nullptr);
+}
+
+TEST(Model, TheDefaultMaterialIsSetUpWhicheverComesFirstBufferOrInitialize)
+{
+    // Asked for after Initialize (the factory's model) and before it.
+    auto made = NewModel();
+    EXPECT_NE(made->GetModelBuffer().GetDefaultMaterial().GetPublishable(), nullptr);
+    CModel early;
+    CMaterial& material = early.GetModelBuffer().GetDefaultMaterial();
+    EXPECT_EQ(material.GetPublishable(), nullptr) << "nothing to set it up with yet";
+    early.Initialize(kTestPlayerId, kTestPresentationId);
+    EXPECT_NE(material.GetPublishable(), nullptr);
+    EXPECT_EQ(&early.GetModelBuffer().GetDefaultMaterial(), &material);
+}
+
+TEST(Model, CopiesOfAModelThatNeverAskedForItsBufferStillShareOne)
+{
+    auto source = NewModel();
+    auto first = NewModel();
+    auto second = NewModel();
+    first->CopyFrom(source.get());
+    second->CopyFrom(source.get());
+    EXPECT_EQ(&first->GetModelBuffer(), &second->GetModelBuffer());
+    EXPECT_EQ(&first->GetModelBuffer(), &source->GetModelBuffer());
+    // Nor does swapping wait for anyone to have asked.
+    auto fresh = NewModel();
+    auto other = NewModel();
+    fresh->SwapGeometry(*other);
+    EXPECT_NE(&fresh->GetModelBuffer(), &other->GetModelBuffer());
+}
+
 TEST(Model, SwapGeometryExchangesBuffersAndBoundsOnly)
 {
     auto a = NewModel();
