@@ -12,7 +12,9 @@
 #include "Core/VirtualAssets/VAsset.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -216,6 +218,18 @@ void CLibrary::CacheBuffer(const RefHolder<IAssetComponent>& handle, const Guid&
     cache_.emplace(dataId, handle);
 }
 
+namespace {
+
+// The key of the component's child list, which orders the frame walk; last
+// for an asset without a component.
+uint32_t WalkKeyOf(VAsset* asset)
+{
+    const IAssetComponent* component = asset ? asset->GetComponent() : nullptr;
+    return component ? CAsset::ChildKey(component->GetTypeCode()) : UINT32_MAX;
+}
+
+} // namespace
+
 VAsset* CLibrary::Instantiate(VAsset* source, VAssetMediator* target, bool isTop)
 {
     if (!source || !target)
@@ -230,10 +244,33 @@ VAsset* CLibrary::Instantiate(VAsset* source, VAssetMediator* target, bool isTop
     copy->SetMediator(target);
     target->AddAsset(copy.get());
     VAsset* result = copy.release();
-    for (int32_t i = 0; i < source->GetAssetChildCount(); ++i) {
-        VAsset* child = Instantiate(source->GetAssetChild(i), target, false);
-        result->GetAssetNode().AttachAssetChild(&child->GetAssetNode());
+    // The children are made in the order the frame walk will meet them (by
+    // list key, each list in order), so that a tree's components follow one
+    // another in memory as the walk reads them; they are attached in the
+    // library's order, as ever. Made in the library's order, a tower of
+    // models would lie with its materials (the first list) after all of the
+    // models above them, backwards.
+    const int32_t count = source->GetAssetChildCount();
+    std::vector<int32_t> makingOrder(static_cast<size_t>(count));
+    std::iota(makingOrder.begin(), makingOrder.end(), 0);
+    std::stable_sort(makingOrder.begin(), makingOrder.end(), [source](int32_t a, int32_t b) {
+        return WalkKeyOf(source->GetAssetChild(a)) < WalkKeyOf(source->GetAssetChild(b));
+    });
+    std::vector<VAsset*> children(static_cast<size_t>(count), nullptr);
+    const auto attachMade = [&] {
+        for (VAsset* child : children)
+            if (child)
+                result->GetAssetNode().AttachAssetChild(&child->GetAssetNode());
+    };
+    try {
+        for (const int32_t i : makingOrder)
+            children[static_cast<size_t>(i)] = Instantiate(source->GetAssetChild(i), target, false);
+    } catch (...) {
+        // What was made stays in the tree, as when each was attached at once.
+        attachMade();
+        throw;
     }
+    attachMade();
     return result;
 }
 

@@ -1,3 +1,4 @@
+#include "Core/Component/Asset.h"
 #include "Core/Component/AssetCoder.h"
 #include "Core/Component/ComponentFactory.h"
 #include "Core/Library/Library.h"
@@ -275,4 +276,33 @@ TEST_F(LibraryTest, InstantiateCopiesTheSubtreeIntoAnotherMediator)
     EXPECT_EQ(owner.mediator.FindAsset(below->GetId()), below);
     EXPECT_EQ(below->GetName(), u"Below");
 }
+TEST_F(LibraryTest, InstantiateMakesComponentsInWalkOrderAndKeepsTheLibrarysChildOrder)
+{
+    // A group with a light and then a group linked under it, and a light
+    // under the inner group: the frame walks each group's groups (the lower
+    // list key) before its lights.
+    Add(kTypeGroup, 1, u"Top");
+    Add(kTypeLight, 2, u"Lamp");
+    Add(kTypeGroup, 3, u"Inner");
+    Add(kTypeLight, 4, u"Inner lamp");
+    library.LinkByGuid(IdOf(1), IdOf(2));
+    library.LinkByGuid(IdOf(1), IdOf(3));
+    library.LinkByGuid(IdOf(3), IdOf(4));
+    VAsset* top = library.Instantiate(library.FindAsset(IdOf(1)), &owner.mediator, true);
+
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->GetAssetChildCount(), 2);
+    VAsset* lamp = top->GetAssetChild(0);
+    VAsset* inner = top->GetAssetChild(1);
+    EXPECT_EQ(lamp->GetSourceId(), IdOf(2));
+    EXPECT_EQ(inner->GetSourceId(), IdOf(3));
+    ASSERT_EQ(inner->GetAssetChildCount(), 1);
+    VAsset* innerLamp = inner->GetAssetChild(0);
+    // Components are numbered as they are made.
+    const auto made = [](VAsset* asset) { return dynamic_cast<CAsset*>(asset->HeldComponent())->GetId(); };
+    EXPECT_LT(made(top), made(inner));
+    EXPECT_LT(made(inner), made(innerLamp));
+    EXPECT_LT(made(innerLamp), made(lamp));
+}
+
 } // namespace
