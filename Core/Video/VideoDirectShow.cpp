@@ -307,10 +307,20 @@ void CVideoDirectShow::SeekTo(double seconds)
     if (!source)
         return;
     const double target = std::max(0.0, seconds);
-    source->Seek(target);
-    clock_.SetPosition(target);
-    if (stream_)
-        stream_->WantPicture();
+    MoveTo(*source, target, target);
+}
+
+uint64_t CVideoDirectShow::MoveTo(Media::MediaSource& source, double sourceSeconds, double clockSeconds)
+{
+    const auto move = [&] {
+        source.Seek(sourceSeconds);
+        clock_.SetPosition(clockSeconds);
+    };
+    if (!stream_) {
+        move();
+        return 0;
+    }
+    return stream_->MoveThenWantPicture(move);
 }
 
 void CVideoDirectShow::Seek(float seconds) { SeekTo(seconds); }
@@ -332,13 +342,10 @@ void CVideoDirectShow::ShowFrame(float seconds)
     if (!source)
         return;
     const int64_t position = FramePosition(seconds);
-    source->Seek(std::max(0.0, static_cast<double>(position) / kUnitsPerSecond));
-    clock_.SetPosition(static_cast<double>(position) / kUnitsPerSecond);
-    if (!stream_)
-        return;
-    const uint64_t request = stream_->WantPicture();
+    const double at = static_cast<double>(position) / kUnitsPerSecond;
+    const uint64_t request = MoveTo(*source, std::max(0.0, at), at);
     // An authoring host draws right after: the picture must be there.
-    if (IsClientMode())
+    if (stream_ && IsClientMode())
         stream_->WaitForPicture(request, kShowFrameWait);
 }
 

@@ -86,6 +86,10 @@ private:
     void FailLoad(const WideString& source, int32_t line);
     bool Connect(const std::shared_ptr<Media::MediaSource>& source, bool live);
     void SeekTo(double seconds);
+    // Moves the source and the clock, with the stream thread's taking kept
+    // out of the way, and asks for the picture there (the request; 0 with no
+    // thread).
+    uint64_t MoveTo(Media::MediaSource& source, double sourceSeconds, double clockSeconds);
     // Disconnects and stops the media; the playback stays built.
     void ReleaseMedia();
     void TearDownGraph();

@@ -48,14 +48,17 @@ void VideoStreamThread::Run()
         const uint64_t request = wanted_;
         const bool wanted = request != met_;
         hold.unlock();
-        // Paused, the wanted picture may lie just after the position.
-        const double at = live_ || (wanted && !clock_.IsRunning()) ? std::numeric_limits<double>::infinity()
-                                                                   : clock_.GetPosition();
         bool shown = false;
-        try {
-            shown = source_.TakeFrame(at, frame_) && renderer_.DoRenderSample(frame_);
-        } catch (...) {
-            // A sink that fails drops the picture; the next one is tried.
+        {
+            const std::lock_guard taking(taking_);
+            // Paused, the wanted picture may lie just after the position.
+            const double at = live_ || (wanted && !clock_.IsRunning()) ? std::numeric_limits<double>::infinity()
+                                                                       : clock_.GetPosition();
+            try {
+                shown = source_.TakeFrame(at, frame_) && renderer_.DoRenderSample(frame_);
+            } catch (...) {
+                // A sink that fails drops the picture; the next one is tried.
+            }
         }
         hold.lock();
         if (shown && wanted) {

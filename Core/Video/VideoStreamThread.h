@@ -28,6 +28,19 @@ public:
 
     // Asks for the next picture; answers the request to wait for.
     uint64_t WantPicture();
+    // Runs `move` (a seek of the source and the clock) while no picture is
+    // being taken, then asks for the picture there; answers the request. A
+    // picture taken for the position before is never taken after the move:
+    // it would carry the source past the new position.
+    template <typename Move>
+    uint64_t MoveThenWantPicture(Move move)
+    {
+        {
+            std::lock_guard hold(taking_);
+            move();
+        }
+        return WantPicture();
+    }
     // False when the request was not met within the time.
     bool WaitForPicture(uint64_t request, std::chrono::milliseconds timeout);
 
@@ -39,6 +52,8 @@ private:
     DirectShowFilter& renderer_;
     const bool live_;
     std::mutex lock_;
+    // Held while a picture is taken, from reading the clock to handing it on.
+    std::mutex taking_;
     std::condition_variable wake_;
     std::condition_variable shown_;
     bool stopping_ = false;
