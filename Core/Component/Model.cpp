@@ -305,8 +305,8 @@ void CModel::Commit()
     if (!hasRawMesh_) {
         const std::vector<ModelVertex> vertices = editMesh_.CommittedVertices();
         const std::vector<uint16_t> indices = editMesh_.CommittedIndices();
-        GetModelBuffer().SetMesh(static_cast<int32_t>(indices.size()), indices.data(), static_cast<int32_t>(vertices.size()),
-                         vertices.data());
+        GetModelBuffer().SetMesh(static_cast<int32_t>(indices.size()), indices.data(),
+                                 static_cast<int32_t>(vertices.size()), vertices.data());
     }
     GetModelBuffer().SetSource(source_.KindCode, source_.Size(), source_.Data.data());
 }
