@@ -37,6 +37,16 @@ using DataObjectLines = LineRuns<2, 2>;
 // The cache lines of a node's transform state, all of which its step reads.
 constexpr size_t kTransformStateLines = (sizeof(NodeTransformState) + 63) / 64;
 
+// The transform's inputs are shared values, each its own object; the state
+// keeps where they lay at the last look-up (a hint may use a stale address).
+[[gnu::always_inline]] inline void PrefetchTransformValues(const NodeTransformState& state)
+{
+    __builtin_prefetch(state.scale);
+    __builtin_prefetch(state.pivot);
+    __builtin_prefetch(state.rotation);
+    __builtin_prefetch(state.position);
+}
+
 // The type name followed by the decimal id.
 WideString DefaultName(const WideString& typeName, int32_t id)
 {
@@ -229,8 +239,15 @@ void CAsset::WalkInOrder(FrameContext& frame, size_t base)
             DataObjectLines::Ask(ahead.data, ahead.dataTail);
             PrefetchLines<kTransformStateLines>(ahead.state);
         }
-        if (at + kReadAhead / 2 < count)
-            slots[static_cast<size_t>(at + kReadAhead / 2)].asset->PrefetchFrameData();
+        if (at + kReadAhead / 2 < count) {
+            // From the slot alone: a component's own lines are not read
+            // ahead of its step, where they may not have come in yet.
+            const SceneWalkOrder::Slot& soon = slots[static_cast<size_t>(at + kReadAhead / 2)];
+            if (soon.state)
+                PrefetchTransformValues(*static_cast<const NodeTransformState*>(soon.state));
+            if (soon.extraLine != 0)
+                __builtin_prefetch(reinterpret_cast<const char*>(soon.asset) + soon.extraLine);
+        }
         const SceneWalkOrder::Slot& slot = slots[static_cast<size_t>(at)];
         path.back().key = slot.key;
         path.back().index = size_t{slot.index} + 1;
@@ -272,6 +289,7 @@ SceneWalkOrder::Slot SlotOf(CAsset* asset, uint32_t key, uint32_t index)
             index,
             ComponentLines::TailOffset(asset, extent.component),
             DataObjectLines::TailOffset(data, extent.data),
+            extent.extraLine,
             data,
             nullptr};
 }

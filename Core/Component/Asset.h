@@ -44,15 +44,15 @@ public:
     virtual bool IsSuppressed() const { return suppressed_; }
     virtual bool Update(FrameContext& frame);
     virtual void FinishUpdate(FrameContext& frame);
-    // Asks for what this component's update will read beyond itself and its
-    // data object (a hint only: nothing changes).
-    virtual void PrefetchFrameData() const {}
     // How many bytes from its start of this component, and of its data
     // object, the frame's step reads. The walk asks ahead for those lines and
     // no others: a line asked for and never read holds up the ones that are.
     struct FrameExtent {
         uint16_t component;
         uint16_t data;
+        // One further line of the component the step reads, as an offset
+        // from its start (a model's render part); 0 for none.
+        uint16_t extraLine = 0;
     };
     virtual FrameExtent FrameReadExtent() const;
     virtual void OnParentActiveChanged(bool /*parentActive*/) {}

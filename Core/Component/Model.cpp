@@ -120,17 +120,14 @@ void CModel::FinishUpdate(FrameContext& frame)
     frame.traversal.modelStack.Pop();
 }
 
-void CModel::PrefetchFrameData() const
-{
-    CNode::PrefetchFrameData();
-    // Filing the render item asks the render object part, far into the
-    // model, for its class.
-    __builtin_prefetch(static_cast<const RenderObject*>(this));
-}
-
 CAsset::FrameExtent CModel::FrameReadExtent() const
 {
-    return {CNode::FrameReadExtent().component, static_cast<uint16_t>(sizeof(ModelPublishable))};
+    // Filing the render item asks the render part, far into the model, for
+    // its class.
+    const auto* start = reinterpret_cast<const char*>(static_cast<const CAsset*>(this));
+    const auto* renderPart = reinterpret_cast<const char*>(static_cast<const RenderObject*>(this));
+    return {CNode::FrameReadExtent().component, static_cast<uint16_t>(sizeof(ModelPublishable)),
+            static_cast<uint16_t>(renderPart - start)};
 }
 
 void CModel::AddChild(IAssetComponent* child)

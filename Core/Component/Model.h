@@ -26,7 +26,6 @@ public:
     void CopyFrom(const CAsset* other) override;
     bool Update(FrameContext& frame) override;
     void FinishUpdate(FrameContext& frame) override;
-    void PrefetchFrameData() const override;
     FrameExtent FrameReadExtent() const override;
     RenderObject* GetRenderObject() override { return this; }
     // Final: ModelData reads the node's data object as the model's.

@@ -7,7 +7,6 @@
 #include "Core/RenderInterface/IRenderContext.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/Utility/ComponentTypeCode.h"
-#include "Core/Utility/Prefetch.h"
 #include "Core/VirtualAssets/NodePublishable.h"
 #include "Core/VirtualAssets/TransformValueVersion.h"
 #include "Core/VirtualAssets/TreeShapeVersion.h"
@@ -168,25 +167,6 @@ CAsset::FrameExtent CNode::FrameReadExtent() const
     const auto* start = reinterpret_cast<const char*>(static_cast<const CAsset*>(this));
     const auto* end = reinterpret_cast<const char*>(&unitOpacity_ + 1);
     return {static_cast<uint16_t>(end - start), CAsset::FrameReadExtent().data};
-}
-
-void CNode::PrefetchFrameData() const
-{
-    // The transform's inputs are shared values, each its own object.
-    const NodeTransformState& state = TransformState();
-    if (ValueObjectsKnown(state)) {
-        __builtin_prefetch(state.scale);
-        __builtin_prefetch(state.pivot);
-        __builtin_prefetch(state.rotation);
-        __builtin_prefetch(state.position);
-        return;
-    }
-    if (!nodePublishable_)
-        return;
-    __builtin_prefetch(nodePublishable_->GetScale().Get());
-    __builtin_prefetch(nodePublishable_->GetPivot().Get());
-    __builtin_prefetch(nodePublishable_->GetRotation().Get());
-    __builtin_prefetch(nodePublishable_->GetPosition().Get());
 }
 
 void CNode::FinishUpdate(FrameContext& frame)

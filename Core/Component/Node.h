@@ -27,7 +27,6 @@ public:
     void CopyFrom(const CAsset* other) override;
     bool Update(FrameContext& frame) override;
     void FinishUpdate(FrameContext& frame) override;
-    void PrefetchFrameData() const override;
     FrameExtent FrameReadExtent() const override;
 
     // Answers whether the node was walked.

@@ -23,10 +23,13 @@ public:
         // data object start (LineRuns::TailOffset).
         uint16_t componentTail;
         uint16_t dataTail;
+        // The further line its step reads (FrameExtent::extraLine); 0 for none.
+        uint16_t extraLine;
         // Its data object, which its step reads, to ask for early.
         const void* data;
-        // A node's transform state in the frame's slot table, likewise;
-        // null for other components.
+        // A node's transform state in the frame's slot table, likewise (the
+        // walk also takes the transform values' addresses from it); null
+        // for other components.
         const void* state;
     };
 
