@@ -55,6 +55,12 @@ public:
         uint16_t extraLine = 0;
     };
     virtual FrameExtent FrameReadExtent() const;
+    // How far `address`, inside this component, lies from the component's
+    // start (where the walk's slot points), for a FrameExtent.
+    uint16_t OffsetInComponent(const void* address) const noexcept
+    {
+        return static_cast<uint16_t>(static_cast<const char*>(address) - reinterpret_cast<const char*>(this));
+    }
     virtual void OnParentActiveChanged(bool /*parentActive*/) {}
     virtual void OnActivationChanged(bool /*activated*/) {}
     virtual RenderObject* GetRenderObject() { return nullptr; }

@@ -124,10 +124,8 @@ CAsset::FrameExtent CModel::FrameReadExtent() const
 {
     // Filing the render item asks the render part, far into the model, for
     // its class.
-    const auto* start = reinterpret_cast<const char*>(static_cast<const CAsset*>(this));
-    const auto* renderPart = reinterpret_cast<const char*>(static_cast<const RenderObject*>(this));
     return {CNode::FrameReadExtent().component, static_cast<uint16_t>(sizeof(ModelPublishable)),
-            static_cast<uint16_t>(renderPart - start)};
+            OffsetInComponent(static_cast<const RenderObject*>(this))};
 }
 
 void CModel::AddChild(IAssetComponent* child)

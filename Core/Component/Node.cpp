@@ -162,11 +162,8 @@ bool CNode::Update(FrameContext& frame)
 CAsset::FrameExtent CNode::FrameReadExtent() const
 {
     // Every field of the node up to its unit opacity; the transform state
-    // kept after it is read only while no walk lists the node. Counted from
-    // the component's start, where the walk's slot points.
-    const auto* start = reinterpret_cast<const char*>(static_cast<const CAsset*>(this));
-    const auto* end = reinterpret_cast<const char*>(&unitOpacity_ + 1);
-    return {static_cast<uint16_t>(end - start), CAsset::FrameReadExtent().data};
+    // kept after it is read only while no walk lists the node.
+    return {OffsetInComponent(&unitOpacity_ + 1), CAsset::FrameReadExtent().data};
 }
 
 void CNode::FinishUpdate(FrameContext& frame)
