@@ -35,12 +35,12 @@ constexpr const char16_t* kSource = u"samples\\SampleBuilder";
 
 SharedVector MakeVector(const Vector3& value)
 {
-    return SharedVector(new Vector3(value));
+    return SharedVector::Make(value);
 }
 
 SharedColor MakeColor(const Color& value)
 {
-    return SharedColor(new Color(value.GetR(), value.GetG(), value.GetB(), value.GetA()));
+    return SharedColor::Make(value.GetR(), value.GetG(), value.GetB(), value.GetA());
 }
 
 } // namespace

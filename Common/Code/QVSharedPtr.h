@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 [[noreturn]] void RaiseSharedPointerFailure(int32_t line);
 
@@ -33,6 +34,17 @@ public:
         }
         return *this;
     }
+    // A new object made together with its counted block: one allocation
+    // instead of two, and the object beside its count. Such an object stays
+    // in its block: Swap refuses it.
+    template <typename... Args>
+    static QVSharedPtr Make(Args&&... args)
+    {
+        QVSharedPtr handle;
+        handle.Assign(new Joint(std::forward<Args>(args)...));
+        return handle;
+    }
+
     // Takes ownership of the object; null empties the handle. When the block
     // cannot be made the object is deleted and the handle left empty.
     QVSharedPtr& operator=(T* object)
@@ -41,7 +53,7 @@ public:
             Release();
             return *this;
         }
-        Block* block = new (std::nothrow) Block{object, 0};
+        Block* block = new (std::nothrow) Block{object, 0, false};
         if (!block) {
             delete object;
             Release();
@@ -59,8 +71,12 @@ public:
         block_ = nullptr;
         const int32_t remaining = block->count.fetch_sub(1, std::memory_order_acq_rel) - 1;
         if (remaining == 0) {
-            delete block->object;
-            delete block;
+            if (block->holdsObject) {
+                delete static_cast<Joint*>(block);
+            } else {
+                delete block->object;
+                delete block;
+            }
         } else if (remaining < 0) {
             std::abort(); // a count below zero is an internal fault
         }
@@ -83,13 +99,16 @@ public:
         if (block_->object != other.block_->object)
             *block_->object = *other.block_->object;
     }
-    // The two blocks exchange their objects, seen through every handle of each.
+    // The two blocks exchange their objects, seen through every handle of
+    // each; an object made with its block (Make) cannot leave it.
     void Swap(QVSharedPtr& other)
     {
         if (!block_ || !other.block_)
             RaiseSharedPointerFailure(__LINE__);
-        if (&other == this)
+        if (block_ == other.block_)
             return;
+        if (block_->holdsObject || other.block_->holdsObject)
+            RaiseSharedPointerFailure(__LINE__);
         T* object = block_->object;
         block_->object = other.block_->object;
         other.block_->object = object;
@@ -112,6 +131,16 @@ private:
     struct Block {
         T* object;
         std::atomic<int32_t> count;
+        // The object lies in this block (a Joint), not apart.
+        bool holdsObject = false;
+    };
+    struct Joint : Block {
+        template <typename... Args>
+        explicit Joint(Args&&... args) : Block{nullptr, 0, true}, value(std::forward<Args>(args)...)
+        {
+            this->object = &value;
+        }
+        T value;
     };
 
     void Assign(Block* block) noexcept

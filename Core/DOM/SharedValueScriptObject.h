@@ -27,7 +27,7 @@ public:
     // The same with a value of its own, a copy of the given one.
     static Derived* NewCopy(ScriptContext& context, const T& value)
     {
-        return NewBound(context, QVSharedPtr<T>(new T(value)));
+        return NewBound(context, QVSharedPtr<T>::Make(value));
     }
 
     static BaseScriptObject* Create(int32_t tag, JSContext* context, JS::HandleObject object,
@@ -38,7 +38,7 @@ public:
         // Tag 1 is the prototype, which holds no value.
         QVSharedPtr<T> value;
         if (tag != 1)
-            value = new T(tag == 0 ? Derived::FromArguments(context, args) : T());
+            value = QVSharedPtr<T>::Make(tag == 0 ? Derived::FromArguments(context, args) : T());
         auto* made = new Derived(context, object);
         made->value_ = value;
         return made;

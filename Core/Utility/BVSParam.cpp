@@ -99,20 +99,20 @@ void CBVSParam::SetValueFromText(const WideString& text)
     valueText_ = text;
     switch (type_) {
     case kColor: {
-        QVSharedPtr<Color> color(new Color);
+        auto color = QVSharedPtr<Color>::Make();
         color->FromString(text);
         value_.SetSharedColor(color);
         return;
     }
     case kString: value_.SetString(text); return;
     case kVector: {
-        QVSharedPtr<Vector3> vector(new Vector3(0.0f, 0.0f, 0.0f));
+        auto vector = QVSharedPtr<Vector3>::Make(0.0f, 0.0f, 0.0f);
         vector->FromString(text);
         value_.SetSharedVector(vector);
         return;
     }
     case kRotation: {
-        QVSharedPtr<EulerRotation> rotation(new EulerRotation(0.0f, 0.0f, 0.0f));
+        auto rotation = QVSharedPtr<EulerRotation>::Make(0.0f, 0.0f, 0.0f);
         rotation->FromString(text);
         value_.SetSharedRotation(rotation);
         return;
@@ -235,11 +235,11 @@ void CBVSParam::Assign(const CBVSParam& other)
     max_ = other.max_;
     // Shared colours, vectors and rotations get objects of their own.
     if (const auto* color = other.value_.TryGet<kDataKindSharedColor>(); color && !color->IsEmpty())
-        value_.SetSharedColor(QVSharedPtr<Color>(new Color(**color)));
+        value_.SetSharedColor(QVSharedPtr<Color>::Make(**color));
     else if (const auto* vector = other.value_.TryGet<kDataKindSharedVector>(); vector && !vector->IsEmpty())
-        value_.SetSharedVector(QVSharedPtr<Vector3>(new Vector3(**vector)));
+        value_.SetSharedVector(QVSharedPtr<Vector3>::Make(**vector));
     else if (const auto* rotation = other.value_.TryGet<kDataKindSharedRotation>(); rotation && !rotation->IsEmpty())
-        value_.SetSharedRotation(QVSharedPtr<EulerRotation>(new EulerRotation(**rotation)));
+        value_.SetSharedRotation(QVSharedPtr<EulerRotation>::Make(**rotation));
     else if (other.value_.IsEmpty())
         value_.Reset();
     else

@@ -91,7 +91,7 @@ struct DefaultValue<QVSharedPtr<V>> {
     template <typename... Args>
     static QVSharedPtr<V> Make(Args... args)
     {
-        return QVSharedPtr<V>(new V(args...));
+        return QVSharedPtr<V>::Make(args...);
     }
 };
 

@@ -139,6 +139,39 @@ TEST_F(PointerTest, SwapExchangesObjectsForEveryHandle)
     EXPECT_EQ(a->value, 2);
 }
 
+// An object made with its block lives as long as a plain one, is shared and
+// copied into the same way, and is the one object Swap will not move.
+TEST_F(PointerTest, AnObjectMadeWithItsBlockIsSharedButNeverSwappedAway)
+{
+    QVSharedPtr<Tracked> made = QVSharedPtr<Tracked>::Make(7);
+    QVSharedPtr<Tracked> copy(made);
+    EXPECT_EQ(made.GetCount(), 2);
+    EXPECT_EQ(copy.Get(), made.Get());
+    EXPECT_EQ(copy->value, 7);
+
+    QVSharedPtr<Tracked> plain(new Tracked(3));
+    made.AssignValue(plain);
+    EXPECT_EQ(copy->value, 3);
+    EXPECT_EQ(CodeOfAccess([&] { made.Swap(plain); }), E_FAIL);
+    EXPECT_EQ(CodeOfAccess([&] { plain.Swap(copy); }), E_FAIL);
+    made.Swap(copy); // the same block: nothing moves
+    EXPECT_EQ(made->value, 3);
+    EXPECT_EQ(plain.Get()->value, 3);
+    EXPECT_NE(plain.Get(), made.Get());
+
+    made.Release();
+    EXPECT_EQ(Tracked::live, 2);
+    EXPECT_EQ(copy->value, 3);
+    copy.Release();
+    EXPECT_EQ(Tracked::live, 1);
+
+    // A derived object made in its block dies through its own destructor.
+    QVSharedPtr<DerivedTracked> derived = QVSharedPtr<DerivedTracked>::Make(1);
+    EXPECT_EQ(DerivedTracked::derivedLive, 1);
+    derived.Release();
+    EXPECT_EQ(DerivedTracked::derivedLive, 0);
+}
+
 TEST_F(PointerTest, AssignValueCopiesIntoTheOwnObject)
 {
     QVSharedPtr<Tracked> a(new Tracked(1));
