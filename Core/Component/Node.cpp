@@ -103,12 +103,7 @@ void CNode::BuildLocalTransform()
     if (state.built && inputs == state.builtFrom)
         return;
     // Scale, move the scaled pivot onto the origin, rotate, then place.
-    Matrix4x4 local;
-    local.Scale(scale);
-    local.Translate(-scale.X() * pivot.X(), -scale.Y() * pivot.Y(), -scale.Z() * pivot.Z());
-    local.Rotate(rotation);
-    local.Translate(position);
-    state.local = local;
+    state.local = Matrix4x4::ScaledRotatedPlaced(scale, pivot, rotation, position);
     state.builtFrom = inputs;
     state.built = true;
     state.boxPlaced = false;

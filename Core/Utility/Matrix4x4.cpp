@@ -87,8 +87,9 @@ void Matrix4x4::Translate(const Vector3& offset) noexcept
     *this *= step;
 }
 
+namespace {
 // Rz * Rx * Ry for row vectors: about Z first, then X, then Y.
-void Matrix4x4::Rotate(const EulerRotation& rotation) noexcept
+Matrix4x4 RotationMatrix(const EulerRotation& rotation) noexcept
 {
     const float sx = std::sin(rotation.GetXRadians()), cx = std::cos(rotation.GetXRadians());
     const float sy = std::sin(rotation.GetYRadians()), cy = std::cos(rotation.GetYRadians());
@@ -99,8 +100,11 @@ void Matrix4x4::Rotate(const EulerRotation& rotation) noexcept
         cx * sy,                -sx,     cx * cy,                0.0f,
         0.0f,                   0.0f,    0.0f,                   1.0f,
     };
-    *this *= Matrix4x4(elements);
+    return Matrix4x4(elements);
 }
+} // namespace
+
+void Matrix4x4::Rotate(const EulerRotation& rotation) noexcept { *this *= RotationMatrix(rotation); }
 
 void Matrix4x4::Scale(const Vector3& factors) noexcept
 {
@@ -109,6 +113,28 @@ void Matrix4x4::Scale(const Vector3& factors) noexcept
     step.m_[5] = factors.Y();
     step.m_[10] = factors.Z();
     *this *= step;
+}
+
+Matrix4x4 Matrix4x4::ScaledRotatedPlaced(const Vector3& scale, const Vector3& pivot, const EulerRotation& rotation,
+                                         const Vector3& position) noexcept
+{
+    // Row i < 3 of the scale is its factor on the diagonal, so the rotation's
+    // row i scaled; the last row is the scaled pivot moved to the origin,
+    // turned, then placed. The sums run in the order the products' would.
+    const Matrix4x4 turn = RotationMatrix(rotation);
+    const float factors[3] = {scale.X(), scale.Y(), scale.Z()};
+    const float offset[3] = {-scale.X() * pivot.X(), -scale.Y() * pivot.Y(), -scale.Z() * pivot.Z()};
+    const float place[3] = {position.X(), position.Y(), position.Z()};
+    Matrix4x4 local;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            local.At(row, column) = factors[row] * turn.Get(row, column);
+    for (int column = 0; column < 3; ++column) {
+        const float turned =
+            offset[0] * turn.Get(0, column) + offset[1] * turn.Get(1, column) + offset[2] * turn.Get(2, column);
+        local.At(3, column) = turned + place[column];
+    }
+    return local;
 }
 
 namespace {

@@ -44,6 +44,12 @@ public:
     void Translate(const Vector3& offset) noexcept;
     void Rotate(const EulerRotation& rotation) noexcept;
     void Scale(const Vector3& factors) noexcept;
+    // The product Scale(scale), Translate(-scale * pivot), Rotate(rotation),
+    // Translate(position) on the identity, built without the four products
+    // of whole matrices: a scene node's local transform, for every node
+    // that moves.
+    static Matrix4x4 ScaledRotatedPlaced(const Vector3& scale, const Vector3& pivot, const EulerRotation& rotation,
+                                         const Vector3& position) noexcept;
 
     float Determinant() const noexcept;
     // Inverts an affine matrix and answers 1 / determinant of its linear

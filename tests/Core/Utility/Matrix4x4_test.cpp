@@ -133,6 +133,34 @@ TEST(Matrix4x4Test, RotationsTurnTheAxes)
     }
 }
 
+// The node's transform built in one go holds exactly what its four steps
+// multiplied out hold, for still, scaled, pivoted, turned and placed nodes.
+TEST(Matrix4x4Test, ScaledRotatedPlacedEqualsItsFourStepsElementForElement)
+{
+    struct Case {
+        Vector3 scale, pivot;
+        EulerRotation rotation;
+        Vector3 position;
+    } cases[] = {
+        {Vector3(1, 1, 1), Vector3(0, 0, 0), EulerRotation(0, 0, 0), Vector3(0, 0, 0)},
+        {Vector3(2, 3, 4), Vector3(0, 0, 0), EulerRotation(0, 0, 0), Vector3(-5, 6, 7)},
+        {Vector3(1, 1, 1), Vector3(0.5f, -1.25f, 3), EulerRotation(0.3f, 0, 0), Vector3(0, 0, 0)},
+        {Vector3(0.1f, 7.5f, -2), Vector3(1, 2, 3), EulerRotation(0.7f, -1.9f, 2.6f), Vector3(10, -20, 0.125f)},
+        {Vector3(0, 1, 1), Vector3(3, 3, 3), EulerRotation(kHalfPi, kHalfPi, kHalfPi), Vector3(1e6f, -1e-6f, 3)},
+    };
+    for (const Case& c : cases) {
+        Matrix4x4 steps;
+        steps.Scale(c.scale);
+        steps.Translate(-c.scale.X() * c.pivot.X(), -c.scale.Y() * c.pivot.Y(), -c.scale.Z() * c.pivot.Z());
+        steps.Rotate(c.rotation);
+        steps.Translate(c.position);
+        const Matrix4x4 built = Matrix4x4::ScaledRotatedPlaced(c.scale, c.pivot, c.rotation, c.position);
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                EXPECT_EQ(built.Get(row, column), steps.Get(row, column)) << row << ", " << column;
+    }
+}
+
 TEST(Matrix4x4Test, DeterminantOfTheWholeMatrix)
 {
     Matrix4x4 scale;
