@@ -5,14 +5,6 @@
 // lie and looks them up again when the count has moved since. One count for
 // every node, any thread: a replacement elsewhere costs a look-up, never a
 // stale read.
-#include <atomic>
-#include <cstdint>
+#include "Core/VirtualAssets/ChangeCount.h"
 
-class TransformValueVersion {
-public:
-    static uint64_t Current() noexcept { return count_.load(std::memory_order_relaxed); }
-    static void Bump() noexcept { count_.fetch_add(1, std::memory_order_relaxed); }
-
-private:
-    static std::atomic<uint64_t> count_;
-};
+class TransformValueVersion : public ChangeCount<TransformValueVersion> {};
