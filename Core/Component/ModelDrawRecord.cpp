@@ -36,8 +36,3 @@ const ModelDrawRecord::Subset* ModelDrawRecord::SubsetAt(int32_t index) const no
     return index == 0 ? &first_ : &more_[static_cast<size_t>(index) - 1];
 }
 
-void ModelDrawRecord::PrefetchMoreSubsets() const noexcept
-{
-    if (!more_.empty())
-        __builtin_prefetch(more_.data());
-}

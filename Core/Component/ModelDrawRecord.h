@@ -34,8 +34,13 @@ public:
     int32_t SubsetCount() const noexcept { return subsetCount_; }
     // Null outside the subsets.
     const Subset* SubsetAt(int32_t index) const noexcept;
-    // Asks for the lines of the subsets after the first.
-    void PrefetchMoreSubsets() const noexcept;
+    // Asks for the lines of the subsets after the first. Inlined, as every
+    // hint-only function: compiled apart, its calls may be dropped.
+    [[gnu::always_inline]] void PrefetchMoreSubsets() const noexcept
+    {
+        if (!more_.empty())
+            __builtin_prefetch(more_.data());
+    }
 
 private:
     uint64_t epoch_ = 0;

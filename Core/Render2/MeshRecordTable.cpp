@@ -66,12 +66,6 @@ void MeshRecordTable::Erase(int32_t meshId)
     }
 }
 
-void MeshRecordTable::Prefetch(int32_t meshId) const noexcept
-{
-    if (!slots_.empty())
-        __builtin_prefetch(&slots_[Home(meshId)]);
-}
-
 void MeshRecordTable::Grow()
 {
     std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.empty() ? kFirstCapacity : 2 * slots_.size()));

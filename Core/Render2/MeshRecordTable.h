@@ -37,8 +37,14 @@ public:
     // Adds the record, or replaces the one the id has.
     MeshRecord& Insert(int32_t meshId, const MeshRecord& record);
     void Erase(int32_t meshId);
-    // Asks for the line where a lookup of the id starts.
-    void Prefetch(int32_t meshId) const noexcept;
+    // Asks for the line where a lookup of the id starts. Inlined: a body of
+    // nothing but a hint, compiled apart, may be taken for one without
+    // effect and its calls dropped.
+    [[gnu::always_inline]] void Prefetch(int32_t meshId) const noexcept
+    {
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[Home(meshId)]);
+    }
     int32_t Size() const { return size_; }
     template <typename Visit>
     void ForEach(Visit visit)
