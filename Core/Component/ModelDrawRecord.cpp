@@ -35,4 +35,3 @@ const ModelDrawRecord::Subset* ModelDrawRecord::SubsetAt(int32_t index) const no
         return nullptr;
     return index == 0 ? &first_ : &more_[static_cast<size_t>(index) - 1];
 }
-

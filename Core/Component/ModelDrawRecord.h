@@ -34,8 +34,8 @@ public:
     int32_t SubsetCount() const noexcept { return subsetCount_; }
     // Null outside the subsets.
     const Subset* SubsetAt(int32_t index) const noexcept;
-    // Asks for the lines of the subsets after the first. Inlined, as every
-    // hint-only function: compiled apart, its calls may be dropped.
+    // Asks for the lines of the subsets after the first (inlined, as every
+    // hint-only function: see Core/Utility/Prefetch.h).
     [[gnu::always_inline]] void PrefetchMoreSubsets() const noexcept
     {
         if (!more_.empty())

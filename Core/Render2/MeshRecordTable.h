@@ -37,9 +37,8 @@ public:
     // Adds the record, or replaces the one the id has.
     MeshRecord& Insert(int32_t meshId, const MeshRecord& record);
     void Erase(int32_t meshId);
-    // Asks for the line where a lookup of the id starts. Inlined: a body of
-    // nothing but a hint, compiled apart, may be taken for one without
-    // effect and its calls dropped.
+    // Asks for the line where a lookup of the id starts (inlined, as every
+    // hint-only function: see Core/Utility/Prefetch.h).
     [[gnu::always_inline]] void Prefetch(int32_t meshId) const noexcept
     {
         if (!slots_.empty())
