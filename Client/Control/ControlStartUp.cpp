@@ -28,8 +28,7 @@ int offscreenWindow = 0;
 
 } // namespace
 
-template <typename Step>
-void TuvikClient::AsFatalError(int32_t line, Step step)
+void TuvikClient::AsFatalError(int32_t line, const std::function<void()>& step)
 {
     try {
         step();
@@ -148,7 +147,7 @@ void TuvikClient::SetState(State state)
     }
     UpdateLayout();
     if (window_ && face_)
-        face_->Repaint();
+        PaintGuarded([this] { face_->Repaint(); });
 }
 
 void TuvikClient::UpdateLayout()

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int32_t kProgressRunning = 2;
 constexpr int32_t kProgressComplete = 3;
+constexpr int32_t kPaintErrorLine = 3816;
 
 bool ScriptDebuggerPreference(bool& on)
 {
@@ -249,8 +250,25 @@ HRESULT TuvikClient::put_splash(int32_t splash)
 
 void TuvikClient::Repaint()
 {
-    if (!window_)
+    if (window_)
+        PaintGuarded([this] { Paint(); });
+}
+
+void TuvikClient::PaintGuarded(const std::function<void()>& paint)
+{
+    if (fatalError_ == 0) {
+        AsFatalError(kPaintErrorLine, paint);
         return;
+    }
+    try {
+        paint();
+    } catch (...) {
+        QVLogMessage(1, kControlSource, kPaintErrorLine, QVLOG_CLIENT, u"\"LOGID_CONTROLERRORPAGENOTPAINTED\"");
+    }
+}
+
+void TuvikClient::Paint()
+{
     if (painting_ || fatalError_ != 0) {
         if (face_)
             face_->Repaint();

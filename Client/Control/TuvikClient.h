@@ -20,6 +20,7 @@
 #include "Client/Control/PlayerHolder.h"
 #include "Client/Control/UiThreadQueue.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -165,10 +166,13 @@ private:
     void UpdateLayout();
     // Draws the window again: the page while it is painted or an error is
     // set, else the player's last frame (a player that plays draws anyway).
+    // A failure becomes the fatal error; one while the error page itself is
+    // drawn is only logged, so the page that shows the error never loops.
     void Repaint();
+    void Paint();
+    void PaintGuarded(const std::function<void()>& paint);
     // Runs the step; an exception becomes the fatal error.
-    template <typename Step>
-    void AsFatalError(int32_t line, Step step);
+    void AsFatalError(int32_t line, const std::function<void()>& step);
     IPlayer* MakePlayer();
     // The control's page into the view's pixels.
     HRESULT DrawPage(int32_t width, int32_t height, uint8_t* pixels);

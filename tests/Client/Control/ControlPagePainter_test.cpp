@@ -2,10 +2,15 @@
 
 #include "Client/Support/VersionRecords.h"
 #include "Client/Control/ControlErrorTexts.h"
+#include "Client/Control/ControlErrors.h"
+#include "Common/Code/QVExceptionClass.h"
 #include "Client/Control/PageColors.h"
 #include "Client/Control/ProgressBarImage.h"
 #include "Client/Control/SplashPicture.h"
 #include "Platform/Gui/WindowPainter.h"
+#include "tests/Client/Control/ControlWithRecordingPlayer.h"
+#include "tests/support/ControlLifeBed.h"
+#include "tests/support/ScopedCapturingLog.h"
 #include "tests/support/ScriptedControl.h"
 #include "tests/support/TestArtifacts.h"
 
@@ -14,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <stdexcept>
 #include <chrono>
 #include <thread>
 
@@ -330,6 +337,58 @@ TEST_F(ControlPageWindowTest, APaintMessageAndTheSplashSwitchPaintThePageAgain)
     EXPECT_EQ(CountDiffering(scripted.DrawTopDown(kWidth, kHeight), plain), 0);
     scripted.Control().put_splash(1);
     EXPECT_EQ(CountDiffering(Shown(), page), 0);
+}
+
+// A paint that fails stops the control with its error page, once; a paint
+// of that error page that fails too is only logged.
+TEST(ControlPaintFailureTest, AFailedPaintBecomesTheFatalErrorOnceAndTheErrorPagesOwnFailureIsOnlyLogged)
+{
+    constexpr int32_t kWidth = 120;
+    constexpr int32_t kHeight = 90;
+    const HRESULT engineCode = MakeHResult(0x80043C8Cu);
+    struct Case {
+        const char* name;
+        std::function<void()> failure;
+        HRESULT fatal;
+    };
+    const Case cases[] = {
+        {"an engine exception keeps its code", [&] { ThrowQVException(u"Core\\Render2\\Page", 12, engineCode); },
+         engineCode},
+        {"any other failure is the control's", [] { throw std::runtime_error("no pixels"); }, kControlFailure},
+    };
+    TestWindow window{kWidth, kHeight};
+    if (!window.IsOpen())
+        GTEST_SKIP() << "no display";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedCapturingLog log;
+        RecordingFace face;
+        ScriptedControl scripted;
+        ASSERT_TRUE(scripted.Activate(kWidth, kHeight, window.Handle()));
+        TuvikClient& control = scripted.Control();
+        ASSERT_NE(control.GetControlState(), TuvikClient::kPresenting);
+        control.SetFace(&face);
+        face.repaintFailure = c.failure;
+        intptr_t result = -1;
+        EXPECT_TRUE(control.OnWindowMessage({WindowMessage::kPaint, 0, 0}, nullptr, result));
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(control.GetFatalError(), c.fatal);
+        EXPECT_EQ(control.GetControlState(), TuvikClient::kError);
+        // The error page was tried at once and failed too.
+        EXPECT_EQ(face.repaints, 2);
+        EXPECT_TRUE(control.OnWindowMessage({WindowMessage::kPaint, 0, 0}, nullptr, result));
+        EXPECT_EQ(face.repaints, 3);
+        EXPECT_EQ(control.GetFatalError(), c.fatal);
+        EXPECT_EQ(CountLogged(log, "LOGID_CONTROLSETFATALERROR"), 1u);
+        EXPECT_EQ(CountLogged(log, "LOGID_CONTROLERRORPAGENOTPAINTED"), 2u);
+        // Once the page can be drawn again it is, without another error.
+        face.repaintFailure = nullptr;
+        EXPECT_TRUE(control.OnWindowMessage({WindowMessage::kPaint, 0, 0}, nullptr, result));
+        EXPECT_EQ(face.repaints, 4);
+        EXPECT_EQ(CountLogged(log, "LOGID_CONTROLERRORPAGENOTPAINTED"), 2u);
+        EXPECT_EQ(control.GetFatalError(), c.fatal);
+        control.SetFace(scripted.Control().GetFace());
+    }
 }
 
 TEST(WindowPainterTest, AWindowThatIsGoneIsNotPaintedAndDoesNotEndTheProcess)

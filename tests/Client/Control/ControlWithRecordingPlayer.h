@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,7 +25,12 @@ public:
     void ShowDriverWarning() override {}
     void SetErrorTexts(HRESULT, const std::u16string&) override {}
     void UpdateLayout(const Rect&, bool) override {}
-    void Repaint() override {}
+    void Repaint() override
+    {
+        ++repaints;
+        if (repaintFailure)
+            repaintFailure();
+    }
     void ShowContextMenu(int32_t x, int32_t y) override { menusShown.push_back({x, y}); }
     bool IsContextMenuOpen() const override { return menuOpen; }
     intptr_t RunMenuCommand(int32_t id) override
@@ -39,6 +45,9 @@ public:
     intptr_t commandAnswer = 0;
     int32_t helpOpened = 0;
     bool menuOpen = false;
+    int32_t repaints = 0;
+    // Raises what a failing paint raises; none: the paint succeeds.
+    std::function<void()> repaintFailure;
 };
 
 class ControlWithRecordingPlayer : public ::testing::Test {
