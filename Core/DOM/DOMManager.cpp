@@ -32,6 +32,8 @@
 namespace {
 
 constexpr const char16_t* kModule = u"Core\\DOM\\DOMManager";
+constexpr int32_t kMissingClassLine = 173;
+constexpr const char16_t* kNoticeFailureText = u"The script world could not follow a change of the component tree.";
 constexpr uint32_t kSceneType = 0x1000001;
 constexpr uint32_t kBehaviorType = 0x1000400;
 constexpr int32_t kOnUpdate = 13;
@@ -72,6 +74,48 @@ DOMManager::~DOMManager()
 void DOMManager::Raise(int32_t line)
 {
     ThrowQVException(kModule, line, kScriptObjectError);
+}
+
+void DOMManager::ReportNoticeFailure(int32_t line)
+{
+    ReportNoticeFailure(CQVExceptionClass(kModule, line, kScriptObjectError, 1));
+}
+
+void DOMManager::ReportNoticeFailure(const CQVExceptionClass& failure)
+{
+    ReportScriptError(static_cast<int32_t>(failure.GetCode()), 0, kNoticeFailureText, failure.GetFile(), 0,
+                      failure.GetLine());
+}
+
+template <typename Steps>
+void DOMManager::ReportingNoticeFailure(Steps&& steps)
+{
+    try {
+        steps();
+    } catch (const CQVExceptionClass& failure) {
+        ReportNoticeFailure(failure);
+    } catch (...) {
+        ReportNoticeFailure(CQVExceptionClass(kModule, 0, kScriptObjectError, 1));
+    }
+}
+
+void DOMManager::ReportMissingClass(uint32_t typeCode)
+{
+    if (typesReportedWithoutClass_.insert(typeCode).second)
+        ReportNoticeFailure(kMissingClassLine);
+}
+
+AssetScriptObject* DOMManager::NeededObject(VAsset* asset, int32_t line)
+{
+    if (AssetScriptObject* object = AsAssetObject(FindScriptObject(asset)))
+        return object;
+    BaseScriptObject* prototype = nullptr;
+    const uint32_t typeCode = asset->GetTypeCode();
+    if (!engine_->GetGlobalObject()->FindClassPrototype(static_cast<int32_t>(typeCode), &prototype))
+        ReportMissingClass(typeCode);
+    else
+        ReportNoticeFailure(line);
+    return nullptr;
 }
 
 template <typename Work>
@@ -120,6 +164,7 @@ void DOMManager::CreateHere(IScriptKeyHost* keyHost)
         ScriptClassTables::WorldCreated();
         countedWorld_ = true;
     }
+    typesReportedWithoutClass_.clear();
     engine_->SetExecutor(thread_);
     engine_->Init(0x800000, 8192);
     DefineWindowFunctions(*engine_);
@@ -415,6 +460,8 @@ void DOMManager::MakeScriptObject(uint32_t playerId, uint32_t typeCode, VAsset* 
     if (!Concerns(playerId, asset) || FindScriptObject(asset))
         return;
     BaseScriptObject* object = RegisterScriptObject(asset, existing);
+    if (!object)
+        ReportMissingClass(asset->GetTypeCode());
     if (!object || typeCode != kSceneType)
         return;
     if (object->GetClassId() != static_cast<int32_t>(kSceneType))
@@ -521,9 +568,8 @@ void DOMManager::OnAssetUpdated(uint32_t playerId, VAsset* asset)
         return;
     if (!Concerns(playerId, asset))
         return;
-    // A type this build has no script class for has no object.
-    if (AssetScriptObject* object = AsAssetObject(FindScriptObject(asset)))
-        object->DefineParameterProperties();
+    if (AssetScriptObject* object = NeededObject(asset, 864))
+        ReportingNoticeFailure([&] { object->DefineParameterProperties(); });
 }
 
 void DOMManager::OnAssetChanged(uint32_t, VAsset* asset, int32_t, int32_t)
@@ -538,26 +584,32 @@ void DOMManager::OnChildAttached(uint32_t playerId, VAsset* parent, VAsset* chil
 {
     if (IsClientMode())
         return;
-    // Library components are attached without virtual assets: they have no
-    // script objects.
-    if (!parent || !child || DeferredOffThread(PendingNotice::Kind::Attached, playerId, 0, parent, child) ||
-        !Concerns(playerId, parent))
+    // Library components are attached without virtual assets and have no
+    // script objects: a notice without a parent is theirs, and no world can
+    // tell whether it is its own. A child without one under a parent of
+    // this world is an error of this world.
+    if (!parent)
+        return;
+    if (!child) {
+        if (Concerns(playerId, parent))
+            ReportNoticeFailure(714);
+        return;
+    }
+    if (DeferredOffThread(PendingNotice::Kind::Attached, playerId, 0, parent, child) || !Concerns(playerId, parent))
         return;
     // The components are linked already: a script side that cannot follow
     // (a parent object a script froze, a name taken by a fixed property)
     // must not leave the component tree half linked, so it fails here alone.
-    if (!Swallowing([&] {
-            if (!FindScriptObject(child))
-                RegisterScriptObject(child, nullptr);
-            AssetScriptObject* childObject = AsAssetObject(FindScriptObject(child));
-            if (!childObject)
-                return;
-            childObject->DefineParameterProperties();
-            if (AssetScriptObject* parentObject = AsAssetObject(FindScriptObject(parent)))
-                parentObject->AddChild(childObject);
-        }))
-        QVLogMessage(1, kModule, __LINE__, QVLOG_SCRIPT,
-                     u"\"SCRIPT: A child's script object could not join its parent's.\"");
+    ReportingNoticeFailure([&] {
+        if (!FindScriptObject(child))
+            RegisterScriptObject(child, nullptr);
+        AssetScriptObject* childObject = NeededObject(child, 731);
+        if (!childObject)
+            return;
+        childObject->DefineParameterProperties();
+        if (AssetScriptObject* parentObject = NeededObject(parent, 744))
+            parentObject->AddChild(childObject);
+    });
     if (child->GetTypeCode() == kBehaviorType)
         AttachBehaviorScript(child);
 }
@@ -566,16 +618,22 @@ void DOMManager::OnChildDetached(uint32_t playerId, VAsset* parent, VAsset* chil
 {
     if (IsClientMode())
         return;
-    if (!parent || !child || DeferredOffThread(PendingNotice::Kind::Detached, playerId, 0, parent, child) ||
-        !Concerns(playerId, parent))
+    if (!parent)
+        return;
+    if (!child) {
+        if (Concerns(playerId, parent))
+            ReportNoticeFailure(774);
+        return;
+    }
+    if (DeferredOffThread(PendingNotice::Kind::Detached, playerId, 0, parent, child) || !Concerns(playerId, parent))
         return;
     if (child->GetTypeCode() == kBehaviorType)
         DetachBehaviorScript(child);
     // The child's object stays registered.
-    AssetScriptObject* parentObject = AsAssetObject(FindScriptObject(parent));
-    AssetScriptObject* childObject = AsAssetObject(FindScriptObject(child));
-    if (parentObject && childObject)
-        parentObject->RemoveChild(childObject);
+    AssetScriptObject* parentObject = NeededObject(parent, 791);
+    AssetScriptObject* childObject = parentObject ? NeededObject(child, 795) : nullptr;
+    if (childObject)
+        ReportingNoticeFailure([&] { parentObject->RemoveChild(childObject); });
 }
 
 void DOMManager::AttachBehaviorScript(VAsset* behavior)

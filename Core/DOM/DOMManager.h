@@ -22,9 +22,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
+class AssetScriptObject;
 class BaseScriptObject;
+class CQVExceptionClass;
 class IEventScriptObject;
 
 class DOMManager : public IScriptWorld, public IScriptErrorSink {
@@ -150,6 +153,22 @@ private:
     void MakeScriptObject(uint32_t playerId, uint32_t typeCode, VAsset* asset, JSObject* existing, int32_t nullLine,
                           int32_t classLine);
     [[noreturn]] static void Raise(int32_t line);
+    // What a notice cannot do on the script side once its components are
+    // linked goes to the script host as a script error with its code,
+    // module and line; the component tree stays as it is.
+    void ReportNoticeFailure(int32_t line);
+    void ReportNoticeFailure(const CQVExceptionClass& failure);
+    // Runs the notice's script-side steps; the first failure ends them and
+    // is reported.
+    template <typename Steps>
+    void ReportingNoticeFailure(Steps&& steps);
+    // A component whose type no script class of this world serves has no
+    // script object; each such type is reported once per world.
+    void ReportMissingClass(uint32_t typeCode);
+    // The script object a notice needs for the asset: reported under the
+    // line given when there is none (once per type when its class is what
+    // is missing).
+    AssetScriptObject* NeededObject(VAsset* asset, int32_t line);
     // Which shared object describes events of the kind (0 to 2).
     static int32_t EventObjectIndexOf(uint32_t kind) noexcept;
     BaseScriptObject* TargetObjectOf(const CEvent& event) const;
@@ -160,6 +179,7 @@ private:
     // dropped after a log line.
     void DeliverQueuedEvent(const QueuedEvent& entry);
 
+    std::set<uint32_t> typesReportedWithoutClass_;
     std::mutex pendingLock_;
     std::vector<PendingNotice> pendingNotices_;
     // Read by the threads of other players' broadcasts.
