@@ -3,7 +3,8 @@
 // (Image, Material): an object binds only a component of its class's type,
 // and every assignment to a registered property is checked before its
 // setter sees it, as for the node classes. Derived supplies kModule, the
-// module its errors name.
+// module its errors name. A class may have the node script object as its
+// base and still bind as an asset (Video).
 #include "Common/Code/HResult.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/DOM/AssetScriptObjectImpl.h"
@@ -12,9 +13,9 @@
 
 #include <cstdint>
 
-template <typename Derived>
-class CheckedAssetScriptObjectImpl : public CheckedPropertyAssignment<AssetScriptObjectImpl<Derived>> {
-    using Base = CheckedPropertyAssignment<AssetScriptObjectImpl<Derived>>;
+template <typename Derived, typename Binding = AssetScriptObject>
+class CheckedAssetScriptObjectImpl : public CheckedPropertyAssignment<AssetScriptObjectImpl<Derived, Binding>> {
+    using Base = CheckedPropertyAssignment<AssetScriptObjectImpl<Derived, Binding>>;
 
 public:
     // A component of another type raises E_FAIL and leaves the binding as it was.
@@ -22,7 +23,7 @@ public:
     {
         if (asset && asset->GetTypeCode() != static_cast<uint32_t>(Derived::kClassId))
             ThrowQVException(Derived::kModule, __LINE__, E_FAIL);
-        AssetScriptObject::SetVirtualAsset(asset);
+        Binding::SetVirtualAsset(asset);
     }
 
 protected:

@@ -1,7 +1,8 @@
 #pragma once
 // The class template for media script classes that bind as assets (Music,
 // Video): checked asset classes whose `new Class(name, parent)` makes a
-// component of the class's type.
+// component of the class's type. Binding is the script object they extend
+// (Video extends the node's).
 // The transport methods reach the component through Component(), which
 // finds it afresh on every call, so nothing is kept of a component that
 // has gone.
@@ -14,9 +15,9 @@
 
 #include <cstdint>
 
-template <typename Derived, typename ComponentType>
-class MediaAssetScriptObjectImpl : public CheckedAssetScriptObjectImpl<Derived>, public IMediaTransport {
-    using Base = CheckedAssetScriptObjectImpl<Derived>;
+template <typename Derived, typename ComponentType, typename Binding = AssetScriptObject>
+class MediaAssetScriptObjectImpl : public CheckedAssetScriptObjectImpl<Derived, Binding>, public IMediaTransport {
+    using Base = CheckedAssetScriptObjectImpl<Derived, Binding>;
 
 public:
     static BaseScriptObject* Create(int32_t tag, JSContext* context, JS::HandleObject object,

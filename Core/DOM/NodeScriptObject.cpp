@@ -9,6 +9,7 @@
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptNative.h"
 #include "Core/ScriptEngine/ScriptValue.h"
+#include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/NodePublishable.h"
 #include "Core/VirtualAssets/VAsset.h"
 
@@ -167,8 +168,12 @@ void NodeScriptObject::DetachViews() noexcept
 void NodeScriptObject::SetVirtualAsset(VAsset* asset)
 {
     if (asset) {
+        // A class of a type that is no scene node (Video) binds its
+        // component as an asset.
+        const uint32_t typeCode = asset->GetTypeCode();
+        const bool nodeType = (typeCode & kTypeFlagSceneNode) != 0;
         const bool isNode = dynamic_cast<CNode*>(asset->GetComponent()) != nullptr;
-        if (!isNode || asset->GetTypeCode() != static_cast<uint32_t>(GetClassId()))
+        if ((nodeType && !isNode) || typeCode != static_cast<uint32_t>(GetClassId()))
             Raise(__LINE__, E_FAIL);
     }
     AssetScriptObject::SetVirtualAsset(asset);
@@ -177,12 +182,18 @@ void NodeScriptObject::SetVirtualAsset(VAsset* asset)
     DetachViews();
     if (!asset)
         return;
-    NodePublishable& data = NodeData();
-    position_.Share(data.GetPosition());
-    rotation_.Share(data.GetRotation());
-    scale_.Share(data.GetScale());
-    pivot_.Share(data.GetPivot());
-    CNode& node = Node();
+    // What the component does not have keeps the values the objects were
+    // made with.
+    if (auto* data = dynamic_cast<NodePublishable*>(GetDataObject())) {
+        position_.Share(data->GetPosition());
+        rotation_.Share(data->GetRotation());
+        scale_.Share(data->GetScale());
+        pivot_.Share(data->GetPivot());
+    }
+    auto* component = dynamic_cast<CNode*>(asset->GetComponent());
+    if (!component)
+        return;
+    CNode& node = *component;
     transformView_ = TransformView(node);
     boxMinView_ = CornerView(node, false);
     boxMaxView_ = CornerView(node, true);
@@ -235,6 +246,13 @@ void NodeScriptObject::SetValueObject(JSObject* value, int8_t tinyId)
     case kPivot: pivot_.Assign(context, value, data, &NodePublishable::SetPivot); break;
     default: break;
     }
+}
+
+void NodeScriptObject::SetClickable(bool clickable, int8_t tinyId)
+{
+    // Only a node's data has the attribute.
+    NodeData();
+    SetBool(clickable, tinyId);
 }
 
 void NodeScriptObject::RemoveChildren()
@@ -309,7 +327,7 @@ void NodeScriptObject::RegisterProperties(ScriptPropertyMap& properties)
         properties[static_cast<int8_t>(id)] = Make(name, ScriptValueType::Object, kHiddenReadOnly, getObject);
     properties[kClickable] = Make(u"clickable", ScriptValueType::Boolean, kHidden,
                                   static_cast<Descriptor::BooleanGetter>(&N::GetBool),
-                                  static_cast<Descriptor::BooleanSetter>(&N::SetBool));
+                                  static_cast<Descriptor::BooleanSetter>(&N::SetClickable));
     const std::pair<uint8_t, const char16_t*> live[] = {
         {kPosition, u"position"}, {kRotation, u"rotation"}, {kScale, u"scale"}, {kPivot, u"pivot"}};
     for (const auto& [id, name] : live)

@@ -8,7 +8,10 @@
 // the box corners are views that hold a counted reference of the node and
 // are detached when the object lets go of it, so a value object a script
 // kept never reaches a node that has gone. A node object binds only a
-// component of its class's type.
+// component of its class's type. A class whose type is no scene node
+// (Video) has the same members over a component that lacks the node's
+// data: its values keep their defaults, and writing them, like the node
+// methods, is a script error.
 #include "Core/DOM/AssetScriptObject.h"
 #include "Core/DOM/LiveValueObject.h"
 #include "Core/DOM/MatrixScriptObject.h"
@@ -57,6 +60,7 @@ public:
     // boxMax, position, rotation, scale and pivot.
     JSObject* GetValueObject(int8_t tinyId);
     void SetValueObject(JSObject* value, int8_t tinyId);
+    void SetClickable(bool clickable, int8_t tinyId);
     void RemoveChildren();
     // The point under the window point at the node's depth, into `out`.
     void WindowToLocal(int32_t x, int32_t y, VectorScriptObject& out);

@@ -15,6 +15,8 @@ enum VideoProperty : uint8_t {
     kRemoteSource = 126,
     kBuffered = 164,
     kBalance = 165,
+    // The node's rotation, whose name the picture's own rotation keeps.
+    kNodeRotation = 33,
 };
 
 int8_t Tiny(uint8_t id)
@@ -102,13 +104,16 @@ void VideoScriptObject::RegisterProperties(ScriptPropertyMap& properties)
     properties[Tiny(kRemoteSource)] = Make(u"remoteSource", ScriptValueType::Text, kHidden,
                                            static_cast<Descriptor::TextGetter>(&V::GetString),
                                            static_cast<Descriptor::TextSetter>(&V::SetRemoteSource));
-    AssetScriptObject::RegisterProperties(properties);
+    NodeScriptObject::RegisterProperties(properties);
+    // `rotation` stays the picture's, which turns the video on its
+    // material; a video has no place in the scene to turn.
+    properties.erase(Tiny(kNodeRotation));
 }
 
 void VideoScriptObject::RegisterMethods(ScriptMethodList& methods)
 {
     MediaTransport::RegisterMethods(methods);
-    AssetScriptObject::RegisterMethods(methods);
+    NodeScriptObject::RegisterMethods(methods);
 }
 
 void VideoScriptObject::RegisterChildCollections(ChildCollectionMap& collections)

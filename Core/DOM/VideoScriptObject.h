@@ -6,15 +6,19 @@
 // (0 to 100) and loop are attributes that a write also passes to the
 // playback; balance (-100 to 100) lives only in the playback;
 // remoteSource is an attribute whose write reloads the video at once.
-// The object binds as an asset: the video is not a scene node, so it has
-// the node collections but no node properties or methods.
+// The object has the node's members after its own, but for the node's
+// rotation (`rotation` stays the picture's), and binds as an asset: the
+// video is no scene node, so its position, scale, pivot, transform and box
+// keep their defaults, clickable reads false, and writing them or calling
+// removeChildren or windowToLocal is a script error.
 #include "Core/DOM/MediaAssetScriptObjectImpl.h"
+#include "Core/DOM/NodeScriptObject.h"
 
 #include <cstdint>
 
 class CVideo;
 
-class VideoScriptObject final : public MediaAssetScriptObjectImpl<VideoScriptObject, CVideo> {
+class VideoScriptObject final : public MediaAssetScriptObjectImpl<VideoScriptObject, CVideo, NodeScriptObject> {
 public:
     static constexpr const char* kScriptName = "Video";
     static constexpr int32_t kClassId = 0x1001020;

@@ -31,6 +31,11 @@ void ExpectValues(MediaScriptStage& stage, const Values& cases)
     }
 }
 
+std::u16string Ascii16(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
 Check BeepIs(float volume, float balance, bool loop)
 {
     return [=](MediaScriptStage& stage) {
@@ -379,6 +384,53 @@ TEST(VideoScriptObjectTest, BadArgumentsAreScriptErrorsAndLeaveThePlaybackAlone)
     EXPECT_EQ(stage.playbacks.Balance(), 0);
     EXPECT_NEAR(stage.Clip().GetPlayerVolume(), 100.0f, 0.01f);
     EXPECT_EQ(stage.Value(u"scene.Stage.Box['Box paint'].Clip.width = 5; scene.Stage.Box['Box paint'].Clip.width"), "256");
+}
+
+TEST(VideoScriptObjectTest, TheNodeMembersKeepTheirDefaultsAndRefuseWhatAVideoCannotTake)
+{
+    struct NodeMemberCase {
+        const char* member;
+        // An expression of the clip c, read before and after the write.
+        const char* read;
+        std::string value;
+        // A statement on the clip c and the host's lines it gives.
+        const char* write;
+        Lines lines;
+    };
+    const std::vector<NodeMemberCase> cases = {
+        {"position", "[c.position instanceof Vector, c.position.x, c.position.y, c.position.z].join()", "true,0,0,0",
+         "c.position = new Vector(1, 2, 3);", {kGeneral}},
+        {"scale", "[c.scale instanceof Vector, c.scale.x, c.scale.y, c.scale.z].join()", "true,0,0,0",
+         "c.scale = new Vector(2, 2, 2);", {kGeneral}},
+        {"pivot", "[c.pivot instanceof Vector, c.pivot.x, c.pivot.y, c.pivot.z].join()", "true,0,0,0",
+         "c.pivot = 4;", {kType}},
+        {"clickable", "c.clickable", "false", "c.clickable = true;", {kGeneral}},
+        {"lastGlobalTransform", "c.lastGlobalTransform instanceof Matrix && c.lastGlobalTransform._41", "0",
+         "c.lastGlobalTransform = new Matrix();", {}},
+        {"boxMin", "[c.boxMin.copy() instanceof Vector, c.boxMin.x, c.boxMin.y, c.boxMin.z].join()", "true,0,0,0",
+         "c.boxMin = new Vector(1, 1, 1);", {}},
+        {"boxMax", "[c.boxMax.x, c.boxMax.y, c.boxMax.z].join()", "0,0,0", "c.boxMax = new Vector(1, 1, 1);", {}},
+        // The picture's rotation keeps the name.
+        {"rotation", "typeof c.rotation", "number", "c.rotation = new Rotation(0, 90, 0);", {kInvalid}},
+        {"removeChildren", "typeof c.removeChildren", "function", "c.removeChildren();", {kGeneral}},
+        {"windowToLocal", "typeof c.windowToLocal", "function", "c.windowToLocal(1, 2, new Vector());", {kGeneral}},
+    };
+    MediaScriptStage stage;
+    const std::string clip = "var c = scene.Stage.Box['Box paint'].Clip; ";
+    for (const NodeMemberCase& c : cases) {
+        SCOPED_TRACE(c.member);
+        const std::u16string read = Ascii16(clip + c.read);
+        EXPECT_EQ(stage.Value(read.c_str()), c.value);
+        EXPECT_EQ(stage.Run((clip + c.write).c_str()), c.lines);
+        EXPECT_EQ(stage.Value(read.c_str()), c.value);
+        // The members are the prototype's, hidden from enumeration.
+        const std::u16string own = Ascii16("Object.keys(Video.prototype).indexOf('" + std::string(c.member) + "') + ' ' + ('" +
+                                               c.member + "' in Video.prototype)");
+        EXPECT_EQ(stage.Value(own.c_str()), "-1 true");
+    }
+    // What the video has stays writable beside them.
+    EXPECT_EQ(stage.Run((clip + "c.rotation = 45; c.visible = false; output(c.rotation + ' ' + c.visible);").c_str()),
+              Lines{"output: 45 false"});
 }
 
 TEST(VideoScriptObjectTest, ANewRemoteSourceReloadsTheVideoAtOnce)
