@@ -99,6 +99,17 @@ public:
         host_.CloseInputAndWait();
     }
 
+    // Closes the window with the escape key, as a user would; the host's
+    // exit status.
+    int CloseWithEscape()
+    {
+        X11InputSender sender(window_);
+        sender.Focus(true);
+        sender.Key(XK_Escape, 0, true);
+        window_ = 0;
+        return host_.CloseInputAndWait();
+    }
+
     // The host's window once its presentation is loaded; 0 when it never
     // came.
     unsigned long WaitUntilPresenting()
@@ -306,6 +317,47 @@ TEST(HostWindowExposeTest, ThePageIsPaintedAgainWhenTheWindowIsExposed)
     XClearArea(display, window, 0, 0, 0, 0, True);
     XFlush(display);
     EXPECT_TRUE(WaitUntil([&] { return shows(page); })) << "the exposed window stays blank";
+}
+
+// A load that fails leaves the control's error page in the window until
+// the user closes it; a click on the page asks for the error-help page.
+TEST(HostWindowErrorPageTest, AFailedLoadKeepsTheErrorPageOnScreenAndAClickOpensTheHelp)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no DISPLAY: the X window tests need an X server (CI runs them under xvfb-run)";
+    ScopedTuvikRoot root;
+    TempDirectory directory;
+    HostInWindow host(directory.FilePath("missing.qx").string(), kWidth, kHeight);
+    const unsigned long window = host.WaitUntilShown();
+    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
+    ASSERT_TRUE(host.NextLine("tuvik-host: showing the control's error page")) << testing::PrintToString(host.Seen());
+    X11TestScreen screen;
+    ASSERT_TRUE(screen.Open());
+    const uint32_t fill = SplashPicture().GetCornerColor();
+    const Rgba page{static_cast<uint8_t>(ColorRefRed(fill)), static_cast<uint8_t>(ColorRefGreen(fill)),
+                    static_cast<uint8_t>(ColorRefBlue(fill)), 255};
+    const std::vector<std::pair<int32_t, int32_t>> corners = {
+        {2, 2}, {kWidth - 3, 2}, {2, kHeight - 3}, {kWidth - 3, kHeight - 3}};
+    const auto showsThePage = [&] {
+        for (const auto& [x, y] : corners)
+            if (ColourDistance(screen.ScreenPixel(window, x, y), page) > 6)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(WaitUntil(showsThePage)) << "the error page was never painted";
+
+    X11InputSender sender(window);
+    ASSERT_TRUE(sender.IsOpen());
+    sender.LeftButton(kWidth / 2, kHeight / 2, true);
+    sender.LeftButton(kWidth / 2, kHeight / 2, false);
+    const std::optional<std::string> navigation = host.NextLine("navigate: ");
+    ASSERT_TRUE(navigation) << testing::PrintToString(host.Seen());
+    EXPECT_NE(navigation->find("/client/error/clienterrorhelp.php3?lang=en&vers="), std::string::npos) << *navigation;
+    EXPECT_NE(navigation->find("&id=80044E37 "), std::string::npos) << *navigation;
+    EXPECT_NE(navigation->find(" _TuvikClientError_"), std::string::npos) << *navigation;
+    // Still there after the click, until the user closes it.
+    EXPECT_TRUE(showsThePage());
+    EXPECT_EQ(host.CloseWithEscape(), 2);
 }
 
 // A paused presentation's frame that the window lost comes back: the host
