@@ -76,28 +76,32 @@ TEST_F(PrefsSheetTest, EveryPageShowsTheStoredValuesAsTextAndIsKeptAsAScreenshot
                   "page System\ndump\nscreenshot applet-system-page\n"
                   "page Debug\ndump\nscreenshot applet-debug-page\ncancel\n");
     const std::string output = Joined(lines);
-    // The test program carries no version, so the title stands alone.
-    EXPECT_TRUE(Has(lines, "Sheet: Tuvik Client Control Panel")) << output;
-    // Markup in the store is shown as the characters it is made of.
-    EXPECT_TRUE(Has(lines, "Preferences 1015: Client Version: <i>2.0.0.7</i>")) << output;
-    EXPECT_TRUE(Has(lines, "Preferences 1000 (Automatically check for updates): 0")) << output;
-    EXPECT_TRUE(Has(lines, "Preferences 1013 (Enable Script Debugger): 1")) << output;
-    EXPECT_TRUE(Has(lines, "Preferences 1005 (For more information visit): https://www.tuvik.example/")) << output;
-    EXPECT_TRUE(Has(lines, "Preferences 1010: https://www.tuvik.example/")) << output;
-    EXPECT_NE(output.find("Components 1001 row: libQxengine.so | " TUVIK_PROJECT_VERSION_TEXT " | "), std::string::npos)
-        << output;
-    EXPECT_NE(output.find("System 1002 row: Operating System | "), std::string::npos) << output;
-    EXPECT_NE(output.find("System 1002 row: Total Physical RAM | "), std::string::npos) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1028 (Update Interval (days)): 3000000000")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1027 (Min Time Per Frame): 33")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1025 (Update URL): <b>http://updates.test/</b>")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1010 (Register Components on Install): 1")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1012 (Log Level): 2")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1031 (Debug): 1")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1029 (User): 0")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1032 (Log Types) row: 1 | GLOBAL | 1")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1032 (Log Types) row: 0 | CLIENT | 2")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1032 (Log Types) row: 1 | PLAYER | 32")) << output;
+    // Each control's line: its page, id, label (a bare text has none) and value.
+    const char* const shown[] = {
+        // The test program carries no version, so the title stands alone.
+        "Sheet: Tuvik Client Control Panel",
+        // Markup in the store is shown as the characters it is made of.
+        "Preferences 1015: Client Version: <i>2.0.0.7</i>",
+        "Preferences 1000 (Automatically check for updates): 0",
+        "Preferences 1013 (Enable Script Debugger): 1",
+        "Preferences 1005 (For more information visit): https://www.tuvik.example/",
+        "Preferences 1010: https://www.tuvik.example/",
+        "Debug 1028 (Update Interval (days)): 3000000000",
+        "Debug 1027 (Min Time Per Frame): 33",
+        "Debug 1025 (Update URL): <b>http://updates.test/</b>",
+        "Debug 1010 (Register Components on Install): 1",
+        "Debug 1012 (Log Level): 2",
+        "Debug 1031 (Debug): 1",
+        "Debug 1029 (User): 0",
+        "Debug 1032 (Log Types) row: 1 | GLOBAL | 1",
+        "Debug 1032 (Log Types) row: 0 | CLIENT | 2",
+        "Debug 1032 (Log Types) row: 1 | PLAYER | 32",
+    };
+    for (const char* line : shown)
+        EXPECT_TRUE(Has(lines, line)) << line << "\n" << output;
+    for (const char* start : {"Components 1001 row: libQxengine.so | " TUVIK_PROJECT_VERSION_TEXT " | ",
+                              "System 1002 row: Operating System | ", "System 1002 row: Total Physical RAM | "})
+        EXPECT_NE(output.find(start), std::string::npos) << start << "\n" << output;
     ASSERT_EQ(screenshots_.size(), 4u);
     for (const std::string& name : screenshots_)
         EXPECT_GT(std::filesystem::file_size(TestArtifactPath(name + ".png")), 0u) << name;

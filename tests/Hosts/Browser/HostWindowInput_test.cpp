@@ -279,6 +279,24 @@ TEST_F(HostWindowInputTest, TheWindowLosingTheFocusPausesThePresentationAndRegai
     EXPECT_TRUE(host.NextLine("state: 2")) << testing::PrintToString(host.Seen());
 }
 
+// The colour the control fills its own page with (the splash's corner).
+Rgba PageFill()
+{
+    const uint32_t fill = SplashPicture().GetCornerColor();
+    return Rgba{static_cast<uint8_t>(ColorRefRed(fill)), static_cast<uint8_t>(ColorRefGreen(fill)),
+                static_cast<uint8_t>(ColorRefBlue(fill)), 255};
+}
+
+// The window shows the colour near each of its four corners.
+bool ShowsAtTheCorners(X11TestScreen& screen, unsigned long window, const Rgba& colour)
+{
+    const std::pair<int32_t, int32_t> corners[] = {{2, 2}, {kWidth - 3, 2}, {2, kHeight - 3}, {kWidth - 3, kHeight - 3}};
+    for (const auto& [x, y] : corners)
+        if (ColourDistance(screen.ScreenPixel(window, x, y), colour) > 6)
+            return false;
+    return true;
+}
+
 // What the window lost (covered, cleared) comes back: the host asks the
 // control to paint it again, which paints its page while it loads.
 TEST(HostWindowExposeTest, ThePageIsPaintedAgainWhenTheWindowIsExposed)
@@ -295,17 +313,8 @@ TEST(HostWindowExposeTest, ThePageIsPaintedAgainWhenTheWindowIsExposed)
     ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
     X11TestScreen screen;
     ASSERT_TRUE(screen.Open());
-    const uint32_t fill = SplashPicture().GetCornerColor();
-    const Rgba page{static_cast<uint8_t>(ColorRefRed(fill)), static_cast<uint8_t>(ColorRefGreen(fill)),
-                    static_cast<uint8_t>(ColorRefBlue(fill)), 255};
-    const std::vector<std::pair<int32_t, int32_t>> corners = {
-        {2, 2}, {kWidth - 3, 2}, {2, kHeight - 3}, {kWidth - 3, kHeight - 3}};
-    const auto shows = [&](const Rgba& colour) {
-        for (const auto& [x, y] : corners)
-            if (ColourDistance(screen.ScreenPixel(window, x, y), colour) > 6)
-                return false;
-        return true;
-    };
+    const Rgba page = PageFill();
+    const auto shows = [&](const Rgba& colour) { return ShowsAtTheCorners(screen, window, colour); };
     ASSERT_TRUE(WaitUntil([&] { return shows(page); })) << "the page was never painted";
 
     Display* display = screen.Display();
@@ -333,17 +342,7 @@ TEST(HostWindowErrorPageTest, AFailedLoadKeepsTheErrorPageOnScreenAndAClickOpens
     ASSERT_TRUE(host.NextLine("tuvik-host: showing the control's error page")) << testing::PrintToString(host.Seen());
     X11TestScreen screen;
     ASSERT_TRUE(screen.Open());
-    const uint32_t fill = SplashPicture().GetCornerColor();
-    const Rgba page{static_cast<uint8_t>(ColorRefRed(fill)), static_cast<uint8_t>(ColorRefGreen(fill)),
-                    static_cast<uint8_t>(ColorRefBlue(fill)), 255};
-    const std::vector<std::pair<int32_t, int32_t>> corners = {
-        {2, 2}, {kWidth - 3, 2}, {2, kHeight - 3}, {kWidth - 3, kHeight - 3}};
-    const auto showsThePage = [&] {
-        for (const auto& [x, y] : corners)
-            if (ColourDistance(screen.ScreenPixel(window, x, y), page) > 6)
-                return false;
-        return true;
-    };
+    const auto showsThePage = [&] { return ShowsAtTheCorners(screen, window, PageFill()); };
     ASSERT_TRUE(WaitUntil(showsThePage)) << "the error page was never painted";
 
     X11InputSender sender(window);
