@@ -5,10 +5,18 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
 namespace {
 constexpr int32_t kAnswerDone = 0;
 constexpr int32_t kAnswerOther = 1;
+
+// Why the last sheet could not be shown or its script not be carried out.
+std::string& LastSheetFailure()
+{
+    static std::string failure;
+    return failure;
+}
 
 void CopyText(char* target, size_t size, const char* text)
 {
@@ -50,16 +58,21 @@ int32_t Answer(uint32_t message, intptr_t entry, intptr_t parameter2)
     case CPL_NEWINQUIRE:
         return FillNewInquire(parameter2);
     case CPL_DBLCLK:
-        OpenPrefsSheetFromApplet();
+        LastSheetFailure() = OpenPrefsSheetFromApplet();
         return kAnswerDone;
     case CPL_STARTWPARMS:
-        OpenPrefsSheetFromApplet();
+        LastSheetFailure() = OpenPrefsSheetFromApplet();
         return 1;
     default:
         return kAnswerOther;
     }
 }
 }  // namespace
+
+extern "C" const char* TuvikAppletSheetFailure()
+{
+    return LastSheetFailure().empty() ? nullptr : LastSheetFailure().c_str();
+}
 
 extern "C" int32_t CPlApplet(void*, uint32_t message, intptr_t parameter1, intptr_t parameter2)
 {

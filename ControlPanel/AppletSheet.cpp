@@ -6,34 +6,30 @@
 #include <cstdio>
 #include <cstdlib>
 
-bool RunPrefsSheet(const std::vector<SheetStep>* steps, const SheetScriptHooks& hooks)
+std::string RunPrefsSheet(const std::vector<SheetStep>* steps, const SheetScriptHooks& hooks)
 {
-    if (!EnsureGtk()) {
-        std::fprintf(stderr, "%s: no display to show the sheet on\n", CPrefsSheet::Title().c_str());
-        return false;
-    }
+    if (!EnsureGtk())
+        return "no display to show the sheet on";
     if (!steps) {
         CPrefsSheet sheet(IsShiftHeld());
         sheet.Run();
-        return true;
+        return {};
     }
     SheetScriptRunner runner(*steps, hooks);
     CPrefsSheet sheet(IsShiftHeld() || runner.WantsDebugPage());
     sheet.Run([&runner](CPrefsSheet& shown) { runner.Run(shown); });
-    return true;
+    return runner.Failure();
 }
 
-bool OpenPrefsSheetFromApplet()
+std::string OpenPrefsSheetFromApplet()
 {
     const char* scriptPath = std::getenv(kAppletScriptVariable);
     if (!scriptPath || !*scriptPath)
         return RunPrefsSheet(nullptr, {});
     std::vector<SheetStep> steps;
     std::string error;
-    if (!LoadSheetScript(scriptPath, steps, error)) {
-        std::fprintf(stderr, "%s: %s\n", kAppletScriptVariable, error.c_str());
-        return false;
-    }
+    if (!LoadSheetScript(scriptPath, steps, error))
+        return std::string("the script ") + scriptPath + ": " + error;
     SheetScriptHooks hooks;
     hooks.print = [](const std::string& line) {
         std::printf("%s\n", line.c_str());

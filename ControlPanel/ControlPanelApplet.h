@@ -39,3 +39,9 @@ struct NEWCPLINFO {
 using CPlAppletProc = int32_t (*)(void* window, uint32_t message, intptr_t parameter1, intptr_t parameter2);
 
 inline constexpr const char* kCPlAppletExportName = "CPlApplet";
+
+// Our applet's second export, for the stand-in Control Panel: why the sheet
+// the last double-click opened could not be shown or its script not be
+// carried out; null when it went as asked.
+using AppletSheetFailureProc = const char* (*)();
+inline constexpr const char* kAppletSheetFailureExportName = "TuvikAppletSheetFailure";

@@ -89,7 +89,7 @@ GtkWidget* CDebugPage::NewField(int32_t id, const char* label, const std::string
     GtkWidget* row = NewRow();
     Append(row, NewTextLabel(label));
     GtkWidget* field = NewTextField(text, digitsOnly);
-    AddControl(id, field);
+    AddControl(id, field, label);
     gtk_box_pack_end(GTK_BOX(row), field, FALSE, FALSE, 0);
     return row;
 }
@@ -102,7 +102,7 @@ GtkWidget* CDebugPage::NewLogLevelList(uint32_t level)
     for (uint32_t item = 0; item < kLogLevelCount; ++item)
         gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(list), std::to_string(item + 1).c_str(), kLogLevelNames[item]);
     gtk_combo_box_set_active_id(GTK_COMBO_BOX(list), std::to_string(level).c_str());
-    AddControl(kLogLevel, list);
+    AddControl(kLogLevel, list, "Log Level:");
     gtk_box_pack_end(GTK_BOX(row), list, FALSE, FALSE, 0);
     return row;
 }
@@ -130,7 +130,7 @@ GtkWidget* CDebugPage::NewLogTypeList(uint32_t bits)
     gtk_tree_view_column_pack_start(column, name, TRUE);
     gtk_tree_view_column_add_attribute(column, name, "text", kLogTypeName);
     gtk_tree_view_append_column(GTK_TREE_VIEW(list), column);
-    AddControl(kLogTypes, list);
+    AddControl(kLogTypes, list, "Log Types:");
     GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scrolled), 160);
     gtk_container_add(GTK_CONTAINER(scrolled), list);

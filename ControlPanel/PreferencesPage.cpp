@@ -65,7 +65,7 @@ GtkWidget* CPreferencesPage::Create()
     for (const auto& [caption, link] : links) {
         Append(page, NewTextLabel(caption));
         GtkWidget* button = NewWebLink(AppletString(link.second));
-        AddControl(link.first, button);
+        AddControl(link.first, button, caption);
         Append(page, button);
     }
     return page;

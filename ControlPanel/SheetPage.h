@@ -2,8 +2,10 @@
 // One page of the applet's property sheet. A page builds and fills its
 // widgets the first time it is shown and writes them back when the sheet is
 // closed with OK; read-only pages write nothing. Each page names its
-// controls by their ids so a scripted run can find them.
+// controls by their ids, with the labels a user reads beside them, so a
+// scripted run can find them and say which is which.
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,13 +20,21 @@ public:
     virtual GtkWidget* Create() = 0;
     virtual void Apply() {}
 
-    // The page's controls by id, in the order the page made them.
-    const std::vector<std::pair<int32_t, GtkWidget*>>& GetControls() const { return controls_; }
+    struct Control {
+        int32_t id = 0;
+        GtkWidget* widget = nullptr;
+        // The text beside it, without a closing colon; a check box's or
+        // button's own text when none is given; empty for a bare text.
+        std::string label;
+    };
+
+    // The page's controls, in the order the page made them.
+    const std::vector<Control>& GetControls() const { return controls_; }
     GtkWidget* FindControl(int32_t id) const;
 
 protected:
-    void AddControl(int32_t id, GtkWidget* widget) { controls_.emplace_back(id, widget); }
+    void AddControl(int32_t id, GtkWidget* widget, const std::string& label = {});
 
 private:
-    std::vector<std::pair<int32_t, GtkWidget*>> controls_;
+    std::vector<Control> controls_;
 };

@@ -1,6 +1,8 @@
 #include "ControlPanel/SheetScript.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -63,7 +65,7 @@ bool ParseLine(std::string_view line, SheetStep& step, std::string& reason)
         step.text = text;
         return true;
     }
-    reason = "unknown step";
+    reason = "unknown step \"" + std::string(word.substr(0, 40)) + "\"";
     return false;
 }
 }  // namespace
@@ -104,7 +106,7 @@ bool LoadSheetScript(const std::string& path, std::vector<SheetStep>& steps, std
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "cannot read " + path;
+        error = std::string("it cannot be read: ") + std::strerror(errno);
         return false;
     }
     std::string text;

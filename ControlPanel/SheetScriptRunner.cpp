@@ -54,10 +54,22 @@ void SheetScriptRunner::Run(CPrefsSheet& sheet)
     });
     for (const SheetStep& step : steps_) {
         LetSheetDraw();
-        if (!RunStep(sheet, step) || sheet.IsClosing())
+        const bool goOn = RunStep(sheet, step);
+        if (!failure_.empty()) {
+            // The rest of the script would act on a sheet it did not expect.
+            sheet.Close(false);
+            return;
+        }
+        if (!goOn || sheet.IsClosing())
             return;
     }
     sheet.Close(false);
+}
+
+bool SheetScriptRunner::Fail(const std::string& why)
+{
+    failure_ = why;
+    return false;
 }
 
 GtkWidget* SheetScriptRunner::FindControl(CPrefsSheet& sheet, const SheetStep& step)
@@ -65,7 +77,7 @@ GtkWidget* SheetScriptRunner::FindControl(CPrefsSheet& sheet, const SheetStep& s
     SheetPage& page = sheet.GetCurrentPage();
     GtkWidget* control = page.FindControl(step.id);
     if (!control)
-        Print(std::string("no control ") + std::to_string(step.id) + " on page " + page.GetTitle());
+        Fail(std::string("no control ") + std::to_string(step.id) + " on page " + page.GetTitle());
     return control;
 }
 
@@ -73,13 +85,16 @@ void SheetScriptRunner::Dump(CPrefsSheet& sheet)
 {
     SheetPage& page = sheet.GetCurrentPage();
     Print("Sheet: " + std::string(gtk_window_get_title(GTK_WINDOW(sheet.GetWindow()))));
-    const std::string prefix = std::string(page.GetTitle()) + " ";
-    for (const auto& [id, control] : page.GetControls()) {
+    for (const SheetPage::Control& shown : page.GetControls()) {
+        GtkWidget* control = shown.widget;
+        std::string name = std::string(page.GetTitle()) + " " + std::to_string(shown.id);
+        if (!shown.label.empty())
+            name += " (" + shown.label + ")";
         if (IsListControl(control)) {
             for (const std::string& row : ListRowTexts(control))
-                Print(prefix + std::to_string(id) + " row: " + row);
+                Print(name + " row: " + row);
         } else if (!GTK_IS_BUTTON(control) || GTK_IS_TOGGLE_BUTTON(control) || GTK_IS_LINK_BUTTON(control)) {
-            Print(prefix + std::to_string(id) + ": " + ControlValueText(control));
+            Print(name + ": " + ControlValueText(control));
         }
     }
 }
@@ -91,19 +106,19 @@ bool SheetScriptRunner::RunStep(CPrefsSheet& sheet, const SheetStep& step)
         break;
     case SheetStepKind::Page:
         if (!sheet.ShowPage(step.text))
-            Print("no page " + step.text);
+            return Fail("no page " + step.text);
         break;
     case SheetStepKind::Set:
         if (GtkWidget* control = FindControl(sheet, step); control && !SetControlValue(control, step.text))
-            Print("cannot set " + std::to_string(step.id) + " to " + step.text);
+            return Fail("cannot set " + std::to_string(step.id) + " to " + step.text);
         break;
     case SheetStepKind::Click:
         if (GtkWidget* control = FindControl(sheet, step); control && !ClickControl(control))
-            Print("cannot click " + std::to_string(step.id));
+            return Fail("cannot click " + std::to_string(step.id));
         break;
     case SheetStepKind::Select:
         if (GtkWidget* control = FindControl(sheet, step); control && !SelectListRow(control, step.text))
-            Print("no row " + step.text + " in " + std::to_string(step.id));
+            return Fail("no row " + step.text + " in " + std::to_string(step.id));
         break;
     case SheetStepKind::SaveAs:
         savePath_ = step.text;

@@ -23,8 +23,11 @@ public:
     SheetScriptRunner(std::vector<SheetStep> steps, SheetScriptHooks hooks);
 
     bool WantsDebugPage() const;
-    // Runs every step; a step that cannot be done is reported and skipped.
+    // Runs the steps; a step that cannot be done ends the script, closes
+    // the sheet without saving and becomes the failure.
     void Run(CPrefsSheet& sheet);
+    // Why the script stopped short; empty when every step was done.
+    const std::string& Failure() const { return failure_; }
 
 private:
     // False when the step closed the sheet.
@@ -32,8 +35,11 @@ private:
     void Dump(CPrefsSheet& sheet);
     GtkWidget* FindControl(CPrefsSheet& sheet, const SheetStep& step);
     void Print(const std::string& line) const;
+    // Keeps the reason; false, to stop the script.
+    bool Fail(const std::string& why);
 
     std::vector<SheetStep> steps_;
     SheetScriptHooks hooks_;
     std::string savePath_;
+    std::string failure_;
 };

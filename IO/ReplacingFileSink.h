@@ -9,9 +9,13 @@
 #include "IO/OutputSink.h"
 #include "Platform/SafeFiles/FileReplacement.h"
 
+#include <string>
+
 class ReplacingFileSink : public OutputSink {
 public:
-    // Raises CIOException when the temporary file cannot be created.
+    // Raises CIOException when the temporary file cannot be created. Every
+    // failure to write raises one whose reason names the file and the
+    // system's error.
     explicit ReplacingFileSink(const WideString& path);
     // Without Commit, the temporary file is removed.
     ~ReplacingFileSink() override = default;
@@ -30,5 +34,6 @@ public:
     void Commit();
 
 private:
+    std::string path_;
     FileReplacement replacement_;
 };

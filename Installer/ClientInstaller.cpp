@@ -1,5 +1,7 @@
 #include "Installer/ClientInstaller.h"
 
+#include <sys/stat.h>
+
 #include "Installer/CommandLineQuoting.h"
 #include "Installer/FileRemoval.h"
 #include "Installer/InstallErrors.h"
@@ -36,6 +38,14 @@ std::string UninstallCommand()
     return QuoteArgumentVector({GetClientDirectory(kInstallerProgramName).GetText(), "-uninstall"});
 }
 
+namespace {
+bool UninstallRecordsExist()
+{
+    struct stat status {};
+    return lstat(UninstallLog().GetPath().GetText(), &status) == 0;
+}
+} // namespace
+
 CClientInstaller::CClientInstaller(bool remote)
     : CClientInstaller(remote, DefaultInstallerEnvironment(remote))
 {
@@ -44,6 +54,7 @@ CClientInstaller::CClientInstaller(bool remote)
 CClientInstaller::CClientInstaller(bool remote, InstallerEnvironment environment)
     : remote_(remote)
     , environment_(std::move(environment))
+    , hadRecords_(UninstallRecordsExist())
     , clientDirectory_(GetClientDirectory())
     , installDirectory_(GetInstallDirectory())
 {

@@ -150,6 +150,9 @@ private:
     HRESULT innerCode_ = S_OK;
     NarrowString errorText_;
     VersionFile versionFile_;
+    // The uninstall records were there before this engine's own log was
+    // recorded in them: something was installed.
+    bool hadRecords_;
     CInstallLog installLog_;
     UpdateList updateList_;
     IInstallProgress* sink_ = nullptr;

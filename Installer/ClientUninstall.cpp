@@ -168,7 +168,12 @@ HRESULT CClientInstaller::UninstallWork()
     const NarrowString lines = LeftoverLines(left);
     const NarrowString recordsPath = records.GetPath();
     const FileRemoval removal = RemoveInstalledFile(recordsPath.View());
-    if (removal.result != FileRemovalResult::Removed && removal.result != FileRemovalResult::Missing) {
+    // Without records from an install (a second uninstall) the records file
+    // found missing is a deletion that failed: it is left for the restart,
+    // and the user told so. Records of an install may go with their folder.
+    const bool removed = removal.result == FileRemovalResult::Removed ||
+                         (removal.result == FileRemovalResult::Missing && hadRecords_);
+    if (!removed) {
         MoveFileOnReboot(recordsPath.GetText(), nullptr);
         pendingDeletions_.push_back(recordsPath);
     }

@@ -2,6 +2,9 @@
 
 #include "Installer/InstallWizardSheet.h"
 #include "Installer/InstallerCommandLineInfo.h"
+
+#include <cstdio>
+#include "Client/Support/ClientPaths.h"
 #include "Client/Support/PreferenceNames.h"
 #include "Client/Support/RenameOnReboot.h"
 
@@ -51,7 +54,20 @@ HRESULT CInstallerApp::RunSilent(bool remote)
         result = engine.RegisterServers();
     }
     const HRESULT finished = engine.Finish();
-    return FAILED(result) ? result : finished;
+    const HRESULT outcome = FAILED(result) ? result : finished;
+    if (FAILED(outcome))
+        ReportSilentFailure(outcome, engine);
+    return outcome;
+}
+
+void CInstallerApp::ReportSilentFailure(HRESULT outcome, const CClientInstaller& engine)
+{
+    // Only the log says more; a script that ran the install gets the gist.
+    const char* text = engine.GetErrorCode() == outcome && engine.GetErrorText().GetLength() > 0
+                           ? engine.GetErrorText().GetText()
+                           : "the install did not complete";
+    std::fprintf(stderr, "Qxsetup: the silent install failed (0x%08X): %s (the log is %s)\n",
+                 static_cast<uint32_t>(outcome), text, GetClientDirectory("Install.log").GetText());
 }
 
 HRESULT CInstallerApp::RunUninstall()

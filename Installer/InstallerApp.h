@@ -25,6 +25,9 @@ public:
 
 private:
     HRESULT RunSilent(bool remote);
+    // One line on standard error for a silent run that failed: its code,
+    // the engine's text and where the install log is.
+    static void ReportSilentFailure(HRESULT outcome, const CClientInstaller& engine);
     HRESULT RunUninstall();
     HRESULT RunWizard(bool remote);
 

@@ -1,5 +1,7 @@
 // tuvik-samples <output folder>: writes every sample presentation there.
 #include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/QVLog.h"
+#include "Common/Code/TuvikException.h"
 #include "Common/Code/Utf8.h"
 #include "Core/Startup/EngineStartup.h"
 #include "samples/SampleCatalog.h"
@@ -8,36 +10,73 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+
+namespace {
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "usage: tuvik-samples OUTPUT-FOLDER\n"
+    "       tuvik-samples --help\n"
+    "  Writes every sample presentation (and the media files beside them) into OUTPUT-FOLDER,\n"
+    "  which is made when it does not exist, and prints the path of each one written.\n"
+    "  TUVIK_LOG=stderr or TUVIK_LOG=FILE shows the engine's log.\n";
+
+int Usage(const char* problem)
+{
+    std::fprintf(stderr, "tuvik-samples: %s\n%s", problem, kUsage);
+    return kExitUsage;
+}
+
+// One sample written, or the reason it was not in one line.
+int WriteSample(SampleWriter& writer, const SampleEntry& entry, const std::filesystem::path& folder)
+{
+    try {
+        const std::filesystem::path written = writer.Write(entry, folder);
+        std::printf("%s\n", written.string().c_str());
+        return 0;
+    } catch (const CQVExceptionClass& failure) {
+        std::fprintf(stderr, "tuvik-samples: %s failed: 0x%08X at %s:%d\n", entry.fileName,
+                     static_cast<unsigned>(failure.GetCode()), Utf16ToUtf8Lossy(failure.GetFile().View()).c_str(),
+                     static_cast<int>(failure.GetLine()));
+    } catch (const CIOException& failure) {
+        const std::string reason = Utf16ToUtf8Lossy(failure.GetReason().View());
+        std::fprintf(stderr, "tuvik-samples: %s failed: %s\n", entry.fileName,
+                     reason.empty() ? failure.what() : reason.c_str());
+    } catch (const std::filesystem::filesystem_error& failure) {
+        std::fprintf(stderr, "tuvik-samples: %s failed: cannot write %s: %s\n", entry.fileName,
+                     failure.path1().string().c_str(), failure.code().message().c_str());
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "tuvik-samples: %s failed: %s\n", entry.fileName, failure.what());
+    }
+    return kExitFailed;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argc > 0 ? argv[0] : "tuvik-samples");
-        return 2;
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
+    if (argc != 2)
+        return Usage(argc < 2 ? "no output folder given" : "more than one output folder given");
+    if (argv[1][0] == '-')
+        return Usage((std::string("unknown option ") + argv[1]).c_str());
     const std::filesystem::path folder(argv[1]);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
         std::fprintf(stderr, "tuvik-samples: cannot make %s: %s\n", argv[1], error.message().c_str());
-        return 1;
+        return kExitFailed;
     }
+    CreateQVLog2Interface();
     StartEngine();
     SampleWriter writer;
-    for (const SampleEntry& entry : SampleCatalog()) {
-        try {
-            const std::filesystem::path written = writer.Write(entry, folder);
-            std::printf("%s\n", written.string().c_str());
-        } catch (const CQVExceptionClass& failure) {
-            std::fprintf(stderr, "tuvik-samples: %s failed: 0x%08X at %s:%d\n", entry.fileName,
-                         static_cast<unsigned>(failure.GetCode()), Utf16ToUtf8Lossy(failure.GetFile().View()).c_str(),
-                         static_cast<int>(failure.GetLine()));
-            return 1;
-        } catch (const std::exception& failure) {
-            std::fprintf(stderr, "tuvik-samples: %s failed: %s\n", entry.fileName, failure.what());
-            return 1;
-        }
-    }
+    for (const SampleEntry& entry : SampleCatalog())
+        if (const int failed = WriteSample(writer, entry, folder))
+            return failed;
     return 0;
 }

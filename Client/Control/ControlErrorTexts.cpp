@@ -50,8 +50,8 @@ ControlErrorTexts MakeControlErrorTexts(HRESULT code, std::u16string_view ownTex
 {
     ControlErrorTexts texts;
     texts.text = ownText.empty() ? CodeText(table, code) : std::u16string(ownText);
-    texts.shortText = ShowsItsOwnText(code) ? texts.text : GeneralText(table);
-    texts.shortText += Lookup(table, kStringErrorLinkLine).value_or(u"");
+    texts.pageText = ShowsItsOwnText(code) ? texts.text : GeneralText(table);
+    texts.shortText = texts.pageText + Lookup(table, kStringErrorLinkLine).value_or(u"");
     return texts;
 }
 

@@ -9,6 +9,8 @@
 
 struct ControlErrorTexts {
     std::u16string text;
+    // The page's text before the line that invites a click.
+    std::u16string pageText;
     std::u16string shortText;
 };
 

@@ -8,6 +8,7 @@
 #include "Core/Player/IPlayer.h"
 #include "Client/Support/PreferenceNames.h"
 #include "Client/Support/SystemChecks.h"
+#include "Client/Control/ControlErrorTexts.h"
 #include "Client/Control/ControlErrors.h"
 #include "Client/Control/ControlSource.h"
 #include "Client/Control/QVCursor.h"
@@ -122,6 +123,7 @@ void TuvikClient::Shutdown()
         Log(4160, u"\"LOGID_CONTROLHIDDENWINDOWDESTROYED\"");
     }
     ui_->Close();
+    ReleaseQVLog2Interface();
 }
 
 void TuvikClient::SetState(State state)
@@ -218,6 +220,7 @@ void TuvikClient::SetFatalError(HRESULT code, int32_t messageId, const std::u16s
         Log(2156, u"\"LOGID_CONTROLWORKERTHREADTERMINATED\"");
     }
     fatalError_ = code;
+    fatalErrorText_ = MakeControlErrorTexts(code, text).pageText;
     if (face_)
         face_->SetErrorTexts(code, text);
     SetState(kError);

@@ -1,5 +1,6 @@
 // The engine library's entry points as an in-process server: the control's
 // class factory, its registration and whether the library is still in use.
+#include "Common/Code/QVLog.h"
 #include "Platform/Com/ClassFactory.h"
 #include "Platform/Com/ComResults.h"
 #include "Client/Control/ControlRegistration.h"
@@ -10,6 +11,14 @@
 namespace {
 
 const ServerClass kClasses[] = {{&CLSID_TuvikClient2, &CreateComObject<TuvikClientObject>}};
+
+// The log is there from the library's load (TUVIK_LOG names where it goes)
+// until its unload.
+struct LibraryLog {
+    LibraryLog() { CreateQVLog2Interface(); }
+    ~LibraryLog() { ReleaseQVLog2Interface(); }
+};
+const LibraryLog kLibraryLog;
 
 } // namespace
 

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int32_t kProgressRunning = 2;
 constexpr int32_t kProgressComplete = 3;
+constexpr int32_t kProgressFailed = 4;
 constexpr int32_t kPaintErrorLine = 3816;
 
 bool ScriptDebuggerPreference(bool& on)
@@ -81,6 +82,8 @@ TuvikClient::TuvikClient(TuvikClientOptions options)
     ownFace_ = std::make_unique<ControlFace>(static_cast<IControlFaceOwner&>(*this), std::move(face));
     face_ = ownFace_.get();
     SetPageUrl(u"");
+    // A control shut down before this one released the log.
+    CreateQVLog2Interface();
 }
 
 TuvikClient::~TuvikClient()
@@ -172,6 +175,10 @@ void TuvikClient::OnProgressMessage(int32_t state, int32_t done, int32_t total)
     const ProgressMessage message = ProgressMessage::Make(state, done, total);
     if (events_)
         events_->onProgress(message.state, message.Percent());
+    // A load that failed would leave the splash up as if it still loaded:
+    // the page shows the error instead, with the load's code.
+    if (state == kProgressFailed && state_ == kLoading)
+        SetFatalError(done < 0 ? HRESULT(done) : kControlLoadFailure, 0, u"", kControlSource, 3737);
 }
 
 void TuvikClient::OnExternalCommandMessage(const std::u16string& command, const std::u16string& parameter)

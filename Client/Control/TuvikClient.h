@@ -109,6 +109,8 @@ public:
 
     State GetControlState() const { return state_; }
     HRESULT GetFatalError() const { return fatalError_; }
+    // The text the error page shows for it, without the line inviting a click.
+    const std::u16string& GetFatalErrorText() const { return fatalErrorText_; }
     // The running player; none before it was made and once it was destroyed.
     IPlayer* GetPlayer() const { return holder_.Live(); }
     // The progress display: the last range and position reported.
@@ -192,6 +194,7 @@ private:
     Rect position_{0, 0, 0, 0};
     State state_ = kNone;
     HRESULT fatalError_ = 0;
+    std::u16string fatalErrorText_;
     bool startedUp_ = false;
     bool painting_ = false;
     bool active_ = true;

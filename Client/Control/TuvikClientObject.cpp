@@ -64,7 +64,8 @@ HRESULT TuvikClientObject::QueryInterface(const Guid& iid, void** object)
                                {&IID_ISupportErrorInfo, static_cast<ISupportErrorInfo*>(this)},
                                {&IID_IConnectionPointContainer, static_cast<IConnectionPointContainer*>(this)},
                                {&IID_IViewObject, static_cast<IViewObject*>(this)},
-                               {&IID_IControlWindowMessages, static_cast<IControlWindowMessages*>(this)}});
+                               {&IID_IControlWindowMessages, static_cast<IControlWindowMessages*>(this)},
+                               {&IID_IControlFatalError, static_cast<IControlFatalError*>(this)}});
 }
 
 uint32_t TuvikClientObject::AddRef()
@@ -353,4 +354,16 @@ HRESULT TuvikClientObject::OnShellNotice(int32_t code)
 {
     ActivationHooks::ShellNotice(code);
     return S_OK;
+}
+
+HRESULT TuvikClientObject::GetFatalError(HRESULT* code, BSTR* text)
+{
+    if (!code || !text)
+        return E_POINTER;
+    *code = control_->GetFatalError();
+    *text = nullptr;
+    if (*code == 0)
+        return S_FALSE;
+    *text = SysAllocString(control_->GetFatalErrorText().c_str());
+    return *text ? S_OK : E_OUTOFMEMORY;
 }

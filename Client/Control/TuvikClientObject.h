@@ -7,6 +7,7 @@
 #include "Platform/Com/ConnectionPoint.h"
 #include "Platform/Com/DispatchTable.h"
 #include "Platform/Com/OleControl.h"
+#include "Client/Control/IControlFatalError.h"
 #include "Client/Control/IControlWindowMessages.h"
 #include "Client/Control/ITuvikClient2.h"
 #include "Client/Control/TuvikClient.h"
@@ -24,6 +25,7 @@ class TuvikClientObject final : public DispatchFromTable<ITuvikClient2, TuvikCli
                                 public IConnectionPointContainer,
                                 public IViewObject,
                                 public IControlWindowMessages,
+                                public IControlFatalError,
                                 private IControlEvents {
 public:
     TuvikClientObject();
@@ -81,6 +83,9 @@ public:
     HRESULT OnWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, KeyboardState* keyboard,
                             intptr_t* result) override;
     HRESULT OnShellNotice(int32_t code) override;
+
+    // IControlFatalError
+    HRESULT GetFatalError(HRESULT* code, BSTR* text) override;
 
 private:
     ~TuvikClientObject();

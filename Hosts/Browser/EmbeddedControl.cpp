@@ -99,6 +99,8 @@ bool EmbeddedControl::Create(const std::string& engineLibrary, std::string& erro
         error = "the control lacks its dispatch, view or window-message interface";
         return false;
     }
+    // Another build's control may not tell its failure; the page then says less.
+    control_.As(IID_IControlFatalError, fatalError_);
     return true;
 }
 
@@ -188,6 +190,15 @@ bool EmbeddedControl::Failed()
     return (sink_ && sink_->LoadFailed()) || (view_ && view_->GetDrawCount(&frames) == E_FAIL);
 }
 
+std::optional<ControlFailure> EmbeddedControl::FatalError()
+{
+    HRESULT code = 0;
+    BSTR text = nullptr;
+    if (!fatalError_ || fatalError_->GetFatalError(&code, &text) != S_OK)
+        return std::nullopt;
+    return ControlFailure{code, BStr::Adopt(text).ToUtf8()};
+}
+
 std::string EmbeddedControl::Call(const HostCall& call)
 {
     const std::u16string name = Wide(call.name);
@@ -230,6 +241,7 @@ void EmbeddedControl::Close()
         control_->Close(OLECLOSE_NOSAVE);
     view_.Reset();
     messages_.Reset();
+    fatalError_.Reset();
     dispatch_.Reset();
     control_.Reset();
 }

@@ -10,11 +10,18 @@
 #include "Hosts/Browser/HostOptions.h"
 #include "Hosts/Browser/HostPage.h"
 #include "Platform/Com/OleControl.h"
+#include "Client/Control/IControlFatalError.h"
 #include "Client/Control/IControlWindowMessages.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+struct ControlFailure {
+    HRESULT code = 0;
+    std::string text;
+};
 
 class EmbeddedControl {
 public:
@@ -49,6 +56,9 @@ public:
     bool StopAfter(int64_t frames);
     // The control failed and shows its error, or its load failed.
     bool Failed();
+    // The control's fatal error: its code and the text its error page
+    // shows; none while it has none.
+    std::optional<ControlFailure> FatalError();
     // The call's line: its result, or the code the control answered.
     std::string Call(const HostCall& call);
     bool Draw(int32_t width, int32_t height, std::vector<uint8_t>& pixels);
@@ -60,6 +70,7 @@ private:
     ComPtr<IDispatch> dispatch_;
     ComPtr<IViewObject> view_;
     ComPtr<IControlWindowMessages> messages_;
+    ComPtr<IControlFatalError> fatalError_;
     ComPtr<IConnectionPoint> point_;
     ComPtr<ConsoleEventSink> sink_;
     uint32_t cookie_ = 0;

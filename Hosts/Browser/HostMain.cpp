@@ -14,7 +14,9 @@
 #include <glib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -53,6 +55,26 @@ std::string EngineLibraryPath()
     return TUVIK_ENGINE_LIBRARY_PATH;
 }
 
+// The control's failure in one line: its fatal error's code, its error
+// page's text and the presentation it was to play.
+std::string FailureLine(const std::optional<ControlFailure>& failure, const std::string& presentation)
+{
+    if (!failure)
+        return "the control could not play the page's presentation (" + presentation + ")";
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(failure->code));
+    std::string text = failure->text;
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return std::string("error: ") + code + " " + text + " (" + presentation + ")";
+}
+
+// The presentation the page names, as the page gives it.
+std::string PresentationOf(const HostPage& page)
+{
+    const std::optional<std::string> source = PageSource(page);
+    return source ? *source : page.url;
+}
+
 // The page's side of one run: the control's UI work and the window's events
 // both run on this thread's GLib main context.
 class PageLoop {
@@ -79,6 +101,16 @@ public:
                 Handle(window_->Next(5));
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // Runs the loop, whatever the control's state, until the window is
+    // closed.
+    void UntilClosed()
+    {
+        while (window_ && !closed_) {
+            RunPending();
+            Handle(window_->Next(5));
         }
     }
 
@@ -181,8 +213,15 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     if (!loop.Until([&] { return control.Presenting(); }, std::chrono::seconds(options.loadLimitSeconds))) {
         if (loop.Closed())
             return 0;
-        return Fail(loop.Failed() ? "the control could not play the page's presentation"
-                                  : "the presentation did not load in time");
+        if (!loop.Failed())
+            return Fail("the presentation did not load in time");
+        const int failed = Fail(FailureLine(control.FatalError(), PresentationOf(*page)));
+        if (windowed) {
+            // The user reads the error page, and may click it for help.
+            lines.Print("tuvik-host: showing the control's error page until the window is closed");
+            loop.UntilClosed();
+        }
+        return failed;
     }
     // The presentation's behaviors start with its first frame: calls wait
     // for one to be drawn.

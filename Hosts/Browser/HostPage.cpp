@@ -2,7 +2,9 @@
 
 #include "Hosts/Browser/PageObject.h"
 #include "Platform/Com/GuidText.h"
+#include "Client/Control/ControlParameters.h"
 #include "Client/Control/TuvikClientIds.h"
+#include "Common/Code/Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -114,5 +116,27 @@ std::optional<HostPage> MakeHostPage(const HostOptions& options, std::string& er
         error = "the page is refused: more than " + std::to_string(kMaxPageParams) + " parameters";
         return std::nullopt;
     }
+    if (!PageSource(*page)) {
+        error = "the page names no presentation: its <object> has no SOURCE (or SRC, URL) parameter of 1 to " +
+                std::to_string(kMaxSourceUrlLength) + " characters";
+        return std::nullopt;
+    }
     return page;
+}
+
+std::optional<std::string> PageSource(const HostPage& page)
+{
+    // The control reads its names in this order; the last one present wins.
+    constexpr std::string_view kSourceNames[] = {"SRC", "SOURCE", "URL"};
+    std::optional<std::string> source;
+    for (std::string_view name : kSourceNames)
+        for (const auto& [given, value] : page.params) {
+            // The control drops a value longer than a URL it takes.
+            std::u16string wide;
+            if (SameLetters(given, name) && TryUtf8ToUtf16(value, wide) && wide.size() <= kMaxSourceUrlLength)
+                source = value;
+        }
+    if (source && source->empty())
+        return std::nullopt;
+    return source;
 }

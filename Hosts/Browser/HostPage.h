@@ -16,5 +16,11 @@ struct HostPage {
 };
 
 // None, with the reason in `error`, for a page that cannot be read or is
-// refused (too large, too many or too long parameters, another class).
+// refused (too large, too many or too long parameters, another class, no
+// presentation named).
 std::optional<HostPage> MakeHostPage(const HostOptions& options, std::string& error);
+
+// The presentation the page's parameters name (SRC, SOURCE or URL, the last
+// given winning as in the control); none when no name is given, or only an
+// empty one or one longer than the control takes.
+std::optional<std::string> PageSource(const HostPage& page);

@@ -26,6 +26,7 @@ bool AppletLibrary::Load(const std::string& path, std::string& error)
         return false;
     }
     entry_ = reinterpret_cast<CPlAppletProc>(dlsym(handle_, kCPlAppletExportName));
+    sheetFailure_ = reinterpret_cast<AppletSheetFailureProc>(dlsym(handle_, kAppletSheetFailureExportName));
     return true;
 }
 

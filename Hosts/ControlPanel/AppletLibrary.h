@@ -15,10 +15,14 @@ public:
     bool Load(const std::string& path, std::string& error);
     // Null when the library has no CPlApplet.
     CPlAppletProc GetEntry() const { return entry_; }
+    // Why its last sheet failed; null when it went as asked or the applet
+    // does not say.
+    const char* SheetFailure() const { return sheetFailure_ ? sheetFailure_() : nullptr; }
 
 private:
     void* handle_ = nullptr;
     CPlAppletProc entry_ = nullptr;
+    AppletSheetFailureProc sheetFailure_ = nullptr;
 };
 
 // libQxprefs.so beside the running program.

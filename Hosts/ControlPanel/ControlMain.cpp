@@ -13,6 +13,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitCannotLoad = 3;
 constexpr int kExitNoEntry = 4;
 constexpr int kExitRefused = 5;
+constexpr int kExitSheetFailed = 6;
 // More entries than any applet offers: a bad count is not believed.
 constexpr int32_t kMaxEntries = 64;
 
@@ -37,8 +38,9 @@ void ListEntry(CPlAppletProc applet, int32_t entry)
     std::printf("entry %ld: %s - %s\n", static_cast<long>(entry), newInfo.szName, newInfo.szInfo);
 }
 
-int Drive(CPlAppletProc applet, const ControlOptions& options)
+int Drive(const AppletLibrary& library, const ControlOptions& options)
 {
+    const CPlAppletProc applet = library.GetEntry();
     if (Send(applet, "CPL_INIT", CPL_INIT) == 0) {
         std::fprintf(stderr, "tuvik-control: the applet refused CPL_INIT\n");
         return kExitRefused;
@@ -51,11 +53,19 @@ int Drive(CPlAppletProc applet, const ControlOptions& options)
     }
     for (int32_t entry = 0; entry < count; ++entry)
         ListEntry(applet, entry);
-    if (!options.listOnly)
+    std::string sheetFailure;
+    if (!options.listOnly) {
         Send(applet, "CPL_DBLCLK", CPL_DBLCLK, 0);
+        if (const char* failure = library.SheetFailure())
+            sheetFailure = failure;
+    }
     for (int32_t entry = 0; entry < count; ++entry)
         Send(applet, "CPL_STOP", CPL_STOP, entry);
     Send(applet, "CPL_EXIT", CPL_EXIT);
+    if (!sheetFailure.empty()) {
+        std::fprintf(stderr, "tuvik-control: the applet's sheet failed: %s\n", sheetFailure.c_str());
+        return kExitSheetFailed;
+    }
     return kExitDone;
 }
 }  // namespace
@@ -85,5 +95,5 @@ int main(int argc, char** argv)
         return kExitNoEntry;
     }
     std::printf("applet: %s\n", path.c_str());
-    return Drive(library.GetEntry(), options);
+    return Drive(library, options);
 }

@@ -20,14 +20,18 @@ const char* const kControlUsage =
     "                  place and closes (sets TUVIK_APPLET_SCRIPT for the applet).\n"
     "                  One step a line: debug-page | page TITLE | set ID VALUE |\n"
     "                  click ID | select ID TEXT | save-as PATH | dump | clipboard |\n"
-    "                  screenshot NAME | ok | cancel; the applet prints what dump,\n"
+    "                  screenshot NAME | ok | cancel; the applet prints what dump\n"
+    "                  (each control as PAGE ID (LABEL): VALUE),\n"
     "                  clipboard and the answered dialogs show. Screenshots need a\n"
     "                  hook that only an in-process test gives; here they are\n"
     "                  reported and skipped.\n"
     "  --help          this text\n"
     "\n"
     "Exit codes: 0 done; 2 bad command line; 3 the library cannot be loaded;\n"
-    "4 it has no CPlApplet export; 5 the applet refused CPL_INIT or offers no entry.\n";
+    "4 it has no CPlApplet export; 5 the applet refused CPL_INIT or offers no entry;\n"
+    "6 the sheet could not be shown (no display) or its script not be carried out\n"
+    "(a script that cannot be read, an unknown step, a page or control that is not\n"
+    "there, a value that cannot be set).\n";
 
 std::string AbsolutePath(const std::string& path)
 {

@@ -37,7 +37,7 @@ protected:
             screenshots_.push_back(name);
             EXPECT_TRUE(SaveWidgetScreenshot(window, name)) << name;
         };
-        EXPECT_TRUE(RunPrefsSheet(&steps, hooks));
+        EXPECT_EQ(RunPrefsSheet(&steps, hooks), "");
         return lines;
     }
 
@@ -76,28 +76,32 @@ TEST_F(PrefsSheetTest, EveryPageShowsTheStoredValuesAsTextAndIsKeptAsAScreenshot
                   "page System\ndump\nscreenshot applet-system-page\n"
                   "page Debug\ndump\nscreenshot applet-debug-page\ncancel\n");
     const std::string output = Joined(lines);
-    // The test program carries no version, so the title stands alone.
-    EXPECT_TRUE(Has(lines, "Sheet: Tuvik Client Control Panel")) << output;
-    // Markup in the store is shown as the characters it is made of.
-    EXPECT_TRUE(Has(lines, "Preferences 1015: Client Version: <i>2.0.0.7</i>")) << output;
-    EXPECT_TRUE(Has(lines, "Preferences 1000: 0")) << output;
-    EXPECT_TRUE(Has(lines, "Preferences 1013: 1")) << output;
-    EXPECT_TRUE(Has(lines, "Preferences 1005: https://www.tuvik.example/")) << output;
-    EXPECT_TRUE(Has(lines, "Preferences 1010: https://www.tuvik.example/")) << output;
-    EXPECT_NE(output.find("Components 1001 row: libQxengine.so | " TUVIK_PROJECT_VERSION_TEXT " | "), std::string::npos)
-        << output;
-    EXPECT_NE(output.find("System 1002 row: Operating System | "), std::string::npos) << output;
-    EXPECT_NE(output.find("System 1002 row: Total Physical RAM | "), std::string::npos) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1028: 3000000000")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1027: 33")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1025: <b>http://updates.test/</b>")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1010: 1")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1012: 2")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1031: 1")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1029: 0")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1032 row: 1 | GLOBAL | 1")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1032 row: 0 | CLIENT | 2")) << output;
-    EXPECT_TRUE(Has(lines, "Debug 1032 row: 1 | PLAYER | 32")) << output;
+    // Each control's line: its page, id, label (a bare text has none) and value.
+    const char* const shown[] = {
+        // The test program carries no version, so the title stands alone.
+        "Sheet: Tuvik Client Control Panel",
+        // Markup in the store is shown as the characters it is made of.
+        "Preferences 1015: Client Version: <i>2.0.0.7</i>",
+        "Preferences 1000 (Automatically check for updates): 0",
+        "Preferences 1013 (Enable Script Debugger): 1",
+        "Preferences 1005 (For more information visit): https://www.tuvik.example/",
+        "Preferences 1010: https://www.tuvik.example/",
+        "Debug 1028 (Update Interval (days)): 3000000000",
+        "Debug 1027 (Min Time Per Frame): 33",
+        "Debug 1025 (Update URL): <b>http://updates.test/</b>",
+        "Debug 1010 (Register Components on Install): 1",
+        "Debug 1012 (Log Level): 2",
+        "Debug 1031 (Debug): 1",
+        "Debug 1029 (User): 0",
+        "Debug 1032 (Log Types) row: 1 | GLOBAL | 1",
+        "Debug 1032 (Log Types) row: 0 | CLIENT | 2",
+        "Debug 1032 (Log Types) row: 1 | PLAYER | 32",
+    };
+    for (const char* line : shown)
+        EXPECT_TRUE(Has(lines, line)) << line << "\n" << output;
+    for (const char* start : {"Components 1001 row: libQxengine.so | " TUVIK_PROJECT_VERSION_TEXT " | ",
+                              "System 1002 row: Operating System | ", "System 1002 row: Total Physical RAM | "})
+        EXPECT_NE(output.find(start), std::string::npos) << start << "\n" << output;
     ASSERT_EQ(screenshots_.size(), 4u);
     for (const std::string& name : screenshots_)
         EXPECT_GT(std::filesystem::file_size(TestArtifactPath(name + ".png")), 0u) << name;
@@ -139,10 +143,32 @@ TEST_F(PrefsSheetTest, PagesThatWereNeverShownAreNotWritten)
     EXPECT_EQ(StoredPreferenceNumber(kPrefEnableScriptDebugger), 0u);
 }
 
-TEST_F(PrefsSheetTest, WithoutShiftTheSheetHasNoDebugPage)
+// A step that cannot be done ends the script there, closing the sheet
+// without saving, and is the run's failure.
+TEST_F(PrefsSheetTest, AStepThatCannotBeDoneEndsTheScriptWithItsReason)
 {
-    const std::vector<std::string> lines = RunScript("page Debug\ncancel\n");
-    EXPECT_TRUE(Has(lines, "no page Debug")) << Joined(lines);
+    const struct {
+        const char* script;
+        const char* failure;
+    } cases[] = {
+        // Without Shift the sheet has no Debug page.
+        {"set 1013 1\npage Debug\nok\n", "no page Debug"},
+        {"set 1013 1\npage Nonsense\nok\n", "no page Nonsense"},
+        {"set 1013 1\nclick 4242\nok\n", "no control 4242 on page Preferences"},
+        {"set 1013 1\npage System\nselect 1002 No Such Row\nok\n", "no row No Such Row in 1002"},
+    };
+    for (const auto& c : cases) {
+        std::vector<SheetStep> steps;
+        std::string error;
+        ASSERT_TRUE(ParseSheetScript(c.script, steps, error)) << error;
+        std::vector<std::string> lines;
+        SheetScriptHooks hooks;
+        hooks.print = [&lines](const std::string& line) { lines.push_back(line); };
+        EXPECT_EQ(RunPrefsSheet(&steps, hooks), c.failure) << c.script;
+        EXPECT_TRUE(lines.empty()) << Joined(lines);
+        // The OK after the failed step never came.
+        EXPECT_TRUE(IsPreferenceMissing(kPrefEnableScriptDebugger)) << c.script;
+    }
 }
 
 TEST_F(PrefsSheetTest, TheSystemPageCopiesARowAndExportsEveryRowToTheChosenFile)

@@ -36,7 +36,7 @@ TEST(SheetScriptTest, RefusesWhatItCannotUseAndSaysWhichLine)
         std::string text;
         std::string error;
     } cases[] = {
-        {"dump\nwave 3", "line 2: unknown step"},
+        {"dump\nwave 3", "line 2: unknown step \"wave\""},
         {"set x 1", "line 1: a control id is missing"},
         {"set 0 1", "line 1: a control id is missing"},
         {"set -5 1", "line 1: a control id is missing"},
@@ -44,7 +44,7 @@ TEST(SheetScriptTest, RefusesWhatItCannotUseAndSaysWhichLine)
         {"click", "line 1: a control id is missing"},
         {"ok now", "line 1: unexpected text after the step"},
         {"click 1011 twice", "line 1: unexpected text after the step"},
-        {"Dump", "line 1: unknown step"},
+        {"Dump", "line 1: unknown step \"Dump\""},
         {std::string(kMaxSheetScriptBytes + 1, '#'), "the script is longer than 64 KiB"},
     };
     for (const auto& test : cases) {

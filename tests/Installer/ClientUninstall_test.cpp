@@ -3,6 +3,7 @@
 #include "Installer/InstallErrors.h"
 #include "Client/Support/ClientPaths.h"
 #include "Client/Support/Preferences.h"
+#include "Client/Support/RenameOnReboot.h"
 #include "Client/Support/SelfRegistration.h"
 #include "Client/Support/VersionRecords.h"
 
@@ -77,10 +78,19 @@ TEST_F(ClientUninstallTest, InstallUpdateAndUninstallLeaveTheMachineAsItWas)
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kLatestVersionKey));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kPreferencesKey));
 
-    // Run again, there is nothing left to remove and nothing to report.
+    // Run again, there is nothing left to remove: the records file, gone
+    // already, cannot be deleted, so it is the one item left for the restart.
     EXPECT_EQ(bed_.Uninstall(), S_OK);
-    EXPECT_EQ(std::string(LastBox().text.GetText()), "The uninstall was successful.");
-    EXPECT_EQ(bed_.Tree(), before);
+    EXPECT_EQ(std::string(LastBox().text.GetText()),
+              std::string("The following items will be deleted the next time your computer is restarted:\r\n\r\n") +
+                  GetClientDirectory("Uninstal.dat").GetText() + "\r\n");
+    EXPECT_EQ(LastBox().icon, MessageBoxIcon::Warning);
+    // The restart finds nothing to delete: the machine is as it was, with an
+    // emptied list of renames.
+    ApplyPendingRenames();
+    auto expected = before;
+    expected.emplace(GetRenameListPath().GetText(), "");
+    EXPECT_EQ(bed_.Tree(), expected);
 }
 
 TEST_F(ClientUninstallTest, RecordsPlantedOutsideTheClientAreNeverActedOn)

@@ -1,13 +1,20 @@
 // The built installer program itself.
 #include "Installer/InstallErrors.h"
+#include "Client/Support/ClientPaths.h"
 #include "Client/Support/PreferenceNames.h"
+#include "Client/Support/Preferences.h"
 
 #include "tests/support/PipedChildProcess.h"
 #include "tests/support/ScopedTuvikRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -68,6 +75,52 @@ TEST(QxsetupProgram, WithoutADisplayASilentRunOrTheWizardFailsWithMinusOneAndKee
         ASSERT_TRUE(PrefGetDword(kPrefInstallReturnCode, code)) << entry.mode;
         EXPECT_EQ(code, entry.code) << entry.mode;
     }
+}
+
+// What the program writes to its standard error (its output dropped), and
+// its exit status.
+struct ErrorOutput {
+    int status = -1;
+    std::string text;
+};
+
+ErrorOutput RunForStandardError(const std::string& arguments)
+{
+    ErrorOutput result;
+    const std::string command = std::string("'") + TUVIK_QXSETUP_PATH + "' " + arguments + " 2>&1 >/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        result.text.append(buffer, got);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST(QxsetupProgram, AFailedSilentRunSaysWhyInOneLineBesideItsLogAndCode)
+{
+    ScopedUnsetVariable display("DISPLAY");
+    ScopedTuvikRoot root;
+    const ErrorOutput run = RunForStandardError("-silent");
+    EXPECT_EQ(run.status, 255);
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<uint32_t>(kErrorVersionFileDownload));
+    const std::string logPath = GetClientDirectory("Install.log").GetText();
+    const std::string start = std::string("Qxsetup: the silent install failed (") + code + "): Failed to download file ";
+    EXPECT_EQ(run.text.rfind(start, 0), 0u) << run.text;
+    EXPECT_NE(run.text.find("version.txt"), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find('\n'), run.text.size() - 1) << run.text;
+    EXPECT_NE(run.text.find(" (the log is " + logPath + ")\n"), std::string::npos) << run.text;
+    // The log keeps its own account of the same failure.
+    std::ifstream log(logPath, std::ios::binary);
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find(std::string("Failure (") + code + "): Failed to download file "), std::string::npos)
+        << logged;
+    uint32_t stored = 0;
+    ASSERT_TRUE(PrefGetDword(kPrefInstallReturnCode, stored));
+    EXPECT_EQ(stored, static_cast<uint32_t>(kErrorVersionFileDownload));
 }
 
 } // namespace

@@ -99,6 +99,17 @@ public:
         host_.CloseInputAndWait();
     }
 
+    // Closes the window with the escape key, as a user would; the host's
+    // exit status.
+    int CloseWithEscape()
+    {
+        X11InputSender sender(window_);
+        sender.Focus(true);
+        sender.Key(XK_Escape, 0, true);
+        window_ = 0;
+        return host_.CloseInputAndWait();
+    }
+
     // The host's window once its presentation is loaded; 0 when it never
     // came.
     unsigned long WaitUntilPresenting()
@@ -268,6 +279,24 @@ TEST_F(HostWindowInputTest, TheWindowLosingTheFocusPausesThePresentationAndRegai
     EXPECT_TRUE(host.NextLine("state: 2")) << testing::PrintToString(host.Seen());
 }
 
+// The colour the control fills its own page with (the splash's corner).
+Rgba PageFill()
+{
+    const uint32_t fill = SplashPicture().GetCornerColor();
+    return Rgba{static_cast<uint8_t>(ColorRefRed(fill)), static_cast<uint8_t>(ColorRefGreen(fill)),
+                static_cast<uint8_t>(ColorRefBlue(fill)), 255};
+}
+
+// The window shows the colour near each of its four corners.
+bool ShowsAtTheCorners(X11TestScreen& screen, unsigned long window, const Rgba& colour)
+{
+    const std::pair<int32_t, int32_t> corners[] = {{2, 2}, {kWidth - 3, 2}, {2, kHeight - 3}, {kWidth - 3, kHeight - 3}};
+    for (const auto& [x, y] : corners)
+        if (ColourDistance(screen.ScreenPixel(window, x, y), colour) > 6)
+            return false;
+    return true;
+}
+
 // What the window lost (covered, cleared) comes back: the host asks the
 // control to paint it again, which paints its page while it loads.
 TEST(HostWindowExposeTest, ThePageIsPaintedAgainWhenTheWindowIsExposed)
@@ -284,17 +313,8 @@ TEST(HostWindowExposeTest, ThePageIsPaintedAgainWhenTheWindowIsExposed)
     ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
     X11TestScreen screen;
     ASSERT_TRUE(screen.Open());
-    const uint32_t fill = SplashPicture().GetCornerColor();
-    const Rgba page{static_cast<uint8_t>(ColorRefRed(fill)), static_cast<uint8_t>(ColorRefGreen(fill)),
-                    static_cast<uint8_t>(ColorRefBlue(fill)), 255};
-    const std::vector<std::pair<int32_t, int32_t>> corners = {
-        {2, 2}, {kWidth - 3, 2}, {2, kHeight - 3}, {kWidth - 3, kHeight - 3}};
-    const auto shows = [&](const Rgba& colour) {
-        for (const auto& [x, y] : corners)
-            if (ColourDistance(screen.ScreenPixel(window, x, y), colour) > 6)
-                return false;
-        return true;
-    };
+    const Rgba page = PageFill();
+    const auto shows = [&](const Rgba& colour) { return ShowsAtTheCorners(screen, window, colour); };
     ASSERT_TRUE(WaitUntil([&] { return shows(page); })) << "the page was never painted";
 
     Display* display = screen.Display();
@@ -306,6 +326,37 @@ TEST(HostWindowExposeTest, ThePageIsPaintedAgainWhenTheWindowIsExposed)
     XClearArea(display, window, 0, 0, 0, 0, True);
     XFlush(display);
     EXPECT_TRUE(WaitUntil([&] { return shows(page); })) << "the exposed window stays blank";
+}
+
+// A load that fails leaves the control's error page in the window until
+// the user closes it; a click on the page asks for the error-help page.
+TEST(HostWindowErrorPageTest, AFailedLoadKeepsTheErrorPageOnScreenAndAClickOpensTheHelp)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no DISPLAY: the X window tests need an X server (CI runs them under xvfb-run)";
+    ScopedTuvikRoot root;
+    TempDirectory directory;
+    HostInWindow host(directory.FilePath("missing.qx").string(), kWidth, kHeight);
+    const unsigned long window = host.WaitUntilShown();
+    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
+    ASSERT_TRUE(host.NextLine("tuvik-host: showing the control's error page")) << testing::PrintToString(host.Seen());
+    X11TestScreen screen;
+    ASSERT_TRUE(screen.Open());
+    const auto showsThePage = [&] { return ShowsAtTheCorners(screen, window, PageFill()); };
+    ASSERT_TRUE(WaitUntil(showsThePage)) << "the error page was never painted";
+
+    X11InputSender sender(window);
+    ASSERT_TRUE(sender.IsOpen());
+    sender.LeftButton(kWidth / 2, kHeight / 2, true);
+    sender.LeftButton(kWidth / 2, kHeight / 2, false);
+    const std::optional<std::string> navigation = host.NextLine("navigate: ");
+    ASSERT_TRUE(navigation) << testing::PrintToString(host.Seen());
+    EXPECT_NE(navigation->find("/client/error/clienterrorhelp.php3?lang=en&vers="), std::string::npos) << *navigation;
+    EXPECT_NE(navigation->find("&id=80044E37 "), std::string::npos) << *navigation;
+    EXPECT_NE(navigation->find(" _TuvikClientError_"), std::string::npos) << *navigation;
+    // Still there after the click, until the user closes it.
+    EXPECT_TRUE(showsThePage());
+    EXPECT_EQ(host.CloseWithEscape(), 2);
 }
 
 // A paused presentation's frame that the window lost comes back: the host

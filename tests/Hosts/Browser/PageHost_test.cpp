@@ -113,7 +113,7 @@ TEST_F(PageHostTest, CommandLineParametersOverrideThePages)
         const char* says;
     };
     const Case cases[] = {
-        {page, 2, "could not play"},
+        {page, 2, "tuvik-host: error: 0x"},
         {"--param source=echoing.qx " + page, 0, "\noutput: echo ready\n"},
         {"--param SOURCE=" + Quoted(echoing), 0, "\noutput: echo ready\n"},
         {"--param SOURCE=elsewhere.qx --param Source=echoing.qx " + page, 0, "\noutput: echo ready\n"},
@@ -146,10 +146,10 @@ TEST_F(PageHostTest, HostilePagesAndParametersAreRefusedWithAMessage)
         {"a page on the network", "http://127.0.0.1:9/page.html", "local file only"},
         {"a missing page", Quoted(folder.FilePath("gone.html").string()), "cannot read the page"},
         {"a long parameter", "--param SOURCE=" + std::string(70000, 'b'), "too long"},
-        {"a scheme the control refuses", WritePage(PageText(Param("SOURCE", "javascript:alert(1)")), "script.html"), "could not play"},
-        // The control drops a value beyond its length: it has nothing to load.
+        {"a scheme the control refuses", WritePage(PageText(Param("SOURCE", "javascript:alert(1)")), "script.html"), "tuvik-host: error: 0x"},
+        // The control drops a value beyond its length: it would have nothing to load.
         {"a source longer than a URL", WritePage(PageText(Param("SOURCE", "http://x.test/" + std::string(5000, 'c'))), "longurl.html"),
-         "did not load in time"},
+         "the page names no presentation"},
     };
     for (const Case& c : cases) {
         const HostRun run = RunHost("--headless --frames 2 --load-limit 3 " + c.arguments);

@@ -10,12 +10,17 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/SampleFrameChecks.h"
 #include "tests/support/TempDirectory.h"
+#include "Client/Control/ControlErrorTexts.h"
+#include "Common/Code/Utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,9 +69,9 @@ TEST_F(TuvikHostTest, FailuresEndWithAMessageAndANonZeroCode)
         {"", 1, "usage"},
         {"--frames nine show.qx", 1, "--frames"},
         {"show.qx --frames", 1, "--frames needs a value"},
-        {"--headless " + Quoted(directory.FilePath("missing.qx").string()), 2, "could not play"},
-        {"--headless " + Quoted(directory.FilePath("broken.qx").string()), 2, "could not play"},
-        {"--headless ftp://example.test/show.qx", 2, "could not play"},
+        {"--headless " + Quoted(directory.FilePath("missing.qx").string()), 2, "tuvik-host: error: 0x"},
+        {"--headless " + Quoted(directory.FilePath("broken.qx").string()), 2, "tuvik-host: error: 0x"},
+        {"--headless ftp://example.test/show.qx", 2, "tuvik-host: error: 0x"},
         {"--param", 1, "--param needs a value"},
         {"--param =x", 1, "--param needs NAME=VALUE"},
         {"--call unload show.qx", 1, "--call knows"},
@@ -86,24 +91,112 @@ TEST_F(TuvikHostTest, HelpPrintsTheUsageAndSucceeds)
     EXPECT_EQ(run.output.rfind("usage: tuvik-host", 0), 0u) << run.output;
 }
 
-// The control keeps the player's reason to itself: the page only learns
-// that the presentation could not be played.
-TEST_F(TuvikHostTest, AUrlThatDoesNotOpenEndsTheRunWithAMessage)
+// The one line a failed load ends with: the control's fatal error, the text
+// its error page shows for it, and the presentation.
+struct FailureLine {
+    HRESULT code = 0;
+    std::string text;
+    std::string presentation;
+};
+
+std::optional<FailureLine> ReadFailureLine(const std::string& output)
+{
+    static const std::regex kLine("(^|\n)tuvik-host: error: 0x([0-9A-F]{8}) ([^\n]*) \\(([^\n]*)\\)\n");
+    std::smatch match;
+    if (!std::regex_search(output, match, kLine))
+        return std::nullopt;
+    return FailureLine{static_cast<HRESULT>(std::stoul(match[2].str(), nullptr, 16)), match[3].str(), match[4].str()};
+}
+
+std::string PageTextOf(HRESULT code)
+{
+    return Utf16ToUtf8Lossy(MakeControlErrorTexts(code, u"").pageText);
+}
+
+TEST_F(TuvikHostTest, AFailedLoadEndsWithTheControlsErrorItsTextAndThePresentation)
 {
     TempDirectory directory;
+    const std::vector<uint8_t> good = ExportedPresentationBytes();
+    directory.WriteFile("cut.qx", std::string(good.begin(), good.begin() + std::min<size_t>(500, good.size() / 2)));
+    directory.WriteFile("empty.qx", "");
+    std::string noise(4096, '\0');
+    uint32_t seed = 0x9E3779B9u;
+    for (char& c : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        c = static_cast<char>(seed >> 24);
+    }
+    directory.WriteFile("noise.qx", noise);
+    std::string error;
+    ASSERT_TRUE(WritePngSnapshot(directory.FilePath("picture.qx").string(), std::vector<uint8_t>(8 * 8 * 4, 200), 8, 8,
+                                 error))
+        << error;
+    std::filesystem::create_directory(directory.FilePath("folder.qx"));
     LoopbackHttpServer server;
     server.Serve("/gone.qx", LoopbackHttpServer::Body("", 404));
-    const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::FindClosedPort()) + "/show.qx";
-    const std::string urls[] = {
-        directory.FilePath("missing.qx").string(),
-        "ftp://example.test/show.qx",
-        server.UrlFor("/gone.qx"),
-        refused,
+    const std::string closedPort = std::to_string(LoopbackHttpServer::FindClosedPort());
+    const std::string fileUrl = "file://" + directory.GetPath().string() + "/";
+    const struct {
+        std::string name;
+        std::string argument;
+        std::string presentation;
+    } cases[] = {
+        {"a missing file", directory.FilePath("missing.qx").string(), fileUrl + "missing.qx"},
+        {"a folder", directory.FilePath("folder.qx").string(), fileUrl + "folder.qx"},
+        {"a closed port", "http://127.0.0.1:" + closedPort + "/show.qx", ""},
+        {"an HTTP 404", server.UrlFor("/gone.qx"), ""},
+        {"https to a plain http port", "https://127.0.0.1:" + std::to_string(server.GetPort()) + "/gone.qx", ""},
+        {"a file cut short", directory.FilePath("cut.qx").string(), fileUrl + "cut.qx"},
+        {"an empty file", directory.FilePath("empty.qx").string(), fileUrl + "empty.qx"},
+        {"random bytes", directory.FilePath("noise.qx").string(), fileUrl + "noise.qx"},
+        {"a PNG picture", directory.FilePath("picture.qx").string(), fileUrl + "picture.qx"},
+        {"an unknown scheme", "ftp://example.test/show.qx", ""},
     };
-    for (const std::string& url : urls) {
-        const HostRun run = RunHost("--headless --load-limit 60 " + Quoted(url));
-        EXPECT_EQ(run.exitCode, 2) << url << "\n" << run.output;
-        EXPECT_NE(run.output.find("could not play"), std::string::npos) << url << "\n" << run.output;
+    for (const auto& c : cases) {
+        const HostRun run = RunHost("--headless --load-limit 60 " + Quoted(c.argument));
+        EXPECT_EQ(run.exitCode, 2) << c.name << "\n" << run.output;
+        const std::optional<FailureLine> line = ReadFailureLine(run.output);
+        ASSERT_TRUE(line) << c.name << "\n" << run.output;
+        EXPECT_EQ(static_cast<uint32_t>(line->code) & 0xFFFF0000u, 0x80040000u) << c.name << "\n" << run.output;
+        EXPECT_EQ(line->text, PageTextOf(line->code)) << c.name << "\n" << run.output;
+        EXPECT_EQ(line->presentation, c.presentation.empty() ? c.argument : c.presentation) << c.name;
+        EXPECT_EQ(run.output.find("did not load in time"), std::string::npos) << c.name << "\n" << run.output;
+    }
+}
+
+TEST_F(TuvikHostTest, APageThatNamesNoPresentationIsRefusedAtOnce)
+{
+    TempDirectory directory;
+    const std::string object = "<object id=\"player\">";
+    const std::string pages[] = {
+        directory.WriteFile("none.html", "<html><body>" + object + "</object></body></html>").string(),
+        directory.WriteFile("empty.html", "<html><body>" + object + "<param name=\"SOURCE\" value=\"\"></object></body></html>")
+            .string(),
+    };
+    for (const std::string& page : pages) {
+        // The load limit is the longest a test may take: a refusal comes before any load.
+        const HostRun run = RunHost("--headless --load-limit 3600 " + Quoted(page));
+        EXPECT_EQ(run.exitCode, 2) << page << "\n" << run.output;
+        EXPECT_NE(run.output.find("tuvik-host: the page names no presentation"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("tuvik-host: loading"), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(TuvikHostTest, TheEnginesLogGoesWhereTuvikLogSays)
+{
+    TempDirectory directory;
+    const std::string samplePath = (std::filesystem::path(TUVIK_SAMPLES_DIR) / FirstSample().fileName).string();
+    const std::string logFile = directory.FilePath("engine.log").string();
+    const HostRun toStderr = RunHost("--headless --frames 2 " + Quoted(samplePath), "TUVIK_LOG=stderr");
+    ASSERT_EQ(toStderr.exitCode, 0) << toStderr.output;
+    const HostRun toFile = RunHost("--headless --frames 2 " + Quoted(samplePath), "TUVIK_LOG=" + Quoted(logFile));
+    ASSERT_EQ(toFile.exitCode, 0) << toFile.output;
+    const std::string written = TempDirectory::ReadFile(logFile);
+    // Lines of the control, of the player and of its loading.
+    for (const char* line : {"\"LOGID_CONTROLTHREADSTARTING\"", "\"PLAYER: Loading presentation file: ",
+                             "\"PLAYER: Client load state complete (0x00000000).\""}) {
+        EXPECT_NE(toStderr.output.find(line), std::string::npos) << line << "\n" << toStderr.output;
+        EXPECT_NE(written.find(line), std::string::npos) << line << "\n" << written;
+        EXPECT_EQ(toFile.output.find(line), std::string::npos) << line << "\n" << toFile.output;
     }
 }
 

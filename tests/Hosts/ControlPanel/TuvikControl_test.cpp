@@ -74,14 +74,29 @@ TEST(TuvikControlTest, ListsTheAppletBesideItselfThroughItsMessagesInOrder)
     EXPECT_EQ(run.output, expected);
 }
 
-TEST(TuvikControlTest, AScriptTheAppletCannotReadOpensNoSheet)
+// The double-click is answered either way; what the sheet could not do ends
+// the run with its reason and its own code.
+TEST(TuvikControlTest, ASheetThatCannotBeShownOrScriptedEndsTheRunWithTheReason)
 {
     TempDirectory directory;
-    const std::string script = directory.WriteFile("bad.txt", "dump\nwave\n").string();
-    const HostRun run = RunControl("--script " + Quoted(script));
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_TRUE(Contains(run.output, "TUVIK_APPLET_SCRIPT: line 2: unknown step\n")) << run.output;
-    EXPECT_TRUE(Contains(run.output, "CPL_DBLCLK 0: 0\nCPL_STOP 0: 0\nCPL_EXIT 0: 0\n")) << run.output;
+    const std::string unknownStep = directory.WriteFile("bad.txt", "dump\nwave\n").string();
+    const std::string missing = directory.FilePath("missing.txt").string();
+    const struct {
+        std::string arguments;
+        std::string environment;
+        std::string reason;
+    } cases[] = {
+        {"--script " + Quoted(unknownStep), "", "the script " + unknownStep + ": line 2: unknown step \"wave\"\n"},
+        {"--script " + Quoted(missing), "", "the script " + missing + ": it cannot be read: "},
+        {"", "env -u DISPLAY -u WAYLAND_DISPLAY", "no display to show the sheet on\n"},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = RunProgram(TUVIK_CONTROL_PATH, c.arguments, c.environment);
+        EXPECT_EQ(run.exitCode, 6) << c.arguments << "\n" << run.output;
+        EXPECT_TRUE(Contains(run.output, "tuvik-control: the applet's sheet failed: " + c.reason))
+            << c.arguments << "\n" << run.output;
+        EXPECT_TRUE(Contains(run.output, "CPL_DBLCLK 0: 0\nCPL_STOP 0: 0\nCPL_EXIT 0: 0\n")) << run.output;
+    }
 }
 
 class TuvikControlSheetTest : public ::testing::Test {
@@ -112,14 +127,14 @@ TEST_F(TuvikControlSheetTest, TheDoubleClickedSheetShowsTheStoreAndWritesItsChan
     const HostRun run = RunControl("--script " + Quoted(script));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Contains(run.output, "Sheet: Tuvik Client Control Panel (" TUVIK_PROJECT_VERSION_TEXT ")\n")) << run.output;
-    EXPECT_TRUE(Contains(run.output, "Preferences 1000: 0\n")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "Preferences 1000 (Automatically check for updates): 0\n")) << run.output;
     EXPECT_TRUE(Contains(run.output, "Components 1001 row: libQxengine.so | " TUVIK_PROJECT_VERSION_TEXT " | "))
         << run.output;
     EXPECT_TRUE(Contains(run.output, "Components 1001 row: libQxprefs.so | " TUVIK_PROJECT_VERSION_TEXT " | "))
         << run.output;
-    EXPECT_TRUE(Contains(run.output, "Debug 1027: 40\n")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "Debug 1027 (Min Time Per Frame): 40\n")) << run.output;
     // The sheet closes before the double-click is answered.
-    EXPECT_TRUE(Contains(run.output, "Debug 1029: 0\nDebug 1030: 0\nDebug 1031: 0\nCPL_DBLCLK 0: 0\n")) << run.output;
+    EXPECT_TRUE(Contains(run.output, "Debug 1029 (User): 0\nDebug 1030 (Content): 0\nDebug 1031 (Debug): 0\nCPL_DBLCLK 0: 0\n")) << run.output;
 
     EXPECT_TRUE(IsPreferenceMissing(kPrefAutomaticallyUpdate));
     EXPECT_EQ(StoredPreferenceNumber(kPrefMinTimePerFrame), 25u);
@@ -128,5 +143,14 @@ TEST_F(TuvikControlSheetTest, TheDoubleClickedSheetShowsTheStoreAndWritesItsChan
     EXPECT_EQ(capabilities.rfind("Operating System: ", 0), 0u) << capabilities;
     EXPECT_TRUE(Contains(capabilities, "\r\nTotal Physical RAM: ")) << capabilities;
     EXPECT_EQ(capabilities.substr(capabilities.size() - 2), "\r\n");
+}
+
+TEST_F(TuvikControlSheetTest, AStepTheSheetCannotDoEndsTheRunWithoutSaving)
+{
+    const std::string script = directory_.WriteFile("script.txt", "set 1013 1\npage Nonsense\nok\n").string();
+    const HostRun run = RunControl("--script " + Quoted(script));
+    EXPECT_EQ(run.exitCode, 6) << run.output;
+    EXPECT_TRUE(Contains(run.output, "tuvik-control: the applet's sheet failed: no page Nonsense\n")) << run.output;
+    EXPECT_TRUE(IsPreferenceMissing(kPrefEnableScriptDebugger));
 }
 }  // namespace
