@@ -7,49 +7,77 @@
 # programs (gcc at -O3 warns where clang does not). The tests run on virtual X
 # servers of their own (Xvfb), so the window tests draw into real X windows;
 # each window test takes one of several screens, so they run side by side.
+# A program's tests run in a few processes (shards, see tests/ShardedTests.cmake)
+# and the closing line counts every test from their reports. At its end the
+# run prints each phase's wall time and the CPU time its processes used.
 # TUVIK_JOBS caps the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=${TUVIK_JOBS:-$(nproc)}
-summary=$(mktemp)
+runs=()
 screens_spec=$(mktemp --suffix=.json)
 . scripts/lib/xvfb.sh
 . scripts/lib/tsan-targets.sh
+. scripts/lib/phase-times.sh
 cleanup() {
-  rm -f "$summary" "$screens_spec"
+  rm -f "$screens_spec"
   stop_xvfb
 }
 trap cleanup EXIT
 
+# run_tests PRESET ctest-arguments...: one ctest run of a preset's build,
+# its shards' reports and its results kept for the closing count.
+run_tests() {
+  local preset=$1 build
+  shift
+  build=build/$preset
+  rm -rf "$build/test-reports" "$build/suite-results.xml"
+  mkdir -p "$build/test-reports"
+  runs+=("$build/suite-results.xml:$build/test-reports")
+  ctest --preset "$preset" -j "$jobs" --resource-spec-file "$screens_spec" \
+    --output-junit "$PWD/$build/suite-results.xml" "$@"
+}
+
+phase_begin "setup"
 bash scripts/setup.sh
 
 # X servers for the window tests of this run, each test on one of its own.
 start_x11_screens "$jobs" "$screens_spec"
 
 echo "=== asan: configure and build (tests and fuzz targets) (at ${SECONDS} s)"
+phase_begin "asan: build"
 cmake --preset asan --fresh -DTUVIK_X11_SCREENS=ON >/dev/null
 cmake --build --preset asan -j "$jobs"
 echo "=== asan: tests (at ${SECONDS} s)"
+phase_begin "asan: tests"
 # The asan preset runs with intercept_tls_get_addr=0: the leak checker of
 # clang 14 misreads glibc 2.36's dynamic TLS vector once many libraries with
 # TLS are loaded (SpiderMonkey, Mesa, SDL) and crashes at exit.
-ctest --preset asan -j "$jobs" --resource-spec-file "$screens_spec" | tee -a "$summary"
+status=0
+run_tests asan || status=1
 
 echo "=== tsan: configure, build and the threaded tests (at ${SECONDS} s)"
-# Only the test programs that hold threaded tests (suites named Threaded...).
-cmake --preset tsan --fresh -DTUVIK_X11_SCREENS=ON >/dev/null
+phase_begin "tsan: build"
+# Only the test programs that hold threaded tests (suites named Threaded...),
+# each of its files with such tests.
+cmake --preset tsan --fresh -DTUVIK_X11_SCREENS=ON -DTUVIK_THREADED_TESTS_ONLY=ON >/dev/null
 cmake --build --preset tsan -j "$jobs" --target $(tsan_targets)
-ctest --preset tsan -j "$jobs" --resource-spec-file "$screens_spec" -R Threaded | tee -a "$summary"
+phase_begin "tsan: threaded tests"
+run_tests tsan -R Threaded || status=1
 
 echo "=== fuzz: replay (targets of the asan build) (at ${SECONDS} s)"
+phase_begin "fuzz: replay"
 TUVIK_FUZZ_BUILD=build/asan bash scripts/fuzz.sh replay
 
 echo "=== release: gcc build of the programs, libraries and benchmarks (at ${SECONDS} s)"
+phase_begin "release: build"
 cmake --preset release --fresh >/dev/null
 cmake --build --preset release -j "$jobs"
 
 echo "=== done (at ${SECONDS} s)"
-# One closing line over every ctest run above.
-awk '/tests passed, [0-9]+ tests failed out of/ { failed += $4; total += $NF }
-     END { printf "suite: %d passed, %d failed\n", total - failed, failed }' "$summary"
+print_phase_times
+# Every failed test by name, and one closing line over every test of the
+# ctest runs above.
+python3 scripts/lib/suite_counts.py "${runs[@]}"
+exit "$status"
