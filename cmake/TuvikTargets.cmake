@@ -5,6 +5,36 @@ function(tuvik_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${TUVIK_WERROR}>:-Werror>)
 endfunction()
 
+# Every library precompiles the headers nearly all of its files include:
+# parsing them is most of a file's compile time. A file built with options
+# of its own that change the language (-fno-rtti) must skip them. Clang's
+# precompiled headers load cheaply; GCC's are several times larger and cost
+# more to load than a small file saves, so GCC parses as before.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(pch_by_default ON)
+else()
+  set(pch_by_default OFF)
+endif()
+option(TUVIK_PCH "Precompile the headers most files of a library include" ${pch_by_default})
+set(TUVIK_PCH_COMMON
+  <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <functional> <map> <memory> <mutex>
+  <optional> <stdexcept> <string> <string_view> <unordered_map> <utility> <vector>
+  ${PROJECT_SOURCE_DIR}/Common/Code/QVExceptionClass.h ${PROJECT_SOURCE_DIR}/Common/Code/QVLog.h)
+# tuvik_precompile(TARGET header...): the given headers, after the shared
+# set the first time.
+function(tuvik_precompile target)
+  if(NOT TUVIK_PCH)
+    return()
+  endif()
+  get_target_property(headers ${target} PRECOMPILE_HEADERS)
+  if(NOT headers)
+    target_precompile_headers(${target} PRIVATE ${TUVIK_PCH_COMMON})
+  endif()
+  if(ARGN)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 # Collects the sources of the given folders (relative to the project root).
 function(tuvik_collect_sources out)
   set(files)
@@ -39,6 +69,7 @@ function(tuvik_engine_layer name)
     target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,tuvik_platform_${piece}>")
   endforeach()
   tuvik_warnings(${target})
+  tuvik_precompile(${target})
   set_property(GLOBAL PROPERTY TUVIK_TOP_LAYER ${target})
   list(JOIN folders_list "," folders)
   set_property(GLOBAL APPEND PROPERTY TUVIK_ENGINE_LAYERS "${name}=${folders}")
@@ -54,6 +85,7 @@ function(tuvik_platform_library name)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,tuvik_foundation>")
   tuvik_warnings(${target})
+  tuvik_precompile(${target})
   get_property(layers GLOBAL PROPERTY TUVIK_ENGINE_LAYERS)
   set(updated)
   foreach(layer IN LISTS layers)
@@ -88,6 +120,7 @@ function(tuvik_program_layer name)
     target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
   endforeach()
   tuvik_warnings(${target})
+  tuvik_precompile(${target})
   list(JOIN program_FOLDERS "," folders)
   set_property(GLOBAL APPEND PROPERTY TUVIK_ENGINE_LAYERS "${name}=${folders}")
 endfunction()
