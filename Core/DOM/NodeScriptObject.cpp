@@ -140,17 +140,7 @@ bool WindowToLocalNative(JSContext* context, unsigned argc, JS::Value* vp)
 
 }  // namespace
 
-NodeScriptObject::NodeScriptObject(JSContext* context, JSObject* object)
-    : AssetScriptObject(context, object),
-      transform_(NewOwnValue<MatrixScriptObject>(GetScriptContext(), Matrix4x4())),
-      boxMin_(NewOwnValue<ReadOnlyVectorScriptObject>(GetScriptContext(), Vector3())),
-      boxMax_(NewOwnValue<ReadOnlyVectorScriptObject>(GetScriptContext(), Vector3())),
-      position_(GetScriptContext(), kModule),
-      rotation_(GetScriptContext(), kModule),
-      scale_(GetScriptContext(), kModule),
-      pivot_(GetScriptContext(), kModule)
-{
-}
+NodeScriptObject::NodeScriptObject(JSContext* context, JSObject* object) : AssetScriptObject(context, object) {}
 
 NodeScriptObject::~NodeScriptObject()
 {
@@ -178,17 +168,66 @@ void NodeScriptObject::SetVirtualAsset(VAsset* asset)
     if (!asset)
         return;
     NodePublishable& data = NodeData();
-    position_.Share(data.GetPosition());
-    rotation_.Share(data.GetRotation());
-    scale_.Share(data.GetScale());
-    pivot_.Share(data.GetPivot());
+    if (position_)
+        position_->Share(data.GetPosition());
+    if (rotation_)
+        rotation_->Share(data.GetRotation());
+    if (scale_)
+        scale_->Share(data.GetScale());
+    if (pivot_)
+        pivot_->Share(data.GetPivot());
     CNode& node = Node();
+    if (transform_)
+        ViewTransform(node);
+    if (boxMin_)
+        ViewCorner(node, false);
+    if (boxMax_)
+        ViewCorner(node, true);
+}
+
+template <typename ValueObject>
+LiveValueObject<ValueObject>& NodeScriptObject::Live(std::optional<LiveValueObject<ValueObject>>& live,
+                                                     const QVSharedPtr<typename ValueObject::ValueType>& value)
+{
+    if (!live) {
+        live.emplace(GetScriptContext(), kModule);
+        live->Share(value);
+    }
+    return *live;
+}
+
+void NodeScriptObject::ViewTransform(CNode& node)
+{
     transformView_ = TransformView(node);
-    boxMinView_ = CornerView(node, false);
-    boxMaxView_ = CornerView(node, true);
     Held<MatrixScriptObject>(transform_).SetMatrix(transformView_);
-    Held<ReadOnlyVectorScriptObject>(boxMin_).SetView(boxMinView_);
-    Held<ReadOnlyVectorScriptObject>(boxMax_).SetView(boxMaxView_);
+}
+
+void NodeScriptObject::ViewCorner(CNode& node, bool maximum)
+{
+    auto& view = maximum ? boxMaxView_ : boxMinView_;
+    view = CornerView(node, maximum);
+    Held<ReadOnlyVectorScriptObject>(maximum ? boxMax_ : boxMin_).SetView(view);
+}
+
+RootedScriptObject& NodeScriptObject::TransformObject()
+{
+    if (!transform_) {
+        CNode& node = Node();
+        transform_ = NewOwnValue<MatrixScriptObject>(GetScriptContext(), Matrix4x4());
+        ViewTransform(node);
+    }
+    return *transform_;
+}
+
+RootedScriptObject& NodeScriptObject::CornerObject(bool maximum)
+{
+    auto& held = maximum ? boxMax_ : boxMin_;
+    if (!held) {
+        CNode& node = Node();
+        held = NewOwnValue<ReadOnlyVectorScriptObject>(GetScriptContext(), Vector3());
+        ViewCorner(node, maximum);
+    }
+    return *held;
 }
 
 CNode& NodeScriptObject::Node() const
@@ -213,13 +252,13 @@ JSObject* NodeScriptObject::GetValueObject(int8_t tinyId)
 {
     EnsureValid(true);
     switch (static_cast<uint8_t>(tinyId)) {
-    case kTransform: return transform_->GetJSObject();
-    case kBoxMin: return boxMin_->GetJSObject();
-    case kBoxMax: return boxMax_->GetJSObject();
-    case kPosition: return position_.GetJSObject();
-    case kRotation: return rotation_.GetJSObject();
-    case kScale: return scale_.GetJSObject();
-    case kPivot: return pivot_.GetJSObject();
+    case kTransform: return TransformObject().GetJSObject();
+    case kBoxMin: return CornerObject(false).GetJSObject();
+    case kBoxMax: return CornerObject(true).GetJSObject();
+    case kPosition: return Live(position_, NodeData().GetPosition()).GetJSObject();
+    case kRotation: return Live(rotation_, NodeData().GetRotation()).GetJSObject();
+    case kScale: return Live(scale_, NodeData().GetScale()).GetJSObject();
+    case kPivot: return Live(pivot_, NodeData().GetPivot()).GetJSObject();
     default: return nullptr;
     }
 }
@@ -229,10 +268,10 @@ void NodeScriptObject::SetValueObject(JSObject* value, int8_t tinyId)
     NodePublishable& data = NodeData();
     JSContext* context = GetJSContext();
     switch (static_cast<uint8_t>(tinyId)) {
-    case kPosition: position_.Assign(context, value, data, &NodePublishable::SetPosition); break;
-    case kRotation: rotation_.Assign(context, value, data, &NodePublishable::SetRotation); break;
-    case kScale: scale_.Assign(context, value, data, &NodePublishable::SetScale); break;
-    case kPivot: pivot_.Assign(context, value, data, &NodePublishable::SetPivot); break;
+    case kPosition: Live(position_, data.GetPosition()).Assign(context, value, data, &NodePublishable::SetPosition); break;
+    case kRotation: Live(rotation_, data.GetRotation()).Assign(context, value, data, &NodePublishable::SetRotation); break;
+    case kScale: Live(scale_, data.GetScale()).Assign(context, value, data, &NodePublishable::SetScale); break;
+    case kPivot: Live(pivot_, data.GetPivot()).Assign(context, value, data, &NodePublishable::SetPivot); break;
     default: break;
     }
 }

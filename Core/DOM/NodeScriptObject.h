@@ -4,7 +4,8 @@
 // values (position, rotation, scale, pivot), its stored transform matrix,
 // its bounding box, the methods removeChildren and windowToLocal and the
 // collections of child cameras, groups, lights and models. The transform
-// values are value objects sharing the data object's values; the matrix and
+// values are value objects sharing the data object's values, each made when
+// a script first reads it; the matrix and
 // the box corners are views that hold a counted reference of the node and
 // are detached when the object lets go of it, so a value object a script
 // kept never reaches a node that has gone. A node object binds only a
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class CNode;
 class NodePublishable;
@@ -66,14 +68,23 @@ protected:
 
 private:
     void DetachViews() noexcept;
+    // Each value object is made when it is first asked for: most nodes
+    // never hand one out, and a scene may hold hundreds of thousands.
+    template <typename ValueObject>
+    LiveValueObject<ValueObject>& Live(std::optional<LiveValueObject<ValueObject>>& live,
+                                       const QVSharedPtr<typename ValueObject::ValueType>& value);
+    RootedScriptObject& TransformObject();
+    RootedScriptObject& CornerObject(bool maximum);
+    void ViewTransform(CNode& node);
+    void ViewCorner(CNode& node, bool maximum);
 
     std::unique_ptr<RootedScriptObject> transform_;
     std::unique_ptr<RootedScriptObject> boxMin_;
     std::unique_ptr<RootedScriptObject> boxMax_;
-    LiveValueObject<VectorScriptObject> position_;
-    LiveValueObject<RotationScriptObject> rotation_;
-    LiveValueObject<VectorScriptObject> scale_;
-    LiveValueObject<VectorScriptObject> pivot_;
+    std::optional<LiveValueObject<VectorScriptObject>> position_;
+    std::optional<LiveValueObject<RotationScriptObject>> rotation_;
+    std::optional<LiveValueObject<VectorScriptObject>> scale_;
+    std::optional<LiveValueObject<VectorScriptObject>> pivot_;
     RefHolder<MatrixScriptObject::View> transformView_;
     RefHolder<ReadOnlyVectorScriptObject::View> boxMinView_;
     RefHolder<ReadOnlyVectorScriptObject::View> boxMaxView_;
