@@ -93,6 +93,41 @@ TEST(AssetCollectionsTest, PositionsReadAlikeAsTextAndNumberAndNothingChangesThe
     ExpectScriptletValues(stage, cases);
 }
 
+// A collection property is made when it is first looked at; every way of
+// looking must find it as an own, enumerable, read-only property, and a
+// collection a script deleted before anything made it stays gone.
+TEST(AssetCollectionsTest, ACollectionNotReadYetIsThereForEveryKindOfLook)
+{
+    const ScriptletCases cases = {
+        {u"Object.keys(scene.Stage.Wheels).indexOf('sounds') >= 0", "true"},
+        {u"'tracks' in scene.Stage.Wheels", "true"},
+        {u"scene.Stage.Wheels.hasOwnProperty('sounds')", "true"},
+        {u"var d = Object.getOwnPropertyDescriptor(scene.Stage.Wheels, 'tracks'); d.enumerable + ' ' + d.writable",
+         "true false"},
+        {u"var n = []; for (var k in scene.Stage.Wheels) if (k == 'sounds') n.push(k); n.join()", "sounds"},
+        {u"Object.getOwnPropertyNames(scene.Stage.Wheels).indexOf('tracks') >= 0", "true"},
+        {u"scene.Stage.Wheels.behaviors === scene.Stage.Wheels.behaviors", "true"},
+        {u"scene.Stage.Wheels.behaviors.Spin === scene.Stage.Wheels.Spin", "true"},
+    };
+    for (const auto& [script, expected] : cases) {
+        AssetScriptStage stage;
+        EXPECT_EQ(stage.Value(script), expected) << Utf16ToUtf8Lossy(script);
+    }
+}
+
+TEST(AssetCollectionsTest, ACollectionDeletedBeforeItWasReadIsNotMadeAgain)
+{
+    AssetScriptStage stage;
+    EXPECT_EQ(stage.Value(u"delete scene.Stage.Wheels.behaviors; typeof scene.Stage.Wheels.behaviors"), "undefined");
+    AddBehavior(stage, stage.WheelsAsset(), u"Late", 1);
+    EXPECT_EQ(stage.Value(u"typeof scene.Stage.Wheels.behaviors + ' ' + scene.Stage.Wheels.Late.name"),
+              "undefined Late");
+    // Never read before: a listing of the keys does not bring it back.
+    EXPECT_EQ(stage.Value(u"delete scene.Stage.Wheels.sounds; Object.keys(scene.Stage.Wheels).indexOf('sounds') + ' ' +"
+                          u"('sounds' in scene.Stage.Wheels)"),
+              "-1 false");
+}
+
 TEST(AssetCollectionsTest, AMembersGettersServeTheirOwnCollectionOnly)
 {
     AssetScriptStage stage;
