@@ -211,10 +211,6 @@ void FastTreeNode::SortChildren()
 
 bool FastTreeNode::HasFirstParentAncestor(const FastTreeNode* node) const
 {
-    // A node without children lies above nothing: it closes a cycle only as
-    // this node itself, and the kept depth tells whether the chain is too long.
-    if (node->children_.empty())
-        return node == this || FirstParentDepth() > kMaxTreeDepth;
     // Bounded by the depth limit, so a graph that already holds a cycle
     // cannot trap the walk.
     int32_t steps = 0;

@@ -268,8 +268,7 @@ TEST(FastTreeNodeTest, TheDepthLimitFollowsNodesThatMoveAfterTheirDepthWasAsked)
     EXPECT_FALSE(leaf.CanTakeChild(&probe)) << "a leaf moved past the limit";
     unlink(deep.back(), leaf);
     EXPECT_TRUE(leaf.CanTakeChild(&probe)) << "a leaf on its own";
-    // A leaf closes a cycle only with itself.
-    EXPECT_FALSE(leaf.CanTakeChild(&leaf));
+    EXPECT_FALSE(leaf.CanTakeChild(&leaf)) << "a cycle of one";
 }
 
 TEST(FastTreeTest, CollectKeepsFlaggedNodesPostOrder)
