@@ -212,6 +212,18 @@ GrowthMedians GrowthTurns(const std::vector<uint8_t>& small, const std::vector<u
     return {MedianOf(std::move(smallTurns)), MedianOf(std::move(largeTurns))};
 }
 
+// Each iteration is one GrowthTurns; the last iteration's medians.
+GrowthMedians MeasureGrowth(benchmark::State& state, const std::vector<uint8_t>& small,
+                            const std::vector<uint8_t>& large, uint32_t smallLoads, void (*prepare)() = nullptr)
+{
+    GrowthMedians medians;
+    for (auto _ : state) {
+        medians = GrowthTurns(small, large, smallLoads, prepare);
+        state.SetIterationTime(medians.large.wallSeconds);
+    }
+    return medians;
+}
+
 // The counters of one growth measurement, their names led by `prefix`.
 void ReportGrowth(benchmark::State& state, const std::string& prefix, const GrowthMedians& medians)
 {
@@ -239,12 +251,7 @@ void BM_FlatListGrowth(benchmark::State& state)
 {
     const std::vector<uint8_t> small = hostile::Siblings(kSmallList);
     const std::vector<uint8_t> large = hostile::Siblings(kLargeList);
-    GrowthMedians medians;
-    for (auto _ : state) {
-        medians = GrowthTurns(small, large, kLargeList / kSmallList);
-        state.SetIterationTime(medians.large.wallSeconds);
-    }
-    ReportGrowth(state, "", medians);
+    ReportGrowth(state, "", MeasureGrowth(state, small, large, kLargeList / kSmallList));
     const auto count = static_cast<double>(kLargeList);
     const LoadFootprint footprint = FootprintOfLoad(large);
     state.counters["allocs_per_component"] = static_cast<double>(footprint.allocations) / count;
@@ -258,12 +265,7 @@ void BM_FlatListGrowthColdHeap(benchmark::State& state)
 {
     const std::vector<uint8_t> small = hostile::Siblings(kSmallList);
     const std::vector<uint8_t> large = hostile::Siblings(kLargeList);
-    GrowthMedians cold;
-    for (auto _ : state) {
-        cold = GrowthTurns(small, large, kLargeList / kSmallList, ReturnFreeHeapPages);
-        state.SetIterationTime(cold.large.wallSeconds);
-    }
-    ReportGrowth(state, "cold_", cold);
+    ReportGrowth(state, "cold_", MeasureGrowth(state, small, large, kLargeList / kSmallList, ReturnFreeHeapPages));
 }
 
 void BM_FlatList(benchmark::State& state)
@@ -300,11 +302,7 @@ void BM_TimeChainGrowth(benchmark::State& state)
     constexpr uint32_t kLongChain = 5000;
     const std::vector<uint8_t> shortChain = hostile::TimeChain(kShortChain);
     const std::vector<uint8_t> longChain = hostile::TimeChain(kLongChain);
-    GrowthMedians medians;
-    for (auto _ : state) {
-        medians = GrowthTurns(shortChain, longChain, kLongChain / kShortChain);
-        state.SetIterationTime(medians.large.wallSeconds);
-    }
+    const GrowthMedians medians = MeasureGrowth(state, shortChain, longChain, kLongChain / kShortChain);
     const auto count = static_cast<double>(kLongChain);
     state.counters["long_chain_us_per_component"] = MicrosecondsEach(medians.large.wallSeconds, count);
     state.counters["short_chain_us_per_component"] = MicrosecondsEach(medians.small.wallSeconds, count);
