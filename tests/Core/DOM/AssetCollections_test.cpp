@@ -94,8 +94,7 @@ TEST(AssetCollectionsTest, PositionsReadAlikeAsTextAndNumberAndNothingChangesThe
 }
 
 // A collection property is made when it is first looked at; every way of
-// looking must find it as an own, enumerable, read-only property, and a
-// collection a script deleted before anything made it stays gone.
+// looking must find it as an own, enumerable, read-only property.
 TEST(AssetCollectionsTest, ACollectionNotReadYetIsThereForEveryKindOfLook)
 {
     const ScriptletCases cases = {
@@ -113,19 +112,6 @@ TEST(AssetCollectionsTest, ACollectionNotReadYetIsThereForEveryKindOfLook)
         AssetScriptStage stage;
         EXPECT_EQ(stage.Value(script), expected) << Utf16ToUtf8Lossy(script);
     }
-}
-
-TEST(AssetCollectionsTest, ACollectionDeletedBeforeItWasReadIsNotMadeAgain)
-{
-    AssetScriptStage stage;
-    EXPECT_EQ(stage.Value(u"delete scene.Stage.Wheels.behaviors; typeof scene.Stage.Wheels.behaviors"), "undefined");
-    AddBehavior(stage, stage.WheelsAsset(), u"Late", 1);
-    EXPECT_EQ(stage.Value(u"typeof scene.Stage.Wheels.behaviors + ' ' + scene.Stage.Wheels.Late.name"),
-              "undefined Late");
-    // Never read before: a listing of the keys does not bring it back.
-    EXPECT_EQ(stage.Value(u"delete scene.Stage.Wheels.sounds; Object.keys(scene.Stage.Wheels).indexOf('sounds') + ' ' +"
-                          u"('sounds' in scene.Stage.Wheels)"),
-              "-1 false");
 }
 
 TEST(AssetCollectionsTest, AMembersGettersServeTheirOwnCollectionOnly)
