@@ -12,9 +12,16 @@
 // first frame, drawn on a headless GL context (Mesa llvmpipe) without a
 // script world, is timed apart: the load, the tick and the render pass
 // (`seconds_to_first_frame`, `load_seconds`, `tick_seconds`,
-// `render_seconds`).
+// `render_seconds`). Many groups in one layer are taken to their first
+// frame with a script world, at 10,000 and 200,000
+// (`first_frame_us_per_component`, `first_frame_growth`,
+// `bytes_per_component`), and a time chain of 5,000 is loaded beside one
+// of 1,000 (`time_chain_growth`).
 #include "bench/AllocationCounter.h"
 #include "bench/InterleavedRuns.h"
+#include "bench/PeakMemory.h"
+#include "Core/DOM/DOMManager.h"
+#include "Core/DOM/ScriptClassCatalog.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Presentation/PresentationManager.h"
 #include "Core/RenderContext/WGLRenderContext.h"
@@ -30,6 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <sys/resource.h>
 #include <stdexcept>
 #include <string>
@@ -39,11 +47,26 @@ namespace {
 
 constexpr int kRuns = 5;
 
+// Gives each presentation a script world, as the player does, when asked to.
+class LoadEnvironment : public SilentEnvironment {
+public:
+    explicit LoadEnvironment(bool scripted) : scripted_(scripted) {}
+    std::unique_ptr<IScriptWorld> MakeScriptWorld() override
+    {
+        if (!scripted_)
+            return nullptr;
+        return std::make_unique<DOMManager>(nullptr, ScriptClassCatalog::BuiltIn());
+    }
+
+private:
+    bool scripted_;
+};
+
 // A fresh presentation with the bytes ready to be read into it; Load is the
 // part a benchmark times.
 class MemoryLoad {
 public:
-    explicit MemoryLoad(const std::vector<uint8_t>& bytes)
+    explicit MemoryLoad(const std::vector<uint8_t>& bytes, bool scripted = false) : environment_(scripted)
     {
         manager_.SetOwner(1, &environment_);
         id_ = manager_.CreatePresentation();
@@ -66,7 +89,7 @@ public:
     }
 
 private:
-    SilentEnvironment environment_;
+    LoadEnvironment environment_;
     CPresentationManager manager_;
     int32_t id_ = 0;
     BufferedMemoryReader memory_;
@@ -121,6 +144,19 @@ RunTimes MedianLoad(const std::vector<uint8_t>& bytes, int runs)
     return MedianOf(std::move(times));
 }
 
+// How many times `small` the `large` figure is; 0 when there is no `small`.
+double Ratio(double large, double small)
+{
+    return small > 0.0 ? large / small : 0.0;
+}
+
+void AddTimes(RunTimes& total, const RunTimes& once)
+{
+    total.wallSeconds += once.wallSeconds;
+    total.threadCpuSeconds += once.threadCpuSeconds;
+    total.processCpuSeconds += once.processCpuSeconds;
+}
+
 double MicrosecondsEach(double seconds, double count)
 {
     return count > 0.0 ? 1e6 * seconds / count : 0.0;
@@ -146,10 +182,7 @@ RunTimes TotalOfLoads(const std::vector<uint8_t>& bytes, uint32_t loads, void (*
 {
     RunTimes total;
     for (uint32_t i = 0; i < loads; ++i) {
-        const RunTimes once = TimedLoad(bytes, prepare);
-        total.wallSeconds += once.wallSeconds;
-        total.threadCpuSeconds += once.threadCpuSeconds;
-        total.processCpuSeconds += once.processCpuSeconds;
+        AddTimes(total, TimedLoad(bytes, prepare));
     }
     return total;
 }
@@ -162,33 +195,45 @@ struct GrowthMedians {
     RunTimes large;  // a turn: one load of the large list
 };
 
-// The two lists loaded in alternating turns, `prepare` (when given) run
-// before every timed load; medians over the turns.
-GrowthMedians GrowthTurns(const std::vector<uint8_t>& small, const std::vector<uint8_t>& large,
+// The two files loaded in alternating turns (a turn of the small one loads
+// it `smallLoads` times), `prepare` (when given) run before every timed
+// load; medians over the turns.
+GrowthMedians GrowthTurns(const std::vector<uint8_t>& small, const std::vector<uint8_t>& large, uint32_t smallLoads,
                           void (*prepare)() = nullptr)
 {
     std::vector<RunTimes> smallTurns, largeTurns;
     for (int turn = 0; turn < kRuns; ++turn) {
         if (turn % 2 == 0)
-            smallTurns.push_back(TotalOfLoads(small, kLargeList / kSmallList, prepare));
+            smallTurns.push_back(TotalOfLoads(small, smallLoads, prepare));
         largeTurns.push_back(TimedLoad(large, prepare));
         if (turn % 2 != 0)
-            smallTurns.push_back(TotalOfLoads(small, kLargeList / kSmallList, prepare));
+            smallTurns.push_back(TotalOfLoads(small, smallLoads, prepare));
     }
     return {MedianOf(std::move(smallTurns)), MedianOf(std::move(largeTurns))};
+}
+
+// Each iteration is one GrowthTurns; the last iteration's medians.
+GrowthMedians MeasureGrowth(benchmark::State& state, const std::vector<uint8_t>& small,
+                            const std::vector<uint8_t>& large, uint32_t smallLoads, void (*prepare)() = nullptr)
+{
+    GrowthMedians medians;
+    for (auto _ : state) {
+        medians = GrowthTurns(small, large, smallLoads, prepare);
+        state.SetIterationTime(medians.large.wallSeconds);
+    }
+    return medians;
 }
 
 // The counters of one growth measurement, their names led by `prefix`.
 void ReportGrowth(benchmark::State& state, const std::string& prefix, const GrowthMedians& medians)
 {
     const auto count = static_cast<double>(kLargeList);
-    const auto ratio = [](double large, double small) { return small > 0.0 ? large / small : 0.0; };
     state.counters[prefix + "load_us_per_component"] = MicrosecondsEach(medians.large.wallSeconds, count);
     state.counters[prefix + "load_cpu_us_per_component"] = MicrosecondsEach(medians.large.threadCpuSeconds, count);
     state.counters[prefix + "small_us_per_component"] = MicrosecondsEach(medians.small.wallSeconds, count);
     state.counters[prefix + "small_cpu_us_per_component"] = MicrosecondsEach(medians.small.threadCpuSeconds, count);
-    state.counters[prefix + "load_growth"] = ratio(medians.large.wallSeconds, medians.small.wallSeconds);
-    state.counters[prefix + "load_growth_cpu"] = ratio(medians.large.threadCpuSeconds, medians.small.threadCpuSeconds);
+    state.counters[prefix + "load_growth"] = Ratio(medians.large.wallSeconds, medians.small.wallSeconds);
+    state.counters[prefix + "load_growth_cpu"] = Ratio(medians.large.threadCpuSeconds, medians.small.threadCpuSeconds);
 }
 
 // The flat list at 1,000 and at 100,000 components, loaded in alternating
@@ -206,12 +251,7 @@ void BM_FlatListGrowth(benchmark::State& state)
 {
     const std::vector<uint8_t> small = hostile::Siblings(kSmallList);
     const std::vector<uint8_t> large = hostile::Siblings(kLargeList);
-    GrowthMedians medians;
-    for (auto _ : state) {
-        medians = GrowthTurns(small, large);
-        state.SetIterationTime(medians.large.wallSeconds);
-    }
-    ReportGrowth(state, "", medians);
+    ReportGrowth(state, "", MeasureGrowth(state, small, large, kLargeList / kSmallList));
     const auto count = static_cast<double>(kLargeList);
     const LoadFootprint footprint = FootprintOfLoad(large);
     state.counters["allocs_per_component"] = static_cast<double>(footprint.allocations) / count;
@@ -225,12 +265,7 @@ void BM_FlatListGrowthColdHeap(benchmark::State& state)
 {
     const std::vector<uint8_t> small = hostile::Siblings(kSmallList);
     const std::vector<uint8_t> large = hostile::Siblings(kLargeList);
-    GrowthMedians cold;
-    for (auto _ : state) {
-        cold = GrowthTurns(small, large, ReturnFreeHeapPages);
-        state.SetIterationTime(cold.large.wallSeconds);
-    }
-    ReportGrowth(state, "cold_", cold);
+    ReportGrowth(state, "cold_", MeasureGrowth(state, small, large, kLargeList / kSmallList, ReturnFreeHeapPages));
 }
 
 void BM_FlatList(benchmark::State& state)
@@ -255,6 +290,24 @@ void BM_TimeChain(benchmark::State& state)
 {
     const auto count = static_cast<uint32_t>(state.range(0));
     MeasureLoad(state, hostile::TimeChain(count), count);
+}
+
+// A time chain of 1,000 and one of 5,000, loaded in alternating turns (five
+// loads of the short chain a turn); `time_chain_growth` is the long chain's
+// cost per component over the short one's: 1.0 when the chain loads in
+// linear time.
+void BM_TimeChainGrowth(benchmark::State& state)
+{
+    constexpr uint32_t kShortChain = 1000;
+    constexpr uint32_t kLongChain = 5000;
+    const std::vector<uint8_t> shortChain = hostile::TimeChain(kShortChain);
+    const std::vector<uint8_t> longChain = hostile::TimeChain(kLongChain);
+    const GrowthMedians medians = MeasureGrowth(state, shortChain, longChain, kLongChain / kShortChain);
+    const auto count = static_cast<double>(kLongChain);
+    state.counters["long_chain_us_per_component"] = MicrosecondsEach(medians.large.wallSeconds, count);
+    state.counters["short_chain_us_per_component"] = MicrosecondsEach(medians.small.wallSeconds, count);
+    state.counters["time_chain_growth"] = Ratio(medians.large.wallSeconds, medians.small.wallSeconds);
+    state.counters["time_chain_growth_cpu"] = Ratio(medians.large.threadCpuSeconds, medians.small.threadCpuSeconds);
 }
 
 void BM_SharedBehaviors(benchmark::State& state)
@@ -347,14 +400,104 @@ void BM_FlatListFirstFrame(benchmark::State& state)
     state.counters["render_cpu_seconds"] = render.processCpuSeconds;
 }
 
+constexpr uint32_t kFewGroups = 10000;
+constexpr uint32_t kManyGroups = 200000;
+constexpr int kFirstFrameTurns = 3;
+
+// A fresh presentation with a script world, loaded from the bytes, and its
+// first frame ticked and drawn on a headless GL context of its own: the
+// load, the tick and the render pass are timed together, the set-up and the
+// teardown are not.
+RunTimes TimedScriptedFirstFrame(const std::vector<uint8_t>& bytes)
+{
+    constexpr int32_t kWidth = 640;
+    constexpr int32_t kHeight = 480;
+    WGLRenderContext context;
+    context.Open(nullptr, kWidth, kHeight);
+    const Rect whole{0, 0, kWidth, kHeight};
+    context.SetViewport(&whole);
+    context.SetWindowSize(kWidth, kHeight);
+    MemoryLoad loading(bytes, true);
+    return TimeOnce([&] {
+        loading.Load();
+        CPresentation& presentation = loading.Loaded();
+        presentation.SetViewport(whole);
+        presentation.SetRenderRect(whole);
+        presentation.SetInitialized(true);
+        presentation.Play();
+        presentation.Tick(&context, false, nullptr);
+        context.Render();
+        glFinish();
+    });
+}
+
+// Growth of the process's peak memory over one scripted first frame of the
+// bytes, in bytes (0 where the peak cannot be reset).
+uint64_t PeakGrowthOfFirstFrame(const std::vector<uint8_t>& bytes)
+{
+    PeakMemory peak;
+    peak.Reset();
+    TimedScriptedFirstFrame(bytes);
+    return peak.Growth();
+}
+
+// Many children of one node below the scene: one layer holding groups,
+// loaded with a script world (every component gets its script object and
+// its place in its parent's collections) and drawn once. 10,000 groups
+// (twenty first frames a turn, as many components as one large turn) and
+// 200,000 (one) go in alternating turns; medians over the turns.
+// `first_frame_us_per_component` is the small list's wall time per
+// component, `first_frame_growth` the large list's per component over it
+// (1.0 when the way to the first frame is linear), and `bytes_per_component`
+// the growth of peak memory over a first frame of the large list, per
+// component (the file's bytes were resident before it, so they are not
+// counted).
+void BM_GroupsInOneLayerFirstFrame(benchmark::State& state)
+{
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    const std::vector<uint8_t> few = hostile::GroupsInOneLayer(kFewGroups);
+    const std::vector<uint8_t> many = hostile::GroupsInOneLayer(kManyGroups);
+    const auto fewTurn = [&] {
+        RunTimes total;
+        for (uint32_t i = 0; i < kManyGroups / kFewGroups; ++i) {
+            AddTimes(total, TimedScriptedFirstFrame(few));
+        }
+        return total;
+    };
+    RunTimes fewMedian, manyMedian;
+    for (auto _ : state) {
+        std::vector<RunTimes> fewTurns, manyTurns;
+        for (int turn = 0; turn < kFirstFrameTurns; ++turn) {
+            if (turn % 2 == 0)
+                fewTurns.push_back(fewTurn());
+            manyTurns.push_back(TimedScriptedFirstFrame(many));
+            if (turn % 2 != 0)
+                fewTurns.push_back(fewTurn());
+        }
+        fewMedian = MedianOf(std::move(fewTurns));
+        manyMedian = MedianOf(std::move(manyTurns));
+        state.SetIterationTime(manyMedian.wallSeconds);
+    }
+    const auto count = static_cast<double>(kManyGroups);
+    state.counters["first_frame_us_per_component"] = MicrosecondsEach(fewMedian.wallSeconds, count);
+    state.counters["first_frame_cpu_us_per_component"] = MicrosecondsEach(fewMedian.threadCpuSeconds, count);
+    state.counters["large_first_frame_us_per_component"] = MicrosecondsEach(manyMedian.wallSeconds, count);
+    state.counters["large_first_frame_cpu_us_per_component"] = MicrosecondsEach(manyMedian.threadCpuSeconds, count);
+    state.counters["first_frame_growth"] = Ratio(manyMedian.wallSeconds, fewMedian.wallSeconds);
+    state.counters["first_frame_growth_cpu"] = Ratio(manyMedian.threadCpuSeconds, fewMedian.threadCpuSeconds);
+    state.counters["bytes_per_component"] = static_cast<double>(PeakGrowthOfFirstFrame(many)) / count;
+}
+
 } // namespace
 
+BENCHMARK(BM_GroupsInOneLayerFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatListFirstFrame)->Arg(10000)->Arg(40000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatListGrowth)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatList)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainFromTheTop)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainFromTheBottom)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimeChain)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimeChainGrowth)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SharedBehaviors)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AimedIds)->Arg(20000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TemplateDiamond)->Arg(10)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond);

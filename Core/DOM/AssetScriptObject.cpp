@@ -27,6 +27,23 @@ namespace {
 constexpr const char16_t* kModule = u"Core\\DOM\\AssetScriptObject";
 constexpr int32_t kNameId = 23;
 constexpr int32_t kCollectionClassId = 0xE;
+
+// Whether the property key is the name, compared without making a copy of
+// the key: every property look-up on an object with collections held back
+// asks.
+bool IdIs(JSContext* context, JS::HandleId id, const WideString& name)
+{
+    JSString* key = id.toString();
+    const std::u16string_view text = name.View();
+    if (JS_GetStringLength(key) != text.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t c = 0;
+        if (!JS_GetStringCharAt(context, key, i, &c) || c != text[i])
+            return false;
+    }
+    return true;
+}
 constexpr std::u16string_view kLibraryPrefix = u"library://";
 // Roughly what one component a script made holds natively (virtual asset,
 // component, data object, attribute tables): the collector weighs a
@@ -365,8 +382,40 @@ void AssetScriptObject::OnSetProperty(const WideString& name, JS::HandleValue)
 
 void AssetScriptObject::DefineCollections(const ChildCollectionMap& collections)
 {
-    if (collections.empty())
+    if (collections.size() > 32)
+        Raise(__LINE__);
+    pendingCollections_ = collections.size() == 32 ? UINT32_MAX : (uint32_t{1} << collections.size()) - 1;
+}
+
+void AssetScriptObject::DefinePendingProperty(JSContext* context, JS::HandleId id)
+{
+    if (!id.isAtom())
         return;
+    uint32_t bit = 1;
+    for (const auto& entry : GetChildCollections()) {
+        if ((pendingCollections_ & bit) != 0 && IdIs(context, id, entry.second)) {
+            pendingCollections_ &= ~bit;
+            MakeCollection(entry.second);
+            return;
+        }
+        bit <<= 1;
+    }
+}
+
+void AssetScriptObject::DefineAllPendingProperties()
+{
+    uint32_t bit = 1;
+    for (const auto& entry : GetChildCollections()) {
+        if ((pendingCollections_ & bit) != 0) {
+            pendingCollections_ &= ~bit;
+            MakeCollection(entry.second);
+        }
+        bit <<= 1;
+    }
+}
+
+void AssetScriptObject::MakeCollection(const WideString& name)
+{
     if (!GetJSObject())
         Raise(__LINE__);
     JSContext* context = GetJSContext();
@@ -374,17 +423,15 @@ void AssetScriptObject::DefineCollections(const ChildCollectionMap& collections)
     BaseScriptObject* prototype = nullptr;
     if (!GetGlobal().FindClassPrototype(kCollectionClassId, &prototype) || !prototype)
         Raise(__LINE__);
-    for (const auto& [typeCode, name] : collections) {
-        BaseScriptObject* collection = prototype->CreateScriptObject(nullptr, nullptr, 3);
-        if (!collection || !collection->GetJSObject())
-            Raise(__LINE__);
-        JS::RootedObject held(context, collection->GetJSObject());
-        JS::RootedObject self(context, GetJSObject());
-        const std::u16string_view text = name.View();
-        if (!JS_DefineUCProperty(context, self, text.data(), text.size(), held, JSPROP_ENUMERATE | JSPROP_READONLY)) {
-            JS_ClearPendingException(context);
-            Raise(__LINE__);
-        }
+    BaseScriptObject* collection = prototype->CreateScriptObject(nullptr, nullptr, 3);
+    if (!collection || !collection->GetJSObject())
+        Raise(__LINE__);
+    JS::RootedObject held(context, collection->GetJSObject());
+    JS::RootedObject self(context, GetJSObject());
+    const std::u16string_view text = name.View();
+    if (!JS_DefineUCProperty(context, self, text.data(), text.size(), held, JSPROP_ENUMERATE | JSPROP_READONLY)) {
+        JS_ClearPendingException(context);
+        Raise(__LINE__);
     }
 }
 

@@ -66,8 +66,13 @@ public:
     int32_t GetLong(int8_t attributeId);
     void SetLong(int32_t value, int8_t attributeId);
 
-    // One read-only collection property per entry, in ascending type code order.
+    // One read-only collection property per entry, each made when it is
+    // first looked at (by name, or by a listing of the object's keys, which
+    // makes those still held back in ascending type code order).
     void DefineCollections(const ChildCollectionMap& collections);
+    bool HasPendingProperties() const noexcept override { return pendingCollections_ != 0; }
+    void DefinePendingProperty(JSContext* context, JS::HandleId id) override;
+    void DefineAllPendingProperties() override;
     // One property per behavior parameter of the data object; colour,
     // vector and rotation parameters get a value object sharing their value.
     void DefineParameterProperties();
@@ -131,7 +136,13 @@ private:
     // The script-assigned properties only, without taking ownership.
     void CopyAssignedProperties(AssetScriptObject& source);
 
+    // The collection property named in the class's collection map.
+    void MakeCollection(const WideString& name);
+
     bool ownsAsset_ = false;
+    // One bit per entry of the class's collection map whose property is not
+    // made yet; a property once made (or deleted by a script) is never made again.
+    uint32_t pendingCollections_ = 0;
     // Checked at every use: the world's objects may outlive what they stand for.
     VAssetRef asset_;
     uint32_t dataType_ = 0;

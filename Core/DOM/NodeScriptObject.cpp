@@ -141,17 +141,7 @@ bool WindowToLocalNative(JSContext* context, unsigned argc, JS::Value* vp)
 
 }  // namespace
 
-NodeScriptObject::NodeScriptObject(JSContext* context, JSObject* object)
-    : AssetScriptObject(context, object),
-      transform_(NewOwnValue<MatrixScriptObject>(GetScriptContext(), Matrix4x4())),
-      boxMin_(NewOwnValue<ReadOnlyVectorScriptObject>(GetScriptContext(), Vector3())),
-      boxMax_(NewOwnValue<ReadOnlyVectorScriptObject>(GetScriptContext(), Vector3())),
-      position_(GetScriptContext(), kModule),
-      rotation_(GetScriptContext(), kModule),
-      scale_(GetScriptContext(), kModule),
-      pivot_(GetScriptContext(), kModule)
-{
-}
+NodeScriptObject::NodeScriptObject(JSContext* context, JSObject* object) : AssetScriptObject(context, object) {}
 
 NodeScriptObject::~NodeScriptObject()
 {
@@ -185,21 +175,76 @@ void NodeScriptObject::SetVirtualAsset(VAsset* asset)
     // What the component does not have keeps the values the objects were
     // made with.
     if (auto* data = dynamic_cast<NodePublishable*>(GetDataObject())) {
-        position_.Share(data->GetPosition());
-        rotation_.Share(data->GetRotation());
-        scale_.Share(data->GetScale());
-        pivot_.Share(data->GetPivot());
+        if (position_)
+            position_->Share(data->GetPosition());
+        if (rotation_)
+            rotation_->Share(data->GetRotation());
+        if (scale_)
+            scale_->Share(data->GetScale());
+        if (pivot_)
+            pivot_->Share(data->GetPivot());
     }
-    auto* component = dynamic_cast<CNode*>(asset->GetComponent());
-    if (!component)
+    auto* node = dynamic_cast<CNode*>(asset->GetComponent());
+    if (!node)
         return;
-    CNode& node = *component;
+    if (transform_)
+        ViewTransform(*node);
+    if (boxMin_)
+        ViewCorner(*node, false);
+    if (boxMax_)
+        ViewCorner(*node, true);
+}
+
+template <typename ValueObject, typename Value>
+LiveValueObject<ValueObject>& NodeScriptObject::Live(std::optional<LiveValueObject<ValueObject>>& live,
+                                                     Value& (NodePublishable::*value)())
+{
+    if (!live) {
+        live.emplace(GetScriptContext(), kModule);
+        if (auto* data = dynamic_cast<NodePublishable*>(GetDataObject()))
+            live->Share((data->*value)());
+    }
+    return *live;
+}
+
+void NodeScriptObject::ViewTransform(CNode& node)
+{
     transformView_ = TransformView(node);
-    boxMinView_ = CornerView(node, false);
-    boxMaxView_ = CornerView(node, true);
     Held<MatrixScriptObject>(transform_).SetMatrix(transformView_);
-    Held<ReadOnlyVectorScriptObject>(boxMin_).SetView(boxMinView_);
-    Held<ReadOnlyVectorScriptObject>(boxMax_).SetView(boxMaxView_);
+}
+
+void NodeScriptObject::ViewCorner(CNode& node, bool maximum)
+{
+    auto& view = maximum ? boxMaxView_ : boxMinView_;
+    view = CornerView(node, maximum);
+    Held<ReadOnlyVectorScriptObject>(maximum ? boxMax_ : boxMin_).SetView(view);
+}
+
+RootedScriptObject& NodeScriptObject::TransformObject()
+{
+    if (!transform_) {
+        transform_ = NewOwnValue<MatrixScriptObject>(GetScriptContext(), Matrix4x4());
+        if (CNode* node = BoundNode())
+            ViewTransform(*node);
+    }
+    return *transform_;
+}
+
+RootedScriptObject& NodeScriptObject::CornerObject(bool maximum)
+{
+    auto& held = maximum ? boxMax_ : boxMin_;
+    if (!held) {
+        held = NewOwnValue<ReadOnlyVectorScriptObject>(GetScriptContext(), Vector3());
+        if (CNode* node = BoundNode())
+            ViewCorner(*node, maximum);
+    }
+    return *held;
+}
+
+CNode* NodeScriptObject::BoundNode() const
+{
+    EnsureValid(true);
+    return dynamic_cast<CNode*>(LiveAsset().GetComponent());
 }
 
 CNode& NodeScriptObject::Node() const
@@ -224,13 +269,13 @@ JSObject* NodeScriptObject::GetValueObject(int8_t tinyId)
 {
     EnsureValid(true);
     switch (static_cast<uint8_t>(tinyId)) {
-    case kTransform: return transform_->GetJSObject();
-    case kBoxMin: return boxMin_->GetJSObject();
-    case kBoxMax: return boxMax_->GetJSObject();
-    case kPosition: return position_.GetJSObject();
-    case kRotation: return rotation_.GetJSObject();
-    case kScale: return scale_.GetJSObject();
-    case kPivot: return pivot_.GetJSObject();
+    case kTransform: return TransformObject().GetJSObject();
+    case kBoxMin: return CornerObject(false).GetJSObject();
+    case kBoxMax: return CornerObject(true).GetJSObject();
+    case kPosition: return Live(position_, &NodePublishable::GetPosition).GetJSObject();
+    case kRotation: return Live(rotation_, &NodePublishable::GetRotation).GetJSObject();
+    case kScale: return Live(scale_, &NodePublishable::GetScale).GetJSObject();
+    case kPivot: return Live(pivot_, &NodePublishable::GetPivot).GetJSObject();
     default: return nullptr;
     }
 }
@@ -240,10 +285,10 @@ void NodeScriptObject::SetValueObject(JSObject* value, int8_t tinyId)
     NodePublishable& data = NodeData();
     JSContext* context = GetJSContext();
     switch (static_cast<uint8_t>(tinyId)) {
-    case kPosition: position_.Assign(context, value, data, &NodePublishable::SetPosition); break;
-    case kRotation: rotation_.Assign(context, value, data, &NodePublishable::SetRotation); break;
-    case kScale: scale_.Assign(context, value, data, &NodePublishable::SetScale); break;
-    case kPivot: pivot_.Assign(context, value, data, &NodePublishable::SetPivot); break;
+    case kPosition: Live(position_, &NodePublishable::GetPosition).Assign(context, value, data, &NodePublishable::SetPosition); break;
+    case kRotation: Live(rotation_, &NodePublishable::GetRotation).Assign(context, value, data, &NodePublishable::SetRotation); break;
+    case kScale: Live(scale_, &NodePublishable::GetScale).Assign(context, value, data, &NodePublishable::SetScale); break;
+    case kPivot: Live(pivot_, &NodePublishable::GetPivot).Assign(context, value, data, &NodePublishable::SetPivot); break;
     default: break;
     }
 }

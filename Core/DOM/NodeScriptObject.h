@@ -4,14 +4,14 @@
 // values (position, rotation, scale, pivot), its stored transform matrix,
 // its bounding box, the methods removeChildren and windowToLocal and the
 // collections of child cameras, groups, lights and models. The transform
-// values are value objects sharing the data object's values; the matrix and
-// the box corners are views that hold a counted reference of the node and
-// are detached when the object lets go of it, so a value object a script
-// kept never reaches a node that has gone. A node object binds only a
-// component of its class's type. A class whose type is no scene node
-// (Video) has the same members over a component that lacks the node's
-// data: its values keep their defaults, and writing them, like the node
-// methods, is a script error.
+// values are value objects sharing the data object's values, each made when
+// a script first reads it; the matrix and the box corners are views that
+// hold a counted reference of the node and are detached when the object
+// lets go of it, so a value object a script kept never reaches a node that
+// has gone. A node object binds only a component of its class's type. A
+// class whose type is no scene node (Video) has the same members over a
+// component that lacks the node's data: its values keep their defaults, and
+// writing them, like the node methods, is a script error.
 #include "Core/DOM/AssetScriptObject.h"
 #include "Core/DOM/LiveValueObject.h"
 #include "Core/DOM/MatrixScriptObject.h"
@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class CNode;
 class NodePublishable;
@@ -70,14 +71,26 @@ protected:
 
 private:
     void DetachViews() noexcept;
+    // Each value object is made when it is first asked for: most nodes
+    // never hand one out, and a scene may hold hundreds of thousands.
+    // A component without the node's data leaves the value its default.
+    template <typename ValueObject, typename Value>
+    LiveValueObject<ValueObject>& Live(std::optional<LiveValueObject<ValueObject>>& live,
+                                       Value& (NodePublishable::*value)());
+    // The component when it is a node; a Video's is not.
+    CNode* BoundNode() const;
+    RootedScriptObject& TransformObject();
+    RootedScriptObject& CornerObject(bool maximum);
+    void ViewTransform(CNode& node);
+    void ViewCorner(CNode& node, bool maximum);
 
     std::unique_ptr<RootedScriptObject> transform_;
     std::unique_ptr<RootedScriptObject> boxMin_;
     std::unique_ptr<RootedScriptObject> boxMax_;
-    LiveValueObject<VectorScriptObject> position_;
-    LiveValueObject<RotationScriptObject> rotation_;
-    LiveValueObject<VectorScriptObject> scale_;
-    LiveValueObject<VectorScriptObject> pivot_;
+    std::optional<LiveValueObject<VectorScriptObject>> position_;
+    std::optional<LiveValueObject<RotationScriptObject>> rotation_;
+    std::optional<LiveValueObject<VectorScriptObject>> scale_;
+    std::optional<LiveValueObject<VectorScriptObject>> pivot_;
     RefHolder<MatrixScriptObject::View> transformView_;
     RefHolder<ReadOnlyVectorScriptObject::View> boxMinView_;
     RefHolder<ReadOnlyVectorScriptObject::View> boxMaxView_;

@@ -224,6 +224,20 @@ bool BaseScriptObject::OnSetPropertyHook(JSContext* context, JS::HandleObject ob
     return true;
 }
 
+bool BaseScriptObject::DefinePendingHook(JSContext* context, JS::HandleObject object, JS::HandleId id)
+{
+    BaseScriptObject* native = FromJSObject(object);
+    if (!native || !native->HasPendingProperties() || id.isSymbol())
+        return true;
+    RunReportingErrors(context, [&] {
+        if (id.isVoid())
+            native->DefineAllPendingProperties();
+        else
+            native->DefinePendingProperty(context, id);
+    });
+    return true;
+}
+
 void BaseScriptObject::AddRoot()
 {
     if (rootCount_ == 0 && object_)

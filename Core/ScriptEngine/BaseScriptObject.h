@@ -60,6 +60,12 @@ public:
     virtual void OnSetProperty(const WideString& name, JS::HandleValue value);
     virtual void AddRoot();
     virtual void RemoveRoot();
+    // Own properties a hooked class's object defines only when they are
+    // first looked at, by name or by a listing of its keys: most objects
+    // never hand them out, and a scene may hold hundreds of thousands.
+    virtual bool HasPendingProperties() const noexcept { return false; }
+    virtual void DefinePendingProperty(JSContext*, JS::HandleId) {}
+    virtual void DefineAllPendingProperties() {}
     // The class's descriptor of the tiny id, or null.
     virtual const ScriptPropertyDescriptor* FindPropertyDescriptor(int8_t tinyId) const;
 
@@ -117,6 +123,10 @@ public:
     static bool OnGetPropertyHook(JSContext* context, JS::HandleObject object, JS::HandleId id,
                                   JS::MutableHandleValue value);
     static bool OnSetPropertyHook(JSContext* context, JS::HandleObject object, JS::HandleId id, JS::HandleValue value);
+    // The proxy's hooks before it looks at a property (or, for a void id,
+    // lists them): the native object defines what it still holds back. An
+    // exception becomes a script error report. Always true.
+    static bool DefinePendingHook(JSContext* context, JS::HandleObject object, JS::HandleId id);
 
     // Deletes a native object whose JSObject the collector freed (the safe
     // point of the thread runtime).

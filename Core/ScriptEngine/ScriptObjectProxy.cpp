@@ -7,10 +7,55 @@
 // Forwards everything to the target; a read or write whose receiver is the
 // proxy itself (not an object that inherits from it, which sees its own
 // access) tells the native object once the ordinary behaviour is done.
+// Before any look at a property, or a listing of them, the native object
+// defines the properties it holds back until then.
 class ScriptObjectProxyHandler final : public js::ForwardingProxyHandler {
 public:
     static const ScriptObjectProxyHandler instance;
 
+    bool getOwnPropertyDescriptor(JSContext* context, JS::HandleObject proxy, JS::HandleId id,
+                                  JS::MutableHandle<mozilla::Maybe<JS::PropertyDescriptor>> descriptor) const override
+    {
+        return BaseScriptObject::DefinePendingHook(context, proxy, id) &&
+               ForwardingProxyHandler::getOwnPropertyDescriptor(context, proxy, id, descriptor);
+    }
+    bool defineProperty(JSContext* context, JS::HandleObject proxy, JS::HandleId id,
+                        JS::Handle<JS::PropertyDescriptor> descriptor, JS::ObjectOpResult& result) const override
+    {
+        return BaseScriptObject::DefinePendingHook(context, proxy, id) &&
+               ForwardingProxyHandler::defineProperty(context, proxy, id, descriptor, result);
+    }
+    bool ownPropertyKeys(JSContext* context, JS::HandleObject proxy, JS::MutableHandleIdVector keys) const override
+    {
+        return BaseScriptObject::DefinePendingHook(context, proxy, JS::VoidHandlePropertyKey) &&
+               ForwardingProxyHandler::ownPropertyKeys(context, proxy, keys);
+    }
+    bool delete_(JSContext* context, JS::HandleObject proxy, JS::HandleId id, JS::ObjectOpResult& result) const override
+    {
+        return BaseScriptObject::DefinePendingHook(context, proxy, id) &&
+               ForwardingProxyHandler::delete_(context, proxy, id, result);
+    }
+    bool enumerate(JSContext* context, JS::HandleObject proxy, JS::MutableHandleIdVector keys) const override
+    {
+        return BaseScriptObject::DefinePendingHook(context, proxy, JS::VoidHandlePropertyKey) &&
+               ForwardingProxyHandler::enumerate(context, proxy, keys);
+    }
+    bool has(JSContext* context, JS::HandleObject proxy, JS::HandleId id, bool* found) const override
+    {
+        return BaseScriptObject::DefinePendingHook(context, proxy, id) &&
+               ForwardingProxyHandler::has(context, proxy, id, found);
+    }
+    bool hasOwn(JSContext* context, JS::HandleObject proxy, JS::HandleId id, bool* found) const override
+    {
+        return BaseScriptObject::DefinePendingHook(context, proxy, id) &&
+               ForwardingProxyHandler::hasOwn(context, proxy, id, found);
+    }
+    bool getOwnEnumerablePropertyKeys(JSContext* context, JS::HandleObject proxy,
+                                      JS::MutableHandleIdVector keys) const override
+    {
+        return BaseScriptObject::DefinePendingHook(context, proxy, JS::VoidHandlePropertyKey) &&
+               ForwardingProxyHandler::getOwnEnumerablePropertyKeys(context, proxy, keys);
+    }
     bool get(JSContext* context, JS::HandleObject proxy, JS::HandleValue receiver, JS::HandleId id,
              JS::MutableHandleValue value) const override;
     bool set(JSContext* context, JS::HandleObject proxy, JS::HandleId id, JS::HandleValue value,
@@ -56,6 +101,8 @@ bool ScriptObjectProxyHandler::IsOrdinary(JSContext* context, JS::HandleObject p
 bool ScriptObjectProxyHandler::get(JSContext* context, JS::HandleObject proxy, JS::HandleValue receiver,
                                    JS::HandleId id, JS::MutableHandleValue value) const
 {
+    if (!BaseScriptObject::DefinePendingHook(context, proxy, id))
+        return false;
     if (!IsOwnAccess(proxy, receiver))
         return ForwardingProxyHandler::get(context, proxy, receiver, id, value);
     bool ordinary = false;
@@ -67,6 +114,8 @@ bool ScriptObjectProxyHandler::get(JSContext* context, JS::HandleObject proxy, J
 bool ScriptObjectProxyHandler::set(JSContext* context, JS::HandleObject proxy, JS::HandleId id, JS::HandleValue value,
                                    JS::HandleValue receiver, JS::ObjectOpResult& result) const
 {
+    if (!BaseScriptObject::DefinePendingHook(context, proxy, id))
+        return false;
     if (!IsOwnAccess(proxy, receiver))
         return ForwardingProxyHandler::set(context, proxy, id, value, receiver, result);
     bool ordinary = false;

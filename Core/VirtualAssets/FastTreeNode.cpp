@@ -5,6 +5,8 @@
 #include "Core/VirtualAssets/TreeShapeVersion.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -23,11 +25,23 @@ void CheckIndex(int32_t index, size_t count, int32_t line)
 
 // Children a node searches linearly before it keeps a set of them.
 constexpr size_t kIndexedChildren = 32;
+
+// Moves on whenever a node with nodes below it gets or loses its first
+// parent, so every depth kept before is stale; 0 is never an era.
+std::atomic<uint64_t> depthEra{1};
 } // namespace
+
+void FastTreeNode::ForgetDepth() noexcept
+{
+    depthEra_ = 0;
+    if (!children_.empty())
+        depthEra.fetch_add(1, std::memory_order_relaxed);
+}
 
 void FastTreeNode::Reset()
 {
     TreeShapeVersion::Bump();
+    ForgetDepth();
     parents_.clear();
     children_.clear();
     childIndex_.reset();
@@ -53,6 +67,8 @@ void FastTreeNode::AddParent(FastTreeNode* node)
 {
     if (std::find(parents_.begin(), parents_.end(), node) != parents_.end())
         RaiseNodeFault(__LINE__);
+    if (parents_.empty())
+        ForgetDepth();
     parents_.push_back(node);
 }
 
@@ -65,6 +81,8 @@ FastTreeNode* FastTreeNode::GetParent(int32_t index) const
 void FastTreeNode::RemoveParentAt(int32_t index)
 {
     CheckIndex(index, parents_.size(), __LINE__);
+    if (index == 0)
+        ForgetDepth();
     parents_.erase(parents_.begin() + index);
 }
 
@@ -73,6 +91,8 @@ void FastTreeNode::RemoveParent(FastTreeNode* node)
     const auto found = std::find(parents_.begin(), parents_.end(), node);
     if (found == parents_.end())
         RaiseNodeFault(__LINE__);
+    if (found == parents_.begin())
+        ForgetDepth();
     parents_.erase(found);
 }
 
@@ -80,6 +100,7 @@ void FastTreeNode::ClearParents()
 {
     for (FastTreeNode* parent : std::vector<FastTreeNode*>(parents_))
         parent->RemoveChild(this);
+    ForgetDepth();
     parents_.clear();
 }
 
@@ -202,9 +223,32 @@ bool FastTreeNode::HasFirstParentAncestor(const FastTreeNode* node) const
 
 int32_t FastTreeNode::FirstParentDepth() const
 {
+    // Up to the first node whose depth is kept, or the top, then the
+    // depths of the nodes passed are kept on the way down. Past the limit
+    // (a graph may hold a cycle already) nothing is kept.
+    const uint64_t era = depthEra.load(std::memory_order_relaxed);
+    std::array<const FastTreeNode*, kMaxTreeDepth + 1> passed{};
+    size_t count = 0;
+    const FastTreeNode* at = this;
     int32_t depth = 0;
-    for (const FastTreeNode* at = this; !at->parents_.empty() && depth <= kMaxTreeDepth; at = at->parents_.front())
-        ++depth;
+    while (at->depthEra_ != era) {
+        if (at->parents_.empty()) {
+            at->depth_ = 0;
+            at->depthEra_ = era;
+            break;
+        }
+        if (count == passed.size())
+            return kMaxTreeDepth + 1;
+        passed[count++] = at;
+        at = at->parents_.front();
+    }
+    depth = at->depth_;
+    while (count > 0) {
+        depth = std::min(depth + 1, kMaxTreeDepth + 1);
+        const FastTreeNode* below = passed[--count];
+        below->depth_ = depth;
+        below->depthEra_ = era;
+    }
     return depth;
 }
 

@@ -64,8 +64,12 @@ public:
 
 private:
     // Levels above this node through first parents, at most one past the
-    // depth limit.
+    // depth limit. Kept from one call to the next until some node's first
+    // parent changes: linking a file's chain asks it for every link.
     int32_t FirstParentDepth() const;
+    // This node's first parent is about to change: its kept depth goes, and
+    // every node's when it has nodes below it.
+    void ForgetDepth() noexcept;
     // Levels below this node, at most one past `limit`.
     int32_t SubtreeHeight(int32_t limit) const;
     // Puts `node` into the child list at `at` and the wide node's set,
@@ -77,6 +81,9 @@ private:
     void UnindexChild(const FastTreeNode* node);
 
     bool flag_ = false;
+    // FirstParentDepth's answer, valid while depthEra_ is the process's.
+    mutable int32_t depth_ = 0;
+    mutable uint64_t depthEra_ = 0;
     std::vector<FastTreeNode*> parents_;
     std::vector<FastTreeNode*> children_;
     // Wide nodes answer HasChild from a set: a file can put any number of

@@ -231,6 +231,20 @@ std::vector<uint8_t> Siblings(uint32_t count, Guid (*idOf)(uint32_t n))
     return Write(document);
 }
 
+std::vector<uint8_t> GroupsInOneLayer(uint32_t count)
+{
+    Document document = WithGroupTemplate();
+    const Guid layer = Id(kFirstId - 1);
+    Context context = RootContext({LayerInstance(layer)}, {{layer, RootId(), kTypeLayer}});
+    for (uint32_t i = 0; i < count; ++i) {
+        const Guid id = Id(kFirstId + i);
+        context.instances.push_back({id, Id(kGroupTemplate), kTypeGroup});
+        context.links.push_back({id, layer, kTypeGroup});
+    }
+    document.contexts.push_back(std::move(context));
+    return Write(document);
+}
+
 std::vector<uint8_t> SharedBehaviors(uint32_t count)
 {
     Document document;

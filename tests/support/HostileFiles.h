@@ -30,6 +30,9 @@ std::vector<uint8_t> Siblings(uint32_t count);
 // the n-th, counted from 0; they must differ from each other and from the
 // fixture's own small ids.
 std::vector<uint8_t> Siblings(uint32_t count, Guid (*idOf)(uint32_t n));
+// One layer under the root scene holding `count` group instances side by
+// side: many children of one node below the scene.
+std::vector<uint8_t> GroupsInOneLayer(uint32_t count);
 // `count` behavior instances under the root scene sharing one embedded
 // behavior item.
 std::vector<uint8_t> SharedBehaviors(uint32_t count);

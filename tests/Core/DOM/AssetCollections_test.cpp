@@ -93,6 +93,27 @@ TEST(AssetCollectionsTest, PositionsReadAlikeAsTextAndNumberAndNothingChangesThe
     ExpectScriptletValues(stage, cases);
 }
 
+// A collection property is made when it is first looked at; every way of
+// looking must find it as an own, enumerable, read-only property.
+TEST(AssetCollectionsTest, ACollectionNotReadYetIsThereForEveryKindOfLook)
+{
+    const ScriptletCases cases = {
+        {u"Object.keys(scene.Stage.Wheels).indexOf('sounds') >= 0", "true"},
+        {u"'tracks' in scene.Stage.Wheels", "true"},
+        {u"scene.Stage.Wheels.hasOwnProperty('sounds')", "true"},
+        {u"var d = Object.getOwnPropertyDescriptor(scene.Stage.Wheels, 'tracks'); d.enumerable + ' ' + d.writable",
+         "true false"},
+        {u"var n = []; for (var k in scene.Stage.Wheels) if (k == 'sounds') n.push(k); n.join()", "sounds"},
+        {u"Object.getOwnPropertyNames(scene.Stage.Wheels).indexOf('tracks') >= 0", "true"},
+        {u"scene.Stage.Wheels.behaviors === scene.Stage.Wheels.behaviors", "true"},
+        {u"scene.Stage.Wheels.behaviors.Spin === scene.Stage.Wheels.Spin", "true"},
+    };
+    for (const auto& [script, expected] : cases) {
+        AssetScriptStage stage;
+        EXPECT_EQ(stage.Value(script), expected) << Utf16ToUtf8Lossy(script);
+    }
+}
+
 TEST(AssetCollectionsTest, AMembersGettersServeTheirOwnCollectionOnly)
 {
     AssetScriptStage stage;

@@ -225,7 +225,8 @@ TEST_F(BoundedScriptWorkTest, StringDoublingWithoutALoopStopsAtTheFirstLongCallP
 TEST_F(BoundedScriptWorkTest, AStoppedRunStartsNoProgramOfTheCopiesItMakes)
 {
     SetLimits(200);
-    Stage({u"output('copying');\nfor (var k = 0; k < 64; ++k) { try { scene.copy(); } catch (x) {} }",
+    // The loop ends only by the stop, however fast the copies are made.
+    Stage({u"output('copying');\nfor (;;) { try { scene.copy(); } catch (x) {} }",
            u"function onUpdate(e) { output('fine'); }"});
     Lines all = host.Lines();
     // Copies refused on the way (too deep) are errors of their own; the stop is said once, last.

@@ -230,6 +230,47 @@ TEST(FastTreeNodeTest, ChildrenThatWouldPassTheDepthLimitAreRefused)
     EXPECT_TRUE(top.CanTakeChild(&leaf));
 }
 
+// Depths asked once are kept between links; a node above that moves (or a
+// leaf that moves) must not leave a kept depth behind.
+TEST(FastTreeNodeTest, TheDepthLimitFollowsNodesThatMoveAfterTheirDepthWasAsked)
+{
+    const auto link = [](KeyedNode& parent, KeyedNode& child) {
+        parent.AddChild(&child);
+        child.AddParent(&parent);
+    };
+    const auto unlink = [](KeyedNode& parent, KeyedNode& child) {
+        parent.RemoveChild(&child);
+        child.RemoveParent(&parent);
+    };
+    // Two chains: `deep` has kMaxTreeDepth - 1 levels below its top, `low`
+    // a single node; `mid` with its leaf hangs below the low one.
+    std::deque<KeyedNode> deep(kMaxTreeDepth);
+    for (size_t i = 1; i < deep.size(); ++i)
+        link(deep[i - 1], deep[i]);
+    KeyedNode low, mid, leaf, probe;
+    link(low, mid);
+    link(mid, leaf);
+    ASSERT_TRUE(leaf.CanTakeChild(&probe)) << "two levels down";
+    ASSERT_TRUE(deep.back().CanTakeChild(&probe)) << "at the limit";
+    // `mid` (with its leaf) moves below the deep chain: its leaf is now past
+    // the limit, and so is anything below it.
+    unlink(low, mid);
+    ASSERT_FALSE(deep.back().CanTakeChild(&mid)) << "its leaf would pass the limit";
+    link(deep[deep.size() - 2], mid);
+    EXPECT_FALSE(leaf.CanTakeChild(&probe)) << "below a node that moved deeper";
+    EXPECT_TRUE(mid.CanTakeChild(&probe));
+    // Back to the top: the leaf may take children again.
+    unlink(deep[deep.size() - 2], mid);
+    EXPECT_TRUE(leaf.CanTakeChild(&probe)) << "below a node that moved to the top";
+    // A leaf moving on its own takes its own depth along.
+    unlink(mid, leaf);
+    link(deep.back(), leaf);
+    EXPECT_FALSE(leaf.CanTakeChild(&probe)) << "a leaf moved past the limit";
+    unlink(deep.back(), leaf);
+    EXPECT_TRUE(leaf.CanTakeChild(&probe)) << "a leaf on its own";
+    EXPECT_FALSE(leaf.CanTakeChild(&leaf)) << "a cycle of one";
+}
+
 TEST(FastTreeTest, CollectKeepsFlaggedNodesPostOrder)
 {
     KeyedNode r, a, b, c;
