@@ -27,7 +27,6 @@
 
 class AssetScriptObject;
 class BaseScriptObject;
-class CQVExceptionClass;
 class IEventScriptObject;
 
 class DOMManager : public IScriptWorld, public IScriptErrorSink {
@@ -154,14 +153,9 @@ private:
                           int32_t classLine);
     [[noreturn]] static void Raise(int32_t line);
     // What a notice cannot do on the script side once its components are
-    // linked goes to the script host as a script error with its code,
-    // module and line; the component tree stays as it is.
+    // linked goes to the script host as a script error with its code
+    // (0x80043C8C), module and line; the component tree stays as it is.
     void ReportNoticeFailure(int32_t line);
-    void ReportNoticeFailure(const CQVExceptionClass& failure);
-    // Runs the notice's script-side steps; the first failure ends them and
-    // is reported.
-    template <typename Steps>
-    void ReportingNoticeFailure(Steps&& steps);
     // A component whose type no script class of this world serves has no
     // script object; each such type is reported once per world.
     void ReportMissingClass(uint32_t typeCode);
