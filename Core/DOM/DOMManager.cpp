@@ -563,22 +563,28 @@ void DOMManager::OnAssetChanged(uint32_t, VAsset* asset, int32_t, int32_t)
         Raise(823);
 }
 
-void DOMManager::OnChildAttached(uint32_t playerId, VAsset* parent, VAsset* child)
+bool DOMManager::TakesPairNotice(PendingNotice::Kind kind, uint32_t playerId, VAsset* parent, VAsset* child,
+                                 int32_t noChildLine)
 {
-    if (IsClientMode())
-        return;
     // Library components are attached without virtual assets and have no
     // script objects: a notice without a parent is theirs, and no world can
     // tell whether it is its own. A child without one under a parent of
     // this world is an error of this world.
     if (!parent)
-        return;
+        return false;
     if (!child) {
         if (Concerns(playerId, parent))
-            ReportNoticeFailure(714);
-        return;
+            ReportNoticeFailure(noChildLine);
+        return false;
     }
-    if (DeferredOffThread(PendingNotice::Kind::Attached, playerId, 0, parent, child) || !Concerns(playerId, parent))
+    return !DeferredOffThread(kind, playerId, 0, parent, child) && Concerns(playerId, parent);
+}
+
+void DOMManager::OnChildAttached(uint32_t playerId, VAsset* parent, VAsset* child)
+{
+    if (IsClientMode())
+        return;
+    if (!TakesPairNotice(PendingNotice::Kind::Attached, playerId, parent, child, 714))
         return;
     // The components are linked already: a script side that cannot follow
     // (a parent object a script froze, a name taken by a fixed property)
@@ -603,14 +609,7 @@ void DOMManager::OnChildDetached(uint32_t playerId, VAsset* parent, VAsset* chil
 {
     if (IsClientMode())
         return;
-    if (!parent)
-        return;
-    if (!child) {
-        if (Concerns(playerId, parent))
-            ReportNoticeFailure(774);
-        return;
-    }
-    if (DeferredOffThread(PendingNotice::Kind::Detached, playerId, 0, parent, child) || !Concerns(playerId, parent))
+    if (!TakesPairNotice(PendingNotice::Kind::Detached, playerId, parent, child, 774))
         return;
     if (child->GetTypeCode() == kBehaviorType)
         DetachBehaviorScript(child);

@@ -145,6 +145,11 @@ private:
     bool DeferredOffThread(PendingNotice::Kind kind, uint32_t playerId, uint32_t typeCode, VAsset* asset,
                            VAsset* child);
     void KeepForWorldThread(PendingNotice notice);
+    // Whether an attach or detach notice is this world's to follow here and
+    // now; a missing child under a parent of this world is reported under
+    // the line given.
+    bool TakesPairNotice(PendingNotice::Kind kind, uint32_t playerId, VAsset* parent, VAsset* child,
+                         int32_t noChildLine);
     void RunPendingNotices();
     // Unroots the objects whose components were destroyed before their
     // removal reached this thread.
