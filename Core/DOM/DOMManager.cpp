@@ -78,25 +78,7 @@ void DOMManager::Raise(int32_t line)
 
 void DOMManager::ReportNoticeFailure(int32_t line)
 {
-    ReportNoticeFailure(CQVExceptionClass(kModule, line, kScriptObjectError, 1));
-}
-
-void DOMManager::ReportNoticeFailure(const CQVExceptionClass& failure)
-{
-    ReportScriptError(static_cast<int32_t>(failure.GetCode()), 0, kNoticeFailureText, failure.GetFile(), 0,
-                      failure.GetLine());
-}
-
-template <typename Steps>
-void DOMManager::ReportingNoticeFailure(Steps&& steps)
-{
-    try {
-        steps();
-    } catch (const CQVExceptionClass& failure) {
-        ReportNoticeFailure(failure);
-    } catch (...) {
-        ReportNoticeFailure(CQVExceptionClass(kModule, 0, kScriptObjectError, 1));
-    }
+    ReportScriptError(static_cast<int32_t>(kScriptObjectError), 0, kNoticeFailureText, kModule, 0, line);
 }
 
 void DOMManager::ReportMissingClass(uint32_t typeCode)
@@ -107,8 +89,9 @@ void DOMManager::ReportMissingClass(uint32_t typeCode)
 
 AssetScriptObject* DOMManager::NeededObject(VAsset* asset, int32_t line)
 {
-    if (AssetScriptObject* object = AsAssetObject(FindScriptObject(asset)))
-        return object;
+    // An object of a class that stands for no component has nothing to do.
+    if (BaseScriptObject* found = FindScriptObject(asset))
+        return AsAssetObject(found);
     BaseScriptObject* prototype = nullptr;
     const uint32_t typeCode = asset->GetTypeCode();
     if (!engine_->GetGlobalObject()->FindClassPrototype(static_cast<int32_t>(typeCode), &prototype))
@@ -569,7 +552,7 @@ void DOMManager::OnAssetUpdated(uint32_t playerId, VAsset* asset)
     if (!Concerns(playerId, asset))
         return;
     if (AssetScriptObject* object = NeededObject(asset, 864))
-        ReportingNoticeFailure([&] { object->DefineParameterProperties(); });
+        object->DefineParameterProperties();
 }
 
 void DOMManager::OnAssetChanged(uint32_t, VAsset* asset, int32_t, int32_t)
@@ -580,36 +563,44 @@ void DOMManager::OnAssetChanged(uint32_t, VAsset* asset, int32_t, int32_t)
         Raise(823);
 }
 
-void DOMManager::OnChildAttached(uint32_t playerId, VAsset* parent, VAsset* child)
+bool DOMManager::TakesPairNotice(PendingNotice::Kind kind, uint32_t playerId, VAsset* parent, VAsset* child,
+                                 int32_t noChildLine)
 {
-    if (IsClientMode())
-        return;
     // Library components are attached without virtual assets and have no
     // script objects: a notice without a parent is theirs, and no world can
     // tell whether it is its own. A child without one under a parent of
     // this world is an error of this world.
     if (!parent)
-        return;
+        return false;
     if (!child) {
         if (Concerns(playerId, parent))
-            ReportNoticeFailure(714);
-        return;
+            ReportNoticeFailure(noChildLine);
+        return false;
     }
-    if (DeferredOffThread(PendingNotice::Kind::Attached, playerId, 0, parent, child) || !Concerns(playerId, parent))
+    return !DeferredOffThread(kind, playerId, 0, parent, child) && Concerns(playerId, parent);
+}
+
+void DOMManager::OnChildAttached(uint32_t playerId, VAsset* parent, VAsset* child)
+{
+    if (IsClientMode())
+        return;
+    if (!TakesPairNotice(PendingNotice::Kind::Attached, playerId, parent, child, 714))
         return;
     // The components are linked already: a script side that cannot follow
     // (a parent object a script froze, a name taken by a fixed property)
     // must not leave the component tree half linked, so it fails here alone.
-    ReportingNoticeFailure([&] {
-        if (!FindScriptObject(child))
-            RegisterScriptObject(child, nullptr);
-        AssetScriptObject* childObject = NeededObject(child, 731);
-        if (!childObject)
-            return;
-        childObject->DefineParameterProperties();
-        if (AssetScriptObject* parentObject = NeededObject(parent, 744))
-            parentObject->AddChild(childObject);
-    });
+    if (!Swallowing([&] {
+            if (!FindScriptObject(child))
+                RegisterScriptObject(child, nullptr);
+            AssetScriptObject* childObject = NeededObject(child, 731);
+            if (!childObject)
+                return;
+            childObject->DefineParameterProperties();
+            if (AssetScriptObject* parentObject = NeededObject(parent, 744))
+                parentObject->AddChild(childObject);
+        }))
+        QVLogMessage(1, kModule, __LINE__, QVLOG_SCRIPT,
+                     u"\"SCRIPT: A child's script object could not join its parent's.\"");
     if (child->GetTypeCode() == kBehaviorType)
         AttachBehaviorScript(child);
 }
@@ -618,22 +609,17 @@ void DOMManager::OnChildDetached(uint32_t playerId, VAsset* parent, VAsset* chil
 {
     if (IsClientMode())
         return;
-    if (!parent)
-        return;
-    if (!child) {
-        if (Concerns(playerId, parent))
-            ReportNoticeFailure(774);
-        return;
-    }
-    if (DeferredOffThread(PendingNotice::Kind::Detached, playerId, 0, parent, child) || !Concerns(playerId, parent))
+    if (!TakesPairNotice(PendingNotice::Kind::Detached, playerId, parent, child, 774))
         return;
     if (child->GetTypeCode() == kBehaviorType)
         DetachBehaviorScript(child);
-    // The child's object stays registered.
-    AssetScriptObject* parentObject = NeededObject(parent, 791);
-    AssetScriptObject* childObject = parentObject ? NeededObject(child, 795) : nullptr;
-    if (childObject)
-        ReportingNoticeFailure([&] { parentObject->RemoveChild(childObject); });
+    // The child's object stays registered. A component's removal reaches
+    // the world before its detach: an object missing here is one the world
+    // already let go of (or one whose want was reported when it came).
+    AssetScriptObject* parentObject = AsAssetObject(FindScriptObject(parent));
+    AssetScriptObject* childObject = AsAssetObject(FindScriptObject(child));
+    if (parentObject && childObject)
+        parentObject->RemoveChild(childObject);
 }
 
 void DOMManager::AttachBehaviorScript(VAsset* behavior)

@@ -27,7 +27,6 @@
 
 class AssetScriptObject;
 class BaseScriptObject;
-class CQVExceptionClass;
 class IEventScriptObject;
 
 class DOMManager : public IScriptWorld, public IScriptErrorSink {
@@ -146,6 +145,11 @@ private:
     bool DeferredOffThread(PendingNotice::Kind kind, uint32_t playerId, uint32_t typeCode, VAsset* asset,
                            VAsset* child);
     void KeepForWorldThread(PendingNotice notice);
+    // Whether an attach or detach notice is this world's to follow here and
+    // now; a missing child under a parent of this world is reported under
+    // the line given.
+    bool TakesPairNotice(PendingNotice::Kind kind, uint32_t playerId, VAsset* parent, VAsset* child,
+                         int32_t noChildLine);
     void RunPendingNotices();
     // Unroots the objects whose components were destroyed before their
     // removal reached this thread.
@@ -154,14 +158,9 @@ private:
                           int32_t classLine);
     [[noreturn]] static void Raise(int32_t line);
     // What a notice cannot do on the script side once its components are
-    // linked goes to the script host as a script error with its code,
-    // module and line; the component tree stays as it is.
+    // linked goes to the script host as a script error with its code
+    // (0x80043C8C), module and line; the component tree stays as it is.
     void ReportNoticeFailure(int32_t line);
-    void ReportNoticeFailure(const CQVExceptionClass& failure);
-    // Runs the notice's script-side steps; the first failure ends them and
-    // is reported.
-    template <typename Steps>
-    void ReportingNoticeFailure(Steps&& steps);
     // A component whose type no script class of this world serves has no
     // script object; each such type is reported once per world.
     void ReportMissingClass(uint32_t typeCode);

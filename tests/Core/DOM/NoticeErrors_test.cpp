@@ -26,14 +26,15 @@ std::string NoticeError(int32_t line)
 
 struct NoticeCase {
     const char* name;
-    // Done with the host's lines cleared; the error it must report.
+    // Done with the host's lines cleared; the line of the error it must
+    // report, 0 for none.
     std::function<void(AssetScriptStage&, DOMManager&)> act;
     int32_t line;
     // Spin's parent afterwards: Wheels, or none.
     bool spinUnderWheels;
 };
 
-TEST(NoticeErrorsTest, EachNoticeTheScriptSideCannotFollowIsReportedOnceAndTheTreeStaysLinked)
+TEST(NoticeErrorsTest, EachNoticeErrorIsReportedOnceAndTheTreeStaysLinked)
 {
     const NoticeCase cases[] = {
         {"a child without a virtual asset attached under the stage",
@@ -54,18 +55,14 @@ TEST(NoticeErrorsTest, EachNoticeTheScriptSideCannotFollowIsReportedOnceAndTheTr
              stage.Frame();
          },
          744, true},
-        {"a child detached from a parent whose object is gone",
+        // A removal reaches the world before the detach that follows it:
+        // the objects it let go of are no error.
+        {"a child detached from a parent whose object the world let go of",
          [](AssetScriptStage& stage, DOMManager& world) {
              world.UnregisterScriptObject(stage.WheelsAsset());
              stage.WheelsAsset()->RemoveChild(stage.SpinAsset());
          },
-         791, false},
-        {"a child whose object is gone detached",
-         [](AssetScriptStage& stage, DOMManager& world) {
-             world.UnregisterScriptObject(stage.SpinAsset());
-             stage.WheelsAsset()->RemoveChild(stage.SpinAsset());
-         },
-         795, false},
+         0, false},
         {"an update of a component whose object is gone",
          [](AssetScriptStage& stage, DOMManager& world) {
              world.UnregisterScriptObject(stage.WheelsAsset());
@@ -79,7 +76,7 @@ TEST(NoticeErrorsTest, EachNoticeTheScriptSideCannotFollowIsReportedOnceAndTheTr
         VAsset* spin = stage.SpinAsset();
         stage.scripted.host.Clear();
         c.act(stage, stage.scripted.World());
-        EXPECT_EQ(stage.scripted.host.Lines(), Lines{NoticeError(c.line)});
+        EXPECT_EQ(stage.scripted.host.Lines(), c.line != 0 ? Lines{NoticeError(c.line)} : Lines{});
         EXPECT_EQ(stage.StageAsset()->GetAssetChildCount(), 1);
         EXPECT_EQ(stage.WheelsAsset()->GetAssetChildCount(), c.spinUnderWheels ? 1 : 0);
         if (c.spinUnderWheels)
