@@ -9,7 +9,7 @@
 // access) tells the native object once the ordinary behaviour is done.
 class ScriptObjectProxyHandler final : public js::ForwardingProxyHandler {
 public:
-    static const ScriptObjectProxyHandler instance;
+    static const ScriptObjectProxyHandler& instance;
 
     bool get(JSContext* context, JS::HandleObject proxy, JS::HandleValue receiver, JS::HandleId id,
              JS::MutableHandleValue value) const override;
@@ -37,7 +37,9 @@ private:
 };
 
 const char ScriptObjectProxyHandler::family = 0;
-const ScriptObjectProxyHandler ScriptObjectProxyHandler::instance;
+// Never destroyed: proxies of a world torn down on a thread let go at exit
+// still reach it.
+const ScriptObjectProxyHandler& ScriptObjectProxyHandler::instance = *new ScriptObjectProxyHandler;
 
 bool ScriptObjectProxyHandler::IsOrdinary(JSContext* context, JS::HandleObject proxy, JS::HandleId id, bool* ordinary)
 {
