@@ -14,10 +14,11 @@
 namespace {
 using Controls = std::vector<ActivationHooks::Control*>;
 
-std::mutex tableLock;
+// Never destroyed: a control whose thread was let go at exit still leaves.
+std::mutex& tableLock = *new std::mutex;
 std::map<std::thread::id, Controls>& Table()
 {
-    static std::map<std::thread::id, Controls> table;
+    static std::map<std::thread::id, Controls>& table = *new std::map<std::thread::id, Controls>;
     return table;
 }
 

@@ -54,7 +54,7 @@ int32_t MouseKind(uint32_t message)
 
 KeyboardState& NoKeyboard()
 {
-    static NothingPressed keyboard;
+    static NothingPressed& keyboard = *new NothingPressed;
     return keyboard;
 }
 

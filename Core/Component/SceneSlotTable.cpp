@@ -2,6 +2,8 @@
 
 #include "Core/Component/Node.h"
 
+#include <cstdlib>
+
 SceneSlotTable::~SceneSlotTable()
 {
     for (size_t slot = 0; slot < nodes_.size(); ++slot)
@@ -22,15 +24,23 @@ void SceneSlotTable::Rebuild(std::vector<SceneWalkOrder::Slot>& slots)
         auto* node = dynamic_cast<CNode*>(slot.asset);
         if (!node)
             continue;
-        if (node->slotTable_ == this && nodes_[node->slot_] == node) {
+        if (ListsAt(nodes, *node)) {
+            // Met again (the trees hold it twice): one slot is its own, the
+            // walk reads the same state at the other.
+            slot.state = &states[node->slot_];
+            continue;
+        }
+        if (ListsAt(nodes_, *node)) {
             states.push_back(states_[node->slot_]);
             nodes_[node->slot_] = nullptr;
         } else {
-            if (node->slotTable_ && node->slotTable_ != this)
+            if (node->slotTable_)
                 node->slotTable_->Release(node->slot_);
             states.push_back(node->ownTransform_);
         }
         slot.state = &states.back();
+        node->slotTable_ = this;
+        node->slot_ = nodes.size();
         nodes.push_back(node);
     }
     // Those no longer walked from here keep their last frame's state.
@@ -38,16 +48,30 @@ void SceneSlotTable::Rebuild(std::vector<SceneWalkOrder::Slot>& slots)
         Release(slot);
     nodes_.swap(nodes);
     states_.swap(states);
+    CheckListing();
+}
+
+bool SceneSlotTable::ListsAt(const std::vector<CNode*>& nodes, const CNode& node) const noexcept
+{
+    return node.slotTable_ == this && node.slot_ < nodes.size() && nodes[node.slot_] == &node;
+}
+
+void SceneSlotTable::CheckListing() const
+{
+#ifndef NDEBUG
+    // One owner of each listing: every node listed here names this table
+    // and its own slot, so its going (Forget) reaches the one entry.
     for (size_t slot = 0; slot < nodes_.size(); ++slot) {
-        if (CNode* node = nodes_[slot]) {
-            node->slotTable_ = this;
-            node->slot_ = slot;
-        }
+        if (nodes_[slot] && (nodes_[slot]->slotTable_ != this || nodes_[slot]->slot_ != slot))
+            std::abort();
     }
+#endif
 }
 
 void SceneSlotTable::Forget(size_t slot)
 {
+    // The walk order that points at the slot's state is remade before its
+    // next use: the node's going changed the trees' shape.
     if (slot < nodes_.size())
         nodes_[slot] = nullptr;
 }

@@ -7,8 +7,10 @@
 // whenever the walk order is (the trees' shape changed): every state moves
 // to its node's new slot, a node no longer walked gets its state back, and
 // a node listed by another presentation's table is taken over with its
-// state. A node that goes away while listed gives up its slot, and a table
-// that goes away hands every listed node its state back.
+// state. A node met twice in the walk is listed once, at its first slot. A
+// node that goes away while listed gives up its slot, and a table that goes
+// away hands every listed node its state back: every listed node names the
+// table and its slot (checked in debug builds), so both reach the one entry.
 #include "Core/Component/NodeTransformState.h"
 #include "Core/Component/SceneWalkOrder.h"
 
@@ -41,6 +43,12 @@ public:
     void Release(size_t slot);
 
 private:
+    // Whether the node is listed in `nodes` as this table's.
+    bool ListsAt(const std::vector<CNode*>& nodes, const CNode& node) const noexcept;
+    // Debug builds: ends the process when a listed node does not name its
+    // entry.
+    void CheckListing() const;
+
     std::vector<CNode*> nodes_;
     std::vector<NodeTransformState> states_;
 };

@@ -177,6 +177,10 @@ private:
     // An entry whose target was destroyed, or whose delivery fails, is
     // dropped after a log line.
     void DeliverQueuedEvent(const QueuedEvent& entry);
+    // Kept for a later delivery, unless the queue is full (then dropped
+    // after a log line).
+    void Enqueue(QueuedEvent entry);
+    static void LogDroppedEvent(int32_t scriptId) noexcept;
 
     std::set<uint32_t> typesReportedWithoutClass_;
     std::mutex pendingLock_;

@@ -23,15 +23,19 @@ constexpr uint32_t kCommandKind = 0x1000004;
 // Events that a frame's handlers may queue and still see delivered in
 // that frame; the rest wait for the next.
 constexpr size_t kEventsQueuedDuringFrame = 1024;
+// Events kept for later frames at most: past it a new one is dropped.
+constexpr size_t kMaxQueuedEvents = 65536;
 enum SharedEventObject { kEventObject = 0, kMouseEventObject = 1, kKeyEventObject = 2 };
 
 // The handler names in narrow characters, by event id, made once.
 const std::array<std::string, kEventTypeCount + 1>& NarrowHandlerNames()
 {
-    static const auto names = [] {
-        std::array<std::string, kEventTypeCount + 1> made;
+    // Never destroyed: a world torn down on a thread let go at exit may
+    // still name a handler.
+    static const auto& names = *[] {
+        auto* made = new std::array<std::string, kEventTypeCount + 1>;
         for (const EventTypeRow& row : EventTypeTable)
-            made[static_cast<size_t>(row.id)] = NarrowString(row.name).GetText();
+            (*made)[static_cast<size_t>(row.id)] = NarrowString(row.name).GetText();
         return made;
     }();
     return names;
@@ -72,10 +76,27 @@ void DOMManager::OnBehaviorEvent(uint32_t playerId, int32_t scriptId, CEvent* ev
         return;
     }
     RunPendingNotices();
-    if (immediate)
+    // Raised once the frame's script time is spent, it waits in the queue
+    // for the next frame's handlers.
+    if (immediate && !engine_->IsFrameTimeSpent())
         DispatchEvent(scriptId, event);
     else
-        eventQueue_.emplace_back(scriptId, event);
+        Enqueue(QueuedEvent(scriptId, event));
+}
+
+void DOMManager::Enqueue(QueuedEvent entry)
+{
+    if (eventQueue_.size() >= kMaxQueuedEvents) {
+        LogDroppedEvent(entry.GetScriptId());
+        return;
+    }
+    eventQueue_.push_back(std::move(entry));
+}
+
+void DOMManager::LogDroppedEvent(int32_t scriptId) noexcept
+{
+    QVLogMessage(1, kModule, __LINE__, QVLOG_SCRIPT,
+                 u"\"SCRIPT: An event for script %d could not be delivered and is dropped.\"", scriptId);
 }
 
 void DOMManager::OnFrame(CEvent* updateEvent)
@@ -99,8 +120,10 @@ void DOMManager::DispatchQueuedEvents()
     // Events queued by the handlers are delivered by the same loop, up to a
     // cap, so handlers that queue events for each other cannot hold the
     // frame. An entry leaves the queue before its delivery, so one that
-    // fails is dropped, never met again at the head.
-    for (size_t left = eventQueue_.size() + kEventsQueuedDuringFrame; left > 0 && !eventQueue_.empty(); --left) {
+    // fails is dropped, never met again at the head. Once the frame's script
+    // time is spent the rest wait, in their order, for the next frame.
+    for (size_t left = eventQueue_.size() + kEventsQueuedDuringFrame;
+         left > 0 && !eventQueue_.empty() && !engine_->IsFrameTimeSpent(); --left) {
         QueuedEvent entry = std::move(eventQueue_.front());
         eventQueue_.pop_front();
         DeliverQueuedEvent(entry);
@@ -119,9 +142,7 @@ void DOMManager::DeliverQueuedEvent(const QueuedEvent& entry)
         }
     }
     if (!delivered)
-        QVLogMessage(1, kModule, __LINE__, QVLOG_SCRIPT,
-                     u"\"SCRIPT: An event for script %d could not be delivered and is dropped.\"",
-                     entry.GetScriptId());
+        LogDroppedEvent(entry.GetScriptId());
 }
 
 void DOMManager::RunUpdateHandlers(CEvent* updateEvent)

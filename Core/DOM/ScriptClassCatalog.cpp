@@ -56,7 +56,9 @@ size_t OrderOf(const char* scriptName)
 const ScriptClassList& BuiltIn()
 {
     // Each script class adds its entry here as it arrives.
-    static const ScriptClassList classes = [] {
+    // Never destroyed: a world torn down on a thread let go at exit may
+    // still look its classes up.
+    static const ScriptClassList& classes = *new ScriptClassList([] {
         ScriptClassList list = {
             ScriptClassEntryOf<EventScriptObject>(),
             ScriptClassEntryOf<MouseEventScriptObject>(),
@@ -93,7 +95,7 @@ const ScriptClassList& BuiltIn()
             return OrderOf(a.scriptName) < OrderOf(b.scriptName);
         });
         return list;
-    }();
+    }());
     return classes;
 }
 

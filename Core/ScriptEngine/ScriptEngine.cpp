@@ -226,6 +226,11 @@ bool ScriptEngine::RunGuarded(int32_t scriptId, Run&& run)
     return ran;
 }
 
+bool ScriptEngine::IsFrameTimeSpent() const noexcept
+{
+    return IsInitialised() && IsOwnerThread() && runtime_ && runtime_->IsBudgetSpent();
+}
+
 bool ScriptEngine::MayStartScript()
 {
     // Inside a stopped run (a native still finishing, such as a copy whose

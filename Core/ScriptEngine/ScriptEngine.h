@@ -85,9 +85,13 @@ public:
     void UnregisterObject(BaseScriptObject* object) noexcept;
     // Where the world's script objects root their JSObjects.
     ScriptRootTable& GetRootTable() noexcept { return rootTable_; }
+    // A frame's budget is open on this thread and its run time is spent:
+    // nothing more of the world starts before the next frame.
+    bool IsFrameTimeSpent() const noexcept;
 
-    // Everything the world's scripts do from its opening to its end shares
-    // one run time: a frame's handlers, events and promise jobs together.
+    // From its opening to its end a frame's handlers, events and promise
+    // jobs start within one run time; each runs within its own bound, and
+    // one that starts late is not put down for the time the others took.
     // A world found over its memory cap when it opens runs nothing more.
     class FrameBudget {
     public:

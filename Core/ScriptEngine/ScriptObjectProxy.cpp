@@ -11,7 +11,7 @@
 // defines the properties it holds back until then.
 class ScriptObjectProxyHandler final : public js::ForwardingProxyHandler {
 public:
-    static const ScriptObjectProxyHandler instance;
+    static const ScriptObjectProxyHandler& instance;
 
     bool getOwnPropertyDescriptor(JSContext* context, JS::HandleObject proxy, JS::HandleId id,
                                   JS::MutableHandle<mozilla::Maybe<JS::PropertyDescriptor>> descriptor) const override
@@ -82,7 +82,9 @@ private:
 };
 
 const char ScriptObjectProxyHandler::family = 0;
-const ScriptObjectProxyHandler ScriptObjectProxyHandler::instance;
+// Never destroyed: proxies of a world torn down on a thread let go at exit
+// still reach it.
+const ScriptObjectProxyHandler& ScriptObjectProxyHandler::instance = *new ScriptObjectProxyHandler;
 
 bool ScriptObjectProxyHandler::IsOrdinary(JSContext* context, JS::HandleObject proxy, JS::HandleId id, bool* ordinary)
 {

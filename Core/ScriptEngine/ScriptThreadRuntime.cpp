@@ -37,8 +37,10 @@ constexpr size_t kSmallestNativeStackQuota = size_t{64} << 10;
 constexpr auto kScriptThreadsEndBound = std::chrono::seconds(10);
 
 thread_local ScriptThreadRuntime* tCurrent = nullptr;
-std::mutex gContextsLock;
-std::condition_variable gContextEnded;
+// Never destroyed: a thread let go at exit counts its context down after
+// the process's end stopped waiting for it.
+std::mutex& gContextsLock = *new std::mutex;
+std::condition_variable& gContextEnded = *new std::condition_variable;
 int32_t gLiveContexts = 0;
 
 void CountContext(int32_t change)
@@ -191,8 +193,7 @@ void ScriptThreadRuntime::EnterRun(ScriptEngine& engine) noexcept
 {
     if (running_.empty()) {
         stopReason_ = StopReason::None;
-        if (budgets_ == 0)
-            watchdog_->Arm(engine.GetLimits().runTimeMs);
+        watchdog_->Arm(engine.GetLimits().runTimeMs);
     }
     running_.push_back(&engine);
 }
@@ -208,6 +209,8 @@ void ScriptThreadRuntime::LeaveRun() noexcept
         return;
     }
     stopped_ = false;
+    // Inside a frame's budget the watchdog stays awake for the frame's next
+    // run, which arms it afresh.
     if (budgets_ == 0)
         watchdog_->Disarm();
     // What a stopped allocation loop made and no longer holds is freed now,
@@ -220,8 +223,8 @@ void ScriptThreadRuntime::LeaveRun() noexcept
 
 void ScriptThreadRuntime::OpenBudget(ScriptEngine& engine) noexcept
 {
-    if (budgets_++ == 0 && running_.empty())
-        watchdog_->Arm(engine.GetLimits().runTimeMs);
+    if (budgets_++ == 0)
+        budgetEndNs_ = ScriptWatchdog::NowNs() + int64_t{std::max(engine.GetLimits().runTimeMs, 1)} * 1'000'000;
 }
 
 void ScriptThreadRuntime::CloseBudget() noexcept
@@ -232,7 +235,12 @@ void ScriptThreadRuntime::CloseBudget() noexcept
 
 bool ScriptThreadRuntime::IsBudgetSpent() const noexcept
 {
-    return budgets_ > 0 && watchdog_->IsExpired();
+    return budgets_ > 0 && ScriptWatchdog::NowNs() >= budgetEndNs_;
+}
+
+bool ScriptThreadRuntime::IsRunPastBound() const noexcept
+{
+    return !running_.empty() && watchdog_->IsExpired();
 }
 
 ScriptThreadRuntime::StopReason ScriptThreadRuntime::TakeStopReason(ScriptErrorRecord* place) noexcept

@@ -39,8 +39,9 @@ public:
     void RemoveMemoryCap(size_t bytes) noexcept;
 
     // Entries into scripts. The outermost arms the watchdog with the world's
-    // run time, unless a frame's budget is open; the innermost world is the
-    // one whose memory is checked. A run once stopped stays stopped until
+    // run time, inside a frame's budget too: a run is stopped only when it
+    // by itself ran past its bound. The innermost world is the one whose
+    // memory is checked. A run once stopped stays stopped until
     // its outermost entry is left: nothing below it can swallow the stop.
     void EnterRun(ScriptEngine& engine) noexcept;
     void LeaveRun() noexcept;
@@ -54,14 +55,17 @@ public:
     // How many runs the interrupt callback stopped so far.
     uint64_t GetStopCount() const noexcept { return stopCount_; }
 
-    // A frame's budget: every entry until it closes shares one deadline,
-    // the run time of the world that opened it. Budgets nest; the outermost
-    // counts.
+    // A frame's budget: no entry starts once the run time of the world that
+    // opened it has passed since it opened; one that started before runs
+    // within its own bound. Budgets nest; the outermost counts.
     void OpenBudget(ScriptEngine& engine) noexcept;
     void CloseBudget() noexcept;
     bool HasBudget() const noexcept { return budgets_ > 0; }
     // An open budget whose time is used up: no further entry may start.
     bool IsBudgetSpent() const noexcept;
+    // The run in progress is past its own bound (it is stopped at its next
+    // check).
+    bool IsRunPastBound() const noexcept;
 
     // The heap the world holds now, buffers included.
     uint64_t WorldHeapBytes(ScriptEngine& engine) noexcept;
@@ -99,6 +103,8 @@ private:
     std::unique_ptr<ScriptJobQueue> jobQueue_;
     int32_t users_ = 0;
     int32_t budgets_ = 0;
+    // When the outermost open budget is spent, on the watchdog's clock.
+    int64_t budgetEndNs_ = 0;
     bool stopped_ = false;
     uint64_t stopCount_ = 0;
     size_t memoryCaps_ = 0;

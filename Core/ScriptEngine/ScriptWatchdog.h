@@ -24,9 +24,10 @@ public:
     void Disarm() noexcept;
     // Owner thread, from the interrupt callback: the armed run is past its deadline.
     bool IsExpired() const noexcept;
+    // The clock the deadlines are read on.
+    static int64_t NowNs() noexcept;
 
 private:
-    static int64_t NowNs() noexcept;
     void Run() noexcept;
 
     JSContext* context_;

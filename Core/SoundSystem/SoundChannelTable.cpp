@@ -1,20 +1,12 @@
 #include "Core/SoundSystem/SoundChannelTable.h"
 
 #include "Core/SoundSystem/SoundChannel.h"
-#include "Platform/SoundKit/SoundKit.h"
 
 SoundChannelTable& SoundChannelTable::Instance()
 {
-    static SoundChannelTable table;
+    // Never destroyed, like the kit it closes channels in.
+    static SoundChannelTable& table = *new SoundChannelTable;
     return table;
-}
-
-SoundChannelTable::SoundChannelTable()
-{
-    // The kit must outlive the table (channels left at exit close their kit
-    // streams): statics end in the reverse order they were made, so the
-    // kit is made first.
-    SoundKit::IsInitialised();
 }
 
 bool SoundChannelTable::Insert(int32_t id, const SoundSystem* owner, std::shared_ptr<SoundChannel> channel)

@@ -31,7 +31,7 @@ public:
     size_t Size() const;
 
 private:
-    SoundChannelTable();
+    SoundChannelTable() = default;
 
     struct Entry {
         const SoundSystem* owner;

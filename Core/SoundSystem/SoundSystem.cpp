@@ -21,7 +21,7 @@ constexpr int32_t kVoices = 128;
 // Guards the instance count and the kit's start and close.
 std::mutex& LifecycleLock()
 {
-    static std::mutex lock;
+    static std::mutex& lock = *new std::mutex;
     return lock;
 }
 

@@ -11,7 +11,9 @@ StopDeadlines::TimePoint StopDeadlines::Take()
 
 std::shared_ptr<StopDeadlines> StopDeadlines::SteadyClock()
 {
-    static const std::shared_ptr<StopDeadlines> steady = std::make_shared<StopDeadlines>();
+    // Never destroyed: threads let go at exit still take deadlines.
+    static const std::shared_ptr<StopDeadlines>& steady =
+        *new std::shared_ptr<StopDeadlines>(std::make_shared<StopDeadlines>());
     return steady;
 }
 

@@ -18,14 +18,15 @@
 // order decides which of two rows for one MIME type or extension serves.
 void RegisterBuiltInInterpreters(InterpreterRegistry& registry)
 {
-    // The registry borrows these for the life of the process.
-    static InterpreterRegistrationOf<QVAInterpreter> qva;
-    static InterpreterRegistrationOf<QVBInterpreter> qvb;
-    static InterpreterRegistrationOf<QVIInterpreter> qvi;
-    static InterpreterRegistrationOf<QVMInterpreter> qvm;
-    static InterpreterRegistrationOf<QVSInterpreter> qvs;
-    static InterpreterRegistrationOf<WMMInterpreter> wmm;
-    static InterpreterRegistrationOf<MP3Interpreter> mp3;
+    // The registry borrows these for the life of the process: never
+    // destroyed, a thread let go at exit may still make an interpreter.
+    static auto& qva = *new InterpreterRegistrationOf<QVAInterpreter>;
+    static auto& qvb = *new InterpreterRegistrationOf<QVBInterpreter>;
+    static auto& qvi = *new InterpreterRegistrationOf<QVIInterpreter>;
+    static auto& qvm = *new InterpreterRegistrationOf<QVMInterpreter>;
+    static auto& qvs = *new InterpreterRegistrationOf<QVSInterpreter>;
+    static auto& wmm = *new InterpreterRegistrationOf<WMMInterpreter>;
+    static auto& mp3 = *new InterpreterRegistrationOf<MP3Interpreter>;
     // The chunk-format interpreters read what the library stores: the MIME
     // types their type's row names, for presentations then projects.
     const std::pair<uint32_t, InterpreterRegistration*> chunkFormats[] = {

@@ -2,6 +2,7 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Utility/Prefetch.h"
+#include "Core/VirtualAssets/TimeNodeEnds.h"
 #include "Core/VirtualAssets/TreeShapeVersion.h"
 #include "Core/VirtualAssets/VTimeAspect.h"
 
@@ -25,6 +26,7 @@ bool TimeFastTree::Update(int32_t frameTime, std::vector<VTimeAspect*>& collecte
     if (!flattened_ || flattenedRoot_ != root || flattenedVersion_ != TreeShapeVersion::Current())
         Flatten(root);
     const uint64_t version = flattenedVersion_;
+    const uint64_t ends = TimeNodeEnds::Current();
     childTimes_.resize(slots_.size());
     bool rootVisit = false;
     for (size_t at = 0; at < slots_.size();) {
@@ -48,7 +50,11 @@ bool TimeFastTree::Update(int32_t frameTime, std::vector<VTimeAspect*>& collecte
         if (at == 0)
             rootVisit = visit;
         if (TreeShapeVersion::Current() != version) {
-            ContinueLive(frameTime, at, visit, collected);
+            // The slot and its ancestors are read from the copy: only while
+            // none of them can have gone. Otherwise the rest of the tree
+            // takes its time at the next frame.
+            if (TimeNodeEnds::Current() == ends)
+                ContinueLive(frameTime, at, visit, collected);
             break;
         }
         at = visit ? at + 1 : static_cast<size_t>(slot.end);

@@ -3,6 +3,7 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
 #include "Core/VirtualAssets/CEvent.h"
+#include "Core/VirtualAssets/TimeNodeEnds.h"
 #include "Core/VirtualAssets/VAsset.h"
 
 namespace {
@@ -300,8 +301,11 @@ void VAssetMediator::UpdateTime(const Guid& rootId, int32_t frameTime)
     // callback below finds it empty and makes its own.
     std::vector<VTimeAspect*> collected = std::move(collected_);
     collected.clear();
+    const uint64_t ends = TimeNodeEnds::Current();
     timeTree_.Update(frameTime, collected);
-    for (VTimeAspect* node : collected)
-        node->OnFrame();
+    // Once a time node went away since the walk began, the list may name
+    // it: the callbacks left wait for the next frame.
+    for (size_t i = 0; i < collected.size() && TimeNodeEnds::Current() == ends; ++i)
+        collected[i]->OnFrame();
     collected_ = std::move(collected);
 }

@@ -3,6 +3,7 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/VirtualAssets/CEvent.h"
+#include "Core/VirtualAssets/TimeNodeEnds.h"
 
 VTimeAspect::VTimeAspect() = default;
 
@@ -19,6 +20,7 @@ VTimeAspect::VTimeAspect(const VTimeAspect& other)
 
 VTimeAspect::~VTimeAspect()
 {
+    TimeNodeEnds::Bump();
     if (slotTable_)
         slotTable_->Forget(slot_);
     slotTable_ = nullptr;

@@ -7,7 +7,8 @@
 
 namespace {
 
-const std::vector<std::string_view> ClassesPrefix = {"Software", "Classes"};
+// Never destroyed, like the handles.
+const std::vector<std::string_view>& ClassesPrefix = *new std::vector<std::string_view>{"Software", "Classes"};
 
 } // namespace
 

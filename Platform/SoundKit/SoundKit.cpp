@@ -46,20 +46,10 @@ class KitRuntime {
 public:
     static KitRuntime& Instance()
     {
-        static KitRuntime runtime;
+        // Never destroyed: a control thread let go at exit still closes
+        // its streams here.
+        static KitRuntime& runtime = *new KitRuntime;
         return runtime;
-    }
-
-    ~KitRuntime()
-    {
-        Close();
-        std::map<Stream*, std::shared_ptr<Stream>> left;
-        {
-            std::lock_guard guard(lock_);
-            left.swap(streams_);
-        }
-        for (auto& [raw, stream] : left)
-            stream->Close(kDecoderStopWait);
     }
 
     void SetOutput(Output output)

@@ -4,7 +4,8 @@
 
 SoundStreamIds& SoundStreamIds::Instance()
 {
-    static SoundStreamIds ids;
+    // Never destroyed: a control thread let go at exit still gives ids back.
+    static SoundStreamIds& ids = *new SoundStreamIds;
     return ids;
 }
 

@@ -8,8 +8,9 @@
 
 namespace {
 
-std::mutex g_mutex;
-std::vector<Display*> g_ownDisplays;
+// Never destroyed: a control thread let go at exit still closes its display.
+std::mutex& g_mutex = *new std::mutex;
+std::vector<Display*>& g_ownDisplays = *new std::vector<Display*>;
 XErrorHandler g_previousHandler = nullptr;
 bool g_installed = false;
 

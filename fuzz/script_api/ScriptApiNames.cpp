@@ -10,10 +10,12 @@
 namespace {
 
 // One line per class, "Name|new|p1,p2|m1,m2" ("" for a class scripts cannot
-// construct), then one line "|globals|g1,g2". The array of class names is
-// appended by the caller.
+// construct), then one line "|globals|g1,g2" and one line "|own|o1,o2" (the
+// staged components' own properties: their children's names and their
+// collections). The array of class names and the components are appended
+// by the caller.
 constexpr char16_t kReflect[] =
-    u"(function (names) {"
+    u"(function (names, components) {"
     u"  function members(o) {"
     u"    var p = [], m = [];"
     u"    Object.getOwnPropertyNames(o).forEach(function (n) {"
@@ -33,6 +35,13 @@ constexpr char16_t kReflect[] =
     u"    return /^[a-z]/.test(n) && names.indexOf(n) < 0;"
     u"  });"
     u"  lines.push('|globals|' + globals.join(','));"
+    u"  var own = [];"
+    u"  components.forEach(function (f) {"
+    u"    try {"
+    u"      Object.getOwnPropertyNames(f()).forEach(function (n) { if (own.indexOf(n) < 0) own.push(n); });"
+    u"    } catch (x) {}"
+    u"  });"
+    u"  lines.push('|own|' + own.join(','));"
     u"  return lines.join('\\n');"
     u"})";
 
@@ -59,6 +68,9 @@ ScriptApiNames Reflect(ScriptApiStage& stage)
     std::string call = "([";
     for (const ScriptClassEntry& entry : ScriptClassCatalog::BuiltIn())
         call += std::string(call.size() > 2 ? "," : "") + "'" + entry.scriptName + "'";
+    call += "], [";
+    for (const std::string& path : ScriptApiStage::ComponentPaths())
+        call += "function () { return " + path + "; },";
     call += "])";
     std::u16string source(kReflect);
     source.append(call.begin(), call.end());
@@ -73,7 +85,7 @@ ScriptApiNames Reflect(ScriptApiStage& stage)
         const std::string name = line.substr(0, first);
         const std::string kind = line.substr(first + 1, second - first - 1);
         if (name.empty()) {
-            names.globals = Split(line.substr(second + 1), ',');
+            (kind == "own" ? names.ownProperties : names.globals) = Split(line.substr(second + 1), ',');
             continue;
         }
         ScriptApiNames::ScriptClass made{name, kind == "new", {}, {}};

@@ -1,7 +1,8 @@
 #pragma once
 // The names scripts can reach in a world, asked of a live world: each class
 // of the world's catalog with the properties and methods its prototype
-// holds, the world's own global functions and objects, and the handler
+// holds, the world's own global functions and objects, the staged
+// components' own properties, and the handler
 // names of the event table.
 #include "fuzz/script_api/ScriptApiStage.h"
 
@@ -22,6 +23,8 @@ struct ScriptApiNames {
     // Every class's, each once.
     std::vector<std::string> properties;
     std::vector<std::string> methods;
+    // The staged components' own properties (children by name, collections).
+    std::vector<std::string> ownProperties;
 
     // Asked of the stage's world the first time; the same for every world.
     static const ScriptApiNames& Of(ScriptApiStage& stage);

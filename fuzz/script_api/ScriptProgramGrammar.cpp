@@ -84,7 +84,7 @@ std::string ScriptProgramGrammar::Block(size_t count)
 std::string ScriptProgramGrammar::Statement()
 {
     ++depth_;
-    const int last = depth_ > kMaxDepth ? 4 : 22;
+    const int last = depth_ > kMaxDepth ? 4 : 24;
     std::string made;
     switch (bytes_.ConsumeIntegralInRange(0, last)) {
     case 0: made = Variable() + " = " + Value() + ";"; break;
@@ -145,6 +145,15 @@ std::string ScriptProgramGrammar::Statement()
                " return " + Value() + "; }});";
         break;
     case 21: made = Variable() + " = cycle(" + Value() + ");"; break;
+    // A component's own property (a child's name or a collection) made a
+    // getter that changes the trees while the world reads it, as the
+    // attach and detach notices do.
+    case 22:
+        made = "Object.defineProperty(" + Variable() + ", " + OwnPropertyText() +
+               ", {get: function () { " + TreeChange() + " " + Statement() + " return " + Value() +
+               "; }, configurable: true});";
+        break;
+    case 23: made = TreeChange(); break;
     default: made = Variable() + " = String(" + Variable() + ") + JSON.stringify(" + Variable() + ");"; break;
     }
     --depth_;
@@ -224,6 +233,25 @@ std::string ScriptProgramGrammar::PropertyText()
     const std::vector<std::string>& from =
         names_.properties.empty() || bytes_.ConsumeIntegralInRange(0, 7) == 0 ? kLanguage : names_.properties;
     return Quote(from[bytes_.ConsumeIntegralInRange<size_t>(0, from.size() - 1)]);
+}
+
+std::string ScriptProgramGrammar::OwnPropertyText()
+{
+    if (names_.ownProperties.empty())
+        return PropertyText();
+    return Quote(names_.ownProperties[bytes_.ConsumeIntegralInRange<size_t>(0, names_.ownProperties.size() - 1)]);
+}
+
+std::string ScriptProgramGrammar::TreeChange()
+{
+    switch (bytes_.ConsumeIntegralInRange(0, 5)) {
+    case 0: return "scene.clear();";
+    case 1: return "scene.attach(" + Variable() + ");";
+    case 2: return Variable() + ".attach(" + Variable() + ");";
+    case 3: return Variable() + ".detach(" + Variable() + ");";
+    case 4: return Variable() + " = " + Variable() + ".copy();";
+    default: return "scene.attach(" + Variable() + ".copy());";
+    }
 }
 
 std::string ScriptProgramGrammar::MethodText()

@@ -323,4 +323,40 @@ TEST(SceneSlotTable, NodesOutliveTheirWalkAndTheWalkOutlivesNodes)
         EXPECT_TRUE(SameMatrix(node->GetGlobalMatrix(), WorldFromValues(node)));
 }
 
+// A node the walk meets twice (the trees changed from inside a notice can
+// hold it in two lists) is listed once: both walk slots read its one state,
+// and its going reaches the table, which then touches nothing of it.
+TEST(SceneSlotTable, ANodeMetTwiceIsListedOnceAndItsGoingLeavesNothingListed)
+{
+    const auto make = [] {
+        auto node = std::make_unique<HookedNode>(kTypeGroup);
+        node->Initialize(kTestPlayerId, kTestPresentationId);
+        return node;
+    };
+    std::unique_ptr<HookedNode> twice = make();
+    std::unique_ptr<HookedNode> once = make();
+    std::vector<SceneWalkOrder::Slot> slots(4, SceneWalkOrder::Slot{});
+    slots[0].asset = twice.get();
+    slots[1].asset = once.get();
+    slots[2].asset = twice.get();
+    slots[3].asset = twice.get();
+    auto table = std::make_unique<SceneSlotTable>();
+    twice->SetPositionXYZ(1, 2, 3);
+    once->SetPositionXYZ(4, 5, 6);
+    table->Rebuild(slots);
+    ASSERT_EQ(table->Size(), 2u);
+    EXPECT_EQ(table->NodeAt(0), twice.get());
+    EXPECT_EQ(table->NodeAt(1), once.get());
+    EXPECT_EQ(slots[2].state, slots[0].state);
+    EXPECT_EQ(slots[3].state, slots[0].state);
+    EXPECT_NE(slots[1].state, slots[0].state);
+    // Made again from the same order, the node keeps its state.
+    table->Rebuild(slots);
+    EXPECT_EQ(*twice->GetPosition(), Vector3(1, 2, 3));
+    twice.reset();
+    EXPECT_EQ(table->NodeAt(0), nullptr);
+    table.reset();
+    EXPECT_EQ(*once->GetPosition(), Vector3(4, 5, 6));
+}
+
 } // namespace

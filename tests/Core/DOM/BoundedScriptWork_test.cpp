@@ -1,5 +1,7 @@
 // Hostile behaviors against a played presentation: whatever their scripts
-// do, every frame ends, a runaway costs one frame and is put down, a world
+// do, every frame ends, a runaway costs one frame and is put down (and only
+// the runaway: a handler that merely comes after it waits for the next
+// frame, and so do the queued events), a world
 // over its memory runs nothing more, script-made trees stay within the
 // depth limit, and promises run from the world's own job queue.
 #include "Core/Component/Behavior.h"
@@ -185,8 +187,8 @@ TEST_F(BoundedScriptWorkTest, AHandlerThatReturnsPastItsBoundIsStoppedAndPutDown
     ScriptThreadRuntime* runtime = ScriptThreadRuntime::Current();
     ASSERT_NE(runtime, nullptr);
     host.onOutput = [runtime](const WideString& text) {
-        // The native returns only once the frame's time is spent.
-        while (text.EqualsText(u"slow") && !runtime->IsBudgetSpent())
+        // The native returns only once the handler's own time is spent.
+        while (text.EqualsText(u"slow") && !runtime->IsRunPastBound())
             std::this_thread::yield();
     };
     Lines all;
@@ -250,6 +252,53 @@ TEST_F(BoundedScriptWorkTest, TheBoundCoversAFramesHandlersTogether)
     EXPECT_EQ(CountErrors(first), 1u);
     EXPECT_EQ(CountLines(first, "output: after"), 0u);
     EXPECT_EQ(Frame(), Lines{"output: after"});
+}
+
+// The first handler takes most of the frame's time, the second starts
+// before it is spent and runs past it, well within its own bound: neither is
+// stopped, and both run again the next frame.
+TEST_F(BoundedScriptWorkTest, AHandlerThatStartsLateInTheFrameIsNotPutDownForTheTimeOthersTook)
+{
+    SetLimits(600);
+    Stage({u"var n = 0;\n"
+           u"function onUpdate(e) { var t = Date.now(); while (Date.now() - t < 450) {} output('long ' + ++n); }",
+           u"var n = 0;\n"
+           u"function onUpdate(e) { var t = Date.now(); while (Date.now() - t < 300) {} output('late ' + ++n); }"});
+    EXPECT_EQ(Frames(2), (std::vector<Lines>{{"output: long 1", "output: late 1"}, {"output: long 2", "output: late 2"}}));
+}
+
+// A runaway handler of a queued event spends the frame's time: it alone is
+// put down, and the events queued behind it stay queued, in order, for the
+// next frame.
+TEST_F(BoundedScriptWorkTest, EventsLeftWhenTheFramesTimeIsSpentAreDeliveredTheNextFrameInOrder)
+{
+    SetLimits(200);
+    const std::vector<CBehavior*> behaviors =
+        Stage({u"function onTimer(e) { for (;;) {} }",
+               u"function onMouseDown(e) { output('down'); }\nfunction onMouseUp(e) { output('up'); }"});
+    const auto queue = [](CBehavior* behavior, int32_t eventId) {
+        RefHolder<CEvent> event;
+        ASSERT_TRUE(EventFactory::CreateEvent(eventId, nullptr, nullptr, event));
+        event->SetTarget(behavior->GetParent());
+        behavior->OnBehaviorEvent(event.Get(), 0);
+    };
+    constexpr int32_t kMouseDown = 1;
+    constexpr int32_t kMouseUp = 2;
+    constexpr int32_t kTimer = 14;
+    queue(behaviors[0], kTimer);
+    queue(behaviors[1], kMouseDown);
+    queue(behaviors[1], kMouseUp);
+    ASSERT_EQ(scripted.World().GetQueuedEventCount(), 3u);
+    const Lines first = Frame();
+    EXPECT_EQ(CountErrors(first), 1u) << ::testing::PrintToString(first);
+    EXPECT_EQ(CountLines(first, "output: down") + CountLines(first, "output: up"), 0u);
+    EXPECT_EQ(scripted.World().GetQueuedEventCount(), 2u);
+    EXPECT_EQ(Frame(), (Lines{"output: down", "output: up"}));
+    EXPECT_EQ(scripted.World().GetQueuedEventCount(), 0u);
+    // The runaway was put down: a timer of its own runs nothing.
+    queue(behaviors[0], kTimer);
+    queue(behaviors[1], kMouseDown);
+    EXPECT_EQ(Frame(), Lines{"output: down"});
 }
 
 TEST_F(BoundedScriptWorkTest, AWorldOverItsMemoryRunsNothingMore)
