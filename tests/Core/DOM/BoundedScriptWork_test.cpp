@@ -227,8 +227,12 @@ TEST_F(BoundedScriptWorkTest, StringDoublingWithoutALoopStopsAtTheFirstLongCallP
 TEST_F(BoundedScriptWorkTest, AStoppedRunStartsNoProgramOfTheCopiesItMakes)
 {
     SetLimits(200);
-    // The loop ends only by the stop, however fast the copies are made.
-    Stage({u"output('copying');\nfor (;;) { try { scene.copy(); } catch (x) {} }",
+    // The loop ends only by the stop, however fast the copies are made; the
+    // copies' programs (started inside the copy) return at once, so the
+    // nesting never grows to the recursion limit before the stop.
+    Stage({u"output('copying');\n"
+           u"globalThis.started = (globalThis.started || 0) + 1;\n"
+           u"if (globalThis.started == 1) for (;;) { try { scene.copy(); } catch (x) {} }",
            u"function onUpdate(e) { output('fine'); }"});
     Lines all = host.Lines();
     // Copies refused on the way (too deep) are errors of their own; the stop is said once, last.
