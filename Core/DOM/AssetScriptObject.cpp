@@ -380,38 +380,36 @@ void AssetScriptObject::OnSetProperty(const WideString& name, JS::HandleValue)
     assignedNames_.push_back(name);
 }
 
-void AssetScriptObject::DefineCollections(const ChildCollectionMap& collections)
+void AssetScriptObject::DefineCollections()
 {
-    if (collections.size() > 32)
+    const size_t count = GetChildCollections().size();
+    if (count > 32)
         Raise(__LINE__);
-    pendingCollections_ = collections.size() == 32 ? UINT32_MAX : (uint32_t{1} << collections.size()) - 1;
+    pendingCollections_ = count == 32 ? UINT32_MAX : (uint32_t{1} << count) - 1;
+}
+
+template <typename Wanted>
+void AssetScriptObject::MakePendingCollections(Wanted wanted)
+{
+    uint32_t bit = 1;
+    for (const auto& entry : GetChildCollections()) {
+        if ((pendingCollections_ & bit) != 0 && wanted(entry.second)) {
+            pendingCollections_ &= ~bit;
+            MakeCollection(entry.second);
+        }
+        bit <<= 1;
+    }
 }
 
 void AssetScriptObject::DefinePendingProperty(JSContext* context, JS::HandleId id)
 {
-    if (!id.isAtom())
-        return;
-    uint32_t bit = 1;
-    for (const auto& entry : GetChildCollections()) {
-        if ((pendingCollections_ & bit) != 0 && IdIs(context, id, entry.second)) {
-            pendingCollections_ &= ~bit;
-            MakeCollection(entry.second);
-            return;
-        }
-        bit <<= 1;
-    }
+    if (id.isAtom())
+        MakePendingCollections([&](const WideString& name) { return IdIs(context, id, name); });
 }
 
 void AssetScriptObject::DefineAllPendingProperties()
 {
-    uint32_t bit = 1;
-    for (const auto& entry : GetChildCollections()) {
-        if ((pendingCollections_ & bit) != 0) {
-            pendingCollections_ &= ~bit;
-            MakeCollection(entry.second);
-        }
-        bit <<= 1;
-    }
+    MakePendingCollections([](const WideString&) { return true; });
 }
 
 void AssetScriptObject::MakeCollection(const WideString& name)

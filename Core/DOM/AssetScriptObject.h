@@ -66,10 +66,11 @@ public:
     int32_t GetLong(int8_t attributeId);
     void SetLong(int32_t value, int8_t attributeId);
 
-    // One read-only collection property per entry, each made when it is
-    // first looked at (by name, or by a listing of the object's keys, which
-    // makes those still held back in ascending type code order).
-    void DefineCollections(const ChildCollectionMap& collections);
+    // One read-only collection property per entry of the class's collection
+    // map, each made when it is first looked at (by name, or by a listing of
+    // the object's keys, which makes those still held back in ascending type
+    // code order).
+    void DefineCollections();
     bool HasPendingProperties() const noexcept override { return pendingCollections_ != 0; }
     void DefinePendingProperty(JSContext* context, JS::HandleId id) override;
     void DefineAllPendingProperties() override;
@@ -138,6 +139,9 @@ private:
 
     // The collection property named in the class's collection map.
     void MakeCollection(const WideString& name);
+    // Makes each collection still held back whose name is wanted.
+    template <typename Wanted>
+    void MakePendingCollections(Wanted wanted);
 
     bool ownsAsset_ = false;
     // One bit per entry of the class's collection map whose property is not

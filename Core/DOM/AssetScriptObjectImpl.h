@@ -41,7 +41,7 @@ public:
         if (!object)
             return nullptr;
         auto made = std::make_unique<Derived>(context, object);
-        made->DefineCollections(made->GetChildCollections());
+        made->DefineCollections();
         return made.release();
     }
 
