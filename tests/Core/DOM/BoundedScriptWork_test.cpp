@@ -263,11 +263,13 @@ TEST_F(BoundedScriptWorkTest, TheBoundCoversAFramesHandlersTogether)
 // stopped, and both run again the next frame.
 TEST_F(BoundedScriptWorkTest, AHandlerThatStartsLateInTheFrameIsNotPutDownForTheTimeOthersTook)
 {
-    SetLimits(600);
+    // Wide margins (300 ms at the least) so a busy machine's pauses do not
+    // move either handler across a bound.
+    SetLimits(1000);
     Stage({u"var n = 0;\n"
-           u"function onUpdate(e) { var t = Date.now(); while (Date.now() - t < 450) {} output('long ' + ++n); }",
+           u"function onUpdate(e) { var t = Date.now(); while (Date.now() - t < 700) {} output('long ' + ++n); }",
            u"var n = 0;\n"
-           u"function onUpdate(e) { var t = Date.now(); while (Date.now() - t < 300) {} output('late ' + ++n); }"});
+           u"function onUpdate(e) { var t = Date.now(); while (Date.now() - t < 500) {} output('late ' + ++n); }"});
     EXPECT_EQ(Frames(2), (std::vector<Lines>{{"output: long 1", "output: late 1"}, {"output: long 2", "output: late 2"}}));
 }
 
