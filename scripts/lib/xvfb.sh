@@ -25,19 +25,20 @@ start_xvfb() {
   export DISPLAY=":${xvfb_numbers[0]}"
 }
 
-# start_x11_screens JOBS SPEC_FILE: one server per two parallel jobs (one to
-# four), DISPLAY on the first, and SPEC_FILE naming each as one "x11_screen"
-# resource (its display number is its id; tests/support reads it back from
-# ctest's environment).
+# start_x11_screens JOBS SPEC_FILE: DISPLAY on a server of its own for the
+# tests that take no screen, then one server per two parallel jobs (one to
+# four), and SPEC_FILE naming each of those as one "x11_screen" resource (its
+# display number is its id; tests/support reads it back from ctest's
+# environment). A window test's screen thus sees no other test's clients.
 start_x11_screens() {
   local count=$(( $1 / 2 )) spec=$2 ids=() n
   [ "$count" -ge 1 ] || count=1
   [ "$count" -le 4 ] || count=4
-  for _ in $(seq "$count"); do
+  for _ in $(seq $(( count + 1 ))); do
     start_one_xvfb || return 1
   done
   export DISPLAY=":${xvfb_numbers[0]}"
-  for n in "${xvfb_numbers[@]}"; do
+  for n in "${xvfb_numbers[@]:1}"; do
     ids+=("{\"id\":\"$n\",\"slots\":1}")
   done
   mkdir -p "$(dirname "$spec")"
