@@ -48,7 +48,9 @@ while [ $# -gt 0 ]; do
       ;;
     --headless) headless=1 ;;
     --snapshot)
-      [ $# -ge 2 ] && [ -n "$2" ] || fail "--snapshot needs a file name"
+      if [ $# -lt 2 ] || [ -z "$2" ] || [[ $2 == -* ]]; then
+        fail "--snapshot needs a file name"
+      fi
       snapshot=$2
       shift
       ;;
@@ -110,7 +112,10 @@ if [ -z "$page" ]; then
     fi
   done
   if [ -z "$page" ]; then
-    known=$(cd "$samples" 2>/dev/null && ls -- *.qx 2>/dev/null | sed 's/\.qx$//' | paste -sd, - | sed 's/,/, /g')
+    known=
+    for file in "$samples"/*.qx; do
+      [ -f "$file" ] && known+="${known:+, }$(basename "$file" .qx)"
+    done
     fail "no file or sample named $name (samples: ${known:-none in $samples})"
   fi
 fi
