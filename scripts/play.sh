@@ -12,11 +12,11 @@ help="$usage
   Builds the page host, the engine library and the samples in the release tree
   (configured by 'cmake --preset release' the first time, then rebuilt only where
   something changed) and plays the page, file, URL or sample given (default: the
-  lit-primitives sample's page) in a window when DISPLAY is set, otherwise off-screen.
+  lit-primitives sample's page) in a window when DISPLAY is set, otherwise off-screen:
+  60 frames, the last written to frame.png in the current folder (or to \$TUVIK_SNAPSHOT).
   SAMPLE is a name of build/release/samples: lit-primitives, layered-cameras, ...
   A path is taken from the current folder; options and the page come in any order.
-  --headless        play off-screen even with a display: 60 frames, the last written
-                    to frame.png in the current folder (or to \$TUVIK_SNAPSHOT)
+  --headless        play off-screen even with a display
   --snapshot FILE   play off-screen and write the last frame to FILE
   --help            print this and exit
   TUVIK_PLAY_BUILD=FOLDER plays with the host and samples of that already built
