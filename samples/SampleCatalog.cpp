@@ -45,6 +45,9 @@ const std::vector<SampleEntry>& SampleCatalog()
          "A box that starts the music streamed from music.mp3 beside the file at a click and stops it at the next.",
          BuildMusicSwitch, 320, 240, Color(0.10f, 0.16f, 0.10f, 1.0f), {{0.5f, 0.5f}}, false,
          WriteSampleMusic},
+        {"first-presentation.qx",
+         "The authors' guide's example: a textured box that a track turns and a ball that a behavior moves.",
+         BuildFirstPresentation, 320, 240, Color(0.05f, 0.05f, 0.15f, 1.0f), {{0.5f, 0.5f}}, true},
     };
     return catalog;
 }

@@ -4,6 +4,10 @@
 
 class SampleBuilder;
 
+// The authors' guide's example: a turning textured box, and a ball that a
+// behavior moves and that says hello.
+void BuildFirstPresentation(SampleBuilder& builder);
+
 // Box, sphere, cone, cylinder and plane in a row under a directional light,
 // each with its own colour, the box textured with a generated checker.
 void BuildLitPrimitives(SampleBuilder& builder);

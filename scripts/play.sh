@@ -1,37 +1,127 @@
 #!/usr/bin/env bash
 # Plays a sample page (or any page, presentation file or URL) with the page
 # host, which embeds the player's control: in a window when a display is
-# there, otherwise off-screen, writing a frame to a PNG file. Installs what
-# it needs and builds first.
-#
-#   scripts/play.sh                      the lit primitives sample's page
-#   scripts/play.sh --headless           the same, off-screen even with a display
-#   scripts/play.sh layered-cameras      another sample, by name
-#   scripts/play.sh path/to/page.html    a page with the control's <object>
-#   scripts/play.sh path/to/show.qx      a presentation file
-#   scripts/play.sh http://host/show.qx  a presentation over HTTP(S)
+# there, otherwise off-screen, writing the last frame to a PNG file. Installs
+# what it needs and builds the release tree first. Paths are taken from the
+# folder it is started in; see --help.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+
+usage="usage: scripts/play.sh [--headless] [--snapshot FILE.png] [SAMPLE | PAGE.html | FILE.qx | FILE.qj | URL]"
+help="$usage
+       scripts/play.sh --help
+  Builds the page host, the engine library and the samples in the release tree
+  (configured by 'cmake --preset release' the first time, then rebuilt only where
+  something changed) and plays the page, file, URL or sample given (default: the
+  lit-primitives sample's page) in a window when DISPLAY is set, otherwise off-screen:
+  60 frames, the last written to frame.png in the current folder (or to \$TUVIK_SNAPSHOT).
+  SAMPLE is a name of build/release/samples: lit-primitives, layered-cameras, ...
+  A path is taken from the current folder; options and the page come in any order.
+  --headless        play off-screen even with a display
+  --snapshot FILE   play off-screen and write the last frame to FILE
+  --help            print this and exit
+  TUVIK_PLAY_BUILD=FOLDER plays with the host and samples of that already built
+  tree (e.g. build/asan) and builds nothing."
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+fail() {
+  echo "play.sh: $1" >&2
+  exit 2
+}
+
+# A path given from the caller's folder, made absolute.
+from_caller() {
+  case $1 in
+    /*) printf '%s\n' "$1" ;;
+    *) printf '%s\n' "$PWD/$1" ;;
+  esac
+}
 
 headless=
-if [ "${1:-}" = "--headless" ]; then
-  headless=1
+snapshot=
+what=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --help | -h)
+      echo "$help"
+      exit 0
+      ;;
+    --headless) headless=1 ;;
+    --snapshot)
+      if [ $# -lt 2 ] || [ -z "$2" ] || [[ $2 == -* ]]; then
+        fail "--snapshot needs a file name"
+      fi
+      snapshot=$2
+      shift
+      ;;
+    -*) fail "unknown option $1 ($usage)" ;;
+    *)
+      [ -z "$what" ] || fail "more than one page given: $what and $1"
+      what=$1
+      ;;
+  esac
   shift
+done
+
+# What to play: a URL as it is, a file from the caller's folder, or else a
+# sample's name, known once the samples are built.
+page=
+if [[ $what =~ ^[A-Za-z][A-Za-z0-9+.-]*:// ]]; then
+  page=$what
+elif [ -n "$what" ] && [ -e "$what" ]; then
+  [ -f "$what" ] || fail "$what is not a file"
+  page=$(from_caller "$what")
+elif [[ $what == */* ]]; then
+  fail "no file $what (from $PWD)"
 fi
 
-bash scripts/setup.sh >/dev/null
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target tuvik-host Qxengine tuvik_samples >/dev/null
-
-what=${1:-lit-primitives}
-if [ -f "build/release/samples/${what}.html" ]; then
-  what="build/release/samples/${what}.html"
-elif [ -f "build/release/samples/${what}.qx" ]; then
-  what="build/release/samples/${what}.qx"
+offscreen=
+if [ -n "$headless" ] || [ -n "$snapshot" ] || [ -z "${DISPLAY:-}" ]; then
+  offscreen=1
+  frame=$(from_caller "${snapshot:-${TUVIK_SNAPSHOT:-frame.png}}")
+  [ -d "$(dirname "$frame")" ] || fail "no folder $(dirname "$frame") for the frame"
 fi
 
-if [ -n "${DISPLAY:-}" ] && [ -z "$headless" ]; then
-  exec build/release/Hosts/Browser/tuvik-host "$what"
+if [ -n "${TUVIK_PLAY_BUILD:-}" ]; then
+  build=$(from_caller "$TUVIK_PLAY_BUILD")
+else
+  build=$root/build/release
+  bash "$root/scripts/setup.sh" >/dev/null || fail "scripts/setup.sh could not install the packages the build needs"
+  log=$build/play-build.log
+  # Configured by the preset once; after that the build re-runs CMake itself
+  # when a CMake file changed, as 'cmake --build --preset release' does, so
+  # neither rebuilds what the other built.
+  if [ ! -f "$build/build.ninja" ]; then
+    mkdir -p "$build"
+    (cd "$root" && cmake --preset release) >"$log" 2>&1 ||
+      { tail -n 20 "$log" >&2; fail "cmake --preset release failed (its output: $log)"; }
+  fi
+  (cd "$root" && cmake --build --preset release --target tuvik-host Qxengine tuvik_samples) >"$log" 2>&1 ||
+    { tail -n 20 "$log" >&2; fail "the release build failed (its output: $log)"; }
 fi
-snapshot=${TUVIK_SNAPSHOT:-frame.png}
-exec build/release/Hosts/Browser/tuvik-host --headless --frames 60 --snapshot "$snapshot" "$what"
+host=$build/Hosts/Browser/tuvik-host
+[ -x "$host" ] || fail "no page host in $build (Hosts/Browser/tuvik-host)"
+
+if [ -z "$page" ]; then
+  samples=$build/samples
+  name=${what:-lit-primitives}
+  for candidate in "$samples/$name.html" "$samples/$name.qx" "$samples/$name"; do
+    if [ -f "$candidate" ]; then
+      page=$candidate
+      break
+    fi
+  done
+  if [ -z "$page" ]; then
+    known=
+    for file in "$samples"/*.qx; do
+      [ -f "$file" ] && known+="${known:+, }$(basename "$file" .qx)"
+    done
+    fail "no file or sample named $name (samples: ${known:-none in $samples})"
+  fi
+fi
+
+if [ -z "$offscreen" ]; then
+  exec "$host" "$page"
+fi
+# The host says where it wrote the frame ("tuvik-host: wrote FILE").
+exec "$host" --headless --frames 60 --snapshot "$frame" "$page"

@@ -49,9 +49,16 @@ std::string CheckSampleFrame(const SampleEntry& entry, const PixelImage& image)
 {
     if (image.width != entry.width || image.height != entry.height)
         return "the frame is not the sample's size";
+    return CheckSampleDrawing(entry, image);
+}
+
+std::string CheckSampleDrawing(const SampleEntry& entry, const PixelImage& image)
+{
+    if (image.width < 2 * kSampleCornerSide || image.height < 2 * kSampleCornerSide)
+        return "the frame is too small to check";
     const Rgba background = ToRgba(entry.background);
-    const int32_t right = entry.width - kSampleCornerSide;
-    const int32_t top = entry.height - kSampleCornerSide;
+    const int32_t right = image.width - kSampleCornerSide;
+    const int32_t top = image.height - kSampleCornerSide;
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{right, 0}, std::pair{0, top}, std::pair{right, top}}) {
         const std::string wrong = CheckRegion(image, x, y, kSampleCornerSide, kSampleCornerSide, background, 3);
         if (!wrong.empty())

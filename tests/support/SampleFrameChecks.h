@@ -32,3 +32,5 @@ void PrintTo(const SampleEntry& entry, std::ostream* out);
 // Empty when the frame shows the sample as its catalog entry says; else
 // what is wrong.
 std::string CheckSampleFrame(const SampleEntry& entry, const PixelImage& image);
+// The same at whatever size the frame was drawn (a host's window size).
+std::string CheckSampleDrawing(const SampleEntry& entry, const PixelImage& image);

@@ -1,0 +1,117 @@
+// scripts/play.sh run as a user runs it, from a folder of the test's own,
+// on the host and samples of this build (TUVIK_PLAY_BUILD: the script builds
+// nothing) and in a system root of the test's own.
+#include "samples/SampleCatalog.h"
+#include "tests/support/HostProcess.h"
+#include "tests/support/SampleFrameChecks.h"
+#include "tests/support/ScopedTuvikRoot.h"
+#include "tests/support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace {
+
+const SampleEntry& FirstPresentation()
+{
+    const auto& catalog = SampleCatalog();
+    const auto found = std::find_if(catalog.begin(), catalog.end(), [](const SampleEntry& entry) {
+        return std::string_view(entry.fileName) == "first-presentation.qx";
+    });
+    if (found == catalog.end())
+        ADD_FAILURE() << "the catalog has no first-presentation.qx";
+    return found == catalog.end() ? catalog.front() : *found;
+}
+
+class PlayScriptTest : public ::testing::Test {
+protected:
+    PlayScriptTest() { std::filesystem::create_directories(caller_); }
+
+    // play.sh with the arguments, started in the caller's folder.
+    HostRun Play(const std::string& arguments) const
+    {
+        return RunProgram("env", "-C " + Quoted(caller_.string()) + " TUVIK_PLAY_BUILD=" +
+                                     Quoted(TUVIK_PLAY_BUILD_DIR) + " bash " + Quoted(TUVIK_PLAY_SCRIPT) + " " +
+                                     arguments);
+    }
+
+    // The frame the run said it wrote, which must be `expected`, drawn as
+    // the first presentation is.
+    static void ExpectFrameWritten(const HostRun& run, const std::filesystem::path& expected)
+    {
+        EXPECT_NE(run.output.find("tuvik-host: wrote " + expected.string() + "\n"), std::string::npos)
+            << run.output;
+        const PixelImage frame = ReadPng(expected.string());
+        ASSERT_GT(frame.width, 0) << "no frame in " << expected;
+        EXPECT_EQ(CheckSampleDrawing(FirstPresentation(), frame), "");
+    }
+
+    ScopedTuvikRoot root_;
+    TempDirectory folder_;
+    const std::filesystem::path caller_ = folder_.GetPath() / "caller";
+};
+
+TEST_F(PlayScriptTest, APathFromAnotherFolderIsTakenFromThatFolderAndTheFrameLandsThere)
+{
+    const std::filesystem::path show = folder_.GetPath() / "show.qx";
+    std::filesystem::copy_file(std::filesystem::path(TUVIK_SAMPLES_DIR) / FirstPresentation().fileName, show);
+
+    const HostRun run = Play("--headless ../show.qx");
+
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("loading file://" + show.string()), std::string::npos) << run.output;
+    // The behavior ran: its greeting, and its line after thirty frames.
+    EXPECT_NE(run.output.find("output: First presentation: hello"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("output: First presentation: 30 frames"), std::string::npos) << run.output;
+    ExpectFrameWritten(run, caller_ / "frame.png");
+}
+
+TEST_F(PlayScriptTest, ASampleByNameTakesItsOptionsAfterItAndWritesTheFrameWhereSnapshotSays)
+{
+    std::filesystem::create_directories(caller_ / "shots");
+
+    const HostRun run = Play("first-presentation --headless --snapshot shots/first.png");
+
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ExpectFrameWritten(run, caller_ / "shots" / "first.png");
+    EXPECT_FALSE(std::filesystem::exists(caller_ / "frame.png"));
+}
+
+TEST_F(PlayScriptTest, WhatItCannotPlayIsRefusedInOneLineThatSaysWhy)
+{
+    struct Case {
+        const char* arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"--bogus first-presentation", "play.sh: unknown option --bogus (usage: scripts/play.sh "},
+        {"first-presentation --snapshot", "play.sh: --snapshot needs a file name"},
+        {"first-presentation lit-primitives", "play.sh: more than one page given: first-presentation and "},
+        {"--headless missing/show.qx", "play.sh: no file missing/show.qx (from "},
+        {"--headless no-such-sample", "play.sh: no file or sample named no-such-sample (samples: "},
+        {"--snapshot missing/frame.png first-presentation", "play.sh: no folder "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const HostRun run = Play(c.arguments);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(run.output.rfind(c.reason, 0), 0u) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(caller_ / "frame.png"));
+}
+
+TEST_F(PlayScriptTest, HelpPrintsTheUsageAndPlaysNothing)
+{
+    const HostRun run = Play("--help");
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output.rfind("usage: scripts/play.sh [--headless] [--snapshot FILE.png] ", 0), 0u) << run.output;
+    EXPECT_EQ(run.output.find("tuvik-host:"), std::string::npos) << run.output;
+}
+
+} // namespace
