@@ -73,6 +73,27 @@ TEST(AssetCollectionsTest, ANameGivesItsFirstMemberAndGoesWithIt)
               "undefined Twin 2");
 }
 
+TEST(AssetCollectionsTest, AMemberAttachedAgainAndAFreedNameAreFoundByName)
+{
+    AssetScriptStage stage;
+    VAsset* again = AddBehavior(stage, stage.WheelsAsset(), u"Again", 9);
+    VAsset* holder = AddBehavior(stage, stage.WheelsAsset(), u"Twin", 8);
+    AddBehavior(stage, stage.WheelsAsset(), u"Twin", 7);
+    again->DetachFromParent();
+    holder->DetachFromParent();
+    again->AttachToParent(stage.WheelsAsset(), false);
+    // The name the holder let go goes to the next member added under it.
+    AddBehavior(stage, stage.WheelsAsset(), u"Twin", 6);
+    ASSERT_EQ(Order(stage), "Again,Twin,Twin,Spin");
+    const ScriptletCases cases = {
+        {u"var b = scene.Stage.Wheels.behaviors; b.Again === b[0]", "true"},
+        {u"var b = scene.Stage.Wheels.behaviors; b.Twin === b[2]", "true"},
+        {u"var b = scene.Stage.Wheels.behaviors; b.Spin === b[3]", "true"},
+        {u"scene.Stage.Wheels.behaviors.length", "4"},
+    };
+    ExpectScriptletValues(stage, cases);
+}
+
 TEST(AssetCollectionsTest, PositionsReadAlikeAsTextAndNumberAndNothingChangesThem)
 {
     AssetScriptStage stage;
