@@ -85,13 +85,9 @@ TEST(AssetCollectionsTest, AMemberAttachedAgainAndAFreedNameAreFoundByName)
     // The name the holder let go goes to the next member added under it.
     AddBehavior(stage, stage.WheelsAsset(), u"Twin", 6);
     ASSERT_EQ(Order(stage), "Again,Twin,Twin,Spin");
-    const ScriptletCases cases = {
-        {u"var b = scene.Stage.Wheels.behaviors; b.Again === b[0]", "true"},
-        {u"var b = scene.Stage.Wheels.behaviors; b.Twin === b[2]", "true"},
-        {u"var b = scene.Stage.Wheels.behaviors; b.Spin === b[3]", "true"},
-        {u"scene.Stage.Wheels.behaviors.length", "4"},
-    };
-    ExpectScriptletValues(stage, cases);
+    EXPECT_EQ(stage.Value(u"var b = scene.Stage.Wheels.behaviors;"
+                          u"[b.Again === b[0], b.Twin === b[2], b.Spin === b[3], b.length].join()"),
+              "true,true,true,4");
 }
 
 TEST(AssetCollectionsTest, PositionsReadAlikeAsTextAndNumberAndNothingChangesThem)
