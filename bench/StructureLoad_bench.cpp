@@ -15,8 +15,9 @@
 // `render_seconds`). Many groups in one layer are taken to their first
 // frame with a script world, at 10,000 and 200,000
 // (`first_frame_us_per_component`, `first_frame_growth`,
-// `bytes_per_component`), and a time chain of 5,000 is loaded beside one
-// of 1,000 (`time_chain_growth`).
+// `bytes_per_component`), on a warm heap and on a cold one (`cold_`
+// counters), and once more with the phases timed apart; a
+// time chain of 5,000 is loaded beside one of 1,000 (`time_chain_growth`).
 #include "bench/AllocationCounter.h"
 #include "bench/InterleavedRuns.h"
 #include "bench/PeakMemory.h"
@@ -360,27 +361,45 @@ void BM_TemplateDiamond(benchmark::State& state)
     MeasureLoad(state, hostile::TemplateDiamond(levels), 2 * levels);
 }
 
+constexpr int32_t kFrameWidth = 640;
+constexpr int32_t kFrameHeight = 480;
+constexpr Rect kWholeFrame{0, 0, kFrameWidth, kFrameHeight};
+
+// A headless GL context (Mesa llvmpipe) the size of the frame.
+void OpenHeadless(WGLRenderContext& context)
+{
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    context.Open(nullptr, kFrameWidth, kFrameHeight);
+    context.SetViewport(&kWholeFrame);
+    context.SetWindowSize(kFrameWidth, kFrameHeight);
+}
+
+// The loaded presentation started and ticked once onto the context, as
+// the player starts one.
+void TickFirstFrame(CPresentation& presentation, WGLRenderContext& context)
+{
+    presentation.SetViewport(kWholeFrame);
+    presentation.SetRenderRect(kWholeFrame);
+    presentation.SetInitialized(true);
+    presentation.Play();
+    presentation.Tick(&context, false, nullptr);
+}
+
 // The flat list loaded and its first frame ticked and drawn.
 void BM_FlatListFirstFrame(benchmark::State& state)
 {
-    constexpr int32_t kWidth = 640;
-    constexpr int32_t kHeight = 480;
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     const auto count = static_cast<uint32_t>(state.range(0));
     const std::vector<uint8_t> bytes = hostile::Siblings(count);
     RunTimes load, tick, render;
     for (auto _ : state) {
         WGLRenderContext context;
-        context.Open(nullptr, kWidth, kHeight);
-        const Rect whole{0, 0, kWidth, kHeight};
-        context.SetViewport(&whole);
-        context.SetWindowSize(kWidth, kHeight);
+        OpenHeadless(context);
         MemoryLoad loading(bytes);
         load = TimeOnce([&] { loading.Load(); });
         CPresentation& presentation = loading.Loaded();
         tick = TimeOnce([&] {
-            presentation.SetViewport(whole);
-            presentation.SetRenderRect(whole);
+            presentation.SetViewport(kWholeFrame);
+            presentation.SetRenderRect(kWholeFrame);
             presentation.Play();
             presentation.Tick(&context, false, nullptr);
         });
@@ -404,31 +423,35 @@ constexpr uint32_t kFewGroups = 10000;
 constexpr uint32_t kManyGroups = 200000;
 constexpr int kFirstFrameTurns = 3;
 
+struct FirstFrameTimes {
+    RunTimes times;
+    uint64_t minorFaults = 0;
+};
+
+// Whether a first frame finds its memory in the process already (warm) or
+// faults it all in (cold), as a player's first presentation does.
+enum class Heap { Warm, Cold };
+
 // A fresh presentation with a script world, loaded from the bytes, and its
 // first frame ticked and drawn on a headless GL context of its own: the
 // load, the tick and the render pass are timed together, the set-up and the
-// teardown are not.
-RunTimes TimedScriptedFirstFrame(const std::vector<uint8_t>& bytes)
+// teardown are not. On a cold heap every free page goes back to the system
+// first.
+FirstFrameTimes TimedScriptedFirstFrame(const std::vector<uint8_t>& bytes, Heap heap)
 {
-    constexpr int32_t kWidth = 640;
-    constexpr int32_t kHeight = 480;
     WGLRenderContext context;
-    context.Open(nullptr, kWidth, kHeight);
-    const Rect whole{0, 0, kWidth, kHeight};
-    context.SetViewport(&whole);
-    context.SetWindowSize(kWidth, kHeight);
+    OpenHeadless(context);
     MemoryLoad loading(bytes, true);
-    return TimeOnce([&] {
+    if (heap == Heap::Cold)
+        ReturnFreeHeapPages();
+    const uint64_t faultsBefore = MinorFaults();
+    const RunTimes times = TimeOnce([&] {
         loading.Load();
-        CPresentation& presentation = loading.Loaded();
-        presentation.SetViewport(whole);
-        presentation.SetRenderRect(whole);
-        presentation.SetInitialized(true);
-        presentation.Play();
-        presentation.Tick(&context, false, nullptr);
+        TickFirstFrame(loading.Loaded(), context);
         context.Render();
         glFinish();
     });
+    return {times, MinorFaults() - faultsBefore};
 }
 
 // Growth of the process's peak memory over one scripted first frame of the
@@ -437,7 +460,7 @@ uint64_t PeakGrowthOfFirstFrame(const std::vector<uint8_t>& bytes)
 {
     PeakMemory peak;
     peak.Reset();
-    TimedScriptedFirstFrame(bytes);
+    (void)TimedScriptedFirstFrame(bytes, Heap::Cold);
     return peak.Growth();
 }
 
@@ -445,24 +468,45 @@ uint64_t PeakGrowthOfFirstFrame(const std::vector<uint8_t>& bytes)
 // loaded with a script world (every component gets its script object and
 // its place in its parent's collections) and drawn once. 10,000 groups
 // (twenty first frames a turn, as many components as one large turn) and
-// 200,000 (one) go in alternating turns; medians over the turns.
+// 200,000 (one) go in alternating turns; medians over the turns. Both sizes
+// meet the same heap: warm, where an untimed large first frame left all the
+// memory either needs in the process (the heap keeps every freed page
+// meanwhile), or cold, where each first frame starts from a heap that
+// handed its free pages back and faults in all it takes. (A heap kept warm
+// by the small runs alone would leave the large one paying for its pages.)
 // `first_frame_us_per_component` is the small list's wall time per
-// component, `first_frame_growth` the large list's per component over it
-// (1.0 when the way to the first frame is linear), and `bytes_per_component`
-// the growth of peak memory over a first frame of the large list, per
-// component (the file's bytes were resident before it, so they are not
-// counted).
-void BM_GroupsInOneLayerFirstFrame(benchmark::State& state)
+// component and `first_frame_cpu_us_per_component` its CPU time (the
+// whole process's: llvmpipe draws on threads of its own);
+// `first_frame_growth` and `first_frame_growth_cpu` are the large list's
+// per component over the small list's (1.0 when the way to the first frame
+// is linear); `faults_per_component` and `large_faults_per_component` are
+// the pages each touched fresh (minor page faults) per component. Cold
+// counters are led by `cold_`. `bytes_per_component` is the growth of peak
+// memory over a cold first frame of the large list, per component (the
+// file's bytes were resident before it, so they are not counted).
+void MeasureGroupsFirstFrames(benchmark::State& state, Heap heap)
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     const std::vector<uint8_t> few = hostile::GroupsInOneLayer(kFewGroups);
     const std::vector<uint8_t> many = hostile::GroupsInOneLayer(kManyGroups);
+    if (heap == Heap::Warm) {
+        KeepEveryFreedPage();
+        (void)TimedScriptedFirstFrame(many, heap);
+    }
+    uint64_t fewFaults = 0, manyFaults = 0;
     const auto fewTurn = [&] {
         RunTimes total;
+        fewFaults = 0;
         for (uint32_t i = 0; i < kManyGroups / kFewGroups; ++i) {
-            AddTimes(total, TimedScriptedFirstFrame(few));
+            const FirstFrameTimes once = TimedScriptedFirstFrame(few, heap);
+            AddTimes(total, once.times);
+            fewFaults += once.minorFaults;
         }
         return total;
+    };
+    const auto manyTurn = [&] {
+        const FirstFrameTimes once = TimedScriptedFirstFrame(many, heap);
+        manyFaults = once.minorFaults;
+        return once.times;
     };
     RunTimes fewMedian, manyMedian;
     for (auto _ : state) {
@@ -470,7 +514,7 @@ void BM_GroupsInOneLayerFirstFrame(benchmark::State& state)
         for (int turn = 0; turn < kFirstFrameTurns; ++turn) {
             if (turn % 2 == 0)
                 fewTurns.push_back(fewTurn());
-            manyTurns.push_back(TimedScriptedFirstFrame(many));
+            manyTurns.push_back(manyTurn());
             if (turn % 2 != 0)
                 fewTurns.push_back(fewTurn());
         }
@@ -478,19 +522,73 @@ void BM_GroupsInOneLayerFirstFrame(benchmark::State& state)
         manyMedian = MedianOf(std::move(manyTurns));
         state.SetIterationTime(manyMedian.wallSeconds);
     }
+    if (heap == Heap::Warm) {
+        KeepFreedHeapForReuse();
+        ReturnFreeHeapPages();
+    }
+    const std::string prefix = heap == Heap::Cold ? "cold_" : "";
     const auto count = static_cast<double>(kManyGroups);
-    state.counters["first_frame_us_per_component"] = MicrosecondsEach(fewMedian.wallSeconds, count);
-    state.counters["first_frame_cpu_us_per_component"] = MicrosecondsEach(fewMedian.threadCpuSeconds, count);
-    state.counters["large_first_frame_us_per_component"] = MicrosecondsEach(manyMedian.wallSeconds, count);
-    state.counters["large_first_frame_cpu_us_per_component"] = MicrosecondsEach(manyMedian.threadCpuSeconds, count);
-    state.counters["first_frame_growth"] = Ratio(manyMedian.wallSeconds, fewMedian.wallSeconds);
-    state.counters["first_frame_growth_cpu"] = Ratio(manyMedian.threadCpuSeconds, fewMedian.threadCpuSeconds);
-    state.counters["bytes_per_component"] = static_cast<double>(PeakGrowthOfFirstFrame(many)) / count;
+    state.counters[prefix + "first_frame_us_per_component"] = MicrosecondsEach(fewMedian.wallSeconds, count);
+    state.counters[prefix + "first_frame_cpu_us_per_component"] = MicrosecondsEach(fewMedian.processCpuSeconds, count);
+    state.counters[prefix + "large_first_frame_us_per_component"] = MicrosecondsEach(manyMedian.wallSeconds, count);
+    state.counters[prefix + "large_first_frame_cpu_us_per_component"] =
+        MicrosecondsEach(manyMedian.processCpuSeconds, count);
+    state.counters[prefix + "first_frame_growth"] = Ratio(manyMedian.wallSeconds, fewMedian.wallSeconds);
+    state.counters[prefix + "first_frame_growth_cpu"] =
+        Ratio(manyMedian.processCpuSeconds, fewMedian.processCpuSeconds);
+    state.counters[prefix + "faults_per_component"] = static_cast<double>(fewFaults) / count;
+    state.counters[prefix + "large_faults_per_component"] = static_cast<double>(manyFaults) / count;
+}
+
+void BM_GroupsInOneLayerFirstFrame(benchmark::State& state)
+{
+    MeasureGroupsFirstFrames(state, Heap::Warm);
+    const std::vector<uint8_t> many = hostile::GroupsInOneLayer(kManyGroups);
+    state.counters["bytes_per_component"] =
+        static_cast<double>(PeakGrowthOfFirstFrame(many)) / static_cast<double>(kManyGroups);
+}
+
+void BM_GroupsInOneLayerFirstFrameColdHeap(benchmark::State& state)
+{
+    MeasureGroupsFirstFrames(state, Heap::Cold);
+}
+
+// One scripted first frame of many groups in one layer, from a heap that
+// handed its free pages back, its phases timed apart (`load_us`, `tick_us`,
+// `render_us`, `teardown_us`, each per component; CPU time of this thread,
+// of the process for the render pass, which llvmpipe's threads do), to show
+// which one grows.
+void BM_GroupsInOneLayerPhases(benchmark::State& state)
+{
+    const auto count = static_cast<uint32_t>(state.range(0));
+    const std::vector<uint8_t> bytes = hostile::GroupsInOneLayer(count);
+    RunTimes load, tick, render, teardown;
+    for (auto _ : state) {
+        WGLRenderContext context;
+        OpenHeadless(context);
+        auto loading = std::make_unique<MemoryLoad>(bytes, true);
+        ReturnFreeHeapPages();
+        load = TimeOnce([&] { loading->Load(); });
+        tick = TimeOnce([&] { TickFirstFrame(loading->Loaded(), context); });
+        render = TimeOnce([&] {
+            context.Render();
+            glFinish();
+        });
+        teardown = TimeOnce([&] { loading.reset(); });
+        state.SetIterationTime(load.wallSeconds + tick.wallSeconds + render.wallSeconds);
+    }
+    const auto each = static_cast<double>(count);
+    state.counters["load_us"] = MicrosecondsEach(load.threadCpuSeconds, each);
+    state.counters["tick_us"] = MicrosecondsEach(tick.threadCpuSeconds, each);
+    state.counters["render_us"] = MicrosecondsEach(render.processCpuSeconds, each);
+    state.counters["teardown_us"] = MicrosecondsEach(teardown.threadCpuSeconds, each);
 }
 
 } // namespace
 
 BENCHMARK(BM_GroupsInOneLayerFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupsInOneLayerFirstFrameColdHeap)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupsInOneLayerPhases)->Arg(10000)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatListFirstFrame)->Arg(10000)->Arg(40000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatListGrowth)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatList)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);

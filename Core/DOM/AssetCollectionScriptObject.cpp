@@ -60,29 +60,19 @@ size_t AssetCollectionScriptObject::PositionOf(const AssetScriptObject* element)
     return elements_.size();
 }
 
-size_t AssetCollectionScriptObject::PositionOfName(const WideString& name) const
-{
-    const auto named = names_.find(name);
-    if (named == names_.end())
-        return elements_.size();
-    for (size_t i = elements_.size(); i-- > 0;) {
-        if (elements_[i].serial == named->second)
-            return i;
-    }
-    return elements_.size();
-}
-
 void AssetCollectionScriptObject::Add(const WideString& name, AssetScriptObject* element)
 {
     if (!element)
         ThrowQVException(kModule, __LINE__, kScriptObjectError);
-    Member member{std::make_unique<RootedScriptObject>(GetJSContext(), element), name, ++nextSerial_, false};
-    if (names_.emplace(name, member.serial).second) {
-        member.holdsName = true;
+    // Listed before its name is taken, so a failure on the way never
+    // leaves a name held for a member that is not there.
+    const size_t count = elements_.size();
+    elements_.push_back(Member{std::make_unique<RootedScriptObject>(GetJSContext(), element), name, false});
+    Member& added = elements_.back();
+    if (names_.emplace(name, added.object.get()).second) {
+        added.holdsName = true;
         DefineDynamicProperty(name, true);
     }
-    const size_t count = elements_.size();
-    elements_.push_back(std::move(member));
     DefineDynamicProperty(PositionName(count), true);
     MoveIntoPlace(count);
 }
@@ -140,17 +130,20 @@ void AssetCollectionScriptObject::GetPropertyById(int32_t id, JS::MutableHandleV
 
 void AssetCollectionScriptObject::GetPropertyByName(const WideString& name, JS::MutableHandleValue value)
 {
-    size_t position = PositionOfName(name);
-    if (position == elements_.size()) {
-        // A name that is a position in decimal.
-        const std::u16string_view text = name.View();
-        if (text.empty() || text.size() > 9 ||
-            !std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
-            return;
-        position = static_cast<size_t>(name.ToLong());
-        if (position >= elements_.size())
-            return;
+    const auto named = names_.find(name);
+    if (named != names_.end()) {
+        if (JSObject* object = named->second->GetJSObject())
+            value.setObject(*object);
+        return;
     }
+    // A name that is a position in decimal.
+    const std::u16string_view text = name.View();
+    if (text.empty() || text.size() > 9 ||
+        !std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+        return;
+    const auto position = static_cast<size_t>(name.ToLong());
+    if (position >= elements_.size())
+        return;
     if (JSObject* object = elements_[position].object->GetJSObject())
         value.setObject(*object);
 }

@@ -7,10 +7,11 @@
 #include "Common/Code/WideString.h"
 #include "Core/DOM/RootedScriptObject.h"
 #include "Core/ScriptEngine/BaseScriptObjectImpl.h"
+#include "Core/Utility/TextHash.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class AssetScriptObject;
@@ -53,14 +54,13 @@ private:
     struct Member {
         std::unique_ptr<RootedScriptObject> object;
         WideString name;
-        uint64_t serial = 0;
         bool holdsName = false;
     };
-    // The position of the member that holds the name, or the count.
-    size_t PositionOfName(const WideString& name) const;
-
+    struct NameHash {
+        size_t operator()(const WideString& name) const noexcept { return HashText(name.View()); }
+    };
     std::vector<Member> elements_;
-    // Each name a member holds, to that member's serial.
-    std::map<WideString, uint64_t> names_;
-    uint64_t nextSerial_ = 0;
+    // Each name a member holds, to that member's root, which lives on the
+    // heap while the member is in elements_.
+    std::unordered_map<WideString, const RootedScriptObject*, NameHash> names_;
 };

@@ -18,11 +18,11 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 class AssetScriptObject;
@@ -199,7 +199,8 @@ private:
     size_t updateWalkEnd_ = 0;
     CPresentation* presentation_ = nullptr;
     ScriptEnvironment environment_;
-    std::map<int32_t, Registered> objectsById_;
+    // Ids are the process's running count, so they hash evenly.
+    std::unordered_map<int32_t, Registered> objectsById_;
     BaseScriptObject* defaultTarget_ = nullptr;
     BaseScriptObject* eventObjects_[3] = {nullptr, nullptr, nullptr};
     // The same objects as event objects; null for a class that is none.

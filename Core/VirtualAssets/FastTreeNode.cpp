@@ -275,8 +275,10 @@ int32_t FastTreeNode::SubtreeHeight(int32_t limit) const
 
 bool FastTreeNode::CanTakeChild(const FastTreeNode* node) const
 {
-    if (HasFirstParentAncestor(node))
-        return false;
+    // The kept depth answers first: a chain cut at the limit refuses each
+    // further link without walking the limit's length up to the top.
     const int32_t room = kMaxTreeDepth - FirstParentDepth() - 1;
-    return room >= 0 && node->SubtreeHeight(room) <= room;
+    if (room < 0 || HasFirstParentAncestor(node))
+        return false;
+    return node->SubtreeHeight(room) <= room;
 }

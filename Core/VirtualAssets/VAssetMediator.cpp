@@ -226,7 +226,7 @@ void VAssetMediator::ApplyTimeLink(const Guid& contextId, const Guid& childId, i
     }
     childTime.SetStart(start);
     childTime.SetDuration(duration);
-    owner->GetTimeAspect().AttachTimeChild(&childTime);
+    owner->GetTimeAspect().AttachAcceptedTimeChild(&childTime);
 }
 
 void VAssetMediator::PrefetchLink(const Guid& contextId, const Guid& parentId, VAsset& child) const noexcept

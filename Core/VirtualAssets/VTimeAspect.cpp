@@ -121,6 +121,13 @@ void VTimeAspect::AttachTimeChild(VTimeAspect* child)
         return;
     if (HasFirstParentAncestor(child))
         ThrowQVException(u"Core\\VirtualAssets\\FastTreeNode", __LINE__, MakeHResult(0x800455F4));
+    AttachAcceptedTimeChild(child);
+}
+
+void VTimeAspect::AttachAcceptedTimeChild(VTimeAspect* child)
+{
+    if (HasChild(child))
+        return;
     child->ClearParents();
     AddChild(child);
     child->AddTimeParent(this);

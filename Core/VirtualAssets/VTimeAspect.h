@@ -72,6 +72,9 @@ public:
     // The child leaves every earlier time parent. A child that would close a
     // cycle raises 0x800455F4.
     virtual void AttachTimeChild(VTimeAspect* child);
+    // The same for a child CanTakeChild has just accepted: the cycle walk
+    // is not made twice for one link.
+    void AttachAcceptedTimeChild(VTimeAspect* child);
     virtual void LinkTimeSubtree(VTimeAspect* child) = 0;
     virtual void AttachTimeSubtree(VTimeAspect* child) { LinkTimeSubtree(child); }
     // Updates the flag for the parent's time (ends included); always true.

@@ -1,5 +1,6 @@
 #include "Platform/System/HeapReuse.h"
 
+#include <climits>
 #include <malloc.h>
 
 namespace {
@@ -14,6 +15,12 @@ void KeepFreedHeapForReuse()
 {
     mallopt(M_MMAP_THRESHOLD, kSeparateBlockBytes);
     mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
+}
+
+void KeepEveryFreedPage()
+{
+    mallopt(M_MMAP_THRESHOLD, kSeparateBlockBytes);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
 }
 
 void ReturnFreeHeapPages() { malloc_trim(0); }

@@ -9,5 +9,10 @@
 // memory stays with the process until the next one takes it.
 void KeepFreedHeapForReuse();
 
+// Keeps every page the heap frees, however many, until
+// KeepFreedHeapForReuse sets its bounds again: measurements that must not
+// count faulting memory in.
+void KeepEveryFreedPage();
+
 // Hands every whole free page of the heap back to the system now.
 void ReturnFreeHeapPages();

@@ -73,6 +73,23 @@ TEST(AssetCollectionsTest, ANameGivesItsFirstMemberAndGoesWithIt)
               "undefined Twin 2");
 }
 
+TEST(AssetCollectionsTest, AMemberAttachedAgainAndAFreedNameAreFoundByName)
+{
+    AssetScriptStage stage;
+    VAsset* again = AddBehavior(stage, stage.WheelsAsset(), u"Again", 9);
+    VAsset* holder = AddBehavior(stage, stage.WheelsAsset(), u"Twin", 8);
+    AddBehavior(stage, stage.WheelsAsset(), u"Twin", 7);
+    again->DetachFromParent();
+    holder->DetachFromParent();
+    again->AttachToParent(stage.WheelsAsset(), false);
+    // The name the holder let go goes to the next member added under it.
+    AddBehavior(stage, stage.WheelsAsset(), u"Twin", 6);
+    ASSERT_EQ(Order(stage), "Again,Twin,Twin,Spin");
+    EXPECT_EQ(stage.Value(u"var b = scene.Stage.Wheels.behaviors;"
+                          u"[b.Again === b[0], b.Twin === b[2], b.Spin === b[3], b.length].join()"),
+              "true,true,true,4");
+}
+
 TEST(AssetCollectionsTest, PositionsReadAlikeAsTextAndNumberAndNothingChangesThem)
 {
     AssetScriptStage stage;
