@@ -106,7 +106,11 @@ void CAsset::SetVirtualAsset(VAsset* asset)
 
 CAsset::~CAsset()
 {
-    if (!childLists_.empty())
+    if (frameContext_)
+        frameContext_->ForgetOnPath(*this);
+    // A component a flattened walk order may point at makes the order stale
+    // as it goes: the order is remade before its next use.
+    if (inWalkOrder_ || !childLists_.empty())
         TreeShapeVersion::Bump();
     childLists_.clear();
     delete publishable_;
@@ -125,6 +129,9 @@ void CAsset::Initialize(int32_t playerId, int32_t presentationId)
         Raise(kSource, __LINE__);
     delete publishable_;
     publishable_ = data;
+    // A walk order's slot may name the data object just deleted.
+    if (inWalkOrder_)
+        TreeShapeVersion::Bump();
     // Directly: a new data object has nobody to tell.
     publishable_->GetName() = DefaultName(typeName_, id_);
 }
@@ -187,12 +194,11 @@ bool CAsset::UpdateTree(FrameContext& frame)
     if (!EnterUpdate(frame))
         return false;
     // The frame's path may already hold an outer walk: this one works above it.
-    std::vector<FrameContext::UpdateStep>& path = frame.updatePath;
-    const size_t base = path.size();
+    const size_t base = frame.PathDepth();
     SceneWalkOrder& order = frame.walkOrder;
     const bool flat = !order.InUse();
     try {
-        path.push_back({this, 0, 0});
+        frame.EnterPath(*this);
         if (flat) {
             order.SetInUse(true);
             WalkInOrder(frame, base);
@@ -200,7 +206,7 @@ bool CAsset::UpdateTree(FrameContext& frame)
         }
         WalkChildLists(frame, base);
     } catch (...) {
-        path.resize(base);
+        frame.CutPathTo(base);
         if (flat)
             order.SetInUse(false);
         throw;
@@ -220,17 +226,18 @@ void CAsset::WalkInOrder(FrameContext& frame, size_t base)
     std::vector<int32_t>& ends = order.OpenEnds();
     ends.clear();
     ends.push_back(slots.front().end);
-    std::vector<FrameContext::UpdateStep>& path = frame.updatePath;
     // The path is kept as the walk through the lists would keep it, so that
     // when a step changes the trees' shape that walk takes over from here.
+    // The slots are read only while the shape is the one they were made at:
+    // any component going changes it.
     int32_t at = 1;
     const auto count = static_cast<int32_t>(slots.size());
-    while (path.size() > base && TreeShapeVersion::Current() == version) {
+    while (frame.PathDepth() > base && TreeShapeVersion::Current() == version) {
         if (at >= ends.back()) {
-            CAsset* entered = path.back().asset;
-            path.pop_back();
+            CAsset* entered = frame.LeavePath();
             ends.pop_back();
-            entered->FinishUpdate(frame);
+            if (entered)
+                entered->FinishUpdate(frame);
             continue;
         }
         if (at + kReadAhead < count) {
@@ -249,10 +256,11 @@ void CAsset::WalkInOrder(FrameContext& frame, size_t base)
                 __builtin_prefetch(reinterpret_cast<const char*>(soon.asset) + soon.extraLine);
         }
         const SceneWalkOrder::Slot& slot = slots[static_cast<size_t>(at)];
-        path.back().key = slot.key;
-        path.back().index = size_t{slot.index} + 1;
+        FrameContext::UpdateStep& step = frame.CurrentStep();
+        step.key = slot.key;
+        step.index = size_t{slot.index} + 1;
         if (slot.asset->EnterUpdate(frame)) {
-            path.push_back({slot.asset, 0, 0});
+            frame.EnterPath(*slot.asset);
             ends.push_back(slot.end);
             ++at;
         } else {
@@ -263,16 +271,17 @@ void CAsset::WalkInOrder(FrameContext& frame, size_t base)
 
 void CAsset::WalkChildLists(FrameContext& frame, size_t base)
 {
-    std::vector<FrameContext::UpdateStep>& path = frame.updatePath;
-    while (path.size() > base) {
-        FrameContext::UpdateStep& step = path.back();
+    while (frame.PathDepth() > base) {
+        FrameContext::UpdateStep& step = frame.CurrentStep();
         CAsset* entered = step.asset;
-        CAsset* child = entered->NextChild(step.key, step.index);
+        // One that went away while the walk was below it is left as it is.
+        CAsset* child = entered ? entered->NextChild(step.key, step.index) : nullptr;
         if (!child) {
-            path.pop_back();
-            entered->FinishUpdate(frame);
+            frame.LeavePath();
+            if (entered)
+                entered->FinishUpdate(frame);
         } else if (child->EnterUpdate(frame)) {
-            path.push_back({child, 0, 0});
+            frame.EnterPath(*child);
         }
     }
 }
@@ -301,6 +310,7 @@ void CAsset::FlattenWalkOrder(SceneWalkOrder& order)
     order.Restart(this);
     std::vector<SceneWalkOrder::Slot>& slots = order.Slots();
     slots.push_back(SlotOf(this, 0, 0));
+    inWalkOrder_ = true;
     struct Open {
         CAsset* asset;
         uint32_t key;
@@ -317,6 +327,7 @@ void CAsset::FlattenWalkOrder(SceneWalkOrder& order)
             continue;
         }
         slots.push_back(SlotOf(child, top.key, static_cast<uint32_t>(top.index - 1)));
+        child->inWalkOrder_ = true;
         open.push_back({child, 0, 0, slots.size() - 1});
     }
 }
@@ -343,7 +354,7 @@ CAsset* CAsset::NextChild(uint32_t& key, size_t& index) const
     return nullptr;
 }
 
-bool CAsset::Update(FrameContext& frame)
+bool CAsset::Update(FrameContext& /*frame*/)
 {
     if (!IsInitialized())
         Raise(kSource, __LINE__);
@@ -352,14 +363,11 @@ bool CAsset::Update(FrameContext& frame)
         lastActive_ = active;
         ForEachChild([&](CAsset* child) { child->OnParentActiveChanged(active); });
     }
-    if (active)
-        frameContext_ = &frame;
     return active;
 }
 
 void CAsset::FinishUpdate(FrameContext& frame)
 {
-    frameContext_ = nullptr;
     RenderObject* object = GetRenderObject();
     if (object && frame.traversal.renderContext)
         frame.traversal.renderContext->AddRenderItems(object, &frame.traversal);

@@ -146,7 +146,7 @@ public:
     // anything below it does (as of the last update).
     bool IsInteractive() const noexcept { return interactive_; }
     bool IsSubtreeInteractive() const noexcept { return subtreeInteractive_; }
-    // The frame under way, null outside an update.
+    // The frame whose update walk is inside this component, null outside.
     FrameContext* GetFrameContext() const noexcept { return frameContext_; }
 
 protected:
@@ -179,6 +179,9 @@ protected:
     [[noreturn]] static void Raise(const char16_t* source, int32_t line);
 
 private:
+    // Names itself in frameContext_ as the one listing of the walk's path.
+    friend class FrameContext;
+
     const Publishable& Data() const;
     Publishable& Data();
     CAsset* AsComponent(IAssetComponent* child) const;
@@ -203,6 +206,8 @@ private:
     bool marker_ = true;
     bool activated_ = false;
     FrameContext* frameContext_ = nullptr;
+    // Once in a walk's flattened order, its going must make that order stale.
+    bool inWalkOrder_ = false;
     int32_t localTime_ = 0;
     Guid guid_;
     int32_t playerId_ = 0;

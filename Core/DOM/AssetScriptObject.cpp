@@ -1,5 +1,7 @@
 #include "Core/DOM/AssetScriptObject.h"
 
+#include "Core/ScriptEngine/ScriptThreadRuntime.h"
+
 #include "Common/Code/HResult.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/Swallowing.h"
@@ -16,6 +18,7 @@
 #include "Core/ScriptEngine/GlobalScriptObject.h"
 #include "Core/ScriptEngine/MainScriptContext.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
+#include "Core/ScriptEngine/ScriptThreadRuntime.h"
 #include "Core/ScriptEngine/ScriptValue.h"
 #include "Core/VirtualAssets/AttributeTableRegistry.h"
 #include "Core/VirtualAssets/VAsset.h"
@@ -23,6 +26,27 @@
 #include <string_view>
 
 namespace {
+
+// The collection property's value: through a script's getter only inside a
+// run that may run script.
+bool ReadCollectionProperty(JSContext* context, JS::HandleObject self, std::u16string_view name,
+                            JS::MutableHandleValue value)
+{
+    // Script runs only inside a watched run that is not stopped: a notice
+    // outside one (a frame's activation, a load) or inside a stopped one
+    // takes the property as it stands and runs no getter a script put there.
+    const ScriptThreadRuntime* runtime = ScriptThreadRuntime::Current();
+    if (runtime && runtime->IsRunning() && !runtime->IsStopped())
+        return JS_GetUCProperty(context, self, name.data(), name.size(), value);
+    JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(context);
+    if (!JS_GetOwnUCPropertyDescriptor(context, self, name.data(), name.size(), &descriptor))
+        return false;
+    if (descriptor.get().isSome() && descriptor.get()->isDataDescriptor())
+        value.set(descriptor.get()->value());
+    else
+        value.setUndefined();
+    return true;
+}
 
 constexpr const char16_t* kModule = u"Core\\DOM\\AssetScriptObject";
 constexpr int32_t kNameId = 23;
@@ -456,6 +480,7 @@ void AssetScriptObject::DefineParameterProperties()
     }
 }
 
+
 BaseScriptObject* AssetScriptObject::CollectionFor(const AssetScriptObject& child) const
 {
     const ChildCollectionMap& collections = GetChildCollections();
@@ -467,7 +492,10 @@ BaseScriptObject* AssetScriptObject::CollectionFor(const AssetScriptObject& chil
     JS::RootedObject self(context, GetJSObject());
     JS::RootedValue value(context);
     const std::u16string_view name = found->second.View();
-    if (!JS_GetUCProperty(context, self, name.data(), name.size(), &value)) {
+    if (!ReadCollectionProperty(context, self, name, &value)) {
+        // A getter's own exception ends here; a stop of the run leaves
+        // nothing pending and stays for the script's next native, which
+        // ends the script.
         JS_ClearPendingException(context);
         return nullptr;
     }

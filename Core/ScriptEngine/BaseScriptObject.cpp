@@ -454,6 +454,8 @@ void BaseScriptObject::DefineAccessor(const WideString& name, bool readOnly, JS:
 bool BaseScriptObject::DynamicGetter(JSContext* context, unsigned argc, JS::Value* vp)
 {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    if (!ScriptThreadRuntime::AdmitsNative(context))
+        return false;
     JSObject& callee = args.callee();
     JS::RootedValue key(context, js::GetFunctionNativeReserved(&callee, kAccessorKeySlot));
     const AccessorState state = ReadAccessorState(js::GetFunctionNativeReserved(&callee, kAccessorStateSlot).toObject());
@@ -474,12 +476,14 @@ bool BaseScriptObject::DynamicGetter(JSContext* context, unsigned argc, JS::Valu
         });
     }
     args.rval().set(value);
-    return true;
+    return ScriptThreadRuntime::EndOfNative(context, true);
 }
 
 bool BaseScriptObject::DynamicSetter(JSContext* context, unsigned argc, JS::Value* vp)
 {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    if (!ScriptThreadRuntime::AdmitsNative(context))
+        return false;
     JSObject& callee = args.callee();
     JS::RootedValue key(context, js::GetFunctionNativeReserved(&callee, kAccessorKeySlot));
     JS::RootedObject state(context, &js::GetFunctionNativeReserved(&callee, kAccessorStateSlot).toObject());
@@ -500,7 +504,7 @@ bool BaseScriptObject::DynamicSetter(JSContext* context, unsigned argc, JS::Valu
     }
     if (JS::GetReservedSlot(state, kStateOwnerSlot).isObject())
         JS::SetReservedSlot(state, kStateValueSlot, value);
-    return true;
+    return ScriptThreadRuntime::EndOfNative(context, true);
 }
 
 bool BaseScriptObject::IsScriptClass(const JSClass* jsClass) noexcept

@@ -18,6 +18,7 @@
 #include "Core/ScriptEngine/ScriptMethodDescriptor.h"
 #include "Core/ScriptEngine/ScriptObjectProxy.h"
 #include "Core/ScriptEngine/ScriptPropertyDescriptor.h"
+#include "Core/ScriptEngine/ScriptThreadRuntime.h"
 
 #include <cstdint>
 #include <mutex>
@@ -88,6 +89,8 @@ public:
         const bool constructing = args.isConstructing();
         const bool ownConstruction = constructing && &args.newTarget().toObject() == callee.get();
         args.rval().setUndefined();
+        if (!ScriptThreadRuntime::AdmitsNative(cx))
+            return false;
         RunReportingErrors(cx, [&] {
             if (!constructing)
                 ScriptClassSupport::Raise(488);
@@ -101,7 +104,7 @@ public:
                 ScriptClassSupport::Raise(488);
             Bind(cx, object, args);
         });
-        return true;
+        return ScriptThreadRuntime::EndOfNative(cx, true);
     }
 
     // A named object of the class on the parent (the global object without

@@ -7,6 +7,7 @@
 #include "Core/ScriptEngine/ScriptContext.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptObjectProxy.h"
+#include "Core/ScriptEngine/ScriptThreadRuntime.h"
 #include "Core/ScriptEngine/ScriptValue.h"
 
 #include <type_traits>
@@ -48,7 +49,8 @@ constexpr size_t kMethodClassSlot = 1;
 // the class (a method borrowed by another object, a plain call) is a script
 // error, and the method's native never sees it. An object of the class
 // without a native object (its construction failed) reaches the native,
-// which finds nothing behind it and does nothing.
+// which finds nothing behind it and does nothing. Inside a stopped run no
+// method starts, and one the stop met ends the script there.
 bool CheckedMethod(JSContext* context, unsigned argc, JS::Value* vp)
 {
     const JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
@@ -57,12 +59,14 @@ bool CheckedMethod(JSContext* context, unsigned argc, JS::Value* vp)
         static_cast<const JSClass*>(js::GetFunctionNativeReserved(&callee, kMethodClassSlot).toPrivate());
     const auto native =
         reinterpret_cast<JSNative>(js::GetFunctionNativeReserved(&callee, kMethodNativeSlot).toPrivate());
+    if (!ScriptThreadRuntime::AdmitsNative(context))
+        return false;
     if (!args.thisv().isObject() || !BaseScriptObject::IsOfClass(&args.thisv().toObject(), jsClass)) {
         args.rval().setUndefined();
         ScriptContext::ReportScriptError(context, CScriptErrorException::kGeneral);
         return true;
     }
-    return native(context, argc, vp);
+    return ScriptThreadRuntime::EndOfNative(context, native(context, argc, vp));
 }
 
 }  // namespace

@@ -2,8 +2,17 @@
 // No exception ever reaches the JavaScript engine: a native's work runs
 // inside this guard, which reports a CScriptErrorException with its index
 // and anything else as the general script error, so the script goes on.
+// Inside a stopped run a failure is the stop's doing: the stop is the one
+// report.
 #include "Core/ScriptEngine/CScriptErrorException.h"
 #include "Core/ScriptEngine/ScriptContext.h"
+#include "Core/ScriptEngine/ScriptThreadRuntime.h"
+
+inline bool IsInStoppedRun() noexcept
+{
+    const ScriptThreadRuntime* runtime = ScriptThreadRuntime::Current();
+    return runtime && runtime->IsStopped();
+}
 
 template <typename Work>
 void RunReportingErrors(JSContext* context, Work&& work) noexcept
@@ -11,8 +20,10 @@ void RunReportingErrors(JSContext* context, Work&& work) noexcept
     try {
         work();
     } catch (const CScriptErrorException& error) {
-        ScriptContext::ReportScriptError(context, error.GetIndex());
+        if (!IsInStoppedRun())
+            ScriptContext::ReportScriptError(context, error.GetIndex());
     } catch (...) {
-        ScriptContext::ReportScriptError(context, CScriptErrorException::kGeneral);
+        if (!IsInStoppedRun())
+            ScriptContext::ReportScriptError(context, CScriptErrorException::kGeneral);
     }
 }

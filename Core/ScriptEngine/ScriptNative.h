@@ -2,11 +2,12 @@
 // Trampolines between the script engine and native operations: each checks
 // the argument count, finds the native object behind `this`, converts the
 // arguments, calls the operation, stores its result and reports every
-// exception as a script error. They always return true, so a script error
-// never aborts the calling script. ScriptNative::Function<operation> is the
+// exception as a script error. They return true, so a script error never
+// aborts the calling script; only a stopped run ends there. ScriptNative::Function<operation> is the
 // native function to define for an operation.
 #include "Common/Code/WideString.h"
 #include "Core/ScriptEngine/ScriptErrorGuard.h"
+#include "Core/ScriptEngine/ScriptThreadRuntime.h"
 #include "Core/ScriptEngine/SpiderMonkey.h"
 
 #include <cstdint>
@@ -55,8 +56,10 @@ bool Function(JSContext* context, unsigned argc, JS::Value* vp)
     const JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     // The result slot starts out holding the callee; no result is undefined.
     args.rval().setUndefined();
+    if (!ScriptThreadRuntime::AdmitsNative(context))
+        return false;
     RunReportingErrors(context, [&] { Dispatch(context, args, Operation); });
-    return true;
+    return ScriptThreadRuntime::EndOfNative(context, true);
 }
 
 }  // namespace ScriptNative

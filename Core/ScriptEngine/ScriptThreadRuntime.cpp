@@ -254,6 +254,19 @@ ScriptThreadRuntime::StopReason ScriptThreadRuntime::TakeStopReason(ScriptErrorR
     return reason;
 }
 
+bool ScriptThreadRuntime::AdmitsNative(JSContext* context) noexcept
+{
+    return !(tCurrent && tCurrent->stopped_) && JS_CheckForInterrupt(context);
+}
+
+bool ScriptThreadRuntime::EndOfNative(JSContext* context, bool result) noexcept
+{
+    if (!tCurrent || !tCurrent->stopped_)
+        return result;
+    JS_ClearPendingException(context);
+    return false;
+}
+
 bool ScriptThreadRuntime::InterruptCallback(JSContext*)
 {
     return !tCurrent || tCurrent->CheckLimits();
@@ -263,8 +276,11 @@ bool ScriptThreadRuntime::CheckLimits() noexcept
 {
     if (running_.empty())
         return true;
-    if (stopped_)
+    if (stopped_) {
+        // Sticky: the check after this one fails too, wherever it comes.
+        JS_RequestInterruptCallback(context_);
         return false;
+    }
     ScriptEngine& engine = *running_.back();
     StopReason reason = StopReason::None;
     if (watchdog_->IsExpired())

@@ -52,6 +52,12 @@ public:
     // stopped as if the check had come in time. True when the run stands
     // stopped.
     bool StopIfOverran() noexcept;
+    // A native the script calls, before its work: false inside a stopped
+    // run (or one the check stops now), where it must not start.
+    static bool AdmitsNative(JSContext* context) noexcept;
+    // A native's result as the script gets it: a run stopped meanwhile ends
+    // there, with nothing pending, so no script frame can catch the stop.
+    static bool EndOfNative(JSContext* context, bool result) noexcept;
     // How many runs the interrupt callback stopped so far.
     uint64_t GetStopCount() const noexcept { return stopCount_; }
 

@@ -173,7 +173,7 @@ TEST(UpdateWalk, ATreeFarDeeperThanTheStackWouldHoldIsWalkedOnceThrough)
     FrameContext frame;
     EXPECT_TRUE(chain.front()->UpdateTree(frame));
     EXPECT_TRUE(std::all_of(chain.begin(), chain.end(), [](const auto& level) { return level->updates == 1; }));
-    EXPECT_TRUE(frame.updatePath.empty());
+    EXPECT_TRUE(frame.UpdatePath().empty());
     for (auto level = chain.rbegin(); level != chain.rend(); ++level)
         (*level)->RemoveAllChildren(false);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -72,10 +73,20 @@ public:
     ~Stage()
     {
         for (auto& component : components_)
-            component->RemoveAllChildren(false);
+            if (component)
+                component->RemoveAllChildren(false);
     }
 
     WalkedAsset* At(int32_t id) { return components_[static_cast<size_t>(id)].get(); }
+    // Unlinks the component from its parent and children and deletes it.
+    void Destroy(int32_t id)
+    {
+        WalkedAsset* gone = At(id);
+        gone->RemoveAllChildren(false);
+        if (CAsset* parent = gone->GetParent())
+            parent->RemoveChild(gone);
+        components_[static_cast<size_t>(id)].reset();
+    }
 
     // Changes made from inside the walk: subtrees attached ahead of it and
     // behind it, a later component detached, a sibling moved up by its
@@ -137,7 +148,7 @@ TEST(UpdateWalkOrder, ChangesDuringAndBetweenFramesWalkAsTheChildLists)
         EXPECT_TRUE(flat.At(0)->UpdateTree(flatFrame));
         EXPECT_TRUE(live.At(0)->UpdateTree(liveFrame));
         EXPECT_EQ(flat.log, live.log);
-        EXPECT_TRUE(flatFrame.updatePath.empty());
+        EXPECT_TRUE(flatFrame.UpdatePath().empty());
         EXPECT_FALSE(flatFrame.walkOrder.InUse());
         if (frame != 1) {
             std::vector<const CAsset*> expected;
@@ -149,4 +160,37 @@ TEST(UpdateWalkOrder, ChangesDuringAndBetweenFramesWalkAsTheChildLists)
         }
     }
     EXPECT_GT(flat.log.size(), 40u);
+}
+
+// A component the walk is inside goes away during the walk (a child's
+// update deletes its parent): the walk leaves it without finishing it, goes
+// on with the rest, and the next frame walks the tree as it now is.
+TEST(UpdateWalkOrder, AComponentGoneWhileTheWalkIsInsideItIsLeftUnfinished)
+{
+    for (const bool flatWalk : {true, false}) {
+        SCOPED_TRACE(flatWalk ? "flattened order" : "live lists");
+        Stage stage;
+        FrameContext frame;
+        frame.walkOrder.SetInUse(!flatWalk);
+        EXPECT_TRUE(stage.At(0)->UpdateTree(frame));
+        int32_t gone = 1;
+        while (stage.At(gone)->GetChildCount(kTypeGroup) == 0)
+            ++gone;
+        auto* child = static_cast<WalkedAsset*>(stage.At(gone)->GetChildAt(kTypeGroup, 0));
+        const int32_t goneId = gone;
+        child->onUpdate = [&stage, goneId] { stage.Destroy(goneId); };
+
+        stage.log.clear();
+        EXPECT_TRUE(stage.At(0)->UpdateTree(frame));
+        EXPECT_TRUE(frame.UpdatePath().empty());
+        EXPECT_NE(std::find(stage.log.begin(), stage.log.end(), Step{gone, false}), stage.log.end());
+        EXPECT_EQ(std::find(stage.log.begin(), stage.log.end(), Step{gone, true}), stage.log.end());
+        EXPECT_EQ(child->GetFrameContext(), nullptr);
+
+        stage.log.clear();
+        EXPECT_TRUE(stage.At(0)->UpdateTree(frame));
+        std::vector<const CAsset*> expected;
+        PreOrder(stage.At(0), expected);
+        EXPECT_EQ(stage.log.size(), 2 * expected.size());
+    }
 }

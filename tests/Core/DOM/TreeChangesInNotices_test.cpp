@@ -3,7 +3,10 @@
 // an attached or detached child, and clears the scene, attaches the layer
 // again or copies the parent there. Frames are walked between the changes
 // and the presentation then closes; under the sanitizers any table of the
-// frame that kept a component past its end fails the case.
+// frame that kept a component past its end fails the case. A getter that
+// re-enters the notices without end is stopped at the world's bound like any
+// runaway: the stop is said, and the world runs the next program.
+#include "Core/ScriptEngine/ScriptEngine.h"
 #include "tests/support/SurfaceScriptStage.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +23,10 @@ struct NoticeCase {
     // getter says "notice" when it runs.
     const char* setUp;
     const char* then;
+    // How many runs are stopped at the bound (each program's, if it runs
+    // away), and the bound then (the stage's own is long).
+    int stops = 0;
+    int32_t runTimeMs = 0;
 };
 
 const NoticeCase kNoticeCases[] = {
@@ -54,7 +61,20 @@ const NoticeCase kNoticeCases[] = {
      "rig.detach(box); rig.attach(box);",
      "Object.defineProperty(rig, 'models', {get: function () { output('notice'); scene.clear(); }});"
      "rig.detach(box); scene.attach(rig.parent);"},
+    {"cameras getter clears the scene and attaches the layer and the camera being attached",
+     "var layer = scene.Stage; var c = new Camera('Lens');"
+     "Object.defineProperty(layer, 'cameras', {get: function () { if (!globalThis.said) output('notice');"
+     " globalThis.said = 1; scene.clear(); scene.attach(layer); layer.attach(c); }, configurable: true});"
+     "layer.attach(c);",
+     "layer.detach(c); layer.attach(c);", 2, 500},
 };
+
+size_t CountStops(const Lines& lines)
+{
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("script stopped") != std::string::npos;
+    }));
+}
 
 TEST(TreeChangesInNoticesTest, FramesAndTheCloseAfterTreeChangesInNoticesTouchNothingGone)
 {
@@ -63,12 +83,20 @@ TEST(TreeChangesInNoticesTest, FramesAndTheCloseAfterTreeChangesInNoticesTouchNo
         Lines said;
         {
             SurfaceScriptStage stage;
+            if (noticeCase.runTimeMs != 0) {
+                ScriptEngine& engine = *stage.scripted.World().GetScriptEngine();
+                ScriptLimits limits = engine.GetLimits();
+                limits.runTimeMs = noticeCase.runTimeMs;
+                engine.SetLimits(limits);
+            }
             said = stage.Run(noticeCase.setUp);
             stage.Frame();
             const Lines then = stage.Run(noticeCase.then);
             said.insert(said.end(), then.begin(), then.end());
             stage.Frame();
             stage.Frame();
+            EXPECT_EQ(CountStops(said), static_cast<size_t>(noticeCase.stops)) << ::testing::PrintToString(said);
+            EXPECT_EQ(stage.Run("output('after');"), Lines{"output: after"});
         }
         // The trees did change from inside the notices.
         EXPECT_NE(std::count(said.begin(), said.end(), "output: notice"), 0) << ::testing::PrintToString(said);
