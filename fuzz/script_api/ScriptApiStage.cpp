@@ -10,6 +10,7 @@
 #include "Core/DOM/DOMManager.h"
 #include "Core/DOM/ScriptClassCatalog.h"
 #include "Core/Presentation/IScriptWorld.h"
+#include "Core/ScriptEngine/ScriptLimits.h"
 #include "Core/ScriptEngine/ScriptText.h"
 #include "Core/Utility/Rect.h"
 #include "Core/VirtualAssets/MusicPublishable.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int32_t kPlayerId = 1;
 constexpr int32_t kSize = 64;
+constexpr int32_t kRunTimeMs = 200;
 
 }  // namespace
 
@@ -50,7 +52,15 @@ const std::vector<std::string>& ScriptApiStage::ComponentPaths()
 
 ScriptApiStage::ScriptApiStage(IScriptHost* host)
 {
-    presentation_.SetScriptWorld(std::make_unique<DOMManager>(nullptr, ScriptClassCatalog::BuiltIn()));
+    auto world = std::make_unique<DOMManager>(nullptr, ScriptClassCatalog::BuiltIn());
+    // A runaway program is stopped as on a page, but at a tenth of the
+    // page's bound: a program that runs away more than once (in a handler
+    // and again in a notice) then stays well inside the fuzzer's time for
+    // one input, even on a slow machine under ASan.
+    ScriptLimits limits;
+    limits.runTimeMs = kRunTimeMs;
+    world->GetScriptEngine()->SetLimits(limits);
+    presentation_.SetScriptWorld(std::move(world));
     presentation_.Init(kPlayerId, host ? host : &quiet_, nullptr, nullptr, nullptr);
     builder_.SetUpPresentation(u"Fuzzed", kSize, kSize, Color(0.0f, 0.0f, 0.0f, 1.0f));
     CLayer& layer = builder_.NewLayer(u"Stage", LayerPlacement{});
