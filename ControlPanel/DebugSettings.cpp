@@ -7,9 +7,9 @@
 namespace {
 constexpr uint32_t kLogModeMessages = 1;
 constexpr uint32_t kLogModeExceptions = 2;
-constexpr uint32_t kActionLog = 1;
-constexpr uint32_t kActionMessageBox = 2;
-constexpr uint32_t kActionDebugString = 4;
+constexpr uint32_t kActionLogBit = 1;
+constexpr uint32_t kActionMessageBoxBit = 2;
+constexpr uint32_t kActionDebugStringBit = 4;
 constexpr uint32_t kContextMenuUser = 1;
 constexpr uint32_t kContextMenuDebug = 3;
 
@@ -70,9 +70,9 @@ DebugSettings LoadDebugSettings()
     settings.logThreshold = NumberText(kPrefLogThreshold);
     settings.fileNameLineNo = StoredNumber(kPrefFileNameLineNo) != 0;
     const uint32_t action = StoredNumber(kPrefErrorAction);
-    settings.actionLog = (action & kActionLog) != 0;
-    settings.actionMessageBox = (action & kActionMessageBox) != 0;
-    settings.actionDebugString = (action & kActionDebugString) != 0;
+    settings.actionLog = (action & kActionLogBit) != 0;
+    settings.actionMessageBox = (action & kActionMessageBoxBit) != 0;
+    settings.actionDebugString = (action & kActionDebugStringBit) != 0;
     settings.logLevel = PrefGetDwordOrDefault(kPrefLogLevel);
     settings.trackErrorTypes = PrefGetDwordOrDefault(kPrefTrackErrorTypes);
     settings.contextMenu = LoadContextMenu();
@@ -96,8 +96,8 @@ void SaveDebugSettings(const DebugSettings& settings)
     PrefSetDword(kPrefLogMode, Bit(settings.logMessages, kLogModeMessages) | Bit(settings.logExceptions, kLogModeExceptions));
     PrefSetDword(kPrefLogThreshold, DecimalFieldValue(settings.logThreshold));
     PrefSetDword(kPrefFileNameLineNo, settings.fileNameLineNo ? 1 : 0);
-    PrefSetDword(kPrefErrorAction, Bit(settings.actionLog, kActionLog) | Bit(settings.actionMessageBox, kActionMessageBox) |
-                                       Bit(settings.actionDebugString, kActionDebugString));
+    PrefSetDword(kPrefErrorAction, Bit(settings.actionLog, kActionLogBit) | Bit(settings.actionMessageBox, kActionMessageBoxBit) |
+                                       Bit(settings.actionDebugString, kActionDebugStringBit));
     if (settings.logLevel >= 1 && settings.logLevel <= kLogLevelCount)
         PrefSetDword(kPrefLogLevel, settings.logLevel);
     PrefSetDword(kPrefTrackErrorTypes, settings.trackErrorTypes);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"IO\\InetInputStream";
+constexpr const char16_t* kInetInputStreamSource = u"IO\\InetInputStream";
 // The longest URL a request is made for.
 constexpr size_t kMaxRequestUrlLength = 2083;
 
@@ -51,13 +51,13 @@ void InetInputStream::Open(const Url& url)
     const WideString text = url.ToString();
     const bool sendable = TryEscapeUrlForRequest(text.View(), escaped) && escaped.size() <= kMaxRequestUrlLength;
     if (!sendable)
-        RaiseQVException(kSource, __LINE__, E_FAIL, 1, u"the URL cannot be sent");
+        RaiseQVException(kInetInputStreamSource, __LINE__, E_FAIL, 1, u"the URL cannot be sent");
 
     auto request = std::make_unique<HttpPullStream>();
     HttpPullStream::Options options;
     options.shouldAbort = [this] { return aborted_.load(); };
     if (!request->Open(escaped, options))
-        RaiseQVException(kSource, __LINE__, E_FAIL, 1, ReasonOf(request->GetError()));
+        RaiseQVException(kInetInputStreamSource, __LINE__, E_FAIL, 1, ReasonOf(request->GetError()));
     std::lock_guard hold(requestLock_);
     request_ = std::move(request);
     if (aborted_)

@@ -56,6 +56,14 @@ private:
 // Reads as many characters as the string is long (the caller sizes it first).
 void ReadWideString(InputStream& reader, WideString& text);
 
+// A four-byte count, size or offset: the stream's int read as unsigned.
+inline uint32_t ReadU32(InputStream& input)
+{
+    int32_t value = 0;
+    input.ReadInt(&value);
+    return static_cast<uint32_t>(value);
+}
+
 // The bytes left in the stream (through any typed readers it wraps); -1
 // when its source cannot tell.
 int64_t RemainingBytes(InputStream& stream);

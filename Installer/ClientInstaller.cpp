@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"_Win32\\Installer\\TuvikClientInstaller";
+constexpr const char16_t* kClientInstallerSource = u"_Win32\\Installer\\TuvikClientInstaller";
 
 } // namespace
 
@@ -94,7 +94,7 @@ void CClientInstaller::Raise(int32_t line, HRESULT code, std::initializer_list<c
         text = *arguments.begin();
     else
         text = FillPlaceholders(text, arguments);
-    RaiseQVException(kSource, line, code, innerCode, WideString(text.GetText()));
+    RaiseQVException(kClientInstallerSource, line, code, innerCode, WideString(text.GetText()));
 }
 
 void CClientInstaller::RequireState(std::initializer_list<InstallState> allowed) const

@@ -17,14 +17,14 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"_Win32\\Installer\\InstallWizardSheet";
+constexpr const char16_t* kInstallWizardWorkerSource = u"_Win32\\Installer\\InstallWizardSheet";
 
 // Raises the code with its installer text, the argument put in.
 [[noreturn]] void RaiseStepFailure(int32_t line, HRESULT code, HRESULT innerCode, const NarrowString& argument)
 {
     const NarrowString text = FillPlaceholders(InstallerText(static_cast<uint32_t>(code) & 0xFFFFu),
                                                {argument.GetText()});
-    RaiseQVException(kSource, line, code, innerCode, WideString(text.GetText()));
+    RaiseQVException(kInstallWizardWorkerSource, line, code, innerCode, WideString(text.GetText()));
 }
 
 std::string OwnFileVersionText()

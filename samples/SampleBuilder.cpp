@@ -26,11 +26,11 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"samples\\SampleBuilder";
+constexpr const char16_t* kSampleBuilderSource = u"samples\\SampleBuilder";
 
 [[noreturn]] void Fail(int32_t line)
 {
-    ThrowQVException(kSource, line, E_FAIL);
+    ThrowQVException(kSampleBuilderSource, line, E_FAIL);
 }
 
 SharedVector MakeVector(const Vector3& value)

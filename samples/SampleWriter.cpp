@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"samples\\SampleWriter";
+constexpr const char16_t* kSampleWriterSource = u"samples\\SampleWriter";
 // Any id will do: no player drives these presentations.
 constexpr int32_t kWriterPlayerId = 1;
 
@@ -17,7 +17,7 @@ WideString FileUrl(const std::filesystem::path& path)
 {
     std::u16string text;
     if (!TryUtf8ToUtf16("file://" + path.string(), text))
-        ThrowQVException(kSource, __LINE__, E_INVALIDARG);
+        ThrowQVException(kSampleWriterSource, __LINE__, E_INVALIDARG);
     return WideString(text.c_str());
 }
 
@@ -40,7 +40,7 @@ std::filesystem::path SampleWriter::Write(const SampleEntry& entry, const std::f
     try {
         CPresentation* presentation = manager_.FindPresentation(id);
         if (!presentation || !entry.build)
-            ThrowQVException(kSource, __LINE__, E_FAIL);
+            ThrowQVException(kSampleWriterSource, __LINE__, E_FAIL);
         SampleBuilder builder(*presentation);
         entry.build(builder);
         manager_.ExportToUrl(id, FileUrl(path), true, 1, nullptr);

@@ -45,9 +45,11 @@ bash scripts/setup.sh
 # X servers for the window tests of this run, each test on one of its own.
 start_x11_screens "$jobs" "$screens_spec"
 
+# Each build compiles a target's files in batches (TUVIK_UNITY): a whole
+# build from nothing costs about half the CPU time that way.
 echo "=== asan: configure and build (tests and fuzz targets) (at ${SECONDS} s)"
 phase_begin "asan: build"
-cmake --preset asan --fresh -DTUVIK_X11_SCREENS=ON >/dev/null
+cmake --preset asan --fresh -DTUVIK_UNITY=ON -DTUVIK_X11_SCREENS=ON >/dev/null
 cmake --build --preset asan -j "$jobs"
 echo "=== asan: tests (at ${SECONDS} s)"
 phase_begin "asan: tests"
@@ -61,7 +63,7 @@ echo "=== tsan: configure, build and the threaded tests (at ${SECONDS} s)"
 phase_begin "tsan: build"
 # Only the test programs that hold threaded tests (suites named Threaded...),
 # each of its files with such tests.
-cmake --preset tsan --fresh -DTUVIK_X11_SCREENS=ON -DTUVIK_THREADED_TESTS_ONLY=ON >/dev/null
+cmake --preset tsan --fresh -DTUVIK_UNITY=ON -DTUVIK_X11_SCREENS=ON -DTUVIK_THREADED_TESTS_ONLY=ON >/dev/null
 cmake --build --preset tsan -j "$jobs" --target $(tsan_targets)
 phase_begin "tsan: threaded tests"
 run_tests tsan -R Threaded || status=1
@@ -72,7 +74,7 @@ TUVIK_FUZZ_BUILD=build/asan bash scripts/fuzz.sh replay
 
 echo "=== release: gcc build of the programs, libraries and benchmarks (at ${SECONDS} s)"
 phase_begin "release: build"
-cmake --preset release --fresh >/dev/null
+cmake --preset release --fresh -DTUVIK_UNITY=ON >/dev/null
 cmake --build --preset release -j "$jobs"
 
 echo "=== done (at ${SECONDS} s)"

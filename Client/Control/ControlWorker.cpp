@@ -35,7 +35,7 @@ namespace {
 
 constexpr uint32_t kFirstRunUpdateInterval = 7;
 
-void Log(int32_t line, const char16_t* id)
+void LogWorkerStep(int32_t line, const char16_t* id)
 {
     QVLogMessage(1, kControlSource, line, QVLOG_CLIENT, id);
 }
@@ -80,7 +80,7 @@ void FirstRun(const ControlWorker::State& state)
     uint32_t initialized = 0;
     if (PrefGetDword(kPrefInitialized, initialized) && initialized != 0)
         return;
-    Log(3070, u"\"LOGID_CONTROLINITREGISTRY\"");
+    LogWorkerStep(3070, u"\"LOGID_CONTROLINITREGISTRY\"");
     PrefSetDword(kPrefInitialized, 1);
     PrefSetDword(kPrefUpdateInterval, kFirstRunUpdateInterval);
     StoreLastUpdateCheck(state.services.checkEnvironment.today);
@@ -90,7 +90,7 @@ void LogCheckStep(UpdateCheckStep step, const std::string& first, const std::str
 {
     switch (step) {
     case UpdateCheckStep::Connected:
-        Log(3134, u"\"LOGID_CONTROLINTERNETAVAILABLE\"");
+        LogWorkerStep(3134, u"\"LOGID_CONTROLINTERNETAVAILABLE\"");
         break;
     case UpdateCheckStep::Downloading:
         QVLogMessage(1, kControlSource, 3150, QVLOG_CLIENT, u"\"LOGID_CONTROLDOWNLOADFILE\"", first, second);
@@ -126,13 +126,13 @@ void CheckForUpdates(ControlWorker::State& state)
     UpdateCheckEnvironment environment = state.services.checkEnvironment;
     if (!IsUpdateCheckDue(environment.today))
         return;
-    Log(3125, u"\"LOGID_CONTROLCHECKINGFORUPDATES\"");
+    LogWorkerStep(3125, u"\"LOGID_CONTROLCHECKINGFORUPDATES\"");
     UpdateSource source = state.services.updateSource();
     source.shouldAbort = [&state] { return state.stopping.load(); };
     environment.report = LogCheckStep;
     try {
         if (RunUpdateCheck(source, environment) == UpdateCheckOutcome::NotConnected)
-            Log(3234, u"\"LOGID_CONTROLINTERNETNOTAVAILABLE\"");
+            LogWorkerStep(3234, u"\"LOGID_CONTROLINTERNETNOTAVAILABLE\"");
     } catch (const CQVExceptionClass& error) {
         QVLogMessage(1, kControlSource, CheckErrorLine(error.GetCode()), QVLOG_CLIENT,
                      u"\"LOGID_CONTROLUPDATECHECKFAILED\"", error.GetCode());
@@ -142,12 +142,12 @@ void CheckForUpdates(ControlWorker::State& state)
 void LaunchOrTellTheUser(ControlWorker::State& state)
 {
     if (state.services.launchUpdater()) {
-        Log(3107, u"\"LOGID_CONTROLLAUNCHSUCCESS\"");
+        LogWorkerStep(3107, u"\"LOGID_CONTROLLAUNCHSUCCESS\"");
         return;
     }
     state.dialogs->MessageBox(state.owner, ControlString(kStringUpdaterLaunchFailed),
                               ControlString(kStringUpdaterLaunchFailedTitle), MB_OK);
-    Log(3102, u"\"LOGID_CONTROLLAUNCHFAILURE\"");
+    LogWorkerStep(3102, u"\"LOGID_CONTROLLAUNCHFAILURE\"");
 }
 
 bool PostLoadPlayer(ControlWorker::State& state)
@@ -177,20 +177,20 @@ void Work(ControlWorker::State& state)
     }
     if (!PostLoadPlayer(state))
         return;
-    Log(3117, u"\"LOGID_CONTROLSENDLOADPLAYER\"");
+    LogWorkerStep(3117, u"\"LOGID_CONTROLSENDLOADPLAYER\"");
     if (type != StartType::WithoutUpdateCheck && !stopping())
         CheckForUpdates(state);
 }
 
 void Run(const std::shared_ptr<ControlWorker::State>& state)
 {
-    Log(3062, u"\"LOGID_CONTROLTHREADSTARTING\"");
+    LogWorkerStep(3062, u"\"LOGID_CONTROLTHREADSTARTING\"");
     try {
         Work(*state);
     } catch (...) {
         // Nothing leaves the thread; the worker's failures are not the page's.
     }
-    Log(3254, u"\"LOGID_CONTROLTHREADSTOPPING\"");
+    LogWorkerStep(3254, u"\"LOGID_CONTROLTHREADSTOPPING\"");
     std::lock_guard hold(state->lock);
     state->finished = true;
     state->ended.notify_all();

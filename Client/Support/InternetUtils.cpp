@@ -24,12 +24,12 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"_Win32\\Shared\\InternetUtils";
+constexpr const char16_t* kInternetUtilsSource = u"_Win32\\Shared\\InternetUtils";
 constexpr size_t kPieceBytes = 16 * 1024;
 
 [[noreturn]] void Raise(HRESULT code, const std::string& why)
 {
-    RaiseQVException(kSource, __LINE__, code, 1, WideString(why.c_str()));
+    RaiseQVException(kInternetUtilsSource, __LINE__, code, 1, WideString(why.c_str()));
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix)

@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"_Win32\\Shared\\UpdateCheck";
+constexpr const char16_t* kUpdateCheckSource = u"_Win32\\Shared\\UpdateCheck";
 constexpr uint32_t kLogClient = 0x2;
 
 [[noreturn]] void Raise(HRESULT code, const std::string& why)
 {
-    RaiseQVException(kSource, __LINE__, code, 1, WideString(why.c_str()));
+    RaiseQVException(kUpdateCheckSource, __LINE__, code, 1, WideString(why.c_str()));
 }
 
 void Report(const UpdateCheckEnvironment& environment, UpdateCheckStep step, const std::string& first = {},

@@ -8,8 +8,8 @@
 #include <string>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\AnimationTrack";
-ComponentCreatorOf<CAnimationTrack> g_creator(kTypeAnimationTrack);
+constexpr const char16_t* kAnimationTrackSource = u"Core\\Component\\AnimationTrack";
+ComponentCreatorOf<CAnimationTrack> g_creatorOfAnimationTrack(kTypeAnimationTrack);
 
 // The table key of an attribute name: A to Z lowered. A name with a
 // character beyond 8 bits names no attribute.
@@ -43,13 +43,13 @@ void CAnimationTrack::Initialize(int32_t playerId, int32_t presentationId)
     CAsset::Initialize(playerId, presentationId);
     trackData_ = dynamic_cast<AnimationTrackPublishable*>(GetPublishable());
     if (!trackData_)
-        Raise(kSource, __LINE__);
+        Raise(kAnimationTrackSource, __LINE__);
 }
 
 AnimationTrackPublishable& CAnimationTrack::TrackData() const
 {
     if (!trackData_)
-        Raise(kSource, __LINE__);
+        Raise(kAnimationTrackSource, __LINE__);
     return *trackData_;
 }
 
@@ -61,7 +61,7 @@ Publishable* CAnimationTrack::CreatePublishable()
 void CAnimationTrack::CopyFrom(const CAsset* other)
 {
     if (!other)
-        Raise(kSource, 287);
+        Raise(kAnimationTrackSource, 287);
     if (other == this || other->GetTypeCode() != kTypeAnimationTrack)
         return;
     CAsset::CopyFrom(other);

@@ -5,7 +5,7 @@
 #include "Core/Utility/ComponentTypeCode.h"
 
 namespace {
-AdapterCreatorOf<CAnimationTrackAdapter, CAnimationTrack> g_adapterCreator(kTypeAnimationTrack);
+AdapterCreatorOf<CAnimationTrackAdapter, CAnimationTrack> g_adapterCreatorOfAnimationTrackAdapter(kTypeAnimationTrack);
 } // namespace
 
 CAnimationTrackAdapter::CAnimationTrackAdapter(CAnimationTrack* component)

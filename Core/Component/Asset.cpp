@@ -1,4 +1,5 @@
 #include "Core/Component/Asset.h"
+#include "Core/Component/ComponentFailure.h"
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
@@ -21,8 +22,7 @@
 #include <iterator>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\Asset";
-constexpr HRESULT kComponentFailure = MakeHResult(0x800455F0u);
+constexpr const char16_t* kAssetSource = u"Core\\Component\\Asset";
 constexpr HRESULT kAttachedToItself = MakeHResult(0x8004574Eu);
 constexpr HRESULT kNotAttachable = MakeHResult(0x8004574Fu);
 
@@ -123,10 +123,10 @@ void CAsset::Initialize(int32_t playerId, int32_t presentationId)
     playerId_ = playerId;
     presentationId_ = presentationId;
     if (playerId == 0)
-        Raise(kSource, __LINE__);
+        Raise(kAssetSource, __LINE__);
     Publishable* data = CreatePublishable();
     if (!data)
-        Raise(kSource, __LINE__);
+        Raise(kAssetSource, __LINE__);
     delete publishable_;
     publishable_ = data;
     // A walk order's slot may name the data object just deleted.
@@ -139,7 +139,7 @@ void CAsset::Initialize(int32_t playerId, int32_t presentationId)
 const Publishable& CAsset::Data() const
 {
     if (!publishable_)
-        Raise(kSource, __LINE__);
+        Raise(kAssetSource, __LINE__);
     return *publishable_;
 }
 
@@ -148,7 +148,7 @@ Publishable& CAsset::Data() { return const_cast<Publishable&>(static_cast<const 
 void CAsset::CopyFrom(const CAsset* other)
 {
     if (!other)
-        Raise(kSource, __LINE__);
+        Raise(kAssetSource, __LINE__);
     if (other == this || !(other->typeCode_ & kTypeFlagAsset))
         return;
     typeName_ = other->typeName_;
@@ -165,14 +165,14 @@ CAsset* CAsset::Clone(bool deep)
 {
     CAsset* copy = nullptr;
     if (CComponentFactory::Instance().Create(playerId_, presentationId_, typeCode_, &copy) < 0 || !copy)
-        Raise(kSource, __LINE__);
+        Raise(kAssetSource, __LINE__);
     try {
         copy->CopyFrom(this);
         if (deep) {
             ForEachChild([&](CAsset* child) {
                 CAsset* childCopy = child->Clone(deep);
                 if (!childCopy)
-                    Raise(kSource, __LINE__);
+                    Raise(kAssetSource, __LINE__);
                 try {
                     copy->AddChild(childCopy);
                 } catch (...) {
@@ -357,7 +357,7 @@ CAsset* CAsset::NextChild(uint32_t& key, size_t& index) const
 bool CAsset::Update(FrameContext& /*frame*/)
 {
     if (!IsInitialized())
-        Raise(kSource, __LINE__);
+        Raise(kAssetSource, __LINE__);
     const bool active = Data().GetActive();
     if (active != lastActive_) {
         lastActive_ = active;
@@ -469,7 +469,7 @@ void CAsset::SortChildList(uint32_t key, ChildList& list)
     TreeShapeVersion::Bump();
     for (const CAsset* child : list)
         if (!child->publishable_)
-            ThrowQVException(kSource, __LINE__, E_FAIL);
+            ThrowQVException(kAssetSource, __LINE__, E_FAIL);
     // Layers draw in list order, so the highest Priority goes last there.
     if (key == kTypeLayer) {
         std::stable_sort(list.begin(), list.end(), [](const CAsset* a, const CAsset* b) {
@@ -485,14 +485,14 @@ void CAsset::SortChildList(uint32_t key, ChildList& list)
 void CAsset::InsertSorted(uint32_t key, ChildList& list, CAsset* child)
 {
     if (!child->publishable_)
-        ThrowQVException(kSource, __LINE__, E_FAIL);
+        ThrowQVException(kAssetSource, __LINE__, E_FAIL);
     // Where a stable sort of the sorted list with the child appended would
     // put it; a file can attach any number of siblings, so no re-sort.
     const int32_t priority = child->publishable_->GetPriority();
     const bool ascending = key == kTypeLayer;
     const auto goesBefore = [&](const CAsset* other) {
         if (!other->publishable_)
-            ThrowQVException(kSource, __LINE__, E_FAIL);
+            ThrowQVException(kAssetSource, __LINE__, E_FAIL);
         const int32_t otherPriority = other->publishable_->GetPriority();
         return ascending ? otherPriority <= priority : otherPriority >= priority;
     };
@@ -523,32 +523,32 @@ CAsset* CAsset::AsComponent(IAssetComponent* child) const
 {
     auto* component = dynamic_cast<CAsset*>(child);
     if (!component)
-        Raise(kSource, __LINE__);
+        Raise(kAssetSource, __LINE__);
     return component;
 }
 
 void CAsset::AddChild(IAssetComponent* childInterface)
 {
     if (!IsInitialized())
-        Raise(kSource, __LINE__);
+        Raise(kAssetSource, __LINE__);
     if (!childInterface)
         return;
     CAsset* child = AsComponent(childInterface);
     if (!AssetTypeRegistry::HasFlags(typeCode_, child->typeCode_)) {
-        QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
+        QVLogMessage(1, kAssetSource, __LINE__, QVLOG_COMPONENT,
                      u"\"COMPONENT: *** ATTACHABLE ALERT *** Child is not attachable to this type of parent ####\"");
-        ThrowQVException(kSource, __LINE__, kNotAttachable);
+        ThrowQVException(kAssetSource, __LINE__, kNotAttachable);
     }
     if (child->id_ == id_) {
-        QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
+        QVLogMessage(1, kAssetSource, __LINE__, QVLOG_COMPONENT,
                      u"\"COMPONENT: *** ATTACHABLE ALERT *** Cannot attach a child to itself ####\"");
-        ThrowQVException(kSource, __LINE__, kAttachedToItself);
+        ThrowQVException(kAssetSource, __LINE__, kAttachedToItself);
     }
     if (CAsset* oldParent = child->parent_) {
         WideString text;
         WideString::Format(text, "COMPONENT: *** PARENT ALERT *** Child %ld had Parent %ld, now has parent %ld ####",
                            static_cast<long>(child->id_), static_cast<long>(oldParent->id_), static_cast<long>(id_));
-        QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT, text.GetText());
+        QVLogMessage(1, kAssetSource, __LINE__, QVLOG_COMPONENT, text.GetText());
         oldParent->RemoveChild(child);
     }
     child->SetParent(this);
@@ -562,12 +562,12 @@ void CAsset::AddChild(IAssetComponent* childInterface)
 void CAsset::RemoveChild(IAssetComponent* childInterface)
 {
     if (!childInterface)
-        Raise(kSource, __LINE__);
+        Raise(kAssetSource, __LINE__);
     CAsset* child = AsComponent(childInterface);
     if (!child->parent_)
         return;
     if (child->parent_->id_ != id_) {
-        QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
+        QVLogMessage(1, kAssetSource, __LINE__, QVLOG_COMPONENT,
                      u"\"COMPONENT: *** PARENT ALERT *** Child %ld is not a child of Parent %ld ####\"", child->id_,
                      id_);
         return;
@@ -638,14 +638,14 @@ void CAsset::SetPriority(int32_t priority)
 void CAsset::SetParameter(const WideString& name, const CBVSParam& value)
 {
     if (!publishable_)
-        ThrowQVException(kSource, __LINE__, E_FAIL);
+        ThrowQVException(kAssetSource, __LINE__, E_FAIL);
     publishable_->AddParameter(name, value);
 }
 
 void CAsset::RemoveParameter(const WideString& name)
 {
     if (!publishable_)
-        ThrowQVException(kSource, __LINE__, E_FAIL);
+        ThrowQVException(kAssetSource, __LINE__, E_FAIL);
     publishable_->RemoveParameter(name);
 }
 

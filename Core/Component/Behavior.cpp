@@ -10,11 +10,11 @@
 #include "Core/VirtualAssets/DOMManagerRegistry.h"
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\Behavior";
+constexpr const char16_t* kBehaviorSource = u"Core\\Component\\Behavior";
 constexpr HRESULT kBehaviorFailure = MakeHResult(0x800458ACu);
 constexpr int32_t kFirstMouseEvent = 1;
 constexpr int32_t kLastMouseEvent = 5;
-ComponentCreatorOf<CBehavior> g_creator(kTypeBehavior);
+ComponentCreatorOf<CBehavior> g_creatorOfBehavior(kTypeBehavior);
 } // namespace
 
 CBehavior::CBehavior() : CAsset(u"Behavior", kTypeBehavior)
@@ -33,7 +33,7 @@ void CBehavior::Initialize(int32_t playerId, int32_t presentationId)
 BehaviorPublishable& CBehavior::BehaviorData(int32_t line) const
 {
     if (!behaviorData_)
-        ThrowQVException(kSource, line, kBehaviorFailure);
+        ThrowQVException(kBehaviorSource, line, kBehaviorFailure);
     return *behaviorData_;
 }
 
@@ -45,7 +45,7 @@ Publishable* CBehavior::CreatePublishable()
 void CBehavior::CopyFrom(const CAsset* other)
 {
     if (!other)
-        Raise(kSource, 112);
+        Raise(kBehaviorSource, 112);
     if (other == this || other->GetTypeCode() != kTypeBehavior)
         return;
     CAsset::CopyFrom(other);
@@ -67,7 +67,7 @@ bool CBehavior::HasHandler(int32_t eventId) const noexcept
 void CBehavior::OnBehaviorEvent(CEvent* event, int32_t immediate)
 {
     if (!event)
-        ThrowQVException(kSource, 201, kBehaviorFailure);
+        ThrowQVException(kBehaviorSource, 201, kBehaviorFailure);
     if (!ForwardsEvents())
         return;
     RefHolder<CEvent> hold(event);

@@ -5,7 +5,7 @@
 #include "Core/Utility/ComponentTypeCode.h"
 
 namespace {
-AdapterCreatorOf<CBehaviorAdapter, CBehavior> g_adapterCreator(kTypeBehavior);
+AdapterCreatorOf<CBehaviorAdapter, CBehavior> g_adapterCreatorOfBehaviorAdapter(kTypeBehavior);
 } // namespace
 
 CBehaviorAdapter::CBehaviorAdapter(CBehavior* component) : CComponentAdapter(component), typed_(component) {}

@@ -3,7 +3,7 @@
 #include "Common/Code/QVExceptionClass.h"
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\BehaviorBuffer";
+constexpr const char16_t* kBehaviorBufferSource = u"Core\\Component\\BehaviorBuffer";
 constexpr HRESULT kNoOutPointer = MakeHResult(0x80045849u);
 } // namespace
 
@@ -22,7 +22,7 @@ HRESULT CBehaviorBuffer::SetVersion(int32_t value)
 HRESULT CBehaviorBuffer::GetVersion(int32_t* value) const
 {
     if (!value)
-        ThrowQVException(kSource, 133, kNoOutPointer);
+        ThrowQVException(kBehaviorBufferSource, 133, kNoOutPointer);
     *value = version_;
     return S_OK;
 }

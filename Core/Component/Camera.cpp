@@ -11,8 +11,8 @@
 #include <cmath>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\Camera";
-ComponentCreatorOf<CCamera> g_creator(kTypeCamera);
+constexpr const char16_t* kCameraSource = u"Core\\Component\\Camera";
+ComponentCreatorOf<CCamera> g_creatorOfCamera(kTypeCamera);
 
 // Half a degree in radians as the float the field of view is scaled by; a
 // little below pi/360, which the stored projections reflect.
@@ -26,21 +26,21 @@ void CCamera::Initialize(int32_t playerId, int32_t presentationId)
     CNode::Initialize(playerId, presentationId);
     cameraPublishable_ = dynamic_cast<CameraPublishable*>(GetPublishable());
     if (!cameraPublishable_)
-        Raise(kSource, __LINE__);
+        Raise(kCameraSource, __LINE__);
     renderObject_.initialized = true;
 }
 
 CameraPublishable& CCamera::CameraData() const
 {
     if (!cameraPublishable_)
-        Raise(kSource, __LINE__);
+        Raise(kCameraSource, __LINE__);
     return *cameraPublishable_;
 }
 
 void CCamera::CopyFrom(const CAsset* other)
 {
     if (!other)
-        Raise(kSource, __LINE__);
+        Raise(kCameraSource, __LINE__);
     if (other->GetTypeCode() == kTypeCamera)
         CNode::CopyFrom(other);
 }

@@ -7,7 +7,7 @@
 #include "Core/Utility/Vector3.h"
 
 namespace {
-AdapterCreatorOf<CCameraAdapter, CCamera> g_adapterCreator(kTypeCamera);
+AdapterCreatorOf<CCameraAdapter, CCamera> g_adapterCreatorOfCameraAdapter(kTypeCamera);
 } // namespace
 
 CCameraAdapter::CCameraAdapter(CCamera* component) : CNodeAdapter(component), typed_(component) {}

@@ -1,4 +1,5 @@
 #include "Core/Component/ComponentFactory.h"
+#include "Core/Component/ComponentFailure.h"
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Component/Asset.h"
@@ -17,16 +18,15 @@
 #include <new>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\ComponentFactory";
-constexpr HRESULT kComponentFailure = MakeHResult(0x800455F0u);
+constexpr const char16_t* kComponentFactorySource = u"Core\\Component\\ComponentFactory";
 
 // A progress object for one read or write by URL, held by the caller.
 RefHolder<Progress> NewProgress()
 {
     Progress* progress = nullptr;
-    ThrowIfFailed(CreateProgress(&progress), kSource, __LINE__, kComponentFailure);
+    ThrowIfFailed(CreateProgress(&progress), kComponentFactorySource, __LINE__, kComponentFailure);
     if (!progress)
-        ThrowQVException(kSource, __LINE__, kComponentFailure);
+        ThrowQVException(kComponentFactorySource, __LINE__, kComponentFailure);
     RefHolder<Progress> holder(progress);
     progress->Release();
     return holder;
@@ -37,7 +37,7 @@ IAssetCoder& InstalledCoder()
 {
     IAssetCoder* coder = AssetCoder::Installed();
     if (!coder)
-        ThrowQVException(kSource, __LINE__, kComponentFailure);
+        ThrowQVException(kComponentFactorySource, __LINE__, kComponentFailure);
     return *coder;
 }
 } // namespace
@@ -58,11 +58,11 @@ bool CComponentFactory::IsComponentType(uint32_t typeCode) noexcept
 HRESULT CComponentFactory::Create(int32_t playerId, int32_t presentationId, uint32_t typeCode, CAsset** out)
 {
     if (!out)
-        ThrowQVException(kSource, __LINE__, kComponentFailure);
+        ThrowQVException(kComponentFactorySource, __LINE__, kComponentFailure);
     *out = nullptr;
     ComponentCreator* creator = IsComponentType(typeCode) ? ComponentCreatorRegistry::Find(typeCode) : nullptr;
     if (!creator)
-        ThrowQVException(kSource, __LINE__, kComponentFailure);
+        ThrowQVException(kComponentFactorySource, __LINE__, kComponentFailure);
     CAsset* component = nullptr;
     try {
         component = creator->Create(nullptr);
@@ -85,10 +85,10 @@ HRESULT CComponentFactory::CreatePrimitiveModel(int32_t playerId, int32_t presen
                                                 int32_t first, int32_t second)
 {
     if (!out)
-        ThrowQVException(kSource, __LINE__, kComponentFailure);
+        ThrowQVException(kComponentFactorySource, __LINE__, kComponentFailure);
     *out = nullptr;
     if (kind < 1 || kind > 5)
-        ThrowQVException(kSource, __LINE__, kComponentFailure);
+        ThrowQVException(kComponentFactorySource, __LINE__, kComponentFailure);
     CModel* model = nullptr;
     try {
         model = NewPrimitiveModel(kind);
@@ -110,18 +110,18 @@ HRESULT CComponentFactory::CreateFromUrl(int32_t playerId, int32_t presentationI
                                          const WideString& url, CAsset** out)
 {
     if (!out)
-        ThrowQVException(kSource, __LINE__, kComponentFailure);
+        ThrowQVException(kComponentFactorySource, __LINE__, kComponentFailure);
     *out = nullptr;
     try {
         CAsset* made = nullptr;
-        ThrowIfFailed(Create(playerId, presentationId, typeCode, &made), kSource, __LINE__, kComponentFailure);
+        ThrowIfFailed(Create(playerId, presentationId, typeCode, &made), kComponentFactorySource, __LINE__, kComponentFailure);
         std::unique_ptr<CAsset> component(made);
         HRESULT result = S_OK;
         if (url.GetLength() > 0) {
             const RefHolder<Progress> progress = NewProgress();
             const Url source(url);
             result = InstalledCoder().ReadAssetFromUrl(&source, component.get(), progress.Get());
-            ThrowIfFailed(result, kSource, __LINE__, kComponentFailure);
+            ThrowIfFailed(result, kComponentFactorySource, __LINE__, kComponentFailure);
         }
         *out = component.release();
         return result;
@@ -133,12 +133,12 @@ HRESULT CComponentFactory::CreateFromUrl(int32_t playerId, int32_t presentationI
 HRESULT CComponentFactory::WriteToUrl(int32_t, int32_t, const WideString& url, CAsset* component)
 {
     if (!component)
-        ThrowQVException(kSource, __LINE__, kComponentFailure);
+        ThrowQVException(kComponentFactorySource, __LINE__, kComponentFailure);
     try {
         const Url target(url);
         const RefHolder<Progress> progress = NewProgress();
         const HRESULT result = InstalledCoder().WriteAssetToUrl(&target, component, progress.Get());
-        ThrowIfFailed(result, kSource, __LINE__, kComponentFailure);
+        ThrowIfFailed(result, kComponentFactorySource, __LINE__, kComponentFailure);
         return result;
     } catch (...) {
         return kComponentFailure;
@@ -150,7 +150,7 @@ HRESULT CComponentFactory::CreateUnsupported(int32_t, int32_t, CAsset**) { retur
 HRESULT CComponentFactory::CreateAdapter(CAsset* component, CComponentAdapter** out)
 {
     if (!component || !out)
-        ThrowQVException(kSource, __LINE__, kComponentFailure);
+        ThrowQVException(kComponentFactorySource, __LINE__, kComponentFailure);
     if (AdapterCreator* creator = AdapterCreatorRegistry::Find(component->GetTypeCode())) {
         if (CComponentAdapter* adapter = creator->Create(component))
             *out = adapter;

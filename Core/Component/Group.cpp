@@ -7,8 +7,8 @@
 #include "Core/VirtualAssets/GroupPublishable.h"
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\Group";
-ComponentCreatorOf<CGroup> g_creator(kTypeGroup);
+constexpr const char16_t* kGroupSource = u"Core\\Component\\Group";
+ComponentCreatorOf<CGroup> g_creatorOfGroup(kTypeGroup);
 } // namespace
 
 CGroup::CGroup() : CNode(u"Group", kTypeGroup)
@@ -24,20 +24,20 @@ void CGroup::Initialize(int32_t playerId, int32_t presentationId)
     CNode::Initialize(playerId, presentationId);
     groupPublishable_ = dynamic_cast<GroupPublishable*>(GetPublishable());
     if (!groupPublishable_)
-        Raise(kSource, __LINE__);
+        Raise(kGroupSource, __LINE__);
 }
 
 GroupPublishable& CGroup::GroupData() const
 {
     if (!groupPublishable_)
-        Raise(kSource, __LINE__);
+        Raise(kGroupSource, __LINE__);
     return *groupPublishable_;
 }
 
 void CGroup::CopyFrom(const CAsset* other)
 {
     if (!other)
-        Raise(kSource, __LINE__);
+        Raise(kGroupSource, __LINE__);
     if (other->GetTypeCode() == kTypeGroup)
         CNode::CopyFrom(other);
 }

@@ -7,7 +7,7 @@
 #include "Core/Utility/Vector3.h"
 
 namespace {
-AdapterCreatorOf<CGroupAdapter, CGroup> g_adapterCreator(kTypeGroup);
+AdapterCreatorOf<CGroupAdapter, CGroup> g_adapterCreatorOfGroupAdapter(kTypeGroup);
 } // namespace
 
 CGroupAdapter::CGroupAdapter(CGroup* component) : CNodeAdapter(component), typed_(component) {}

@@ -10,8 +10,8 @@
 #include <bit>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\Image";
-ComponentCreatorOf<CImage> g_creator(kTypeImage);
+constexpr const char16_t* kImageSource = u"Core\\Component\\Image";
+ComponentCreatorOf<CImage> g_creatorOfImage(kTypeImage);
 } // namespace
 
 CImage::CImage() : CImageBase(u"Image", kTypeImage) {}
@@ -20,7 +20,7 @@ CImageBuffer& CImage::Buffer() const
 {
     CImageBuffer* buffer = GetBuffer();
     if (!buffer)
-        Raise(kSource, __LINE__);
+        Raise(kImageSource, __LINE__);
     return *buffer;
 }
 
@@ -90,7 +90,7 @@ void CImage::LoadPublishable(const Publishable& source)
 void CImage::CopyFrom(const CAsset* other)
 {
     if (!other)
-        Raise(kSource, __LINE__);
+        Raise(kImageSource, __LINE__);
     if (other == this || other->GetTypeCode() != kTypeImage)
         return;
     const auto* image = dynamic_cast<const CImage*>(other);

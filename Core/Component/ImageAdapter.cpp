@@ -6,10 +6,10 @@
 #include "Core/Utility/ComponentTypeCode.h"
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\ImageAdapter";
-AdapterCreatorOf<CImageAdapter, CImage> g_adapterCreator(kTypeImage);
+constexpr const char16_t* kImageAdapterSource = u"Core\\Component\\ImageAdapter";
+AdapterCreatorOf<CImageAdapter, CImage> g_adapterCreatorOfImageAdapter(kTypeImage);
 
-[[noreturn]] void Raise(int32_t line) { ThrowQVException(kSource, line, MakeHResult(0x800455F0u)); }
+[[noreturn]] void Raise(int32_t line) { ThrowQVException(kImageAdapterSource, line, MakeHResult(0x800455F0u)); }
 } // namespace
 
 CImageAdapter::CImageAdapter(CImageBase* component) : CComponentAdapter(component), typed_(component)

@@ -4,7 +4,7 @@
 #include "Core/VirtualAssets/ImagePublishable.h"
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\ImageBase";
+constexpr const char16_t* kImageBaseSource = u"Core\\Component\\ImageBase";
 } // namespace
 
 CImageBase::CImageBase(const char16_t* typeName, uint32_t typeCode) : CAsset(typeName, typeCode) {}
@@ -14,13 +14,13 @@ void CImageBase::Initialize(int32_t playerId, int32_t presentationId)
     CAsset::Initialize(playerId, presentationId);
     imagePublishable_ = dynamic_cast<ImagePublishable*>(GetPublishable());
     if (!imagePublishable_)
-        Raise(kSource, __LINE__);
+        Raise(kImageBaseSource, __LINE__);
 }
 
 ImagePublishable& CImageBase::ImageData() const
 {
     if (!imagePublishable_)
-        Raise(kSource, __LINE__);
+        Raise(kImageBaseSource, __LINE__);
     return *imagePublishable_;
 }
 

@@ -12,7 +12,7 @@
 #include <utility>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\ImageBuffer";
+constexpr const char16_t* kImageBufferSource = u"Core\\Component\\ImageBuffer";
 constexpr HRESULT kBadOption = MakeHResult(0x80043AC4u);
 constexpr HRESULT kNoSource = MakeHResult(0x80043AC5u);
 constexpr HRESULT kNoConverted = MakeHResult(0x80043AC7u);
@@ -23,7 +23,7 @@ constexpr uint32_t kPlaceholderSide = 16;
 constexpr uint32_t kMaxStoredSide = ImageCompressor::kMaxSide;
 constexpr uint32_t kMinStoredSide = 8;
 
-[[noreturn]] void Raise(int32_t line, HRESULT code) { ThrowQVException(kSource, line, code); }
+[[noreturn]] void Raise(int32_t line, HRESULT code) { ThrowQVException(kImageBufferSource, line, code); }
 
 std::unique_ptr<uint8_t[]> AllocateBlock(uint64_t bytes, int32_t line)
 {

@@ -12,8 +12,8 @@
 #include <algorithm>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\Layer";
-ComponentCreatorOf<CLayer> g_creator(kTypeLayer);
+constexpr const char16_t* kLayerSource = u"Core\\Component\\Layer";
+ComponentCreatorOf<CLayer> g_creatorOfLayer(kTypeLayer);
 
 // Minus one percent held as a float: the placement products fall just short
 // of whole numbers, so a full-size layer ends one pixel inside the render
@@ -40,20 +40,20 @@ void CLayer::Initialize(int32_t playerId, int32_t presentationId)
     CNode::Initialize(playerId, presentationId);
     layerPublishable_ = dynamic_cast<LayerPublishable*>(GetPublishable());
     if (!layerPublishable_)
-        Raise(kSource, __LINE__);
+        Raise(kLayerSource, __LINE__);
 }
 
 LayerPublishable& CLayer::LayerData() const
 {
     if (!layerPublishable_)
-        Raise(kSource, __LINE__);
+        Raise(kLayerSource, __LINE__);
     return *layerPublishable_;
 }
 
 void CLayer::CopyFrom(const CAsset* other)
 {
     if (!other)
-        Raise(kSource, __LINE__);
+        Raise(kLayerSource, __LINE__);
     if (other->GetTypeCode() == kTypeLayer)
         CNode::CopyFrom(other);
 }

@@ -7,7 +7,7 @@
 #include "Core/Utility/Vector3.h"
 
 namespace {
-AdapterCreatorOf<CLayerAdapter, CLayer> g_adapterCreator(kTypeLayer);
+AdapterCreatorOf<CLayerAdapter, CLayer> g_adapterCreatorOfLayerAdapter(kTypeLayer);
 } // namespace
 
 CLayerAdapter::CLayerAdapter(CLayer* component) : CNodeAdapter(component), typed_(component) {}

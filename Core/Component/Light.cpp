@@ -6,8 +6,8 @@
 #include "Core/VirtualAssets/LightPublishable.h"
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\Light";
-ComponentCreatorOf<CLight> g_creator(kTypeLight);
+constexpr const char16_t* kLightSource = u"Core\\Component\\Light";
+ComponentCreatorOf<CLight> g_creatorOfLight(kTypeLight);
 
 // Null outputs are skipped.
 int32_t ReadRGBA(const Color& color, float* r, float* g, float* b, float* a)
@@ -37,20 +37,20 @@ void CLight::Initialize(int32_t playerId, int32_t presentationId)
     CNode::Initialize(playerId, presentationId);
     lightPublishable_ = dynamic_cast<LightPublishable*>(GetPublishable());
     if (!lightPublishable_)
-        Raise(kSource, __LINE__);
+        Raise(kLightSource, __LINE__);
 }
 
 LightPublishable& CLight::LightData() const
 {
     if (!lightPublishable_)
-        Raise(kSource, __LINE__);
+        Raise(kLightSource, __LINE__);
     return *lightPublishable_;
 }
 
 void CLight::CopyFrom(const CAsset* other)
 {
     if (!other)
-        Raise(kSource, __LINE__);
+        Raise(kLightSource, __LINE__);
     if (other->GetTypeCode() == kTypeLight)
         CNode::CopyFrom(other);
 }

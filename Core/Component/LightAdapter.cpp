@@ -7,7 +7,7 @@
 #include "Core/Utility/Vector3.h"
 
 namespace {
-AdapterCreatorOf<CLightAdapter, CLight> g_adapterCreator(kTypeLight);
+AdapterCreatorOf<CLightAdapter, CLight> g_adapterCreatorOfLightAdapter(kTypeLight);
 } // namespace
 
 CLightAdapter::CLightAdapter(CLight* component) : CNodeAdapter(component), typed_(component) {}

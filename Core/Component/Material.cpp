@@ -14,8 +14,8 @@
 #include <array>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\Material";
-ComponentCreatorOf<CMaterial> g_creator(kTypeMaterial);
+constexpr const char16_t* kMaterialSource = u"Core\\Component\\Material";
+ComponentCreatorOf<CMaterial> g_creatorOfMaterial(kTypeMaterial);
 
 constexpr uint32_t kImageLikeBits = kTypeFlagAsset | kTypeFlagImageKind;
 
@@ -64,20 +64,20 @@ void CMaterial::Initialize(int32_t playerId, int32_t presentationId)
     CAsset::Initialize(playerId, presentationId);
     materialPublishable_ = dynamic_cast<MaterialPublishable*>(GetPublishable());
     if (!materialPublishable_)
-        Raise(kSource, __LINE__);
+        Raise(kMaterialSource, __LINE__);
 }
 
 MaterialPublishable& CMaterial::MaterialData() const
 {
     if (!materialPublishable_)
-        Raise(kSource, __LINE__);
+        Raise(kMaterialSource, __LINE__);
     return *materialPublishable_;
 }
 
 void CMaterial::CopyFrom(const CAsset* other)
 {
     if (!other)
-        Raise(kSource, __LINE__);
+        Raise(kMaterialSource, __LINE__);
     if (other == this || other->GetTypeCode() != kTypeMaterial)
         return;
     CAsset::CopyFrom(other);
@@ -174,7 +174,7 @@ bool CMaterial::IsTransparent()
 CAsset* CMaterial::GetTextureLayer(int32_t index) const
 {
     if (index < 0 || static_cast<size_t>(index) >= textureLayers_.size())
-        Raise(kSource, __LINE__);
+        Raise(kMaterialSource, __LINE__);
     return textureLayers_[static_cast<size_t>(index)];
 }
 

@@ -7,7 +7,7 @@
 #include "Core/Utility/Vector3.h"
 
 namespace {
-AdapterCreatorOf<CMaterialAdapter, CMaterial> g_adapterCreator(kTypeMaterial);
+AdapterCreatorOf<CMaterialAdapter, CMaterial> g_adapterCreatorOfMaterialAdapter(kTypeMaterial);
 } // namespace
 
 CMaterialAdapter::CMaterialAdapter(CMaterial* component) : CComponentAdapter(component), typed_(component) {}

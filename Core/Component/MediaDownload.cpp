@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"Core\\Component\\MediaStream";
+constexpr const char16_t* kMediaDownloadSource = u"Core\\Component\\MediaStream";
 constexpr const char16_t* kFailedText = u"\"COMPONENT: Media stream download of %s failed: %s\"";
 
 } // namespace
@@ -79,7 +79,7 @@ int32_t MediaDownload::Run(int32_t)
     }
     if (stop_)
         return 0;
-    QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT, kFailedText, url_.ToString(), reason);
+    QVLogMessage(1, kMediaDownloadSource, __LINE__, QVLOG_COMPONENT, kFailedText, url_.ToString(), reason);
     Swallowing([this] { Report([](MediaDownloadSink& sink) { sink.OnDownloadEnded(false); }); });
     return 0;
 }

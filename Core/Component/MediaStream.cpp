@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"Core\\Component\\MediaStream";
+constexpr const char16_t* kMediaStreamSource = u"Core\\Component\\MediaStream";
 constexpr const char16_t* kNotStartedText = u"\"COMPONENT: Media stream download of %s did not start.\"";
 constexpr const char16_t* kNotStoppedText =
     u"\"COMPONENT: Media stream download of %s did not stop in %lu ms; left to end by itself.\"";
@@ -125,7 +125,7 @@ void MediaStream::WaitForDownloadThread(Thread& thread)
     Swallowing([&] { stopped = thread.JoinFor(limits_.closeWaitMs); });
     if (stopped)
         return;
-    QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT, kNotStoppedText, url_.ToString(), limits_.closeWaitMs);
+    QVLogMessage(1, kMediaStreamSource, __LINE__, QVLOG_COMPONENT, kNotStoppedText, url_.ToString(), limits_.closeWaitMs);
     thread.Detach();
 }
 
@@ -180,7 +180,7 @@ void MediaStream::Open(const WideString& url)
         thread_ = std::move(thread);
     } catch (...) {
         downloading_ = false;
-        QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT, kNotStartedText, url_.ToString());
+        QVLogMessage(1, kMediaStreamSource, __LINE__, QVLOG_COMPONENT, kNotStartedText, url_.ToString());
         OnError();
     }
 }

@@ -15,8 +15,8 @@
 #include <algorithm>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\Model";
-ComponentCreatorOf<CModel> g_creator(kTypeModel);
+constexpr const char16_t* kModelSource = u"Core\\Component\\Model";
+ComponentCreatorOf<CModel> g_creatorOfModel(kTypeModel);
 
 size_t ClampedCount(int32_t given, size_t available) noexcept
 {
@@ -59,7 +59,7 @@ void CModel::Initialize(int32_t playerId, int32_t presentationId)
     CNode::Initialize(playerId, presentationId);
     modelPublishable_ = dynamic_cast<ModelPublishable*>(GetPublishable());
     if (!modelPublishable_)
-        Raise(kSource, __LINE__);
+        Raise(kModelSource, __LINE__);
     // A buffer asked for before now has a default material still to set up.
     if (HasBuffer())
         GetModelBuffer().GetDefaultMaterial().Initialize(playerId, presentationId);
@@ -86,7 +86,7 @@ Publishable* CModel::CreatePublishable() { return new ModelPublishable; }
 void CModel::CopyFrom(const CAsset* other)
 {
     if (!other)
-        Raise(kSource, 111);
+        Raise(kModelSource, 111);
     if (other == this || other->GetTypeCode() != kTypeModel)
         return;
     if (const auto* model = dynamic_cast<const CModel*>(other))

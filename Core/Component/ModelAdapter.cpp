@@ -6,7 +6,7 @@
 #include "Core/Utility/ComponentTypeCode.h"
 
 namespace {
-AdapterCreatorOf<CModelAdapter, CModel> g_adapterCreator(kTypeModel);
+AdapterCreatorOf<CModelAdapter, CModel> g_adapterCreatorOfModelAdapter(kTypeModel);
 
 CMaterial* MaterialOf(CMaterialAdapter* adapter) { return adapter ? adapter->GetMaterial() : nullptr; }
 } // namespace

@@ -1,4 +1,5 @@
 #include "Core/Component/ModelBuffer.h"
+#include "Core/Component/ComponentFailure.h"
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Component/ModelIntersection.h"
@@ -8,8 +9,7 @@
 #include <algorithm>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\ModelBuffer";
-constexpr HRESULT kComponentFailure = MakeHResult(0x800455F0u);
+constexpr const char16_t* kModelBufferSource = u"Core\\Component\\ModelBuffer";
 } // namespace
 
 CModelBuffer::CModelBuffer() : CSharedBuffer(kModel) {}
@@ -62,11 +62,11 @@ void CModelBuffer::SetSource(int32_t kindCode, int32_t size, const uint8_t* data
 void CModelBuffer::GetSource(int32_t* kindCode, int32_t* size, std::unique_ptr<uint8_t[]>* data) const
 {
     if (!kindCode)
-        ThrowQVException(kSource, 205, kComponentFailure);
+        ThrowQVException(kModelBufferSource, 205, kComponentFailure);
     if (!size)
-        ThrowQVException(kSource, 206, kComponentFailure);
+        ThrowQVException(kModelBufferSource, 206, kComponentFailure);
     if (!data)
-        ThrowQVException(kSource, 207, kComponentFailure);
+        ThrowQVException(kModelBufferSource, 207, kComponentFailure);
     *kindCode = Source.KindCode;
     *size = Source.Size();
     data->reset();

@@ -18,8 +18,8 @@
 #include <utility>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\Music";
-ComponentCreatorOf<CMusic> g_creator(kTypeMusic);
+constexpr const char16_t* kMusicSource = u"Core\\Component\\Music";
+ComponentCreatorOf<CMusic> g_creatorOfMusic(kTypeMusic);
 constexpr auto kMeasurePoll = std::chrono::milliseconds(100);
 } // namespace
 
@@ -44,13 +44,13 @@ void CMusic::Initialize(int32_t playerId, int32_t presentationId)
     CAsset::Initialize(playerId, presentationId);
     musicData_ = dynamic_cast<MusicPublishable*>(GetPublishable());
     if (!musicData_)
-        Raise(kSource, __LINE__);
+        Raise(kMusicSource, __LINE__);
 }
 
 MusicPublishable& CMusic::MusicData() const
 {
     if (!musicData_)
-        Raise(kSource, __LINE__);
+        Raise(kMusicSource, __LINE__);
     return *musicData_;
 }
 
@@ -59,7 +59,7 @@ Publishable* CMusic::CreatePublishable() { return new MusicPublishable; }
 void CMusic::CopyFrom(const CAsset* other)
 {
     if (!other)
-        Raise(kSource, __LINE__);
+        Raise(kMusicSource, __LINE__);
     if (other != this && other->GetTypeCode() == kTypeMusic)
         Assign(*static_cast<const CMusic*>(other));
 }
@@ -139,7 +139,7 @@ WideString CMusic::ResolveUrl(const WideString& remote) const
 {
     const WideString url = Url::CombineUrlText(baseUrl_, remote);
     if (baseUrl_.GetLength() > 0 && !IsMediaUrlAllowed(Url(baseUrl_), Url(url))) {
-        QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
+        QVLogMessage(1, kMusicSource, __LINE__, QVLOG_COMPONENT,
                      u"\"COMPONENT: The presentation may not reach the music at %s.\"", url);
         return WideString();
     }
@@ -300,7 +300,7 @@ void CMusic::MeasureDuration(const WideString& url)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMeasureWaitMs);
     while (!buffer.IsComplete() && !buffer.HasError()) {
         if (std::chrono::steady_clock::now() >= deadline) {
-            QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
+            QVLogMessage(1, kMusicSource, __LINE__, QVLOG_COMPONENT,
                          u"\"COMPONENT: The music at %s did not finish downloading in time.\"", resolved);
             buffer.Close();
             return;
@@ -311,7 +311,7 @@ void CMusic::MeasureDuration(const WideString& url)
         return;
     ISoundOutput* output = SoundOutputs::Find(static_cast<int32_t>(GetPlayerId()));
     if (!output)
-        Raise(kSource, __LINE__);
+        Raise(kMusicSource, __LINE__);
     float seconds = 0.0f;
     try {
         seconds = SoundOutputs::ProbeLengthSeconds(*output, buffer);

@@ -5,7 +5,7 @@
 #include "Core/Utility/ComponentTypeCode.h"
 
 namespace {
-AdapterCreatorOf<CMusicAdapter, CMusic> g_adapterCreator(kTypeMusic);
+AdapterCreatorOf<CMusicAdapter, CMusic> g_adapterCreatorOfMusicAdapter(kTypeMusic);
 
 WideString Text(const char16_t* text) { return WideString(text ? text : u""); }
 } // namespace

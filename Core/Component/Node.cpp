@@ -16,7 +16,7 @@
 #include <utility>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\Node";
+constexpr const char16_t* kNodeSource = u"Core\\Component\\Node";
 constexpr uint32_t kNodeKeyMask = 0xFF000000;
 constexpr uint32_t kNodeKeyTop = 0x03000000;
 // Half a degree in radians, as the view's field of view is halved with it.
@@ -49,20 +49,20 @@ void CNode::Initialize(int32_t playerId, int32_t presentationId)
     CAsset::Initialize(playerId, presentationId);
     nodePublishable_ = dynamic_cast<NodePublishable*>(GetPublishable());
     if (!nodePublishable_)
-        Raise(kSource, __LINE__);
+        Raise(kNodeSource, __LINE__);
 }
 
 NodePublishable& CNode::NodeData() const
 {
     if (!nodePublishable_)
-        Raise(kSource, __LINE__);
+        Raise(kNodeSource, __LINE__);
     return *nodePublishable_;
 }
 
 void CNode::CopyFrom(const CAsset* other)
 {
     if (!other)
-        Raise(kSource, __LINE__);
+        Raise(kNodeSource, __LINE__);
     const auto* node = dynamic_cast<const CNode*>(other);
     if (!node || node == this || !(other->GetTypeCode() & kTypeFlagSceneNode))
         return;
@@ -299,7 +299,7 @@ void CNode::SetPivotXYZ(float x, float y, float z) { WriteXYZ(*NodeData().GetPiv
 void CNode::GetTransformAttributes(Vector3** position, EulerRotation** rotation, Vector3** scale, Vector3** pivot)
 {
     if (!position || !rotation || !scale || !pivot)
-        Raise(kSource, __LINE__);
+        Raise(kNodeSource, __LINE__);
     NodePublishable& data = NodeData();
     *position = data.GetPosition().Get();
     *rotation = data.GetRotation().Get();
@@ -310,7 +310,7 @@ void CNode::GetTransformAttributes(Vector3** position, EulerRotation** rotation,
 void CNode::WindowToLocal(int32_t x, int32_t y, float depthOffset, Vector3* out)
 {
     if (!out)
-        Raise(kSource, __LINE__);
+        Raise(kNodeSource, __LINE__);
     if (!cameraView_ || !cameraView_->valid) {
         *out = *NodeData().GetPosition();
         return;

@@ -11,9 +11,9 @@
 #include <cfloat>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\Scene";
+constexpr const char16_t* kSceneSource = u"Core\\Component\\Scene";
 constexpr uint32_t kSceneIdBit = 0x80000000;
-ComponentCreatorOf<CScene> g_creator(kTypeScene);
+ComponentCreatorOf<CScene> g_creatorOfScene(kTypeScene);
 } // namespace
 
 CScene::CScene() : CAsset(u"Scene", kTypeScene)
@@ -29,20 +29,20 @@ void CScene::Initialize(int32_t playerId, int32_t presentationId)
     CAsset::Initialize(playerId, presentationId);
     scenePublishable_ = dynamic_cast<ScenePublishable*>(GetPublishable());
     if (!scenePublishable_)
-        Raise(kSource, __LINE__);
+        Raise(kSceneSource, __LINE__);
 }
 
 ScenePublishable& CScene::SceneData() const
 {
     if (!scenePublishable_)
-        Raise(kSource, __LINE__);
+        Raise(kSceneSource, __LINE__);
     return *scenePublishable_;
 }
 
 void CScene::CopyFrom(const CAsset* other)
 {
     if (!other)
-        Raise(kSource, __LINE__);
+        Raise(kSceneSource, __LINE__);
     if (other->GetTypeCode() == kTypeScene)
         CAsset::CopyFrom(other);
 }
@@ -96,7 +96,7 @@ void CScene::SetLoopPresentation(bool loop) { SceneData().SetLoopPresentation(lo
 bool CScene::HitTest(PickContext* pick)
 {
     if (!pick)
-        Raise(kSource, __LINE__);
+        Raise(kSceneSource, __LINE__);
     // A copy: a layer's walk must not see the list change under it.
     const ChildList layers = ReadChildList(kTypeLayer);
     bool walked = false;

@@ -7,7 +7,7 @@
 #include "Core/Utility/Vector3.h"
 
 namespace {
-AdapterCreatorOf<CSceneAdapter, CScene> g_adapterCreator(kTypeScene);
+AdapterCreatorOf<CSceneAdapter, CScene> g_adapterCreatorOfSceneAdapter(kTypeScene);
 } // namespace
 
 CSceneAdapter::CSceneAdapter(CScene* component) : CComponentAdapter(component), typed_(component) {}

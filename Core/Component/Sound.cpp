@@ -12,14 +12,14 @@
 #include <algorithm>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\Sound";
+constexpr const char16_t* kSoundSource = u"Core\\Component\\Sound";
 constexpr HRESULT kOutOfRange = MakeHResult(0x80045687u);
-ComponentCreatorOf<CSound> g_creator(kTypeSound);
+ComponentCreatorOf<CSound> g_creatorOfSound(kTypeSound);
 
 void RequireRange(float value, float low, float high, int32_t line)
 {
     if (!(value >= low && value <= high))
-        ThrowQVException(kSource, line, kOutOfRange);
+        ThrowQVException(kSoundSource, line, kOutOfRange);
 }
 } // namespace
 
@@ -35,13 +35,13 @@ void CSound::Initialize(int32_t playerId, int32_t presentationId)
     CNode::Initialize(playerId, presentationId);
     soundData_ = dynamic_cast<SoundPublishable*>(GetPublishable());
     if (!soundData_)
-        Raise(kSource, __LINE__);
+        Raise(kSoundSource, __LINE__);
 }
 
 SoundPublishable& CSound::SoundData() const
 {
     if (!soundData_)
-        Raise(kSource, __LINE__);
+        Raise(kSoundSource, __LINE__);
     return *soundData_;
 }
 
@@ -50,7 +50,7 @@ Publishable* CSound::CreatePublishable() { return new SoundPublishable; }
 void CSound::CopyFrom(const CAsset* other)
 {
     if (!other)
-        Raise(kSource, __LINE__);
+        Raise(kSoundSource, __LINE__);
     if (other != this && other->GetTypeCode() == kTypeSound)
         Assign(*static_cast<const CSound*>(other));
 }

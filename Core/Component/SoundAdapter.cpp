@@ -5,7 +5,7 @@
 #include "Core/Utility/ComponentTypeCode.h"
 
 namespace {
-AdapterCreatorOf<CSoundAdapter, CSound> g_adapterCreator(kTypeSound);
+AdapterCreatorOf<CSoundAdapter, CSound> g_adapterCreatorOfSoundAdapter(kTypeSound);
 } // namespace
 
 CSoundAdapter::CSoundAdapter(CSound* component) : CNodeAdapter(component), typed_(component) {}

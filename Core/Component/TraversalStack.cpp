@@ -3,11 +3,11 @@
 #include "Common/Code/QVExceptionClass.h"
 
 namespace {
-constexpr const char16_t* kSource = u"core\\component\\TraversalStack";
+constexpr const char16_t* kTraversalStackSource = u"core\\component\\TraversalStack";
 constexpr HRESULT kUnbalanced = MakeHResult(0x80044465u);
 } // namespace
 
-void RaiseEmptyWalkStack() { ThrowQVException(kSource, __LINE__, kUnbalanced); }
+void RaiseEmptyWalkStack() { ThrowQVException(kTraversalStackSource, __LINE__, kUnbalanced); }
 
 CTraversalStack::CTraversalStack() = default;
 
@@ -15,7 +15,7 @@ void CTraversalStack::CheckBalanced() const
 {
     const float opacity = opacityStack.Top();
     if (opacity < 0.0f || opacity > 1.0f)
-        ThrowQVException(kSource, 96, kUnbalanced);
+        ThrowQVException(kTraversalStackSource, 96, kUnbalanced);
     if (opacityStack.Size() != 1)
-        ThrowQVException(kSource, 97, kUnbalanced);
+        ThrowQVException(kTraversalStackSource, 97, kUnbalanced);
 }

@@ -14,10 +14,10 @@
 
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\Video";
+constexpr const char16_t* kVideoSource = u"Core\\Component\\Video";
 constexpr const char16_t* kCompleteEvent = u"NotifyComplete";
 constexpr const char16_t* kCameraSource = u"cam";
-ComponentCreatorOf<CVideo> g_creator(kTypeVideo);
+ComponentCreatorOf<CVideo> g_creatorOfVideo(kTypeVideo);
 } // namespace
 
 namespace {
@@ -43,7 +43,7 @@ CVideo::~CVideo()
 VideoPublishable& CVideo::VideoData() const
 {
     if (!videoData_)
-        Raise(kSource, __LINE__);
+        Raise(kVideoSource, __LINE__);
     return *videoData_;
 }
 
@@ -51,7 +51,7 @@ CVideoBuffer& CVideo::Buffer() const
 {
     CVideoBuffer* buffer = GetBuffer();
     if (!buffer)
-        ThrowQVException(kSource, __LINE__, E_FAIL);
+        ThrowQVException(kVideoSource, __LINE__, E_FAIL);
     return *buffer;
 }
 
@@ -60,14 +60,14 @@ void CVideo::Initialize(int32_t playerId, int32_t presentationId)
     CImageBase::Initialize(playerId, presentationId);
     videoData_ = dynamic_cast<VideoPublishable*>(GetPublishable());
     if (!videoData_)
-        Raise(kSource, __LINE__);
+        Raise(kVideoSource, __LINE__);
     Buffer().MakePlaceholder(IsClientMode());
 }
 
 void CVideo::CopyFrom(const CAsset* other)
 {
     if (!other)
-        Raise(kSource, __LINE__);
+        Raise(kVideoSource, __LINE__);
     if (other == this || other->GetTypeCode() != kTypeVideo)
         return;
     const auto* video = dynamic_cast<const CVideo*>(other);

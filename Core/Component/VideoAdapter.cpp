@@ -5,7 +5,7 @@
 #include "Core/Utility/ComponentTypeCode.h"
 
 namespace {
-AdapterCreatorOf<CVideoAdapter, CVideo> g_adapterCreator(kTypeVideo);
+AdapterCreatorOf<CVideoAdapter, CVideo> g_adapterCreatorOfVideoAdapter(kTypeVideo);
 } // namespace
 
 CVideoAdapter::CVideoAdapter(CVideo* component) : CImageAdapter(component), typed_(component) {}

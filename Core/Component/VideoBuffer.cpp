@@ -6,7 +6,7 @@
 #include <cstring>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\VideoBuffer";
+constexpr const char16_t* kVideoBufferSource = u"Core\\Component\\VideoBuffer";
 } // namespace
 
 CVideoBuffer::CVideoBuffer() : CImageBuffer(kVideo), media_(frames_) {}
@@ -65,7 +65,7 @@ bool CVideoBuffer::WaitForMedia()
 {
     if (media_.WaitUntilIdleFor(kStopBound))
         return true;
-    QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
+    QVLogMessage(1, kVideoBufferSource, __LINE__, QVLOG_COMPONENT,
                  u"\"COMPONENT: The video's media worker did not finish in %lu ms; going on without it.\"",
                  static_cast<unsigned long>(kStopBoundMs));
     return false;

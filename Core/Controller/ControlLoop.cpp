@@ -13,7 +13,7 @@
 #include <thread>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Controller\\Controller";
+constexpr const char16_t* kControlLoopSource = u"Core\\Controller\\Controller";
 constexpr float kAverageWeight = 0.05f;
 // Never destroyed: a loop left running may end while the process exits.
 struct LiveLoops {
@@ -123,7 +123,7 @@ int32_t ControlLoop::Run(int32_t)
     CLocaleScope locale;
     t_runningClient = GetClient();
     try {
-        QVLogMessage(1, kSource, 92, QVLOG_CONTROLLER,
+        QVLogMessage(1, kControlLoopSource, 92, QVLOG_CONTROLLER,
                      u"\"CONTROLLER: CController::InitializeControlThread: Starting control thread\"");
         started_.Signal();
         running_ = true;
@@ -131,7 +131,7 @@ int32_t ControlLoop::Run(int32_t)
             RunFrame();
         Terminate();
     } catch (...) {
-        QVLogMessage(1, kSource, 638, QVLOG_CONTROLLER,
+        QVLogMessage(1, kControlLoopSource, 638, QVLOG_CONTROLLER,
                      u"\"CONTROLLER: CController::ControlHandler: Critical Failure - exception\"");
     }
     t_runningClient = nullptr;
@@ -226,13 +226,13 @@ void ControlLoop::ChangePlayState(int32_t subcode)
     case kPause:
         if (state == kPlaying) {
             SetPlayState(kPaused);
-            QVLogMessage(1, kSource, 151, QVLOG_CONTROLLER, u"\"CONTROLLER: OnPauseEvent::PLAYSTATE_PAUSE\"");
+            QVLogMessage(1, kControlLoopSource, 151, QVLOG_CONTROLLER, u"\"CONTROLLER: OnPauseEvent::PLAYSTATE_PAUSE\"");
         }
         break;
     case kPlay:
         if (state == kPaused || state == kSingleStep) {
             SetPlayState(kPlaying);
-            QVLogMessage(1, kSource, 169, QVLOG_CONTROLLER, u"\"CONTROLLER: OnPauseEvent::PLAYSTATE_PLAY\"");
+            QVLogMessage(1, kControlLoopSource, 169, QVLOG_CONTROLLER, u"\"CONTROLLER: OnPauseEvent::PLAYSTATE_PLAY\"");
         }
         break;
     case kStep:
@@ -323,7 +323,7 @@ void ControlLoop::Terminate()
         if (empty)
             break;
     }
-    QVLogMessage(1, kSource, 129, QVLOG_CONTROLLER,
+    QVLogMessage(1, kControlLoopSource, 129, QVLOG_CONTROLLER,
                  u"\"CONTROLLER: CController::TerminateControlThread: Stopping control thread\"");
     stopped_.Signal();
 }

@@ -9,7 +9,7 @@
 #include <thread>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Controller\\Controller";
+constexpr const char16_t* kControllerSource = u"Core\\Controller\\Controller";
 constexpr HRESULT kNoClient = MakeHResult(0x80042905);
 constexpr HRESULT kStopTimedOut = MakeHResult(0x8004290D);
 } // namespace
@@ -57,7 +57,7 @@ bool CController::Start(ControlClient* client, FrameStatistics* statistics, uint
             return true;
         }
     }
-    ThrowQVException(kSource, 664, kNoClient);
+    ThrowQVException(kControllerSource, 664, kNoClient);
 }
 
 void CController::Stop()
@@ -71,7 +71,7 @@ void CController::Stop()
     if (state == ControlLoop::kStopped || state == 0)
         return;
     if (OnControlThread())
-        ThrowQVException(kSource, 743, kStopTimedOut);
+        ThrowQVException(kControllerSource, 743, kStopTimedOut);
     if (ControlClient* client = loop->GetClient())
         client->OnStopRequested();
     PostControlCommand(ControlLoop::kStop);
@@ -86,11 +86,11 @@ void CController::Stop()
         loop->SetPlayState(ControlLoop::kStopped);
         controlThread_ = std::thread::id();
     } else {
-        QVLogMessage(1, kSource, 739, QVLOG_CONTROLLER,
+        QVLogMessage(1, kControllerSource, 739, QVLOG_CONTROLLER,
                      u"\"CONTROLLER: Controller thread did not stop in time; it is left running detached.\"");
         AbandonThread();
     }
-    ThrowQVException(kSource, 743, kStopTimedOut);
+    ThrowQVException(kControllerSource, 743, kStopTimedOut);
 }
 
 void CController::AbandonThread()

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Core\\DOM\\AssetCollectionScriptObject";
+constexpr const char16_t* kAssetCollectionScriptObjectModule = u"Core\\DOM\\AssetCollectionScriptObject";
 constexpr int8_t kPriorityId = 30;
 // Tiny-id properties and positions reach the same getter by number: the
 // length's id is negative so that it never meets a position.
@@ -63,7 +63,7 @@ size_t AssetCollectionScriptObject::PositionOf(const AssetScriptObject* element)
 void AssetCollectionScriptObject::Add(const WideString& name, AssetScriptObject* element)
 {
     if (!element)
-        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+        ThrowQVException(kAssetCollectionScriptObjectModule, __LINE__, kScriptObjectError);
     // Listed before its name is taken, so a failure on the way never
     // leaves a name held for a member that is not there.
     const size_t count = elements_.size();
@@ -81,7 +81,7 @@ int32_t AssetCollectionScriptObject::PriorityAt(size_t position) const
 {
     AssetScriptObject* member = elements_[position].object->As<AssetScriptObject>();
     if (!member)
-        ThrowQVException(kModule, __LINE__, E_FAIL);
+        ThrowQVException(kAssetCollectionScriptObjectModule, __LINE__, E_FAIL);
     return member->GetLong(kPriorityId);
 }
 
@@ -102,7 +102,7 @@ void AssetCollectionScriptObject::MoveIntoPlace(size_t position)
 void AssetCollectionScriptObject::Remove(AssetScriptObject* element)
 {
     if (!element)
-        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+        ThrowQVException(kAssetCollectionScriptObjectModule, __LINE__, kScriptObjectError);
     const size_t position = PositionOf(element);
     if (position == elements_.size())
         return;
@@ -150,10 +150,10 @@ void AssetCollectionScriptObject::GetPropertyByName(const WideString& name, JS::
 
 void AssetCollectionScriptObject::SetPropertyById(int32_t, JS::HandleValue)
 {
-    ThrowQVException(kModule, __LINE__, kScriptObjectError);
+    ThrowQVException(kAssetCollectionScriptObjectModule, __LINE__, kScriptObjectError);
 }
 
 void AssetCollectionScriptObject::SetPropertyByName(const WideString&, JS::HandleValue)
 {
-    ThrowQVException(kModule, __LINE__, kScriptObjectError);
+    ThrowQVException(kAssetCollectionScriptObjectModule, __LINE__, kScriptObjectError);
 }

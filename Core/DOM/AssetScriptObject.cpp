@@ -48,7 +48,7 @@ bool ReadCollectionProperty(JSContext* context, JS::HandleObject self, std::u16s
     return true;
 }
 
-constexpr const char16_t* kModule = u"Core\\DOM\\AssetScriptObject";
+constexpr const char16_t* kAssetScriptObjectModule = u"Core\\DOM\\AssetScriptObject";
 constexpr int32_t kNameId = 23;
 constexpr int32_t kCollectionClassId = 0xE;
 
@@ -76,7 +76,7 @@ constexpr size_t kOwnedComponentBytes = size_t{16} << 10;
 
 [[noreturn]] void Raise(int32_t line, HRESULT code = kScriptObjectError)
 {
-    ThrowQVException(kModule, line, code);
+    ThrowQVException(kAssetScriptObjectModule, line, code);
 }
 
 // Attribute ids above 127 travel as negative tiny ids.

@@ -6,13 +6,13 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Core\\DOM\\AssetScriptObjectStore";
+constexpr const char16_t* kAssetScriptObjectStoreModule = u"Core\\DOM\\AssetScriptObjectStore";
 constexpr int32_t kSlot = 0;
 
 VAsset& Require(VAsset* asset, int32_t line)
 {
     if (!asset)
-        ThrowQVException(kModule, line, kScriptObjectError);
+        ThrowQVException(kAssetScriptObjectStoreModule, line, kScriptObjectError);
     return *asset;
 }
 

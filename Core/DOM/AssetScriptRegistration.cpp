@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Core\\DOM\\AssetScriptObject";
+constexpr const char16_t* kAssetScriptRegistrationModule = u"Core\\DOM\\AssetScriptObject";
 using Descriptor = ScriptPropertyDescriptor;
 
 // The bound asset object of a method's argument; anything else is an
@@ -32,7 +32,7 @@ AssetScriptObject& SelfAsset(BaseScriptObject& self)
 {
     auto* asset = dynamic_cast<AssetScriptObject*>(&self);
     if (!asset)
-        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+        ThrowQVException(kAssetScriptRegistrationModule, __LINE__, kScriptObjectError);
     asset->EnsureValid(true);
     return *asset;
 }
@@ -85,7 +85,7 @@ bool Copy(JSContext* context, unsigned argc, JS::Value* vp)
         VAsset* duplicate = source.LiveAsset().Duplicate();
         auto* copy = dynamic_cast<AssetScriptObject*>(static_cast<BaseScriptObject*>(duplicate->GetUserSlot(0)));
         if (!copy || !copy->GetJSObject())
-            ThrowQVException(kModule, __LINE__, kScriptObjectError);
+            ThrowQVException(kAssetScriptRegistrationModule, __LINE__, kScriptObjectError);
         copy->CopyScriptState(source);
         ReleaseToScript(context, duplicate);
         args.rval().setObject(*copy->GetJSObject());

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Core\\DOM\\CameraScriptObject";
+constexpr const char16_t* kCameraScriptObjectModule = u"Core\\DOM\\CameraScriptObject";
 using Descriptor = ScriptPropertyDescriptor;
 
 enum CameraProperty : int8_t {
@@ -35,8 +35,8 @@ enum CameraProperty : int8_t {
 }  // namespace
 
 CameraScriptObject::CameraScriptObject(JSContext* context, JSObject* object)
-    : NodeScriptObjectImpl(context, object), fogColor_(GetScriptContext(), kModule),
-      lookAtPoint_(GetScriptContext(), kModule)
+    : NodeScriptObjectImpl(context, object), fogColor_(GetScriptContext(), kCameraScriptObjectModule),
+      lookAtPoint_(GetScriptContext(), kCameraScriptObjectModule)
 {
 }
 
@@ -55,7 +55,7 @@ CameraPublishable& CameraScriptObject::CameraData() const
     EnsureValid(true);
     auto* data = dynamic_cast<CameraPublishable*>(GetDataObject());
     if (!data)
-        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+        ThrowQVException(kCameraScriptObjectModule, __LINE__, kScriptObjectError);
     return *data;
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Core\\DOM\\ContextScriptObject";
+constexpr const char16_t* kContextScriptObjectModule = u"Core\\DOM\\ContextScriptObject";
 using Descriptor = ScriptPropertyDescriptor;
 
 enum TimeProperty : int8_t { kMaxTime = 1, kMinTime = 2, kContextTime = 3, kJumpTime = 4, kJumpTo = 5 };
@@ -60,10 +60,10 @@ VTimeAspect& ContextScriptObject::Owner() const
     // The component is gone (or was never bound): nothing to reach.
     VAsset* asset = asset_.Get();
     if (!asset)
-        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+        ThrowQVException(kContextScriptObjectModule, __LINE__, kScriptObjectError);
     VTimeAspect* owner = asset->GetTimeAspect().GetTimeBaseOwner();
     if (!owner)
-        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+        ThrowQVException(kContextScriptObjectModule, __LINE__, kScriptObjectError);
     return *owner;
 }
 

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Core\\DOM\\DOMManager";
+constexpr const char16_t* kDOMManagerModule = u"Core\\DOM\\DOMManager";
 constexpr int32_t kMissingClassLine = 173;
 constexpr const char16_t* kNoticeFailureText = u"The script world could not follow a change of the component tree.";
 constexpr uint32_t kSceneType = 0x1000001;
@@ -66,19 +66,19 @@ DOMManager::~DOMManager()
     if (countedWorld_)
         ScriptClassTables::WorldDestroyed();
     if (engine_->IsInitialised() && !engine_->IsOwnerThread()) {
-        QVLogMessage(1, kModule, 58, QVLOG_SCRIPT, u"\"SCRIPT: A script world outlived its thread and is left.\"");
+        QVLogMessage(1, kDOMManagerModule, 58, QVLOG_SCRIPT, u"\"SCRIPT: A script world outlived its thread and is left.\"");
         static_cast<void>(engine_.release());
     }
 }
 
 void DOMManager::Raise(int32_t line)
 {
-    ThrowQVException(kModule, line, kScriptObjectError);
+    ThrowQVException(kDOMManagerModule, line, kScriptObjectError);
 }
 
 void DOMManager::ReportNoticeFailure(int32_t line)
 {
-    ReportScriptError(static_cast<int32_t>(kScriptObjectError), 0, kNoticeFailureText, kModule, 0, line);
+    ReportScriptError(static_cast<int32_t>(kScriptObjectError), 0, kNoticeFailureText, kDOMManagerModule, 0, line);
 }
 
 void DOMManager::ReportMissingClass(uint32_t typeCode)
@@ -599,7 +599,7 @@ void DOMManager::OnChildAttached(uint32_t playerId, VAsset* parent, VAsset* chil
             if (AssetScriptObject* parentObject = NeededObject(parent, 744))
                 parentObject->AddChild(childObject);
         }))
-        QVLogMessage(1, kModule, __LINE__, QVLOG_SCRIPT,
+        QVLogMessage(1, kDOMManagerModule, __LINE__, QVLOG_SCRIPT,
                      u"\"SCRIPT: A child's script object could not join its parent's.\"");
     if (child->GetTypeCode() == kBehaviorType)
         AttachBehaviorScript(child);

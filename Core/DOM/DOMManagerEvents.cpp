@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Core\\DOM\\DOMManager";
+constexpr const char16_t* kDOMManagerEventsModule = u"Core\\DOM\\DOMManager";
 constexpr uint32_t kCommandKind = 0x1000004;
 // Events that a frame's handlers may queue and still see delivered in
 // that frame; the rest wait for the next.
@@ -95,7 +95,7 @@ void DOMManager::Enqueue(QueuedEvent entry)
 
 void DOMManager::LogDroppedEvent(int32_t scriptId) noexcept
 {
-    QVLogMessage(1, kModule, __LINE__, QVLOG_SCRIPT,
+    QVLogMessage(1, kDOMManagerEventsModule, __LINE__, QVLOG_SCRIPT,
                  u"\"SCRIPT: An event for script %d could not be delivered and is dropped.\"", scriptId);
 }
 

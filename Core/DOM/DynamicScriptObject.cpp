@@ -16,14 +16,14 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Core\\DOM\\DynamicScriptObject";
+constexpr const char16_t* kDynamicScriptObjectModule = u"Core\\DOM\\DynamicScriptObject";
 constexpr int32_t kNoHostError = 4;
 // Property ids travel as one-byte tiny ids.
 constexpr int32_t kLargestPropertyId = 127;
 
 [[noreturn]] void Raise(int32_t line)
 {
-    ThrowQVException(kModule, line, kScriptObjectError);
+    ThrowQVException(kDynamicScriptObjectModule, line, kScriptObjectError);
 }
 
 using NameBuffer = std::array<char16_t, IScriptableObject::kNameCapacity>;

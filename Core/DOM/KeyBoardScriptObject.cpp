@@ -9,7 +9,7 @@
 #include <string>
 
 namespace {
-constexpr const char16_t* kModule = u"Core\\DOM\\KeyBoardScriptObject";
+constexpr const char16_t* kKeyBoardScriptObjectModule = u"Core\\DOM\\KeyBoardScriptObject";
 } // namespace
 
 BaseScriptObject* KeyBoardScriptObject::Create(int32_t, JSContext* context, JS::HandleObject object,
@@ -57,12 +57,12 @@ void KeyBoardScriptObject::GetPropertyById(int32_t id, JS::MutableHandleValue va
 
 void KeyBoardScriptObject::SetPropertyById(int32_t, JS::HandleValue)
 {
-    ThrowQVException(kModule, __LINE__, ScriptHostAccess::kNoHost);
+    ThrowQVException(kKeyBoardScriptObjectModule, __LINE__, ScriptHostAccess::kNoHost);
 }
 
 void KeyBoardScriptObject::SetPropertyByName(const WideString&, JS::HandleValue)
 {
-    ThrowQVException(kModule, __LINE__, ScriptHostAccess::kNoHost);
+    ThrowQVException(kKeyBoardScriptObjectModule, __LINE__, ScriptHostAccess::kNoHost);
 }
 
 void KeyBoardScriptObject::OnFinalize()

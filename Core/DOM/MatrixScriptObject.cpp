@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Core\\DOM\\MatrixScriptObject";
+constexpr const char16_t* kMatrixScriptObjectModule = u"Core\\DOM\\MatrixScriptObject";
 
 // Each step is formed on a copy and written back whole.
 template <typename Step>
@@ -115,11 +115,11 @@ Matrix4x4 MatrixScriptObject::Read() const
     if (view_) {
         Matrix4x4 value;
         if (!view_->Read(value))
-            ThrowQVException(kModule, __LINE__, kScriptObjectError);
+            ThrowQVException(kMatrixScriptObjectModule, __LINE__, kScriptObjectError);
         return value;
     }
     if (!own_.Get())
-        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+        ThrowQVException(kMatrixScriptObjectModule, __LINE__, kScriptObjectError);
     return *own_.Get();
 }
 
@@ -127,24 +127,24 @@ void MatrixScriptObject::Write(const Matrix4x4& value)
 {
     if (view_) {
         if (!view_->Write(value))
-            ThrowQVException(kModule, __LINE__, kScriptObjectError);
+            ThrowQVException(kMatrixScriptObjectModule, __LINE__, kScriptObjectError);
         return;
     }
     if (!own_.Get())
-        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+        ThrowQVException(kMatrixScriptObjectModule, __LINE__, kScriptObjectError);
     *own_.Get() = value;
 }
 
 float MatrixScriptObject::GetElement(int8_t tinyId)
 {
     if (tinyId < 1 || tinyId > 16)
-        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+        ThrowQVException(kMatrixScriptObjectModule, __LINE__, kScriptObjectError);
     return Read().Get((tinyId - 1) / 4, (tinyId - 1) % 4);
 }
 
 void MatrixScriptObject::SetElement(float value, int8_t tinyId)
 {
     if (tinyId < 1 || tinyId > 16)
-        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+        ThrowQVException(kMatrixScriptObjectModule, __LINE__, kScriptObjectError);
     Change(*this, [&](Matrix4x4& m) { m.At((tinyId - 1) / 4, (tinyId - 1) % 4) = value; });
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Core\\DOM\\ModelScriptObject";
+constexpr const char16_t* kModelScriptObjectModule = u"Core\\DOM\\ModelScriptObject";
 constexpr int8_t kOpacityAttribute = 93;
 // How long a model a script makes lives: as long as its presentation.
 constexpr int32_t kScriptMadeDuration = 0x7FFFFFEB;
@@ -27,7 +27,7 @@ using Descriptor = ScriptPropertyDescriptor;
 
 [[noreturn]] void Raise(int32_t line, HRESULT code = kScriptObjectError)
 {
-    ThrowQVException(kModule, line, code);
+    ThrowQVException(kModelScriptObjectModule, line, code);
 }
 
 [[noreturn]] void Invalid()
@@ -98,7 +98,7 @@ BaseScriptObject* ModelScriptObject::Create(int32_t tag, JSContext* context, JS:
     AssetScriptObject* made = CreateFromLibrary(arguments.name, context, object);
     if (!made)
         made = NewModelWithMaterial(arguments.name, context, object);
-    return ComponentConstruction::Finish(made, arguments, kModule);
+    return ComponentConstruction::Finish(made, arguments, kModelScriptObjectModule);
 }
 
 AssetScriptObject* ModelScriptObject::NewModelWithMaterial(WideString& name, JSContext* context,
@@ -181,7 +181,7 @@ void ModelScriptObject::CreatePrimitive(int32_t kind, int32_t detail, int32_t ex
     ThrowIfFailed(CComponentFactory::Instance().CreatePrimitiveModel(static_cast<int32_t>(model.GetPlayerId()),
                                                                      model.GetPresentationId(), &made, kind, detail,
                                                                      extra),
-                  kModule, __LINE__, kScriptObjectError);
+                  kModelScriptObjectModule, __LINE__, kScriptObjectError);
     if (!made)
         Raise(__LINE__);
     // The temporary model leaves with the old geometry.

@@ -5,7 +5,7 @@
 #include "Core/DOM/ScriptPropertyMaking.h"
 
 namespace {
-constexpr const char16_t* kModule = u"Core\\DOM\\MouseScriptObject";
+constexpr const char16_t* kMouseScriptObjectModule = u"Core\\DOM\\MouseScriptObject";
 using Descriptor = ScriptPropertyDescriptor;
 
 constexpr int8_t kLeftButtonId = 5;
@@ -40,7 +40,7 @@ void MouseScriptObject::RegisterProperties(ScriptPropertyMap& properties)
 
 IScriptMouseHost& MouseScriptObject::Host(int32_t line) const
 {
-    return ScriptHostAccess::Require(host_, kModule, line);
+    return ScriptHostAccess::Require(host_, kMouseScriptObjectModule, line);
 }
 
 float MouseScriptObject::GetX(int8_t)

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Core\\DOM\\NodeScriptObject";
+constexpr const char16_t* kNodeScriptObjectModule = u"Core\\DOM\\NodeScriptObject";
 constexpr int8_t kNameAttribute = 23;
 using Descriptor = ScriptPropertyDescriptor;
 
@@ -35,7 +35,7 @@ enum NodeProperty : uint8_t {
 
 [[noreturn]] void Raise(int32_t line, HRESULT code = kScriptObjectError)
 {
-    ThrowQVException(kModule, line, code);
+    ThrowQVException(kNodeScriptObjectModule, line, code);
 }
 
 template <typename ValueObject, typename Value>
@@ -200,7 +200,7 @@ LiveValueObject<ValueObject>& NodeScriptObject::Live(std::optional<LiveValueObje
                                                      Value& (NodePublishable::*value)())
 {
     if (!live) {
-        live.emplace(GetScriptContext(), kModule);
+        live.emplace(GetScriptContext(), kNodeScriptObjectModule);
         if (auto* data = dynamic_cast<NodePublishable*>(GetDataObject()))
             live->Share((data->*value)());
     }

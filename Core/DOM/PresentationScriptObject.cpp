@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Core\\DOM\\PresentationScriptObject";
+constexpr const char16_t* kPresentationScriptObjectModule = u"Core\\DOM\\PresentationScriptObject";
 
 bool IsBufferedNative(BaseScriptObject& self, const WideString& name)
 {
     auto* presentation = dynamic_cast<PresentationScriptObject*>(&self);
     if (!presentation)
-        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+        ThrowQVException(kPresentationScriptObjectModule, __LINE__, kScriptObjectError);
     return presentation->IsBuffered(name);
 }
 
@@ -43,7 +43,7 @@ void PresentationScriptObject::RegisterMethods(ScriptMethodList& methods)
 CPresentation& PresentationScriptObject::Presentation(int32_t line) const
 {
     if (!presentation_)
-        ThrowQVException(kModule, line, kScriptObjectError);
+        ThrowQVException(kPresentationScriptObjectModule, line, kScriptObjectError);
     return *presentation_;
 }
 

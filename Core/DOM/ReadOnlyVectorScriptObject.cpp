@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Core\\DOM\\ReadOnlyVectorScriptObject";
+constexpr const char16_t* kReadOnlyVectorScriptObjectModule = u"Core\\DOM\\ReadOnlyVectorScriptObject";
 
 WideString ToString(ReadOnlyVectorScriptObject& self) { return self.Read().ToString(); }
 
@@ -56,7 +56,7 @@ Vector3 ReadOnlyVectorScriptObject::Read() const
 {
     Vector3 value;
     if (!view_ || !view_->Read(value))
-        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+        ThrowQVException(kReadOnlyVectorScriptObjectModule, __LINE__, kScriptObjectError);
     return value;
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"Core\\DOM\\WindowFunctions.cpp";
+constexpr const char16_t* kWindowFunctionsSource = u"Core\\DOM\\WindowFunctions.cpp";
 // The prompt's answer buffer, in characters with the terminating zero.
 constexpr int32_t kPromptCapacity = 512;
 
@@ -81,7 +81,7 @@ bool Navigate(BaseScriptObject& self, const WideString& url, int32_t flags, cons
     const CPresentation* presentation = self.GetGlobal().GetEnvironment()->presentation;
     const WideString resolved = presentation ? Url::CombineUrlText(presentation->GetSourceUrl(), url) : url;
     if (!IsNavigableUrl(resolved)) {
-        QVLogMessage(1, kSource, 95, QVLOG_SCRIPT, u"\"SCRIPT: navigate refused a URL of another scheme: %s\"",
+        QVLogMessage(1, kWindowFunctionsSource, 95, QVLOG_SCRIPT, u"\"SCRIPT: navigate refused a URL of another scheme: %s\"",
                      resolved);
         return false;
     }

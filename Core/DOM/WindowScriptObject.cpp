@@ -5,7 +5,7 @@
 #include "Core/DOM/ScriptPropertyMaking.h"
 
 namespace {
-constexpr const char16_t* kModule = u"Core\\DOM\\WindowScriptObject";
+constexpr const char16_t* kWindowScriptObjectModule = u"Core\\DOM\\WindowScriptObject";
 using Descriptor = ScriptPropertyDescriptor;
 } // namespace
 
@@ -27,7 +27,7 @@ void WindowScriptObject::RegisterProperties(ScriptPropertyMap& properties)
 
 IScriptWindowHost& WindowScriptObject::Host(int32_t line) const
 {
-    return ScriptHostAccess::Require(host_, kModule, line);
+    return ScriptHostAccess::Require(host_, kWindowScriptObjectModule, line);
 }
 
 float WindowScriptObject::GetWidth(int8_t) { return static_cast<float>(Host(83).GetWidth()); }

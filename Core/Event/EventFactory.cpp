@@ -6,7 +6,7 @@
 #include <memory>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Event\\EventFactory";
+constexpr const char16_t* kEventFactorySource = u"Core\\Event\\EventFactory";
 constexpr HRESULT kUnknownEvent = MakeHResult(0x80042AF9);
 
 void Describe(CEvent& event, const EventTypeRow& row)
@@ -55,7 +55,7 @@ bool EventFactory::CreateEvent(int32_t id, const void* p1, const void* p2, RefHo
         }
     }
     if (!event)
-        ThrowQVException(kSource, 161, kUnknownEvent);
+        ThrowQVException(kEventFactorySource, 161, kUnknownEvent);
     Describe(*event, *row);
     out = event.release();
     return true;
@@ -74,7 +74,7 @@ bool EventFactory::CreateKeyEvent(int32_t id, const KeyInputRecord* record, CEve
     *out = nullptr;
     const EventTypeRow* row = GetEventRow(id);
     if (!row || KindGroupOf(row->kind) != EventKindGroup::kKey || !record)
-        ThrowQVException(kSource, 211, kUnknownEvent);
+        ThrowQVException(kEventFactorySource, 211, kUnknownEvent);
     auto event = std::make_unique<CKeyEvent>();
     event->character = record->GetCharacter();
     event->keyCode = record->GetKeyCode();

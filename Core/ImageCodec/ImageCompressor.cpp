@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Render2\\ImageCompressor";
+constexpr const char16_t* kImageCompressorSource = u"Core\\Render2\\ImageCompressor";
 constexpr HRESULT kPngFailure = MakeHResult(0x80043C29u);
 constexpr HRESULT kJpegFailure = MakeHResult(0x80043C2Au);
 constexpr HRESULT kFormatFailure = MakeHResult(0x80043C2Bu);
@@ -32,7 +32,7 @@ constexpr int kPngPalette = 3;
 constexpr int kPngGreyAlpha = 4;
 constexpr int kPngRgba = 6;
 
-[[noreturn]] void Raise(int32_t line, HRESULT code) { ThrowQVException(kSource, line, code); }
+[[noreturn]] void Raise(int32_t line, HRESULT code) { ThrowQVException(kImageCompressorSource, line, code); }
 
 // The pixels with rows Width x 4 bytes apart; a copy only when the source rows are padded.
 const uint8_t* TightPixels(const uint8_t* pixels, const ImageDescriptor& descriptor, std::vector<uint8_t>& copy)

@@ -18,7 +18,7 @@
 #include <vector>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Library\\Library";
+constexpr const char16_t* kLibrarySource = u"Core\\Library\\Library";
 constexpr uint32_t kNullArgument = 0x800432C8;
 constexpr uint32_t kNoAsset = 0x800432CA;
 constexpr uint32_t kNullAssetToDestroy = 0x800432CB;
@@ -49,7 +49,7 @@ struct ProgressHolder {
 };
 } // namespace
 
-void CLibrary::Raise(int32_t line, uint32_t code) { ThrowQVException(kSource, line, MakeHResult(code)); }
+void CLibrary::Raise(int32_t line, uint32_t code) { ThrowQVException(kLibrarySource, line, MakeHResult(code)); }
 
 CLibrary::CLibrary(VAssetMediatorOwner* owner) : VAssetMediator(owner) {}
 
@@ -105,7 +105,7 @@ void CLibrary::AddAsset(VAsset* asset)
 CAsset* CLibrary::CreateComponent(uint32_t typeCode) const
 {
     CAsset* component = nullptr;
-    ThrowIfFailed(CComponentFactory::Instance().Create(playerId_, presentationId_, typeCode, &component), kSource,
+    ThrowIfFailed(CComponentFactory::Instance().Create(playerId_, presentationId_, typeCode, &component), kLibrarySource,
                   __LINE__, MakeHResult(kNullArgument));
     return component;
 }
@@ -142,7 +142,7 @@ void CLibrary::ResolveAsset(VAsset* asset)
         const CAsset* component = AsComponent(asset->HeldComponent());
         const bool shared = component && component->HasSharedBuffer();
         if (dataId.IsNull() == shared)
-            ThrowQVException(kSource, 235, E_FAIL);
+            ThrowQVException(kLibrarySource, 235, E_FAIL);
     }
     MarkResolved(asset);
     ResolveChildren(asset);
@@ -175,7 +175,7 @@ bool CLibrary::AttachChild(VAsset* parent, VAsset* child)
     // hold exponentially many paths, a cycle or a deep chain would never
     // end a walk. Such a link is left out like an orphan's.
     if (childNode.GetParentCount() > 0 || !parent->GetAssetNode().CanTakeChild(&childNode)) {
-        QVLogMessage(1, kSource, __LINE__, 0, u"\"ERROR: This presentation contains orphan assets.\"");
+        QVLogMessage(1, kLibrarySource, __LINE__, 0, u"\"ERROR: This presentation contains orphan assets.\"");
         return false;
     }
     parent->GetAssetNode().AttachAssetChild(&childNode);
@@ -211,7 +211,7 @@ void CLibrary::CloneChildren(VAsset* source, VAsset* target)
 void CLibrary::CacheBuffer(const RefHolder<IAssetComponent>& handle, const Guid& dataId)
 {
     if (cache_.count(dataId) != 0) {
-        QVLogMessage(1, kSource, 182, QVLOG_LIBRARY,
+        QVLogMessage(1, kLibrarySource, 182, QVLOG_LIBRARY,
                      u"\"LIBRARY: CacheBuffer: A buffer with the specified GUID already exists.\"");
         return;
     }
@@ -333,7 +333,7 @@ void CLibrary::AddSharedBuffer(const Guid& dataId, InputStream* stream, uint32_t
                                const WideString& mimeType)
 {
     if (cache_.count(dataId) != 0) {
-        QVLogMessage(1, kSource, 170, QVLOG_LIBRARY,
+        QVLogMessage(1, kLibrarySource, 170, QVLOG_LIBRARY,
                      u"\"LIBRARY: AddSharedBuffer: A buffer with the specified GUID already exists.\"");
         return;
     }
@@ -344,10 +344,10 @@ void CLibrary::AddSharedBuffer(const Guid& dataId, InputStream* stream, uint32_t
     // large is stopped here.
     const uint64_t decoded = asset->GetDecodedBytes();
     if (!account_->TryCharge(decoded)) {
-        QVLogMessage(1, kSource, __LINE__, QVLOG_LIBRARY,
+        QVLogMessage(1, kLibrarySource, __LINE__, QVLOG_LIBRARY,
                      u"\"LIBRARY: AddSharedBuffer: The decoded items pass the presentation's budget of %lu bytes.\"",
                      static_cast<unsigned long>(account_->GetBudget()));
-        ThrowQVException(kSource, __LINE__, E_OUTOFMEMORY);
+        ThrowQVException(kLibrarySource, __LINE__, E_OUTOFMEMORY);
     }
     decodedBytes_ += decoded;
     asset->SetSharedBufferGuid(dataId);
@@ -361,13 +361,13 @@ HRESULT CLibrary::ReadAsset(InputStream* stream, CAsset* component, const WideSt
     if (!component)
         Raise(1045, kNullArgument);
     ProgressHolder progress;
-    ThrowIfFailed(CreateProgress(&progress.progress), kSource, 1052, MakeHResult(kReadFailed));
+    ThrowIfFailed(CreateProgress(&progress.progress), kLibrarySource, 1052, MakeHResult(kReadFailed));
     if (IsStreamedType(component->GetTypeCode()))
         return S_OK;
     IAssetCoder* coder = AssetCoder::Installed();
     const HRESULT result = coder ? coder->ReadAsset(stream, mimeType, WideString(), component, progress.progress)
                                  : E_NOTIMPL;
-    return ThrowIfFailed(result, kSource, 1062, MakeHResult(kReadFailed));
+    return ThrowIfFailed(result, kLibrarySource, 1062, MakeHResult(kReadFailed));
 }
 
 HRESULT CLibrary::WriteAsset(CAsset* component, OutputStream* stream, const WideString& mimeType)
@@ -377,12 +377,12 @@ HRESULT CLibrary::WriteAsset(CAsset* component, OutputStream* stream, const Wide
     if (!stream)
         Raise(1004, kNullArgument);
     ProgressHolder progress;
-    ThrowIfFailed(CreateProgress(&progress.progress), kSource, 1011, MakeHResult(kWriteFailed));
+    ThrowIfFailed(CreateProgress(&progress.progress), kLibrarySource, 1011, MakeHResult(kWriteFailed));
     if (IsStreamedType(component->GetTypeCode()))
         return S_OK;
     IAssetCoder* coder = AssetCoder::Installed();
     const HRESULT result = coder ? coder->WriteAsset(stream, mimeType, component, progress.progress) : E_NOTIMPL;
-    return ThrowIfFailed(result, kSource, 1019, MakeHResult(kWriteFailed));
+    return ThrowIfFailed(result, kLibrarySource, 1019, MakeHResult(kWriteFailed));
 }
 
 CAsset* CLibrary::GetInstanceComponent(const Guid& sourceId)
@@ -436,7 +436,7 @@ VAsset* CLibrary::ImportComponent(CAsset* component)
     try {
         ImportChildren(asset.get());
     } catch (const CQVExceptionClass& error) {
-        ThrowIfFailed(error.GetCode(), kSource, 908, MakeHResult(kChildImportFailed));
+        ThrowIfFailed(error.GetCode(), kLibrarySource, 908, MakeHResult(kChildImportFailed));
     }
     Guid dataId;
     component->GetSharedBufferGuid(dataId);

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"Core\\Player\\PlayerScriptThread.cpp";
+constexpr const char16_t* kPlayerScriptThreadSource = u"Core\\Player\\PlayerScriptThread.cpp";
 
 }  // namespace
 
@@ -18,5 +18,5 @@ void PlayerScriptThread::RunOnOwnerThread(const std::function<void()>& task)
     // Asked on the world thread, the world belongs to a thread that has
     // gone: nothing of it may be touched here.
     if (IsWorldThread() || !hooks_.callOnControlThread(task, waitMs_))
-        QVLogMessage(1, kSource, 22, QVLOG_SCRIPT, u"\"SCRIPT: A call into a script world did not run.\"");
+        QVLogMessage(1, kPlayerScriptThreadSource, 22, QVLOG_SCRIPT, u"\"SCRIPT: A call into a script world did not run.\"");
 }

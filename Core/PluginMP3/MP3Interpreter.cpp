@@ -4,11 +4,11 @@
 #include "Core/Utility/ComponentTypeCode.h"
 
 namespace {
-MediaInterpreter::ExtensionList g_extensions;
+MediaInterpreter::ExtensionList g_mp3Extensions;
 } // namespace
 
 MP3Interpreter::MP3Interpreter()
-    : MediaInterpreter(u"Core\\PluginMP3\\MP3Interpreter", MakeHResult(0x80044970u), kTypeMusic, g_extensions,
+    : MediaInterpreter(u"Core\\PluginMP3\\MP3Interpreter", MakeHResult(0x80044970u), kTypeMusic, g_mp3Extensions,
                        {u"MP3", u"MP2"})
 {
 }

@@ -5,7 +5,7 @@
 #include "IO/InputStream.h"
 
 namespace {
-constexpr char16_t kSource[] = u"Core\\PluginQVA\\QVADecoder";
+constexpr char16_t kQVADecoderSource[] = u"Core\\PluginQVA\\QVADecoder";
 
 void ReadValues(InputStream& stream, KeyRecord& record, int count)
 {
@@ -34,7 +34,7 @@ HRESULT QVADecoder::ReadKeys(InputStream& stream, KeyList& list)
         for (uint32_t i = 0; i < static_cast<uint32_t>(count); ++i) {
             ChunkHeader header;
             if (ReadChunkHeader(stream, header) != S_OK)
-                ThrowQVException(kSource, __LINE__, QVAError::kKeys);
+                ThrowQVException(kQVADecoderSource, __LINE__, QVAError::kKeys);
             KeyRecord record;
             if (header.tag == kTagValueKey) {
                 ReadValueKey(stream, record);
@@ -42,14 +42,14 @@ HRESULT QVADecoder::ReadKeys(InputStream& stream, KeyList& list)
                 ReadBezierKey(stream, record);
             } else {
                 if (SkipChunk(stream, header.length) != S_OK)
-                    ThrowQVException(kSource, __LINE__, QVAError::kKeys);
+                    ThrowQVException(kQVADecoderSource, __LINE__, QVAError::kKeys);
                 continue;
             }
             record.length = header.length;
             list.keys.push_back(std::move(record));
         }
     } catch (...) {
-        ThrowQVException(kSource, __LINE__, QVAError::kKeys);
+        ThrowQVException(kQVADecoderSource, __LINE__, QVAError::kKeys);
     }
     return S_OK;
 }

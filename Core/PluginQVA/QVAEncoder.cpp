@@ -5,7 +5,7 @@
 #include "IO/OutputStream.h"
 
 namespace {
-constexpr char16_t kSource[] = u"Core\\PluginQVA\\QVAEncoder";
+constexpr char16_t kQVAEncoderSource[] = u"Core\\PluginQVA\\QVAEncoder";
 } // namespace
 
 HRESULT QVAEncoder::WriteTrack(OutputStream& stream, const TrackRecord& record)
@@ -20,7 +20,7 @@ HRESULT QVAEncoder::WriteTrack(OutputStream& stream, const TrackRecord& record)
         WriteTrackEnd(stream);
         WriteEndChunk(stream);
     } catch (...) {
-        ThrowQVException(kSource, __LINE__, QVAError::kEncoder);
+        ThrowQVException(kQVAEncoderSource, __LINE__, QVAError::kEncoder);
     }
     return S_OK;
 }

@@ -9,7 +9,7 @@
 #include "IO/OutputStream.h"
 
 namespace {
-constexpr char16_t kSource[] = u"Core\\PluginQVA\\QVAInterpreter";
+constexpr char16_t kQVAInterpreterSource[] = u"Core\\PluginQVA\\QVAInterpreter";
 constexpr uint32_t kWrittenFlags = 2;
 constexpr uint32_t kWrittenRevision = 2;
 constexpr uint32_t kFirstUnreadableRevision = 3;
@@ -17,25 +17,25 @@ constexpr uint32_t kFirstUnreadableRevision = 3;
 void Check(HRESULT result, int32_t line)
 {
     if (result < 0)
-        ThrowQVException(kSource, line, QVAError::kBadRecord);
+        ThrowQVException(kQVAInterpreterSource, line, QVAError::kBadRecord);
 }
 
 void Require(bool condition, int32_t line)
 {
     if (!condition)
-        ThrowQVException(kSource, line, QVAError::kBadRecord);
+        ThrowQVException(kQVAInterpreterSource, line, QVAError::kBadRecord);
 }
 } // namespace
 
-QVAInterpreter::QVAInterpreter() : QVInterpreter(kSource, QVAError::kNullArgument, kTypeAnimationTrack) {}
+QVAInterpreter::QVAInterpreter() : QVInterpreter(kQVAInterpreterSource, QVAError::kNullArgument, kTypeAnimationTrack) {}
 
 HRESULT QVAInterpreter::Read(InputStream* input, const char16_t*, const char16_t*, CComponentAdapter* adapter,
                              Progress*)
 {
     auto* track = dynamic_cast<CAnimationTrackAdapter*>(adapter);
     if (!input || !track)
-        ThrowQVException(kSource, __LINE__, QVAError::kNullArgument);
-    ThrowIfFailed(ReadRecords(*input, *track), kSource, __LINE__, QVAError::kRead);
+        ThrowQVException(kQVAInterpreterSource, __LINE__, QVAError::kNullArgument);
+    ThrowIfFailed(ReadRecords(*input, *track), kQVAInterpreterSource, __LINE__, QVAError::kRead);
     return S_OK;
 }
 
@@ -113,19 +113,19 @@ HRESULT QVAInterpreter::Write(OutputStream* output, const char16_t*, CComponentA
 {
     auto* track = dynamic_cast<CAnimationTrackAdapter*>(adapter);
     if (!output || !track)
-        ThrowQVException(kSource, __LINE__, QVAError::kNullArgument);
+        ThrowQVException(kQVAInterpreterSource, __LINE__, QVAError::kNullArgument);
     CKeyCurve* curve = track->GetKeyCurve();
     if (!curve)
-        ThrowQVException(kSource, __LINE__, QVAError::kWrite);
+        ThrowQVException(kQVAInterpreterSource, __LINE__, QVAError::kWrite);
     const std::unique_ptr<TrackRecord> record = MakeTrackRecord(curve);
-    ThrowIfFailed(encoder_.WriteTrack(*output, *record), kSource, __LINE__, QVAError::kWrite);
+    ThrowIfFailed(encoder_.WriteTrack(*output, *record), kQVAInterpreterSource, __LINE__, QVAError::kWrite);
     return S_OK;
 }
 
 std::unique_ptr<TrackRecord> QVAInterpreter::MakeTrackRecord(CKeyCurve* curve)
 {
     if (!curve)
-        ThrowQVException(kSource, __LINE__, QVAError::kNullArgument);
+        ThrowQVException(kQVAInterpreterSource, __LINE__, QVAError::kNullArgument);
     auto record = std::make_unique<TrackRecord>();
     record->header.flags.value = kWrittenFlags;
     record->header.fileType.value = kChunkFileAnimationTrack;

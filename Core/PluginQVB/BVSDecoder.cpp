@@ -20,7 +20,7 @@
 #include <vector>
 
 namespace {
-constexpr char16_t kSource[] = u"Core\\PluginQVB\\BVSDecoder";
+constexpr char16_t kBVSDecoderSource[] = u"Core\\PluginQVB\\BVSDecoder";
 constexpr int32_t kReadStep = 1024;
 // Pieces handed to expat at once; even, so no UTF-16 unit is split.
 constexpr size_t kParsePiece = size_t{1} << 30;
@@ -38,7 +38,7 @@ WideString FromUtf8(const char* text, size_t length)
 {
     std::u16string wide;
     if (!TryUtf8ToUtf16(std::string_view(text, length), wide))
-        ThrowQVException(kSource, __LINE__, BVSError::kRead);
+        ThrowQVException(kBVSDecoderSource, __LINE__, BVSError::kRead);
     WideString result;
     result.Append(wide.data(), static_cast<int32_t>(wide.size()));
     return result;
@@ -61,7 +61,7 @@ HRESULT BVSDecoder::Initialize(ServiceProvider* provider)
     if (provider)
         provider->GetService(kServicePublishableFactory, &service);
     if (!service)
-        ThrowQVException(kSource, __LINE__, BVSError::kNullArgument);
+        ThrowQVException(kBVSDecoderSource, __LINE__, BVSError::kNullArgument);
     provider_ = provider;
     publishableFactory_ = static_cast<PublishableFactory*>(service);
     return S_OK;
@@ -102,13 +102,13 @@ int32_t BVSDecoder::Identify(const uint8_t* bytes, size_t size)
 HRESULT BVSDecoder::ReadAll(Stream* stream, char** buffer, int32_t* size)
 {
     if (!buffer || !stream)
-        ThrowQVException(kSource, __LINE__, BVSError::kNullArgument);
+        ThrowQVException(kBVSDecoderSource, __LINE__, BVSError::kNullArgument);
     std::vector<char> data;
     try {
         for (;;) {
             const size_t used = data.size();
             if (used + kReadStep + 1 > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-                ThrowQVException(kSource, __LINE__, BVSError::kRead);
+                ThrowQVException(kBVSDecoderSource, __LINE__, BVSError::kRead);
             data.resize(used + kReadStep);
             int32_t read = 0;
             try {
@@ -120,7 +120,7 @@ HRESULT BVSDecoder::ReadAll(Stream* stream, char** buffer, int32_t* size)
                 break;
             }
             if (read < 0 || read > kReadStep)
-                ThrowQVException(kSource, __LINE__, BVSError::kRead);
+                ThrowQVException(kBVSDecoderSource, __LINE__, BVSError::kRead);
             data.resize(used + static_cast<size_t>(read));
             if (read == 0)
                 break;
@@ -128,7 +128,7 @@ HRESULT BVSDecoder::ReadAll(Stream* stream, char** buffer, int32_t* size)
     } catch (const CQVExceptionClass&) {
         throw;
     } catch (...) {
-        ThrowQVException(kSource, __LINE__, BVSError::kRead);
+        ThrowQVException(kBVSDecoderSource, __LINE__, BVSError::kRead);
     }
     auto* block = new char[data.size() + 1];
     std::memcpy(block, data.data(), data.size());
@@ -145,7 +145,7 @@ HRESULT BVSDecoder::Parse(const WideString& text, BehaviorDescription& descripti
     // The text is little-endian UTF-16 in memory.
     parser_ = XML_ParserCreate("UTF-16LE");
     if (!parser_)
-        ThrowQVException(kSource, __LINE__, E_OUTOFMEMORY);
+        ThrowQVException(kBVSDecoderSource, __LINE__, E_OUTOFMEMORY);
     XML_SetHashSalt(parser_, ExpatHashSalt());
     XML_SetUserData(parser_, this);
     XML_SetStartElementHandler(parser_, &BVSDecoder::OnStartElement);
@@ -171,9 +171,9 @@ HRESULT BVSDecoder::Parse(const WideString& text, BehaviorDescription& descripti
     if (status != XML_STATUS_OK) {
         const std::string message = "Parse error at line " + std::to_string(XML_GetCurrentLineNumber(parser_)) +
                                     ":\n" + XML_ErrorString(XML_GetErrorCode(parser_)) + "\n";
-        QVLogMessage(1, kSource, __LINE__, QVLOG_BVS, u"\"%s\"", message);
+        QVLogMessage(1, kBVSDecoderSource, __LINE__, QVLOG_BVS, u"\"%s\"", message);
         Reset();
-        ThrowIfFailed(E_FAIL, kSource, __LINE__, BVSError::kParse);
+        ThrowIfFailed(E_FAIL, kBVSDecoderSource, __LINE__, BVSError::kParse);
     }
     description.name = name_;
     description.version = version_;
@@ -259,7 +259,7 @@ void BVSDecoder::ReadParam(const char** attributes)
     const auto required = [&](const char* key) -> const WideString& {
         const auto found = values.find(key);
         if (found == values.end())
-            ThrowQVException(kSource, __LINE__, BVSError::kRead);
+            ThrowQVException(kBVSDecoderSource, __LINE__, BVSError::kRead);
         return found->second;
     };
     const auto optional = [&](const char* key, const char16_t* fallback) {

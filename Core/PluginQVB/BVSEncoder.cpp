@@ -9,7 +9,7 @@
 #include <string>
 
 namespace {
-constexpr char16_t kSource[] = u"Core\\PluginQVB\\BVSEncoder";
+constexpr char16_t kBVSEncoderSource[] = u"Core\\PluginQVB\\BVSEncoder";
 constexpr char16_t kWarning[] =
     u"<!--  WARNING: Take care when editing the XML parameters of this script. If the XML has an error, your "
     u"behavior will not import into Tuvik Studio -->";
@@ -24,7 +24,7 @@ void RequireCarried(const WideString& text)
 {
     for (const char16_t c : text.View())
         if (!IsCarried(c))
-            ThrowQVException(kSource, __LINE__, BVSError::kBuild);
+            ThrowQVException(kBVSEncoderSource, __LINE__, BVSError::kBuild);
 }
 
 WideString FloatText(float value)
@@ -53,7 +53,7 @@ HRESULT BVSEncoder::Initialize(ServiceProvider* provider)
         provider->GetService(kServiceComponentFactory, &components);
     }
     if (!publishables || !components)
-        ThrowQVException(kSource, __LINE__, BVSError::kNullArgument);
+        ThrowQVException(kBVSEncoderSource, __LINE__, BVSError::kNullArgument);
     provider_ = provider;
     publishableFactory_ = static_cast<PublishableFactory*>(publishables);
     componentFactory_ = static_cast<CComponentFactory*>(components);
@@ -71,7 +71,7 @@ HRESULT BVSEncoder::Uninitialize()
 HRESULT BVSEncoder::WriteBytes(OutputSink* stream, const void* data, int32_t count)
 {
     if (!data || !stream)
-        ThrowQVException(kSource, __LINE__, BVSError::kWrite);
+        ThrowQVException(kBVSEncoderSource, __LINE__, BVSError::kWrite);
     if (count <= 0)
         return BVSError::kWrite;
     return stream->Write(data, count) < count ? BVSError::kWrite : S_OK;
@@ -98,14 +98,14 @@ HRESULT BVSEncoder::Encode(OutputSink* stream, const BehaviorDescription& descri
     WideString text;
     BuildXml(description, text);
     if (WriteText(stream, text) != S_OK)
-        ThrowQVException(kSource, __LINE__, BVSError::kWrite);
+        ThrowQVException(kBVSEncoderSource, __LINE__, BVSError::kWrite);
     return S_OK;
 }
 
 void BVSEncoder::WriteIndent(WideString& text, int32_t count)
 {
     if (count < 0)
-        ThrowQVException(kSource, __LINE__, BVSError::kIndent);
+        ThrowQVException(kBVSEncoderSource, __LINE__, BVSError::kIndent);
     for (int32_t i = 0; i < count; ++i)
         text += u"\t";
 }

@@ -11,12 +11,12 @@
 #include <vector>
 
 namespace {
-constexpr char16_t kSource[] = u"Core\\PluginQVB\\QVBDecoder";
+constexpr char16_t kQVBDecoderSource[] = u"Core\\PluginQVB\\QVBDecoder";
 constexpr int32_t kReadPiece = 1024;
 
 [[noreturn]] void Raise(int32_t line, HRESULT code)
 {
-    ThrowQVException(kSource, line, code);
+    ThrowQVException(kQVBDecoderSource, line, code);
 }
 
 void ExpectTag(ChunkDecoder& decoder, InputStream& stream, uint16_t tag)
@@ -42,12 +42,6 @@ bool ReadRest(InputStream& stream, std::vector<uint8_t>& bytes, size_t cap)
     }
 }
 
-uint32_t ReadU32(InputStream& stream)
-{
-    int32_t value = 0;
-    stream.ReadInt(&value);
-    return static_cast<uint32_t>(value);
-}
 } // namespace
 
 void QVBDecoder::ReadFileHeader(InputStream& stream, ValueChunk& flags)

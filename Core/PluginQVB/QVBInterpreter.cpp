@@ -17,13 +17,13 @@
 #include <limits>
 
 namespace {
-constexpr char16_t kSource[] = u"Core\\PluginQVB\\QVBInterpreter";
+constexpr char16_t kQVBInterpreterSource[] = u"Core\\PluginQVB\\QVBInterpreter";
 constexpr uint32_t kWrittenFlags = 2;
 constexpr uint32_t kWrittenRevision = 2;
 
 } // namespace
 
-QVBInterpreter::QVBInterpreter() : QVInterpreter(kSource, BVSError::kNullArgument, kTypeBehavior) {}
+QVBInterpreter::QVBInterpreter() : QVInterpreter(kQVBInterpreterSource, BVSError::kNullArgument, kTypeBehavior) {}
 
 QVBInterpreter::~QVBInterpreter()
 {
@@ -60,16 +60,16 @@ HRESULT QVBInterpreter::Read(InputStream* input, const char16_t*, const char16_t
 {
     auto* behavior = dynamic_cast<CBehaviorAdapter*>(adapter);
     if (!input || !behavior)
-        ThrowQVException(kSource, __LINE__, BVSError::kNullArgument);
+        ThrowQVException(kQVBInterpreterSource, __LINE__, BVSError::kNullArgument);
     if (!decoder_)
-        ThrowQVException(kSource, __LINE__, BVSError::kWrite);
+        ThrowQVException(kQVBInterpreterSource, __LINE__, BVSError::kWrite);
     HRESULT result = S_OK;
     try {
         ReadInto(*input, *behavior);
     } catch (...) {
         result = BVSError::kDecode;
     }
-    ThrowIfFailed(result, kSource, __LINE__, BVSError::kRead);
+    ThrowIfFailed(result, kQVBInterpreterSource, __LINE__, BVSError::kRead);
     return S_OK;
 }
 
@@ -89,7 +89,7 @@ HRESULT QVBInterpreter::Write(OutputStream* output, const char16_t*, CComponentA
 {
     auto* behavior = dynamic_cast<CBehaviorAdapter*>(adapter);
     if (!output || !behavior)
-        ThrowQVException(kSource, __LINE__, BVSError::kWrite);
+        ThrowQVException(kQVBInterpreterSource, __LINE__, BVSError::kWrite);
     HRESULT result = S_OK;
     try {
         WriteFrom(*output, *behavior);
@@ -98,7 +98,7 @@ HRESULT QVBInterpreter::Write(OutputStream* output, const char16_t*, CComponentA
     } catch (...) {
         result = E_FAIL;
     }
-    ThrowIfFailed(result, kSource, __LINE__, BVSError::kWriteFailed);
+    ThrowIfFailed(result, kQVBInterpreterSource, __LINE__, BVSError::kWriteFailed);
     return S_OK;
 }
 
@@ -134,10 +134,10 @@ void QVBInterpreter::WriteFrom(OutputStream& output, CBehaviorAdapter& adapter)
     (encoder_ ? *encoder_ : unready).BuildXml(Describe(adapter), xml);
     std::string text;
     if (!ScriptCompression::Narrow(xml, text))
-        ThrowQVException(kSource, __LINE__, BVSError::kWrite);
+        ThrowQVException(kQVBInterpreterSource, __LINE__, BVSError::kWrite);
     std::vector<uint8_t> compressed;
     if (!ScriptCompression::Compress(text, compressed))
-        ThrowQVException(kSource, __LINE__, BVSError::kWrite);
+        ThrowQVException(kQVBInterpreterSource, __LINE__, BVSError::kWrite);
     WriteScriptChunk(output, compressed, static_cast<uint32_t>(text.size()));
     chunks.WriteChunkHeader(output, ChunkHeader{kChunkEndOfScript, 0});
 }
@@ -146,9 +146,9 @@ void QVBInterpreter::WriteScriptChunk(OutputStream& output, const std::vector<ui
                                       uint32_t textLength)
 {
     if (!encoder_ || compressed.empty())
-        ThrowQVException(kSource, __LINE__, BVSError::kWrite);
+        ThrowQVException(kQVBInterpreterSource, __LINE__, BVSError::kWrite);
     if (compressed.size() > std::numeric_limits<int32_t>::max() - kScriptPrefixBytes)
-        ThrowQVException(kSource, __LINE__, BVSError::kCompress);
+        ThrowQVException(kQVBInterpreterSource, __LINE__, BVSError::kCompress);
     ChunkEncoder chunks;
     chunks.WriteChunkHeader(output,
                             ChunkHeader{kTagScript, static_cast<uint32_t>(compressed.size()) + kScriptPrefixBytes});
@@ -157,5 +157,5 @@ void QVBInterpreter::WriteScriptChunk(OutputStream& output, const std::vector<ui
     output.WriteInt(0);
     output.WriteInt(static_cast<int32_t>(textLength));
     if (encoder_->WriteBytes(&output, compressed.data(), static_cast<int32_t>(compressed.size())) != S_OK)
-        ThrowQVException(kSource, __LINE__, BVSError::kCompress);
+        ThrowQVException(kQVBInterpreterSource, __LINE__, BVSError::kCompress);
 }

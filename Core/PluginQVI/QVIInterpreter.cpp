@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\PluginQVI\\QVIInterpreter";
+constexpr const char16_t* kQVIInterpreterSource = u"Core\\PluginQVI\\QVIInterpreter";
 constexpr HRESULT kNullArgument = MakeHResult(0x80044876u);
 constexpr HRESULT kReadFailed = MakeHResult(0x80044877u);
 constexpr HRESULT kWriterFailed = MakeHResult(0x80044878u);
@@ -39,14 +39,8 @@ constexpr uint32_t kRevision = 2;
 constexpr uint32_t kLegacyFlag = 0x1;
 constexpr const char16_t* kPresentationImage = u"image/x-qv-image-qx";
 
-[[noreturn]] void RaiseCode(int32_t line, HRESULT code) { ThrowQVException(kSource, line, code); }
+[[noreturn]] void RaiseCode(int32_t line, HRESULT code) { ThrowQVException(kQVIInterpreterSource, line, code); }
 
-uint32_t ReadU32(InputStream& input)
-{
-    int32_t value = 0;
-    input.ReadInt(&value);
-    return static_cast<uint32_t>(value);
-}
 
 // The next record must carry `tag` with a payload of `length` bytes.
 void ExpectRecord(InputStream& input, uint16_t tag, uint32_t length, int32_t line, HRESULT code)
@@ -72,7 +66,7 @@ CImageAdapter& ImageAdapterOf(CComponentAdapter* adapter, int32_t line)
 }
 } // namespace
 
-QVIInterpreter::QVIInterpreter() : QVInterpreter(kSource, kNullArgument, kTypeImage) {}
+QVIInterpreter::QVIInterpreter() : QVInterpreter(kQVIInterpreterSource, kNullArgument, kTypeImage) {}
 
 uint32_t QVIInterpreter::ReadHeader(InputStream& input, uint32_t& flags)
 {
@@ -117,13 +111,13 @@ HRESULT QVIInterpreter::Read(InputStream* input, const char16_t*, const char16_t
             ExpectRecord(*input, kEncodingTag, kChunkCapValue, __LINE__, kBadRecord);
             const uint32_t encoding = ReadU32(*input);
             if (encoding == kEncodingPixels)
-                ThrowIfFailed(ReadPixels(*input, image), kSource, __LINE__, kBadRecord);
+                ThrowIfFailed(ReadPixels(*input, image), kQVIInterpreterSource, __LINE__, kBadRecord);
             else if (encoding == kEncodingStoredImage)
                 ReadStoredImage(*input, image);
             else
                 RaiseCode(__LINE__, kReadFailed);
         } else {
-            ThrowIfFailed(ReadLegacy(*input, image, flags), kSource, __LINE__, kBadRecord);
+            ThrowIfFailed(ReadLegacy(*input, image, flags), kQVIInterpreterSource, __LINE__, kBadRecord);
         }
     } catch (...) {
         RaiseCode(__LINE__, kReadFailed);
@@ -231,7 +225,7 @@ HRESULT QVIInterpreter::Write(OutputStream* output, const char16_t* mimeType, CC
         ChunkEncoder().WriteFileHeader(*output, header);
         const bool presentation = mimeType && WideString(mimeType).Equals(WideString(kPresentationImage), true);
         const HRESULT result = presentation ? WriteStoredImage(*output, image) : WritePixels(*output, image);
-        ThrowIfFailed(result, kSource, __LINE__, kWriterFailed);
+        ThrowIfFailed(result, kQVIInterpreterSource, __LINE__, kWriterFailed);
     } catch (...) {
         RaiseCode(__LINE__, kWriteFailed);
     }

@@ -6,13 +6,13 @@
 #include <algorithm>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\PluginQVM\\InflatingReader";
+constexpr const char16_t* kInflatingReaderSource = u"Core\\PluginQVM\\InflatingReader";
 constexpr uint32_t kPieceBytes = 64u << 10;
 // Output is asked for in one call where it can be: zlib copies only the
 // last call's output into its window.
 constexpr size_t kLargestOutput = 1u << 30;
 
-[[noreturn]] void Fail(int32_t line) { ThrowQVException(kSource, line, E_FAIL); }
+[[noreturn]] void Fail(int32_t line) { ThrowQVException(kInflatingReaderSource, line, E_FAIL); }
 } // namespace
 
 InflatingReader::InflatingReader(InputStream& input, uint64_t compressedBytes, uint64_t inflatedLimit)

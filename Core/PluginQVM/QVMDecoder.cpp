@@ -7,15 +7,9 @@
 #include <algorithm>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\PluginQVM\\QVMDecoder";
+constexpr const char16_t* kQVMDecoderSource = u"Core\\PluginQVM\\QVMDecoder";
 constexpr HRESULT kDecoderFailure = MakeHResult(0x800448A9u);
 
-uint32_t ReadU32(InputStream& stream)
-{
-    int32_t value = 0;
-    stream.ReadInt(&value);
-    return static_cast<uint32_t>(value);
-}
 
 float ReadF32(InputStream& stream)
 {
@@ -61,7 +55,7 @@ HRESULT QVMDecoder::ReadParameterBlock(InputStream& stream, ParameterBlockChunk&
 {
     chunk.blockSize = ReadU32(stream);
     if (!Fits(stream, chunk.blockSize, 1))
-        ThrowQVException(kSource, __LINE__, kDecoderFailure);
+        ThrowQVException(kQVMDecoderSource, __LINE__, kDecoderFailure);
     chunk.block.assign(chunk.blockSize, 0);
     if (chunk.blockSize > 0)
         stream.Read(chunk.block.data(), static_cast<int32_t>(chunk.blockSize));
@@ -80,7 +74,7 @@ HRESULT QVMDecoder::ReadVertices(InputStream& stream, VertexLists& lists)
                                !(flags & kQvmVertexTexCoordExcluded);
         const uint64_t vertexBytes = 12 + (normals ? 12 : 0) + (texCoords ? 8 : 0);
         if (!Fits(stream, count, vertexBytes))
-            ThrowQVException(kSource, __LINE__, kDecoderFailure);
+            ThrowQVException(kQVMDecoderSource, __LINE__, kDecoderFailure);
         for (uint32_t i = 0; i < count; ++i) {
             lists.positions.push_back(ReadVector(stream));
             if (normals)
@@ -92,7 +86,7 @@ HRESULT QVMDecoder::ReadVertices(InputStream& stream, VertexLists& lists)
             }
         }
     } catch (...) {
-        ThrowQVException(kSource, __LINE__, kDecoderFailure);
+        ThrowQVException(kQVMDecoderSource, __LINE__, kDecoderFailure);
     }
     return S_OK;
 }

@@ -17,9 +17,9 @@
 #include <new>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\PluginQVM\\QVMInterpreter";
+constexpr const char16_t* kQVMInterpreterSource = u"Core\\PluginQVM\\QVMInterpreter";
 constexpr HRESULT kNullArgument = MakeHResult(0x800448A8u);
-constexpr HRESULT kWriteFailure = MakeHResult(0x800448AAu);
+constexpr HRESULT kMeshWriteFailure = MakeHResult(0x800448AAu);
 constexpr HRESULT kRecordNotAllocated = MakeHResult(0x800448ABu);
 constexpr HRESULT kHeaderFailure = MakeHResult(0x800448B0u);
 constexpr HRESULT kPrimitiveFailure = MakeHResult(0x800448B1u);
@@ -32,15 +32,9 @@ constexpr double kNewestFloatRevision = 1.11;
 void RaiseIfFailed(HRESULT result, int32_t line, HRESULT code)
 {
     if (result < 0)
-        ThrowQVException(kSource, line, code);
+        ThrowQVException(kQVMInterpreterSource, line, code);
 }
 
-uint32_t ReadU32(InputStream& input)
-{
-    int32_t value = 0;
-    input.ReadInt(&value);
-    return static_cast<uint32_t>(value);
-}
 
 // The arrays a mesh file hands the model, checked before the model takes
 // any: every index names a vertex and every subset lies within the
@@ -60,7 +54,7 @@ void CheckSubsets(size_t triangleCount, const SubsetList& subsets)
     for (const SubsetRange& range : subsets.subsets)
         if (static_cast<uint64_t>(range.firstTriangle) + range.triangleCount > triangleCount ||
             range.triangleCount > 0x7FFFFFFFu / 3)
-            ThrowQVException(kSource, __LINE__, kMeshFailure);
+            ThrowQVException(kQVMInterpreterSource, __LINE__, kMeshFailure);
 }
 
 void CheckMesh(const MeshInput& mesh, const SubsetList& subsets)
@@ -68,7 +62,7 @@ void CheckMesh(const MeshInput& mesh, const SubsetList& subsets)
     const size_t vertices = mesh.VertexCount();
     for (size_t i = 0; i < 3 * mesh.triangleCount; ++i)
         if (mesh.indices[i] >= vertices)
-            ThrowQVException(kSource, __LINE__, kMeshFailure);
+            ThrowQVException(kQVMInterpreterSource, __LINE__, kMeshFailure);
     CheckSubsets(mesh.triangleCount, subsets);
 }
 
@@ -79,7 +73,7 @@ void CheckBlockMesh(MeshArrays& mesh, const SubsetList& subsets)
     const size_t vertices = mesh.vertices.size();
     for (uint16_t index : mesh.indices)
         if (index >= vertices)
-            ThrowQVException(kSource, __LINE__, kMeshFailure);
+            ThrowQVException(kQVMInterpreterSource, __LINE__, kMeshFailure);
     CheckSubsets(mesh.indices.size() / 3, subsets);
 }
 
@@ -95,7 +89,7 @@ MeshArrays FromStoredBlock(const std::vector<uint8_t>& block)
 MeshInput FromLists(const VertexLists& lists, const IndexChunk& indices, int32_t indexCountFlag)
 {
     if (lists.positions.empty())
-        ThrowQVException(kSource, __LINE__, kNoPositions);
+        ThrowQVException(kQVMInterpreterSource, __LINE__, kNoPositions);
     MeshInput mesh;
     try {
         for (const Vector3& p : lists.positions)
@@ -107,7 +101,7 @@ MeshInput FromLists(const VertexLists& lists, const IndexChunk& indices, int32_t
             for (const Vector2& t : lists.texCoords)
                 mesh.texCoords.insert(mesh.texCoords.end(), {t.x, t.y});
     } catch (const std::bad_alloc&) {
-        ThrowQVException(kSource, __LINE__, kNoPositions);
+        ThrowQVException(kQVMInterpreterSource, __LINE__, kNoPositions);
     }
     mesh.indices = indices.indices;
     if (indices.count > 0)
@@ -170,7 +164,7 @@ void HandOver(const MeshInput& mesh, CModelAdapter& adapter)
 }
 } // namespace
 
-QVMInterpreter::QVMInterpreter() : QVInterpreter(kSource, kNullArgument, kTypeModel) {}
+QVMInterpreter::QVMInterpreter() : QVInterpreter(kQVMInterpreterSource, kNullArgument, kTypeModel) {}
 
 HRESULT QVMInterpreter::Read(InputStream* input, const char16_t*, const char16_t*, CComponentAdapter* adapter,
                              Progress*)
@@ -192,7 +186,7 @@ HRESULT QVMInterpreter::Read(InputStream* input, const char16_t*, const char16_t
             SignatureChunk signature;
             RaiseIfFailed(decoder_.ReadSignature(*input, signature), __LINE__, kHeaderFailure);
             if (!signature.text.Equals(ChunkFileSignature(), true))
-                ThrowQVException(kSource, __LINE__, kHeaderFailure);
+                ThrowQVException(kQVMInterpreterSource, __LINE__, kHeaderFailure);
             break;
         }
         case kChunkFlags: {
@@ -206,7 +200,7 @@ HRESULT QVMInterpreter::Read(InputStream* input, const char16_t*, const char16_t
             ValueChunk chunk;
             RaiseIfFailed(decoder_.ReadFileType(*input, chunk), __LINE__, kHeaderFailure);
             if (chunk.value != kChunkFileModel)
-                ThrowQVException(kSource, __LINE__, kHeaderFailure);
+                ThrowQVException(kQVMInterpreterSource, __LINE__, kHeaderFailure);
             break;
         }
         case kChunkRevision:
@@ -220,7 +214,7 @@ HRESULT QVMInterpreter::Read(InputStream* input, const char16_t*, const char16_t
             else if (chunk.value & kQvmMeshBits)
                 ReadMesh(*input, *model);
             else
-                ThrowQVException(kSource, __LINE__, kHeaderFailure);
+                ThrowQVException(kQVMInterpreterSource, __LINE__, kHeaderFailure);
             break;
         }
         default:
@@ -237,7 +231,7 @@ void QVMInterpreter::ReadRevisionRecord(InputStream& input, uint32_t flags)
         ValueChunk chunk;
         RaiseIfFailed(decoder_.ReadRevision(input, chunk), __LINE__, kHeaderFailure);
         if (chunk.value > kNewestRevision)
-            ThrowQVException(kSource, __LINE__, kHeaderFailure);
+            ThrowQVException(kQVMInterpreterSource, __LINE__, kHeaderFailure);
         revision_ = static_cast<int32_t>(chunk.value);
         return;
     }
@@ -245,7 +239,7 @@ void QVMInterpreter::ReadRevisionRecord(InputStream& input, uint32_t flags)
     input.ReadFloat(&revision);
     // A NaN fails the comparison as well.
     if (!(static_cast<double>(revision) <= kNewestFloatRevision))
-        ThrowQVException(kSource, __LINE__, kHeaderFailure);
+        ThrowQVException(kQVMInterpreterSource, __LINE__, kHeaderFailure);
     revision_ = 2;
 }
 
@@ -286,7 +280,7 @@ void QVMInterpreter::ReadPrimitive(uint32_t kind, InputStream& input, CModelAdap
 void QVMInterpreter::BuildPrimitive(uint32_t kind, int32_t first, int32_t second, CModelAdapter& adapter)
 {
     if (kind == kQvmRefusedPrimitive)
-        ThrowQVException(kSource, __LINE__, E_FAIL);
+        ThrowQVException(kQVMInterpreterSource, __LINE__, E_FAIL);
     std::unique_ptr<CModel> primitive(NewPrimitiveModel(PrimitiveKindOfCode(static_cast<int32_t>(kind))));
     if (!primitive)
         return;
@@ -347,7 +341,7 @@ void QVMInterpreter::ReadMesh(InputStream& input, CModelAdapter& adapter)
         AddSubsets(subsets, adapter);
         adapter.Commit();
     } catch (...) {
-        ThrowQVException(kSource, __LINE__, kMeshFailure);
+        ThrowQVException(kQVMInterpreterSource, __LINE__, kMeshFailure);
     }
 }
 
@@ -366,7 +360,7 @@ std::unique_ptr<PrimitiveModelRecord> QVMInterpreter::MakePrimitiveRecord(int32_
         if (block && size > 0)
             record->parameterBlock.block.assign(block, block + size);
     } catch (const std::bad_alloc&) {
-        ThrowQVException(kSource, __LINE__, kRecordNotAllocated);
+        ThrowQVException(kQVMInterpreterSource, __LINE__, kRecordNotAllocated);
     }
     return record;
 }
@@ -385,8 +379,8 @@ HRESULT QVMInterpreter::Write(OutputStream* output, const char16_t*, CComponentA
         const std::unique_ptr<PrimitiveModelRecord> record = MakePrimitiveRecord(kind, size, block.get());
         // A primitive without its parameter block cannot be written.
         if (!record || record->parameterBlock.block.size() < kQvmParameterBlockSize)
-            ThrowQVException(kSource, __LINE__, kWriteFailure);
-        RaiseIfFailed(encoder_.WritePrimitiveModel(*output, *record), __LINE__, kWriteFailure);
+            ThrowQVException(kQVMInterpreterSource, __LINE__, kMeshWriteFailure);
+        RaiseIfFailed(encoder_.WritePrimitiveModel(*output, *record), __LINE__, kMeshWriteFailure);
         return S_OK;
     }
 
@@ -396,6 +390,6 @@ HRESULT QVMInterpreter::Write(OutputStream* output, const char16_t*, CComponentA
                                               static_cast<uint32_t>(model->GetSubsetIndexCount(i) / 3)});
     const std::vector<uint8_t> meshBlock = QVMMeshBlock::Write(model->GetMesh());
     RaiseIfFailed(encoder_.WriteMeshModel(*output, meshBlock.data(), static_cast<uint32_t>(meshBlock.size()), subsets),
-                  __LINE__, kWriteFailure);
+                  __LINE__, kMeshWriteFailure);
     return S_OK;
 }

@@ -17,9 +17,9 @@
 #include <optional>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\PluginQVM\\QVMMeshBlock";
+constexpr const char16_t* kQVMMeshBlockSource = u"Core\\PluginQVM\\QVMMeshBlock";
 
-[[noreturn]] void Fail(int32_t line) { ThrowQVException(kSource, line, E_FAIL); }
+[[noreturn]] void Fail(int32_t line) { ThrowQVException(kQVMMeshBlockSource, line, E_FAIL); }
 
 void SkipBytes(InputStream& input, uint64_t count)
 {

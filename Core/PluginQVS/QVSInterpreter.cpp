@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace {
-constexpr char16_t kSource[] = u"Core\\PluginQVS\\QVSInterpreter";
+constexpr char16_t kQVSInterpreterSource[] = u"Core\\PluginQVS\\QVSInterpreter";
 constexpr uint32_t kWrittenFlags = 2;
 constexpr uint32_t kWrittenRevision = 1;
 constexpr uint16_t kTagPcmUnused = 14100;
@@ -31,12 +31,6 @@ constexpr uint16_t kTagSoundBytes = 14301;
 constexpr uint64_t kWaveHeaderBytes = 44;
 constexpr uint64_t kMostPcmBytes = kMaxFileBlockBytes;
 
-uint32_t ReadU32(InputStream& input)
-{
-    int32_t value = 0;
-    input.ReadInt(&value);
-    return static_cast<uint32_t>(value);
-}
 
 // A count the file announces, against the bytes really left (when the
 // stream can tell) and a cap, before anything is allocated for it.
@@ -49,28 +43,28 @@ bool FitsInStream(InputStream& input, uint64_t count, uint64_t cap)
 }
 } // namespace
 
-QVSInterpreter::QVSInterpreter() : QVInterpreter(kSource, QVSError::kNullArgument, kTypeSound) {}
+QVSInterpreter::QVSInterpreter() : QVInterpreter(kQVSInterpreterSource, QVSError::kNullArgument, kTypeSound) {}
 
 HRESULT QVSInterpreter::Read(InputStream* input, const char16_t*, const char16_t*, CComponentAdapter* adapter,
                              Progress*)
 {
     auto* sound = dynamic_cast<CSoundAdapter*>(adapter);
     if (!sound)
-        ThrowQVException(kSource, __LINE__, QVSError::kNullArgument);
+        ThrowQVException(kQVSInterpreterSource, __LINE__, QVSError::kNullArgument);
     try {
         if (!input)
-            ThrowQVException(kSource, __LINE__, QVSError::kNullArgument);
+            ThrowQVException(kQVSInterpreterSource, __LINE__, QVSError::kNullArgument);
         ReadHeader(*input);
         ReadRecordHeader(*input, kTagEncoding, QVSError::kRecord, __LINE__);
         switch (ReadU32(*input)) {
         case kEncodingCompressedPcm: ReadCompressedPcm(*input, *sound); break;
         case kEncodingDropped: ReadDropped(*input); break;
         case kEncodingSoundBytes: ReadSoundBytes(*input, *sound); break;
-        default: ThrowQVException(kSource, __LINE__, QVSError::kRead);
+        default: ThrowQVException(kQVSInterpreterSource, __LINE__, QVSError::kRead);
         }
         sound->ComputeDuration();
     } catch (...) {
-        ThrowQVException(kSource, __LINE__, QVSError::kRead);
+        ThrowQVException(kQVSInterpreterSource, __LINE__, QVSError::kRead);
     }
     return S_OK;
 }
@@ -79,7 +73,7 @@ void QVSInterpreter::ReadHeader(InputStream& input)
 {
     const auto require = [](bool condition, int32_t line) {
         if (!condition)
-            ThrowQVException(kSource, line, QVSError::kHeader);
+            ThrowQVException(kQVSInterpreterSource, line, QVSError::kHeader);
     };
     ChunkHeader header;
     decoder_.ReadChunkHeader(input, header);
@@ -103,7 +97,7 @@ void QVSInterpreter::ReadHeader(InputStream& input)
 
 void QVSInterpreter::ReadCompressedPcm(InputStream& input, CSoundAdapter& adapter)
 {
-    const auto fail = [](int32_t line) { ThrowQVException(kSource, line, QVSError::kCompressedPcm); };
+    const auto fail = [](int32_t line) { ThrowQVException(kQVSInterpreterSource, line, QVSError::kCompressedPcm); };
     PcmFormat format;
     uint32_t* const values[] = {nullptr, &format.channels, &format.samplesPerSecond, &format.bitsPerSample, nullptr};
     const uint16_t tags[] = {kTagPcmUnused, kTagPcmChannels, kTagPcmRate, kTagPcmBits, kTagPcmUnusedToo};
@@ -142,7 +136,7 @@ ChunkHeader QVSInterpreter::ReadRecordHeader(InputStream& input, uint16_t tag, H
     ChunkHeader header;
     decoder_.ReadChunkHeader(input, header);
     if (header.tag != tag)
-        ThrowQVException(kSource, line, code);
+        ThrowQVException(kQVSInterpreterSource, line, code);
     return header;
 }
 
@@ -153,7 +147,7 @@ void QVSInterpreter::ReadDropped(InputStream& input)
     const ChunkHeader header = ReadRecordHeader(input, kTagDroppedBytes, QVSError::kRecord, __LINE__);
     // Read in pieces and dropped: nothing is allocated for the length.
     if (!FitsInStream(input, header.length, UINT32_MAX))
-        ThrowQVException(kSource, __LINE__, QVSError::kDroppedShort);
+        ThrowQVException(kQVSInterpreterSource, __LINE__, QVSError::kDroppedShort);
     decoder_.SkipChunk(input, header.length);
 }
 
@@ -164,12 +158,12 @@ void QVSInterpreter::ReadSoundBytes(InputStream& input, CSoundAdapter& adapter)
     ReadRecordHeader(input, kTagSoundBytes, QVSError::kHeader, __LINE__);
     const uint32_t count = ReadU32(input);
     if (!FitsInStream(input, count, kChunkCapData))
-        ThrowQVException(kSource, __LINE__, QVSError::kRecord);
+        ThrowQVException(kQVSInterpreterSource, __LINE__, QVSError::kRecord);
     std::vector<uint8_t> bytes(count);
     try {
         input.ReadFully(bytes.data(), static_cast<int32_t>(count));
     } catch (...) {
-        ThrowQVException(kSource, __LINE__, QVSError::kRecord);
+        ThrowQVException(kQVSInterpreterSource, __LINE__, QVSError::kRecord);
     }
     adapter.SetSoundData(bytes.data(), static_cast<int32_t>(count));
 }
@@ -178,7 +172,7 @@ HRESULT QVSInterpreter::Write(OutputStream* output, const char16_t*, CComponentA
 {
     auto* sound = dynamic_cast<CSoundAdapter*>(adapter);
     if (!output || !sound)
-        ThrowQVException(kSource, __LINE__, QVSError::kNullArgument);
+        ThrowQVException(kQVSInterpreterSource, __LINE__, QVSError::kNullArgument);
     try {
         ChunkFileHeader header;
         header.flags.value = kWrittenFlags;
@@ -187,7 +181,7 @@ HRESULT QVSInterpreter::Write(OutputStream* output, const char16_t*, CComponentA
         encoder_.WriteFileHeader(*output, header);
         WriteSoundBytes(*output, *sound);
     } catch (...) {
-        ThrowQVException(kSource, __LINE__, QVSError::kWrite);
+        ThrowQVException(kQVSInterpreterSource, __LINE__, QVSError::kWrite);
     }
     return S_OK;
 }
@@ -198,7 +192,7 @@ void QVSInterpreter::WriteSoundBytes(OutputStream& output, CSoundAdapter& adapte
     int32_t count = 0;
     adapter.GetSoundData(&bytes, &count);
     if (count < 0 || static_cast<uint32_t>(count) > UINT32_MAX - 4)
-        ThrowQVException(kSource, __LINE__, QVSError::kWrite);
+        ThrowQVException(kQVSInterpreterSource, __LINE__, QVSError::kWrite);
     encoder_.WriteChunkHeader(output, {kTagEncoding, 4});
     output.WriteInt(static_cast<int32_t>(kEncodingSoundBytes));
     encoder_.WriteChunkHeader(output, {kTagSoundWord, 4});

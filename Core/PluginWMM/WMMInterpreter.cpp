@@ -4,11 +4,11 @@
 #include "Core/Utility/ComponentTypeCode.h"
 
 namespace {
-MediaInterpreter::ExtensionList g_extensions;
+MediaInterpreter::ExtensionList g_wmmExtensions;
 } // namespace
 
 WMMInterpreter::WMMInterpreter()
-    : MediaInterpreter(u"PluginWMM\\WMMInterpreter", MakeHResult(0x80044DBCu), kTypeVideo, g_extensions,
+    : MediaInterpreter(u"PluginWMM\\WMMInterpreter", MakeHResult(0x80044DBCu), kTypeVideo, g_wmmExtensions,
                        {u"AVI", u"MOV", u"ASF", u"QT", u"MPE", u"MPEG", u"MPG", u"M1V", u"WMV"})
 {
 }

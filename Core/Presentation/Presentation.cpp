@@ -1,4 +1,5 @@
 #include "Core/Presentation/Presentation.h"
+#include "Core/Component/ComponentFailure.h"
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
@@ -21,8 +22,7 @@
 #include <memory>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\Presentation";
-constexpr HRESULT kComponentFailure = MakeHResult(0x800455F0u);
+constexpr const char16_t* kPresentationSource = u"Core\\Component\\Presentation";
 constexpr uint32_t kFirstRenderCode = 0x80042710;
 constexpr uint32_t kLastRenderCode = 0x80042903;
 constexpr int32_t kOnUpdate = 13;
@@ -34,7 +34,7 @@ int32_t NextPresentationId()
 }
 } // namespace
 
-void CPresentation::Raise(int32_t line) { ThrowQVException(kSource, line, kComponentFailure); }
+void CPresentation::Raise(int32_t line) { ThrowQVException(kPresentationSource, line, kComponentFailure); }
 
 Guid CPresentation::RootGuid() { return RootSceneId(); }
 
@@ -103,7 +103,7 @@ void CPresentation::ActivateScene(bool active)
 
 void CPresentation::SetInitialized(bool initialized)
 {
-    QVLogMessage(1, kSource, 266, QVLOG_PLAYER, u"\"Setting initialization to %ld\"",
+    QVLogMessage(1, kPresentationSource, 266, QVLOG_PLAYER, u"\"Setting initialization to %ld\"",
                  static_cast<int32_t>(initialized));
     initialized_ = initialized;
 }
@@ -285,7 +285,7 @@ void CPresentation::ApplyFirstFrame()
     if (!firstFrame_)
         return;
     firstFrame_ = false;
-    QVLogMessage(1, kSource, 109, QVLOG_COMPONENT, u"\"SCENE: Applying FIRST FRAME\"");
+    QVLogMessage(1, kPresentationSource, 109, QVLOG_COMPONENT, u"\"SCENE: Applying FIRST FRAME\"");
     if (VAsset* root = RootAsset())
         root->GetTimeAspect().Start();
 }
@@ -473,7 +473,7 @@ VAsset* CPresentation::AddAssetInstance(VAsset* asset)
 VAsset* CPresentation::CreateComponentInstance(uint32_t typeCode)
 {
     CAsset* created = nullptr;
-    ThrowIfFailed(CComponentFactory::Instance().Create(playerId_, id_, typeCode, &created), kSource, __LINE__,
+    ThrowIfFailed(CComponentFactory::Instance().Create(playerId_, id_, typeCode, &created), kPresentationSource, __LINE__,
                   kComponentFailure);
     RefHolder<IAssetComponent> component(created);
     std::unique_ptr<Publishable> data(PublishableFactory::Instance().CreatePublishable(typeCode));

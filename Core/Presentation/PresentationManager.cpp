@@ -21,7 +21,7 @@
 #include <vector>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\PresentationManager";
+constexpr const char16_t* kPresentationManagerSource = u"Core\\Component\\PresentationManager";
 constexpr HRESULT kNullPresentation = MakeHResult(0x800457E6u);
 constexpr HRESULT kNoPresentation = MakeHResult(0x800457E7u);
 constexpr int32_t kLeakLineLimit = 512;
@@ -67,7 +67,7 @@ int32_t CPresentationManager::RegisterPresentation(CPresentation* presentation)
     {
         std::lock_guard hold(lock_);
         if (!presentation)
-            ThrowQVException(kSource, 157, kNullPresentation);
+            ThrowQVException(kPresentationManagerSource, 157, kNullPresentation);
         if (!presentations_.emplace(presentation->GetId(), presentation).second)
             return 1;
     }
@@ -112,7 +112,7 @@ CPresentation* CPresentationManager::BeginLoad(int32_t id, const WideString& sou
 {
     CPresentation* presentation = FindPresentation(id);
     if (!presentation)
-        ThrowQVException(kSource, 309, kNoPresentation);
+        ThrowQVException(kPresentationManagerSource, 309, kNoPresentation);
     const WideString baseUrl = GetBaseUrl();
     presentation->SetSourceUrl(IsClientMode() && baseUrl.GetLength() > 0 ? baseUrl : sourceUrl);
     return presentation;
@@ -155,7 +155,7 @@ Guid* CPresentationManager::LoadFromUrl(Guid* out, int32_t id, const WideString&
         // Unknown schemes and unreadable files: the caller hears of the URL.
     }
     if (!provider)
-        ThrowQVException(kSource, 281, kCannotOpen, url);
+        ThrowQVException(kPresentationManagerSource, 281, kCannotOpen, url);
     Stream* stream = nullptr;
     try {
         stream = provider->GetInputStream();
@@ -163,7 +163,7 @@ Guid* CPresentationManager::LoadFromUrl(Guid* out, int32_t id, const WideString&
         // No stream: raised just below with the URL that did not open.
     }
     if (!stream)
-        ThrowQVException(kSource, 284, kCannotOpen, url);
+        ThrowQVException(kPresentationManagerSource, 284, kCannotOpen, url);
     InputStream input(stream);
     return ParseInto(out, id, &input, url, progressSink, keepSnapshot, guidA, guidB);
 }
@@ -194,7 +194,7 @@ void CPresentationManager::ExportPresentation(int32_t id, OutputStream* stream, 
 {
     CPresentation* presentation = FindPresentation(id);
     if (!presentation)
-        ThrowQVException(kSource, 382, kNoPresentation);
+        ThrowQVException(kPresentationManagerSource, 382, kNoPresentation);
     ExportContext context;
     context.library = presentation->GetLibrary();
     context.presentation = presentation;
@@ -213,7 +213,7 @@ void CPresentationManager::ExportToUrl(int32_t id, const WideString& url, bool i
         // No provider: raised just below.
     }
     if (!provider)
-        ThrowQVException(kSource, 355, kNullPresentation);
+        ThrowQVException(kPresentationManagerSource, 355, kNullPresentation);
     if (dynamic_cast<FileStreamProvider*>(provider.get())) {
         // Through a temporary file: a failed export must not leave a cut
         // file, nor destroy the one it would have replaced.
@@ -225,7 +225,7 @@ void CPresentationManager::ExportToUrl(int32_t id, const WideString& url, bool i
     }
     OutputSink* sink = provider->GetOutputStream();
     if (!sink)
-        ThrowQVException(kSource, 358, kNullPresentation);
+        ThrowQVException(kPresentationManagerSource, 358, kNullPresentation);
     OutputStream stream(sink);
     ExportPresentation(id, &stream, isPresentation, flag, documentId);
     stream.Flush();
@@ -271,7 +271,7 @@ void CPresentationManager::DestroyAll()
     {
         std::lock_guard hold(lock_);
         if (!presentations_.empty())
-            QVLogMessage(1, kSource, 88, QVLOG_COMPONENT, u"\"COMPONENT: Presentation Leaks Detected: \"");
+            QVLogMessage(1, kPresentationManagerSource, 88, QVLOG_COMPONENT, u"\"COMPONENT: Presentation Leaks Detected: \"");
         for (const auto& [id, presentation] : presentations_) {
             if (!presentation)
                 continue;
@@ -284,7 +284,7 @@ void CPresentationManager::DestroyAll()
                                static_cast<long>(id), name.c_str());
             if (line.GetLength() > kLeakLineLimit)
                 line = line.Mid(0, kLeakLineLimit);
-            QVLogMessage(1, kSource, 114, QVLOG_COMPONENT, u"\"%s\"", line);
+            QVLogMessage(1, kPresentationManagerSource, 114, QVLOG_COMPONENT, u"\"%s\"", line);
         }
     }
     for (int32_t id : ids)

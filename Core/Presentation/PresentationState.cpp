@@ -1,6 +1,7 @@
 // The presentation's state changes as a whole: building the run-time
 // instances of a load, returning to the loaded state, and teardown.
 #include "Common/Code/QVExceptionClass.h"
+#include "Core/Component/ComponentFailure.h"
 #include "Core/Component/Scene.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Utility/BroadcastRegistry.h"
@@ -15,8 +16,7 @@
 #include <unordered_map>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Component\\Presentation";
-constexpr HRESULT kComponentFailure = MakeHResult(0x800455F0u);
+constexpr const char16_t* kPresentationStateSource = u"Core\\Component\\Presentation";
 
 using Remap = std::unordered_map<Guid, Guid, GuidHash>;
 
@@ -90,7 +90,7 @@ public:
         if (!table)
             table.reset(AttributeTableRegistry::Create(typeCode, nullptr));
         if (!table)
-            ThrowQVException(kSource, 1464, E_FAIL);
+            ThrowQVException(kPresentationStateSource, 1464, E_FAIL);
         return *table;
     }
 
@@ -152,7 +152,7 @@ Guid* CPresentation::MergeState(Guid* out, const TimeContextMap& contexts, const
             }
             std::unique_ptr<VAsset> asset(PublishableFactory::Instance().CreateVirtualAsset(object.typeCode, *data));
             if (!asset)
-                ThrowQVException(kSource, 1464, E_FAIL);
+                ThrowQVException(kPresentationStateSource, 1464, E_FAIL);
             ApplySnapshot(*asset, tables.Of(object.typeCode), object.snapshot);
             asset->SetMediator(&mediator_);
             asset->SetSourceId(object.sourceId);
@@ -201,7 +201,7 @@ void CPresentation::Reset()
 {
     SetInitialized(false);
     if (!rootScene_)
-        ThrowQVException(kSource, 298, kComponentFailure);
+        ThrowQVException(kPresentationStateSource, 298, kComponentFailure);
     Pause();
     timer_.Pause();
     timer_.Restart();
@@ -212,7 +212,7 @@ void CPresentation::Reset()
     try {
         VAsset* rootAsset = oldScene->GetVirtualAsset();
         if (!rootAsset)
-            ThrowQVException(kSource, 312, E_FAIL);
+            ThrowQVException(kPresentationStateSource, 312, E_FAIL);
         ClearActiveFlags(rootAsset);
         ClearScene();
     } catch (...) {

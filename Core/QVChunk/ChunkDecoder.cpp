@@ -8,12 +8,6 @@
 namespace {
 constexpr uint32_t kSkipPiece = 4096;
 
-uint32_t ReadU32(InputStream& stream)
-{
-    int32_t value = 0;
-    stream.ReadInt(&value);
-    return static_cast<uint32_t>(value);
-}
 } // namespace
 
 HRESULT ChunkDecoder::ReadChunkHeader(InputStream& stream, ChunkHeader& header)

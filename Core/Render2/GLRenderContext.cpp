@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"Core\\Render2\\GLRenderContext";
+constexpr const char16_t* kGLRenderContextSource = u"Core\\Render2\\GLRenderContext";
 constexpr int32_t kEmptyWindowLine = 291;
 constexpr int32_t kEmptyViewportLine = 295;
 
@@ -211,9 +211,9 @@ void GLRenderContext::AddRenderItems(RenderObject* object, RenderTraversal* trav
 void GLRenderContext::Clear()
 {
     if (windowWidth_ == 0 && windowHeight_ == 0)
-        QVLogMessage(1, kSource, kEmptyWindowLine, QVLOG_PLAYER, u"\"Rendering to empty window\"");
+        QVLogMessage(1, kGLRenderContextSource, kEmptyWindowLine, QVLOG_PLAYER, u"\"Rendering to empty window\"");
     if (activeViewport_.IsEmpty())
-        QVLogMessage(1, kSource, kEmptyViewportLine, QVLOG_PLAYER, u"\"Rendering to empty active viewport\"");
+        QVLogMessage(1, kGLRenderContextSource, kEmptyViewportLine, QVLOG_PLAYER, u"\"Rendering to empty active viewport\"");
     glViewport(0, 0, windowWidth_, windowHeight_);
     glScissor(0, 0, windowWidth_, windowHeight_);
     glClearColor(backgroundColor_.GetR(), backgroundColor_.GetG(), backgroundColor_.GetB(), 0.0f);

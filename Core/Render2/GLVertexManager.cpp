@@ -9,7 +9,7 @@
 #include <cstdint>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Render2\\GLVertexManager";
+constexpr const char16_t* kGLVertexManagerSource = u"Core\\Render2\\GLVertexManager";
 constexpr HRESULT kUnknownMesh = static_cast<HRESULT>(0x80043A98);
 constexpr std::ptrdiff_t kVertexBytes = sizeof(GLVertex);
 constexpr std::ptrdiff_t kIndexBytes = sizeof(uint16_t);
@@ -127,7 +127,7 @@ void GLVertexManager::DrawMesh(const ModelMeshData& mesh, int32_t firstTriangle,
 {
     const MeshRecord* record = FindRecord(mesh.GetMeshId());
     if (!record)
-        ThrowQVException(kSource, 177, kUnknownMesh);
+        ThrowQVException(kGLVertexManagerSource, 177, kUnknownMesh);
     DrawRecord(*record, firstTriangle, indexCount);
 }
 

@@ -4,7 +4,7 @@
 #include "Core/RenderInterface/TextureSource.h"
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\Render2\\TextureManager";
+constexpr const char16_t* kTextureManagerSource = u"Core\\Render2\\TextureManager";
 constexpr HRESULT kBadTextureId = static_cast<HRESULT>(0x80043AA4);
 }  // namespace
 
@@ -18,7 +18,7 @@ GLTexture& TextureManager::Checked(int32_t id, int32_t line) const
 {
     GLTexture* texture = id >= 0 && id < TextureCount() ? Find(id) : nullptr;
     if (!texture)
-        ThrowQVException(kSource, line, kBadTextureId);
+        ThrowQVException(kTextureManagerSource, line, kBadTextureId);
     return *texture;
 }
 

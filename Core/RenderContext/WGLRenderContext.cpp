@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"_Win32\\Render\\WGLRenderContext";
+constexpr const char16_t* kWGLRenderContextSource = u"_Win32\\Render\\WGLRenderContext";
 constexpr HRESULT kPixelFormatFailed = MakeHResult(0x80043B25u);
 constexpr HRESULT kGLContextFailed = MakeHResult(0x80043B26u);
 constexpr int32_t kChoosePixelFormatLine = 88;
@@ -59,14 +59,14 @@ void WGLRenderContext::Open(void* window, int32_t width, int32_t height)
     // The display stands in for the window's device context; without one
     // no pixel format can be chosen.
     if (!gl_->OpenDisplay() || !gl_->ChooseConfig())
-        ThrowQVException(kSource, kChoosePixelFormatLine, kPixelFormatFailed);
+        ThrowQVException(kWGLRenderContextSource, kChoosePixelFormatLine, kPixelFormatFailed);
     if (!gl_->CreateSurface())
-        ThrowQVException(kSource, kSetPixelFormatLine, kPixelFormatFailed);
+        ThrowQVException(kWGLRenderContextSource, kSetPixelFormatLine, kPixelFormatFailed);
     if (!gl_->CreateContext())
-        ThrowQVException(kSource, kCreateContextLine, kGLContextFailed);
+        ThrowQVException(kWGLRenderContextSource, kCreateContextLine, kGLContextFailed);
     hasGLContext_ = true;
     if (!gl_->MakeCurrent())
-        ThrowQVException(kSource, kMakeCurrentLine, kGLContextFailed);
+        ThrowQVException(kWGLRenderContextSource, kMakeCurrentLine, kGLContextFailed);
     GLExtensionProbe::Probe(gl_->ExtensionString());
     GLRenderContext::Open(window, width, height);
 }

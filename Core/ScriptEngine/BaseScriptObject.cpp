@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Core\\ScriptEngine\\BaseScriptObject";
+constexpr const char16_t* kBaseScriptObjectModule = u"Core\\ScriptEngine\\BaseScriptObject";
 
 // Reserved slots of the accessor functions of dynamic properties: the
 // property's key (its name or tiny id) and the state the getter and setter
@@ -64,7 +64,7 @@ bool AccessorServes(const JS::CallArgs& args, const JS::Value& owner)
 
 [[noreturn]] void RaiseObjectError(int32_t line)
 {
-    ThrowQVException(kModule, line, kScriptObjectError);
+    ThrowQVException(kBaseScriptObjectModule, line, kScriptObjectError);
 }
 
 // A property key made from the name, in the context's current realm.

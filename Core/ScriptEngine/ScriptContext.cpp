@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Core\\ScriptEngine\\ScriptContext";
+constexpr const char16_t* kScriptContextModule = u"Core\\ScriptEngine\\ScriptContext";
 
 // Whether the run whose script just returned stands stopped: by a check,
 // or past its bound inside one long operation where no check came.
@@ -102,7 +102,7 @@ bool ScriptContext::CollectFunctions()
     JS::Rooted<JS::IdVector> ids(context, JS::IdVector(context));
     if (!scope || !JS_Enumerate(context, scope, &ids)) {
         JS_ClearPendingException(context);
-        ThrowQVException(kModule, __LINE__, kScriptEngineError);
+        ThrowQVException(kScriptContextModule, __LINE__, kScriptEngineError);
     }
     // A getter is read as a descriptor, never called.
     JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(context);
@@ -200,7 +200,7 @@ GlobalScriptObject& ScriptContext::GetGlobal(const ScriptContext* context)
 {
     GlobalScriptObject* global = context ? context->engine_.GetGlobalObject() : nullptr;
     if (!global)
-        ThrowQVException(kModule, __LINE__, kScriptEngineError);
+        ThrowQVException(kScriptContextModule, __LINE__, kScriptEngineError);
     return *global;
 }
 
@@ -216,7 +216,7 @@ MainScriptContext& ScriptContext::MainContextOf(JSContext* context)
 {
     GlobalScriptObject* global = GlobalFromJSContext(context);
     if (!global)
-        ThrowQVException(kModule, __LINE__, kScriptObjectError);
+        ThrowQVException(kScriptContextModule, __LINE__, kScriptObjectError);
     return global->GetMainContext();
 }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Core\\ScriptEngine\\ScriptEngine";
+constexpr const char16_t* kScriptEngineModule = u"Core\\ScriptEngine\\ScriptEngine";
 // How often entries outside a frame measure the world in full.
 constexpr int64_t kMeasureIntervalNs = 10'000'000;
 // Promise jobs run for the world, not for one script id.
@@ -94,13 +94,13 @@ bool ScriptEngine::Init(uint32_t runtimeBytes, uint32_t stackChunkSize)
     JS::RootedObject global(context, JS_NewGlobalObject(context, GlobalScriptObject::Class(), nullptr,
                                                         JS::FireOnNewGlobalHook, options));
     if (!global)
-        ThrowQVException(kModule, __LINE__, kScriptEngineError);
+        ThrowQVException(kScriptEngineModule, __LINE__, kScriptEngineError);
     globalRoot_.init(context, global);
     globalObject_.Assign(new GlobalScriptObject(*mainContext_, global));
     JSAutoRealm realm(context, global);
     if (!JS::InitRealmStandardClasses(context) || !CheckedBuiltins::Install(context, global)) {
         JS_ClearPendingException(context);
-        ThrowQVException(kModule, __LINE__, kScriptEngineError);
+        ThrowQVException(kScriptEngineModule, __LINE__, kScriptEngineError);
     }
     return true;
 }
@@ -172,7 +172,7 @@ void ScriptEngine::DefineFunction(const char* name, JSNative native, uint16_t ar
         JSAutoRealm realm(context, globalRoot_);
         if (!JS_DefineFunction(context, globalRoot_, name, native, argumentCount, 0)) {
             JS_ClearPendingException(context);
-            ThrowQVException(kModule, __LINE__, kScriptEngineError);
+            ThrowQVException(kScriptEngineModule, __LINE__, kScriptEngineError);
         }
         return true;
     });

@@ -4,7 +4,7 @@
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
 
 namespace {
-constexpr const char16_t* kModule = u"Core\\ScriptEngine\\ScriptRootTable";
+constexpr const char16_t* kScriptRootTableModule = u"Core\\ScriptEngine\\ScriptRootTable";
 }
 
 ScriptRootTable::~ScriptRootTable()
@@ -16,7 +16,7 @@ uint32_t ScriptRootTable::Add(JSContext* context, JSObject* object)
 {
     if (!context_) {
         if (!context || !JS_AddExtraGCRootsTracer(context, &ScriptRootTable::Trace, this))
-            ThrowQVException(kModule, __LINE__, kScriptEngineError);
+            ThrowQVException(kScriptRootTableModule, __LINE__, kScriptEngineError);
         context_ = context;
     }
     uint32_t slot;
@@ -25,7 +25,7 @@ uint32_t ScriptRootTable::Add(JSContext* context, JSObject* object)
         freeSlots_.pop_back();
     } else {
         if (slots_.size() >= kNoSlot)
-            ThrowQVException(kModule, __LINE__, kScriptEngineError);
+            ThrowQVException(kScriptRootTableModule, __LINE__, kScriptEngineError);
         slots_.emplace_back();
         slot = static_cast<uint32_t>(slots_.size() - 1);
     }

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char16_t* kModule = u"Core\\ScriptEngine\\ScriptThreadRuntime";
+constexpr const char16_t* kScriptThreadRuntimeModule = u"Core\\ScriptEngine\\ScriptThreadRuntime";
 
 // What the engine itself keeps on the heap of a thread's context (its
 // self-hosted code, atoms) beside the worlds' own caps.
@@ -121,17 +121,17 @@ ScriptThreadRuntime& ScriptThreadRuntime::Acquire()
 {
     if (!tCurrent) {
         if (!InitialiseOnce())
-            ThrowQVException(kModule, __LINE__, kScriptEngineError);
+            ThrowQVException(kScriptThreadRuntimeModule, __LINE__, kScriptEngineError);
         JSContext* context = JS_NewContext(JS::DefaultHeapMaxBytes);
         if (!context)
-            ThrowQVException(kModule, __LINE__, kScriptEngineError);
+            ThrowQVException(kScriptThreadRuntimeModule, __LINE__, kScriptEngineError);
         CountContext(1);
         std::unique_ptr<ScriptThreadRuntime> runtime(new ScriptThreadRuntime(context));
         if (!JS::InitSelfHostedCode(context))
-            ThrowQVException(kModule, __LINE__, kScriptEngineError);
+            ThrowQVException(kScriptThreadRuntimeModule, __LINE__, kScriptEngineError);
         JS_SetNativeStackQuota(context, NativeStackQuota());
         if (!JS_AddInterruptCallback(context, &ScriptThreadRuntime::InterruptCallback))
-            ThrowQVException(kModule, __LINE__, kScriptEngineError);
+            ThrowQVException(kScriptThreadRuntimeModule, __LINE__, kScriptEngineError);
         runtime->watchdog_ = std::make_unique<ScriptWatchdog>(context);
         runtime->jobQueue_ = std::make_unique<ScriptJobQueue>();
         JS::SetJobQueue(context, runtime->jobQueue_.get());

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"Core\\SoundSystem\\SoundChannel";
+constexpr const char16_t* kSoundChannelSource = u"Core\\SoundSystem\\SoundChannel";
 // The kit's file seek modes.
 constexpr int32_t kKitFromStart = 0;
 constexpr int32_t kKitFromCurrent = 1;
@@ -53,7 +53,7 @@ void SoundChannel::Open(float volume, float pan)
     // id from it, and the id is the handle of every later callback.
     kitStream_ = SoundKit::OpenStream(&id_, openMode_, &whyNot, startOffsetMs_);
     if (!kitStream_)
-        QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT, u"\"COMPONENT: Sound stream %d refused: %s\"", id_,
+        QVLogMessage(1, kSoundChannelSource, __LINE__, QVLOG_COMPONENT, u"\"COMPONENT: Sound stream %d refused: %s\"", id_,
                      whyNot);
     SetVolume(volume);
     SetPan(pan);
@@ -229,6 +229,6 @@ void SoundChannel::Shutdown()
     streamReleased_ = true;
     stream_ = nullptr;
     if (!streamIdle_.wait_until(guard, deadline, [&] { return streamUsers_ == 0; }))
-        QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
+        QVLogMessage(1, kSoundChannelSource, __LINE__, QVLOG_COMPONENT,
                      u"\"COMPONENT: Sound stream %d is still being read after it was closed.\"", id_);
 }

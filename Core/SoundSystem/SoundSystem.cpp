@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"Core\\SoundSystem\\SoundSystem";
+constexpr const char16_t* kSoundSystemSource = u"Core\\SoundSystem\\SoundSystem";
 constexpr int32_t kMixRate = 44100;
 constexpr int32_t kVoices = 128;
 
@@ -68,7 +68,7 @@ int32_t CallFile(SoundKit::FileHandle handle, int32_t failed, Call call)
     try {
         return call(*channel);
     } catch (...) {
-        QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT, u"\"COMPONENT: Sound stream %d failed to read.\"",
+        QVLogMessage(1, kSoundSystemSource, __LINE__, QVLOG_COMPONENT, u"\"COMPONENT: Sound stream %d failed to read.\"",
                      IdOf(handle));
         return failed;
     }
@@ -142,7 +142,7 @@ void SoundSystem::Init()
     CloseAll();
     SoundKit::Close();
     if (SoundKit::GetVersion() < SoundKit::kVersion)
-        ThrowQVException(kSource, 97, E_FAIL);
+        ThrowQVException(kSoundSystemSource, 97, E_FAIL);
     SoundKit::SetOutput(SoundKit::Output::Automatic);
     SoundKit::Init(kMixRate, kVoices);
     SoundKit::SetFileCallbacks({OpenFile, CloseFile, ReadFile, SeekFile, TellFile});

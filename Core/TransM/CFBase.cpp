@@ -3,7 +3,7 @@
 #include "Common/Code/QVExceptionClass.h"
 
 namespace {
-constexpr char16_t kSource[] = u"Core\\TransM\\CFBase";
+constexpr char16_t kCFBaseSource[] = u"Core\\TransM\\CFBase";
 }
 
 CFBase::CFBase(int32_t type) : type_(type) {}
@@ -40,7 +40,7 @@ CFBase::~CFBase()
 void CFBase::AddChild(CFBase* node)
 {
     if (!node)
-        ThrowQVException(kSource, 117, kErrorFormNodeArgument);
+        ThrowQVException(kCFBaseSource, 117, kErrorFormNodeArgument);
     std::unique_ptr<CFBase> owned(node);
     children_.push_back(std::move(owned));
     if (pendingChildren_ > 0)
@@ -50,7 +50,7 @@ void CFBase::AddChild(CFBase* node)
 void CFBase::GetChildCount(int32_t* count) const
 {
     if (!count)
-        ThrowQVException(kSource, 157, kErrorFormNodeArgument);
+        ThrowQVException(kCFBaseSource, 157, kErrorFormNodeArgument);
     *count = static_cast<int32_t>(children_.size());
 }
 
@@ -76,20 +76,20 @@ void CFBase::SetAttribute(int32_t id, DataValueRef&& value)
 void CFBase::GetAttributeCount(int32_t* count) const
 {
     if (!count)
-        ThrowQVException(kSource, 237, kErrorFormNodeArgument);
+        ThrowQVException(kCFBaseSource, 237, kErrorFormNodeArgument);
     attributes_.GetValueCount(*count);
 }
 
 void CFBase::GetClosed(bool* flag) const
 {
     if (!flag)
-        ThrowQVException(kSource, 338, kErrorFormNodeArgument);
+        ThrowQVException(kCFBaseSource, 338, kErrorFormNodeArgument);
     *flag = closed_;
 }
 
 void CFBase::GetPendingChildCount(int32_t* count) const
 {
     if (!count)
-        ThrowQVException(kSource, 360, kErrorFormNodeArgument);
+        ThrowQVException(kCFBaseSource, 360, kErrorFormNodeArgument);
     *count = pendingChildren_;
 }

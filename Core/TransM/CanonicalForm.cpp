@@ -5,7 +5,7 @@
 #include <new>
 
 namespace {
-constexpr char16_t kSource[] = u"Core\\TransM\\CanonicalForm";
+constexpr char16_t kCanonicalFormSource[] = u"Core\\TransM\\CanonicalForm";
 }
 
 std::unique_ptr<CanonicalForm> CanonicalForm::Create() { return std::make_unique<CanonicalForm>(); }
@@ -13,10 +13,10 @@ std::unique_ptr<CanonicalForm> CanonicalForm::Create() { return std::make_unique
 int32_t CanonicalForm::CreateElement(int32_t type, CFBase** node)
 {
     if (!node)
-        ThrowQVException(kSource, 120, kErrorFormArgument);
+        ThrowQVException(kCanonicalFormSource, 120, kErrorFormArgument);
     CFBase* created = new (std::nothrow) CFBase(type);
     if (!created)
-        ThrowQVException(kSource, 124, kErrorFormArgument);
+        ThrowQVException(kCanonicalFormSource, 124, kErrorFormArgument);
     if (!root_)
         root_.reset(created);
     *node = created;
@@ -26,6 +26,6 @@ int32_t CanonicalForm::CreateElement(int32_t type, CFBase** node)
 void CanonicalForm::GetRoot(CFBase** node) const
 {
     if (!node)
-        ThrowQVException(kSource, 147, kErrorFormArgument);
+        ThrowQVException(kCanonicalFormSource, 147, kErrorFormArgument);
     *node = root_.get();
 }

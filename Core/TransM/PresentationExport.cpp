@@ -21,11 +21,11 @@
 #include <limits>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\TransM\\Transmogrifier";
+constexpr const char16_t* kPresentationExportSource = u"Core\\TransM\\Transmogrifier";
 constexpr int32_t kAttrDocumentFlags = 13;
 constexpr int32_t kAttrName = 23;
 
-[[noreturn]] void Raise(int32_t line, HRESULT code = E_FAIL) { ThrowQVException(kSource, line, code); }
+[[noreturn]] void Raise(int32_t line, HRESULT code = E_FAIL) { ThrowQVException(kPresentationExportSource, line, code); }
 
 DataValueRef LongValue(int32_t value)
 {
@@ -215,7 +215,7 @@ void PresentationExport::MakeLibraryItem(CAsset& component, const Guid& bufferId
     const HRESULT written = context_.library->WriteAsset(&component, &stream, mimeType);
     if (written < 0) {
         libraryItems_.erase(bufferId);
-        RaiseQVException(kSource, 1715, E_FAIL, written);
+        RaiseQVException(kPresentationExportSource, 1715, E_FAIL, written);
     }
     unsigned char* data = nullptr;
     uint32_t size = 0;
@@ -247,7 +247,7 @@ void PresentationExport::CopyState(const MementoDiffState& state, CFBase& node) 
         // An attribute the file has no tag for cannot be written; the rest
         // of the presentation still can.
         if (!tags_.HasAttributeTag(id)) {
-            QVLogMessage(1, kSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: Attribute %ld has no file tag, not exported.\"",
+            QVLogMessage(1, kPresentationExportSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: Attribute %ld has no file tag, not exported.\"",
                          id);
             continue;
         }

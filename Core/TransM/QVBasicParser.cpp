@@ -8,7 +8,7 @@
 #include "IO/LittleEndian.h"
 
 namespace {
-constexpr char16_t kSource[] = u"Core\\TransM\\QVBasicParser";
+constexpr char16_t kQVBasicParserSource[] = u"Core\\TransM\\QVBasicParser";
 
 // The exact payload size of the fixed-size kinds; 0 for the others.
 uint32_t FixedPayloadBytes(TagKind kind) noexcept
@@ -24,7 +24,7 @@ uint32_t FixedPayloadBytes(TagKind kind) noexcept
     }
 }
 
-[[noreturn]] void RaiseStructure(int32_t line) { ThrowQVException(kSource, line, kErrorDocumentStructure); }
+[[noreturn]] void RaiseStructure(int32_t line) { ThrowQVException(kQVBasicParserSource, line, kErrorDocumentStructure); }
 
 // Charges a record's payload to its parent, or refuses a record that would
 // reach past the parent's end.
@@ -132,7 +132,7 @@ void QVBasicParser::ReadValueRecord(TagKind kind, uint16_t tag, uint32_t length)
     default: RaiseStructure(__LINE__);
     }
     if (value.IsEmpty())
-        ThrowQVException(kSource, __LINE__, E_OUTOFMEMORY);
+        ThrowQVException(kQVBasicParserSource, __LINE__, E_OUTOFMEMORY);
     sink_->AttributeValue(tag, std::move(value));
 }
 
@@ -155,7 +155,7 @@ void QVBasicParser::Parse()
     uint32_t length = 0;
     ReadRecordHeader(tag, length);
     if (ClassifyTag(tag) != TagKind::Element)
-        ThrowQVException(kSource, 77, E_FAIL);
+        ThrowQVException(kQVBasicParserSource, 77, E_FAIL);
     // The document has no parent: its own length bounds it.
     uint32_t documentBudget = length;
     OpenChildElement(tag, length, documentBudget);

@@ -7,7 +7,7 @@
 #include "IO/DataInputStream.h"
 
 namespace {
-constexpr char16_t kSource[] = u"Core\\TransM\\QVFileParser";
+constexpr char16_t kQVFileParserSource[] = u"Core\\TransM\\QVFileParser";
 constexpr uint32_t kHeaderValueBytes = 4;
 
 struct RecordHeader {
@@ -27,12 +27,12 @@ void QVFileParser::ReadHeader(DataInputStream& stream)
 {
     const RecordHeader signature = ReadRecordHeader(stream);
     if (signature.tag != kTagSignature)
-        ThrowQVException(kSource, 93, kErrorFileHeader);
+        ThrowQVException(kQVFileParserSource, 93, kErrorFileHeader);
     recordCount_ = 1;
     if (signature.length % 2 != 0 || signature.length > kMaxSignatureBytes)
-        ThrowQVException(kSource, 98, kErrorFileHeader);
+        ThrowQVException(kQVFileParserSource, 98, kErrorFileHeader);
     if (!ReadTextPayload(stream, signature.length).EqualsText(kFileSignature))
-        ThrowQVException(kSource, 98, kErrorFileHeader);
+        ThrowQVException(kQVFileParserSource, 98, kErrorFileHeader);
     recordCount_ = 2;
 
     ExpectTag(stream, kTagFlags, 105);
@@ -47,7 +47,7 @@ void QVFileParser::ReadHeader(DataInputStream& stream)
     recordCount_ = 5;
     version_ = ReadUnsignedPayload(stream);
     if (version_ > kCurrentFileVersion)
-        ThrowQVException(kSource, 130, kErrorFileVersion);
+        ThrowQVException(kQVFileParserSource, 130, kErrorFileVersion);
     olderVersion_ = version_ < kCurrentFileVersion;
 
     if (flags_ & kFlagHasRecordTotal) {
@@ -62,7 +62,7 @@ void QVFileParser::ExpectTag(DataInputStream& stream, uint16_t tag, int32_t line
 {
     const RecordHeader header = ReadRecordHeader(stream);
     if (header.tag != tag || header.length != kHeaderValueBytes)
-        ThrowQVException(kSource, line, kErrorFileHeader);
+        ThrowQVException(kQVFileParserSource, line, kErrorFileHeader);
 }
 
 void QVFileParser::Parse(DataInputStream& stream, IParseSink& sink)

@@ -9,7 +9,7 @@
 #include <limits>
 
 namespace {
-constexpr char16_t kSource[] = u"Core\\TransM\\QXWriter";
+constexpr char16_t kQXWriterSource[] = u"Core\\TransM\\QXWriter";
 
 void WriteFloats(DataOutputStream& output, std::initializer_list<float> values)
 {
@@ -44,7 +44,7 @@ void QXWriter::WriteHeader()
 void QXWriter::BeginElement(uint16_t tag)
 {
     if (openElements_.size() >= kMaxElementDepth)
-        ThrowQVException(kSource, __LINE__, E_FAIL);
+        ThrowQVException(kQXWriterSource, __LINE__, E_FAIL);
     WriteRecordHeader(tag, 0);
     openElements_.push_back(sink_->Tell());
 }
@@ -58,7 +58,7 @@ void QXWriter::BeginElementWithCount(uint16_t tag, int32_t childCount)
 void QXWriter::EndElement()
 {
     if (openElements_.empty())
-        ThrowQVException(kSource, __LINE__, E_FAIL);
+        ThrowQVException(kQXWriterSource, __LINE__, E_FAIL);
     const int32_t start = openElements_.back();
     openElements_.pop_back();
     const int32_t end = sink_->Tell();
@@ -142,6 +142,6 @@ void QXWriter::WriteValue(uint16_t tag, const DataValueRef& value)
     case kDataKindBlock: WriteBlob(tag, value.AsBlock()); break;
     default:
         std::printf("Can't write out tag type %ld\n", static_cast<long>(value.GetKind()));
-        ThrowQVException(kSource, __LINE__, E_FAIL);
+        ThrowQVException(kQXWriterSource, __LINE__, E_FAIL);
     }
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace {
-constexpr char16_t kSource[] = u"Core\\TransM\\RecordPayload";
+constexpr char16_t kRecordPayloadSource[] = u"Core\\TransM\\RecordPayload";
 constexpr uint32_t kStepBytes = 64 * 1024;
 
 // Appends `length` bytes read step by step.
@@ -87,7 +87,7 @@ WideString ReadTextPayload(InputStream& stream, uint32_t length)
 ByteBlock ReadBlobPayload(InputStream& stream, uint32_t length)
 {
     if (length > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
-        ThrowQVException(kSource, __LINE__, E_OUTOFMEMORY);
+        ThrowQVException(kRecordPayloadSource, __LINE__, E_OUTOFMEMORY);
     // Read in place when the stream shows the bytes are there; otherwise the
     // buffer grows only as they arrive.
     const int64_t remaining = RemainingBytes(stream);

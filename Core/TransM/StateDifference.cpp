@@ -9,7 +9,7 @@
 #include <memory>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\TransM\\Transmogrifier";
+constexpr const char16_t* kStateDifferenceSource = u"Core\\TransM\\Transmogrifier";
 } // namespace
 
 MementoDiffState ReadState(uint32_t typeCode, Publishable& object)
@@ -34,7 +34,7 @@ MementoDiffState ReadState(uint32_t typeCode, Publishable& object)
 MementoDiffState StateDifference(Publishable& object, Publishable& reference)
 {
     if (object.GetTypeCode() != reference.GetTypeCode())
-        ThrowQVException(kSource, 1570, E_FAIL);
+        ThrowQVException(kStateDifferenceSource, 1570, E_FAIL);
     const MementoDiffState mine = ReadState(object.GetTypeCode(), object);
     const MementoDiffState theirs = ReadState(reference.GetTypeCode(), reference);
     MementoDiffState difference;
@@ -46,6 +46,6 @@ MementoDiffState StateDifferenceFromNew(Publishable& object)
 {
     std::unique_ptr<Publishable> fresh(PublishableCreatorRegistry::Create(object.GetTypeCode(), nullptr));
     if (!fresh)
-        ThrowQVException(kSource, 1570, E_FAIL);
+        ThrowQVException(kStateDifferenceSource, 1570, E_FAIL);
     return StateDifference(object, *fresh);
 }

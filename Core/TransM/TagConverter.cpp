@@ -6,7 +6,7 @@
 #include <algorithm>
 
 namespace {
-constexpr char16_t kSource[] = u"Core\\TransM\\TagConverter";
+constexpr char16_t kTagConverterSource[] = u"Core\\TransM\\TagConverter";
 
 template <typename Key, typename Value>
 const std::pair<Key, Value>* Find(const std::vector<std::pair<Key, Value>>& table, Key key) noexcept
@@ -21,7 +21,7 @@ Value Lookup(const std::vector<std::pair<Key, Value>>& table, Key key, int32_t l
 {
     const auto* found = Find(table, key);
     if (!found)
-        ThrowQVException(kSource, line, E_FAIL);
+        ThrowQVException(kTagConverterSource, line, E_FAIL);
     return found->second;
 }
 

@@ -27,13 +27,13 @@
 #include <climits>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\TransM\\Transmogrifier";
+constexpr const char16_t* kTransmogrifierSource = u"Core\\TransM\\Transmogrifier";
 constexpr HRESULT kNoTypeTables = MakeHResult(0x80044276u);
 constexpr HRESULT kContextStructure = MakeHResult(0x80044273u);
 constexpr int32_t kAttrName = 23;
 constexpr int32_t kProgressKindRecords = 2;
 
-[[noreturn]] void Raise(int32_t line, HRESULT code) { ThrowQVException(kSource, line, code); }
+[[noreturn]] void Raise(int32_t line, HRESULT code) { ThrowQVException(kTransmogrifierSource, line, code); }
 
 // Children held plus children announced but not yet seen: an element that
 // announced more than it holds fails when the walk reaches the missing one.
@@ -71,10 +71,10 @@ int32_t LongAttribute(CFBase& node, int32_t id) { return node.GetAttribute(id).A
 void LogFailure(const char16_t* phase, const CQVExceptionClass* error)
 {
     if (error)
-        QVLogMessage(1, kSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: %s exception [ %s, 0x%08X ]\"", WideString(phase),
+        QVLogMessage(1, kTransmogrifierSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: %s exception [ %s, 0x%08X ]\"", WideString(phase),
                      WideString(error->GetMessage()), static_cast<uint32_t>(error->GetCode()));
     else
-        QVLogMessage(1, kSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: %s exception - Unknown\"", WideString(phase));
+        QVLogMessage(1, kTransmogrifierSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: %s exception - Unknown\"", WideString(phase));
 }
 } // namespace
 
@@ -319,7 +319,7 @@ void Transmogrifier::CountComponent()
 {
     if (++components_ <= budget_.components)
         return;
-    QVLogMessage(1, kSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: The presentation holds more than %lu components.\"",
+    QVLogMessage(1, kTransmogrifierSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: The presentation holds more than %lu components.\"",
                  static_cast<unsigned long>(budget_.components));
     Raise(__LINE__, E_OUTOFMEMORY);
 }
@@ -328,7 +328,7 @@ void Transmogrifier::CountLink()
 {
     if (++links_ <= budget_.links)
         return;
-    QVLogMessage(1, kSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: The presentation holds more than %lu links.\"",
+    QVLogMessage(1, kTransmogrifierSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: The presentation holds more than %lu links.\"",
                  static_cast<unsigned long>(budget_.links));
     Raise(__LINE__, E_OUTOFMEMORY);
 }

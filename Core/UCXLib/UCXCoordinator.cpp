@@ -20,7 +20,7 @@
 #include <memory>
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\UCXLib\\UCXCoordinator";
+constexpr const char16_t* kUCXCoordinatorSource = u"Core\\UCXLib\\UCXCoordinator";
 constexpr HRESULT kNullArgument = MakeHResult(0x80042EE0u);
 constexpr HRESULT kNoInterpreter = MakeHResult(0x80042EE1u);
 constexpr HRESULT kReadFailed = MakeHResult(0x80042EE2u);
@@ -70,9 +70,9 @@ void CheckComponentType(IInterpreter& interpreter, const CAsset& asset, HRESULT 
     uint32_t typeCode = 0;
     const HRESULT status = interpreter.GetComponentType(&typeCode);
     if (status < 0)
-        RaiseQVException(kSource, __LINE__, queryFailure, status);
+        RaiseQVException(kUCXCoordinatorSource, __LINE__, queryFailure, status);
     if (typeCode != asset.GetTypeCode())
-        ThrowQVException(kSource, __LINE__, kWrongType);
+        ThrowQVException(kUCXCoordinatorSource, __LINE__, kWrongType);
 }
 
 bool CanDo(IInterpreter& interpreter, bool reading)
@@ -80,7 +80,7 @@ bool CanDo(IInterpreter& interpreter, bool reading)
     bool can = false;
     const HRESULT status = reading ? interpreter.CanRead(&can) : interpreter.CanWrite(&can);
     if (status < 0)
-        ThrowQVException(kSource, __LINE__, reading ? kReadFailed : kWriteFailed, status);
+        ThrowQVException(kUCXCoordinatorSource, __LINE__, reading ? kReadFailed : kWriteFailed, status);
     return can;
 }
 
@@ -112,7 +112,7 @@ void TakeForExtension(const WideString& path, BorrowedInterpreter& interpreter, 
         cache.GetInterpreterForExtension(key, interpreter.Slot());
     }
     if (!interpreter)
-        ThrowQVException(kSource, __LINE__, E_FAIL);
+        ThrowQVException(kUCXCoordinatorSource, __LINE__, E_FAIL);
 }
 } // namespace
 
@@ -144,7 +144,7 @@ int32_t UCXCoordinator::GetInstanceCount() { return g_instances.load(); }
 HRESULT UCXCoordinator::GetInterpreter(const WideString& mimeType, IInterpreter** out)
 {
     if (!out)
-        ThrowQVException(kSource, __LINE__, kNoInterpreter);
+        ThrowQVException(kUCXCoordinatorSource, __LINE__, kNoInterpreter);
     *out = nullptr;
     return UCXInterpreterCache::Instance().GetInterpreter(mimeType, out) ? S_OK : kNullArgument;
 }
@@ -178,25 +178,25 @@ HRESULT UCXCoordinator::ReadAsset(InputStream* stream, const WideString& mimeTyp
                                   CAsset* asset, Progress* progress)
 {
     if (!stream || !asset)
-        ThrowQVException(kSource, __LINE__, kNullArgument);
+        ThrowQVException(kUCXCoordinatorSource, __LINE__, kNullArgument);
     BorrowedInterpreter interpreter;
     interpreter.SetMimeType(mimeType);
     try {
         if (GetInterpreter(mimeType, interpreter.Slot()) < 0 || !interpreter)
-            ThrowQVException(kSource, __LINE__, kNoInterpreter);
+            ThrowQVException(kUCXCoordinatorSource, __LINE__, kNoInterpreter);
         if (!CanDo(*interpreter.operator->(), true))
-            ThrowQVException(kSource, __LINE__, kReadFailed);
+            ThrowQVException(kUCXCoordinatorSource, __LINE__, kReadFailed);
         CheckComponentType(*interpreter.operator->(), *asset, kReadFailed);
         const std::unique_ptr<CComponentAdapter> adapter = AdapterOf(asset);
         const HRESULT status =
             interpreter->Read(stream, mimeType.GetText(), sourceUrl.GetText(), adapter.get(), progress);
         if (status < 0)
-            RaiseQVException(kSource, __LINE__, kReadFailed, status);
+            RaiseQVException(kUCXCoordinatorSource, __LINE__, kReadFailed, status);
         interpreter.GiveBack();
         return status;
     } catch (...) {
         interpreter.GiveBack();
-        RaiseQVException(kSource, __LINE__, kReadFailed, kReadFailed);
+        RaiseQVException(kUCXCoordinatorSource, __LINE__, kReadFailed, kReadFailed);
     }
 }
 
@@ -204,56 +204,56 @@ HRESULT UCXCoordinator::WriteAsset(OutputStream* stream, const WideString& mimeT
                                    Progress* progress)
 {
     if (!stream || !asset)
-        ThrowQVException(kSource, __LINE__, kNullArgument);
+        ThrowQVException(kUCXCoordinatorSource, __LINE__, kNullArgument);
     BorrowedInterpreter interpreter;
     interpreter.SetMimeType(mimeType);
     try {
-        QVLogMessage(1, kSource, __LINE__, QVLOG_UCXLIB, u"\"UCXLIB: MIME Type: %s, Asset Type: 0x%08X\"", mimeType,
+        QVLogMessage(1, kUCXCoordinatorSource, __LINE__, QVLOG_UCXLIB, u"\"UCXLIB: MIME Type: %s, Asset Type: 0x%08X\"", mimeType,
                      asset->GetTypeCode());
         if (GetInterpreter(mimeType, interpreter.Slot()) < 0 || !interpreter)
-            ThrowQVException(kSource, __LINE__, kNoInterpreter);
-        QVLogMessage(1, kSource, __LINE__, QVLOG_UCXLIB, u"\"UCXLIB: Created Interpreter\"");
+            ThrowQVException(kUCXCoordinatorSource, __LINE__, kNoInterpreter);
+        QVLogMessage(1, kUCXCoordinatorSource, __LINE__, QVLOG_UCXLIB, u"\"UCXLIB: Created Interpreter\"");
         if (!CanDo(*interpreter.operator->(), false))
-            ThrowQVException(kSource, __LINE__, kWriteFailed);
+            ThrowQVException(kUCXCoordinatorSource, __LINE__, kWriteFailed);
         CheckComponentType(*interpreter.operator->(), *asset, kWriteFailed);
         const std::unique_ptr<CComponentAdapter> adapter = AdapterOf(asset);
         const HRESULT status = interpreter->Write(stream, mimeType.GetText(), adapter.get(), progress);
-        QVLogMessage(1, kSource, __LINE__, QVLOG_UCXLIB, u"\"UCXLIB: Results from IInterpreter::Write(): 0x%08X\"",
+        QVLogMessage(1, kUCXCoordinatorSource, __LINE__, QVLOG_UCXLIB, u"\"UCXLIB: Results from IInterpreter::Write(): 0x%08X\"",
                      static_cast<uint32_t>(status));
         if (status < 0)
-            RaiseQVException(kSource, __LINE__, kWriteFailed, status);
+            RaiseQVException(kUCXCoordinatorSource, __LINE__, kWriteFailed, status);
         interpreter.GiveBack();
         return status;
     } catch (const CQVExceptionClass& error) {
         interpreter.GiveBack();
-        QVLogMessage(1, kSource, __LINE__, QVLOG_UCXLIB, u"\"UCXLIB: Caught Tuvik Exception: 0x%08X\"",
+        QVLogMessage(1, kUCXCoordinatorSource, __LINE__, QVLOG_UCXLIB, u"\"UCXLIB: Caught Tuvik Exception: 0x%08X\"",
                      static_cast<uint32_t>(error.GetCode()));
         throw;
     } catch (...) {
         interpreter.GiveBack();
-        QVLogMessage(1, kSource, __LINE__, QVLOG_UCXLIB, u"\"UCXLIB: Caught General Exception\"");
-        RaiseQVException(kSource, __LINE__, kWriteFailed, kWriteFailed);
+        QVLogMessage(1, kUCXCoordinatorSource, __LINE__, QVLOG_UCXLIB, u"\"UCXLIB: Caught General Exception\"");
+        RaiseQVException(kUCXCoordinatorSource, __LINE__, kWriteFailed, kWriteFailed);
     }
 }
 
 HRESULT UCXCoordinator::ReadAssetFromUrl(const Url* url, CAsset* asset, Progress* progress)
 {
     if (!url || !asset)
-        ThrowQVException(kSource, __LINE__, kNullArgument);
+        ThrowQVException(kUCXCoordinatorSource, __LINE__, kNullArgument);
     BorrowedInterpreter interpreter;
     try {
         std::unique_ptr<StreamProvider> provider = OpenUrlStream(*url);
         if (!provider)
-            ThrowQVException(kSource, __LINE__, kCannotOpen);
+            ThrowQVException(kUCXCoordinatorSource, __LINE__, kCannotOpen);
         const WideString path = provider->GetResourcePath();
         WideString mimeType;
         TakeForExtension(path, interpreter, mimeType);
         if (!CanDo(*interpreter.operator->(), true))
-            ThrowQVException(kSource, __LINE__, kReadFailed);
+            ThrowQVException(kUCXCoordinatorSource, __LINE__, kReadFailed);
         CheckComponentType(*interpreter.operator->(), *asset, kReadFailed);
         Stream* source = provider->GetInputStream();
         if (!source)
-            ThrowQVException(kSource, __LINE__, kCannotOpen);
+            ThrowQVException(kUCXCoordinatorSource, __LINE__, kCannotOpen);
         InputStream input(source);
         const std::unique_ptr<CComponentAdapter> adapter = AdapterOf(asset);
         // The whole URL: a media interpreter opens the source itself.
@@ -261,30 +261,30 @@ HRESULT UCXCoordinator::ReadAssetFromUrl(const Url* url, CAsset* asset, Progress
         const HRESULT status =
             interpreter->Read(&input, mimeType.GetText(), sourceUrl.GetText(), adapter.get(), progress);
         if (status < 0)
-            RaiseQVException(kSource, __LINE__, kReadFailed, status);
+            RaiseQVException(kUCXCoordinatorSource, __LINE__, kReadFailed, status);
         source->Close();
         interpreter.GiveBack();
         return status;
     } catch (...) {
         interpreter.GiveBack();
-        RaiseQVException(kSource, __LINE__, kReadFailed, kReadFailed);
+        RaiseQVException(kUCXCoordinatorSource, __LINE__, kReadFailed, kReadFailed);
     }
 }
 
 HRESULT UCXCoordinator::WriteAssetToUrl(const Url* url, CAsset* asset, Progress* progress)
 {
     if (!url || !asset)
-        ThrowQVException(kSource, __LINE__, kNullArgument);
+        ThrowQVException(kUCXCoordinatorSource, __LINE__, kNullArgument);
     BorrowedInterpreter interpreter;
     try {
         std::unique_ptr<StreamProvider> provider = OpenUrlStream(Url(url->GetTextBeforeAnchor()));
         if (!provider)
-            ThrowQVException(kSource, __LINE__, kCannotOpen);
+            ThrowQVException(kUCXCoordinatorSource, __LINE__, kCannotOpen);
         const WideString path = provider->GetResourcePath();
         WideString mimeType;
         TakeForExtension(path, interpreter, mimeType);
         if (!CanDo(*interpreter.operator->(), false))
-            ThrowQVException(kSource, __LINE__, kWriteFailed);
+            ThrowQVException(kUCXCoordinatorSource, __LINE__, kWriteFailed);
         CheckComponentType(*interpreter.operator->(), *asset, kWriteFailed);
         HRESULT status = S_OK;
         WriteThroughProvider(*provider, [&](OutputSink& sink) {
@@ -292,12 +292,12 @@ HRESULT UCXCoordinator::WriteAssetToUrl(const Url* url, CAsset* asset, Progress*
             const std::unique_ptr<CComponentAdapter> adapter = AdapterOf(asset);
             status = interpreter->Write(&output, mimeType.GetText(), adapter.get(), progress);
             if (status < 0)
-                RaiseQVException(kSource, __LINE__, kWriteFailed, status);
+                RaiseQVException(kUCXCoordinatorSource, __LINE__, kWriteFailed, status);
         });
         interpreter.GiveBack();
         return status;
     } catch (...) {
         interpreter.GiveBack();
-        RaiseQVException(kSource, __LINE__, kWriteFailed, kWriteFailed);
+        RaiseQVException(kUCXCoordinatorSource, __LINE__, kWriteFailed, kWriteFailed);
     }
 }

@@ -6,7 +6,7 @@
 #include "Core/UCXLib/IInterpreterRegistry.h"
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\UCXLib\\UCXInterpreterCache";
+constexpr const char16_t* kUCXInterpreterCacheSource = u"Core\\UCXLib\\UCXInterpreterCache";
 constexpr HRESULT kNoInterpreter = MakeHResult(0x80042EE1u);
 } // namespace
 
@@ -31,7 +31,7 @@ bool UCXInterpreterCache::GetInterpreter(const WideString& mimeType, IInterprete
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!out)
-        ThrowQVException(kSource, __LINE__, kNoInterpreter);
+        ThrowQVException(kUCXInterpreterCacheSource, __LINE__, kNoInterpreter);
     *out = nullptr;
     bool result = false;
     IInterpreterRegistry* maker = nullptr;
@@ -46,7 +46,7 @@ bool UCXInterpreterCache::GetInterpreter(const WideString& mimeType, IInterprete
         maker = registry;
     }
     if (!*out)
-        ThrowQVException(kSource, __LINE__, kNoInterpreter);
+        ThrowQVException(kUCXInterpreterCacheSource, __LINE__, kNoInterpreter);
     handedOut_[*out] = HandedOut{maker, false};
     (*out)->Initialize(kInterpreterServiceProvider, &services_);
     return result;
@@ -66,7 +66,7 @@ WideString UCXInterpreterCache::GetMimeTypeForExtension(const WideString& extens
     std::lock_guard<std::recursive_mutex> guard(lock_);
     const auto found = extensions_.find(extension);
     if (found == extensions_.end())
-        ThrowQVException(kSource, __LINE__, E_FAIL);
+        ThrowQVException(kUCXInterpreterCacheSource, __LINE__, E_FAIL);
     return found->second;
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char16_t kSource[] = u"Core\\Component\\BVSParam";
+constexpr char16_t kBVSParamSource[] = u"Core\\Component\\BVSParam";
 constexpr char16_t kAttributeSource[] = u".\\Core\\Utility\\Attribute";
 
 struct TypeKeyword {
@@ -66,7 +66,7 @@ void CBVSParam::ParseType(const WideString& keyword)
             return;
         }
     }
-    ThrowQVException(kSource, 174, E_FAIL);
+    ThrowQVException(kBVSParamSource, 174, E_FAIL);
 }
 
 WideString CBVSParam::GetTypeName() const
@@ -74,7 +74,7 @@ WideString CBVSParam::GetTypeName() const
     for (const TypeKeyword& entry : kKeywords)
         if (entry.code == type_)
             return WideString(entry.keyword);
-    ThrowQVException(kSource, 225, E_FAIL);
+    ThrowQVException(kBVSParamSource, 225, E_FAIL);
 }
 
 void CBVSParam::ParseAnimatable(const WideString& text)
@@ -131,7 +131,7 @@ void CBVSParam::SetValueFromText(const WideString& text)
         return;
     }
     case kList: SetListFromText(text); return;
-    default: ThrowQVException(kSource, 433, E_FAIL);
+    default: ThrowQVException(kBVSParamSource, 433, E_FAIL);
     }
 }
 
@@ -193,7 +193,7 @@ WideString CBVSParam::ValueToText() const
     }
     case kBoolean: return LongText(value_.AsBool() ? -1 : 0);
     case kLong: return LongText(value_.AsLong());
-    default: ThrowQVException(kSource, 579, E_FAIL);
+    default: ThrowQVException(kBVSParamSource, 579, E_FAIL);
     }
 }
 

@@ -7,13 +7,13 @@
 #include <utility>
 
 namespace {
-constexpr char16_t kSource[] = u"Core\\Utility\\MementoDiffState";
+constexpr char16_t kMementoDiffStateSource[] = u"Core\\Utility\\MementoDiffState";
 
 template <typename Container>
 typename Container::iterator EntryAt(Container& entries, int32_t index, int32_t line)
 {
     if (index < 0 || static_cast<size_t>(index) >= entries.size())
-        ThrowQVException(kSource, line, E_FAIL);
+        ThrowQVException(kMementoDiffStateSource, line, E_FAIL);
     return std::next(entries.begin(), index);
 }
 
@@ -55,28 +55,28 @@ DataValueRef& MementoDiffState::GetValue(int32_t id)
 {
     const auto found = FindValue(id);
     if (found == values_.end())
-        ThrowQVException(kSource, __LINE__, E_FAIL);
+        ThrowQVException(kMementoDiffStateSource, __LINE__, E_FAIL);
     return values_[static_cast<size_t>(found - values_.cbegin())].second;
 }
 
 void MementoDiffState::SetValue(int32_t id, const DataValueRef& value)
 {
     if (value.IsEmpty())
-        ThrowQVException(kSource, __LINE__, E_FAIL);
+        ThrowQVException(kMementoDiffStateSource, __LINE__, E_FAIL);
     ValueSlot(id) = value;
 }
 
 void MementoDiffState::SetValue(int32_t id, DataValueRef&& value)
 {
     if (value.IsEmpty())
-        ThrowQVException(kSource, __LINE__, E_FAIL);
+        ThrowQVException(kMementoDiffStateSource, __LINE__, E_FAIL);
     ValueSlot(id) = std::move(value);
 }
 
 void MementoDiffState::GetParameterCount(int32_t* count) const
 {
     if (!count)
-        ThrowQVException(kSource, __LINE__, E_FAIL);
+        ThrowQVException(kMementoDiffStateSource, __LINE__, E_FAIL);
     *count = static_cast<int32_t>(parameters_.size());
 }
 
@@ -91,7 +91,7 @@ CBVSParam& MementoDiffState::GetParameter(const WideString& name)
 {
     const auto found = parameters_.find(name);
     if (found == parameters_.end())
-        ThrowQVException(kSource, __LINE__, E_FAIL);
+        ThrowQVException(kMementoDiffStateSource, __LINE__, E_FAIL);
     return found->second;
 }
 

@@ -3,13 +3,13 @@
 #include "Common/Code/QVExceptionClass.h"
 
 namespace {
-constexpr char16_t kSource[] = u"Core\\Utility\\QVList";
+constexpr char16_t kQVListSource[] = u"Core\\Utility\\QVList";
 }
 
 void QVList::CheckIndex(int32_t index) const
 {
     if (index < 0 || index >= GetCount())
-        ThrowQVException(kSource, __LINE__, E_FAIL);
+        ThrowQVException(kQVListSource, __LINE__, E_FAIL);
 }
 
 const WideString& QVList::GetAt(int32_t index) const

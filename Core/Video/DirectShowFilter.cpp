@@ -6,13 +6,13 @@
 #include <cstdlib>
 
 namespace {
-constexpr const char16_t* kSource = u"_Win32\\Core\\Video\\DirectShowFilter";
+constexpr const char16_t* kDirectShowFilterSource = u"_Win32\\Core\\Video\\DirectShowFilter";
 } // namespace
 
 DirectShowFilter::DirectShowFilter(VideoFrameSink* sink) : sink_(sink)
 {
     if (!sink_)
-        ThrowQVException(kSource, __LINE__, E_FAIL);
+        ThrowQVException(kDirectShowFilterSource, __LINE__, E_FAIL);
 }
 
 void DirectShowFilter::SetMediaType(int32_t width, int32_t height, int32_t bitsPerPixel)

@@ -14,7 +14,7 @@
 #include <cmath>
 
 namespace {
-constexpr const char16_t* kSource = u"_Win32\\Core\\Video\\VideoDirectShow";
+constexpr const char16_t* kVideoDirectShowSource = u"_Win32\\Core\\Video\\VideoDirectShow";
 constexpr const char16_t* kCameraSource = u"cam";
 constexpr int32_t kBitsPerPixel = 32;
 // How long a positioned frame may take to show in an authoring host (the
@@ -62,9 +62,9 @@ CVideoDirectShow::~CVideoDirectShow()
 void CVideoDirectShow::Init(IVideoPlaybackOwner* owner, VideoFrameSink* sink)
 {
     if (!sink)
-        ThrowQVException(kSource, 76, MakeHResult(0x800455F0u));
+        ThrowQVException(kVideoDirectShowSource, 76, MakeHResult(0x800455F0u));
     if (!owner)
-        ThrowQVException(kSource, 77, MakeHResult(0x800455F0u));
+        ThrowQVException(kVideoDirectShowSource, 77, MakeHResult(0x800455F0u));
     owner_ = owner;
     sink_ = sink;
     volume_ = kFull;
@@ -169,7 +169,7 @@ void CVideoDirectShow::ReleaseMedia()
 void CVideoDirectShow::FailLoad(const WideString& source, int32_t line)
 {
     TearDownGraph();
-    QVLogMessage(1, kSource, line, QVLOG_COMPONENT, u"CVideoDirectShow::Load ( %s )", source);
+    QVLogMessage(1, kVideoDirectShowSource, line, QVLOG_COMPONENT, u"CVideoDirectShow::Load ( %s )", source);
     failed_ = true;
 }
 

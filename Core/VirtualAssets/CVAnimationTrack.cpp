@@ -4,7 +4,7 @@
 #include "Core/VirtualAssets/TypeComponentInterfaces.h"
 
 namespace {
-VAssetCreatorOf<CVAnimationTrack> g_creator(kTypeAnimationTrack);
+VAssetCreatorOf<CVAnimationTrack> g_creatorOfCVAnimationTrack(kTypeAnimationTrack);
 } // namespace
 
 CKeyCurve* CVAnimationTrack::GetKeyCurve()

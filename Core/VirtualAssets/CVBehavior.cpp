@@ -4,7 +4,7 @@
 #include "Core/VirtualAssets/TypeComponentInterfaces.h"
 
 namespace {
-VAssetCreatorOf<CVBehavior> g_creator(kTypeBehavior);
+VAssetCreatorOf<CVBehavior> g_creatorOfCVBehavior(kTypeBehavior);
 } // namespace
 
 void CVBehavior::GetScriptText(WideString& text)

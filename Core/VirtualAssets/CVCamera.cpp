@@ -3,5 +3,5 @@
 #include "Core/Utility/VAssetCreator.h"
 
 namespace {
-VAssetCreatorOf<CVCamera> g_creator(kTypeCamera);
+VAssetCreatorOf<CVCamera> g_creatorOfCVCamera(kTypeCamera);
 } // namespace

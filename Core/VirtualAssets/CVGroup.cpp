@@ -3,5 +3,5 @@
 #include "Core/Utility/VAssetCreator.h"
 
 namespace {
-VAssetCreatorOf<CVGroup> g_creator(kTypeGroup);
+VAssetCreatorOf<CVGroup> g_creatorOfCVGroup(kTypeGroup);
 } // namespace

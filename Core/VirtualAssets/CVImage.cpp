@@ -4,7 +4,7 @@
 #include "Core/VirtualAssets/TypeComponentInterfaces.h"
 
 namespace {
-VAssetCreatorOf<CVImage> g_creator(kTypeImage);
+VAssetCreatorOf<CVImage> g_creatorOfCVImage(kTypeImage);
 } // namespace
 
 int32_t CVImage::QueryImageBufferA()

@@ -3,5 +3,5 @@
 #include "Core/Utility/VAssetCreator.h"
 
 namespace {
-VAssetCreatorOf<CVLayer> g_creator(kTypeLayer);
+VAssetCreatorOf<CVLayer> g_creatorOfCVLayer(kTypeLayer);
 } // namespace

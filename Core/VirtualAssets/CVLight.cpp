@@ -3,5 +3,5 @@
 #include "Core/Utility/VAssetCreator.h"
 
 namespace {
-VAssetCreatorOf<CVLight> g_creator(kTypeLight);
+VAssetCreatorOf<CVLight> g_creatorOfCVLight(kTypeLight);
 } // namespace

@@ -3,5 +3,5 @@
 #include "Core/Utility/VAssetCreator.h"
 
 namespace {
-VAssetCreatorOf<CVMaterial> g_creator(kTypeMaterial);
+VAssetCreatorOf<CVMaterial> g_creatorOfCVMaterial(kTypeMaterial);
 } // namespace

@@ -3,5 +3,5 @@
 #include "Core/Utility/VAssetCreator.h"
 
 namespace {
-VAssetCreatorOf<CVModel> g_creator(kTypeModel);
+VAssetCreatorOf<CVModel> g_creatorOfCVModel(kTypeModel);
 } // namespace

@@ -6,10 +6,10 @@
 #include "Core/VirtualAssets/VTimeSettings.h"
 
 namespace {
-VAssetCreatorOf<CVMusic> g_creator(kTypeMusic);
+VAssetCreatorOf<CVMusic> g_creatorOfCVMusic(kTypeMusic);
 
 // Announced to following assets in client mode, in this order.
-constexpr int32_t kAnnouncedIds[] = {MusicPublishable::GetRemoteSrcId(), MusicPublishable::GetLoopId(),
+constexpr int32_t kMusicAnnouncedIds[] = {MusicPublishable::GetRemoteSrcId(), MusicPublishable::GetLoopId(),
                                      MusicPublishable::GetRunId(), MusicPublishable::GetCueId()};
 } // namespace
 
@@ -25,7 +25,7 @@ void CVMusic::BindComponent()
         }
     }
     if (IsClientMode() && data) {
-        for (int32_t id : kAnnouncedIds)
+        for (int32_t id : kMusicAnnouncedIds)
             GetAttributeObservers().NotifyAttributeChanged(id, data);
     }
     VAsset::BindComponent();

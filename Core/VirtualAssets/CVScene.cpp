@@ -4,7 +4,7 @@
 #include "Core/VirtualAssets/TypeComponentInterfaces.h"
 
 namespace {
-VAssetCreatorOf<CVScene> g_creator(kTypeScene);
+VAssetCreatorOf<CVScene> g_creatorOfCVScene(kTypeScene);
 } // namespace
 
 void CVScene::ApplyTimeSettings()

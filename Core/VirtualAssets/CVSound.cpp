@@ -4,7 +4,7 @@
 #include "Core/VirtualAssets/VTimeSettings.h"
 
 namespace {
-VAssetCreatorOf<CVSound> g_creator(kTypeSound);
+VAssetCreatorOf<CVSound> g_creatorOfCVSound(kTypeSound);
 } // namespace
 
 int64_t CVSound::GetDurationMs()

@@ -6,7 +6,7 @@
 #include "Core/VirtualAssets/TypeComponentInterfaces.h"
 
 namespace {
-VAssetCreatorOf<CVVideo> g_creator(kTypeVideo);
+VAssetCreatorOf<CVVideo> g_creatorOfCVVideo(kTypeVideo);
 
 constexpr const char16_t* kLoadEvent = u"Load";
 using LoadDelegate = LinkedDelegate<CVVideo, IAssetComponent>;
@@ -18,7 +18,7 @@ void TakeBackListener(IAssetComponent* component, const std::shared_ptr<GuardedL
 }
 
 // Announced to following assets in client mode, in this order.
-constexpr int32_t kAnnouncedIds[] = {VideoPublishable::GetRemoteSourceId(), VideoPublishable::GetConnectId(),
+constexpr int32_t kVideoAnnouncedIds[] = {VideoPublishable::GetRemoteSourceId(), VideoPublishable::GetConnectId(),
                                      VideoPublishable::GetVolumeId(),       VideoPublishable::GetLoopId(),
                                      VideoPublishable::GetRunId(),          VideoPublishable::GetCueId()};
 } // namespace
@@ -59,7 +59,7 @@ void CVVideo::BindComponent()
         }
     }
     if (IsClientMode() && data) {
-        for (int32_t id : kAnnouncedIds)
+        for (int32_t id : kVideoAnnouncedIds)
             GetAttributeObservers().NotifyAttributeChanged(id, data);
     }
     VAsset::BindComponent();

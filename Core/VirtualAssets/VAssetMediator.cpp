@@ -7,14 +7,14 @@
 #include "Core/VirtualAssets/VAsset.h"
 
 namespace {
-constexpr const char16_t* kSource = u"Core\\VirtualAssets\\VAssetMediator";
+constexpr const char16_t* kVAssetMediatorSource = u"Core\\VirtualAssets\\VAssetMediator";
 } // namespace
 
-void VAssetMediator::Raise(int32_t line) { ThrowQVException(kSource, line, E_FAIL); }
+void VAssetMediator::Raise(int32_t line) { ThrowQVException(kVAssetMediatorSource, line, E_FAIL); }
 
 void VAssetMediator::LogOrphan(int32_t line)
 {
-    QVLogMessage(1, kSource, line, 0, u"\"ERROR: This presentation contains orphan assets.\"");
+    QVLogMessage(1, kVAssetMediatorSource, line, 0, u"\"ERROR: This presentation contains orphan assets.\"");
 }
 
 VAssetMediator::~VAssetMediator() { Clear(); }

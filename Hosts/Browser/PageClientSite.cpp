@@ -1,7 +1,7 @@
 #include "Hosts/Browser/PageClientSite.h"
 
 namespace {
-std::string Text(BSTR text)
+std::string Utf8Text(BSTR text)
 {
     return BStr(BStrView(text)).ToUtf8();
 }
@@ -34,14 +34,14 @@ HRESULT PageClientSite::GetMoniker(uint32_t, uint32_t which, IMoniker** moniker)
 
 HRESULT PageClientSite::Output(BSTR text)
 {
-    Say("output: " + Text(text));
+    Say("output: " + Utf8Text(text));
     return S_OK;
 }
 
 HRESULT PageClientSite::Navigate(BSTR url, int32_t flags, BSTR target, BSTR, BSTR)
 {
     // The page has no browser to go anywhere: it only says where.
-    Say("navigate: " + Text(url) + " " + std::to_string(flags) + " " + Text(target));
+    Say("navigate: " + Utf8Text(url) + " " + std::to_string(flags) + " " + Utf8Text(target));
     return S_OK;
 }
 

@@ -19,7 +19,7 @@
 namespace SoundKit {
 namespace {
 
-constexpr const char16_t* kSource = u"Platform\\SoundKit\\SoundKit.cpp";
+constexpr const char16_t* kSoundKitSource = u"Platform\\SoundKit\\SoundKit.cpp";
 constexpr int32_t kDefaultMixRate = 44100;
 constexpr int32_t kLowestMixRate = 8000;
 constexpr int32_t kHighestMixRate = 192000;
@@ -69,7 +69,7 @@ public:
         if (output != Output::Null && !sdl_.Open(mixRate, mixer_)) {
             if (output == Output::Sdl)
                 return false;
-            QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
+            QVLogMessage(1, kSoundKitSource, __LINE__, QVLOG_COMPONENT,
                          u"\"COMPONENT: No audio device; sound plays on the null output.\"");
             SayOnceThatSoundGoesNowhere();
             output = Output::Null;

@@ -13,7 +13,7 @@
 namespace SoundKit {
 namespace {
 
-constexpr const char16_t* kSource = u"Platform\\SoundKit\\SoundKitStream.cpp";
+constexpr const char16_t* kSoundKitStreamSource = u"Platform\\SoundKit\\SoundKitStream.cpp";
 // About a third of a second at 44.1 kHz: room to decode ahead of the mixer.
 constexpr size_t kRingFrames = 16384;
 constexpr size_t kLargestChunkFrames = 2048;
@@ -124,7 +124,7 @@ int32_t Stream::GetRunningDecoderCount()
 
 void Stream::Fail(const std::string& why)
 {
-    QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT, u"\"COMPONENT: Sound stream failed: %s\"", why);
+    QVLogMessage(1, kSoundKitStreamSource, __LINE__, QVLOG_COMPONENT, u"\"COMPONENT: Sound stream failed: %s\"", why);
     std::lock_guard guard(lock_);
     error_ = why;
     decodedToEnd_ = true;
@@ -294,7 +294,7 @@ void Stream::Close(std::chrono::milliseconds wait)
         thread_.join();
         return;
     }
-    QVLogMessage(1, kSource, __LINE__, QVLOG_COMPONENT,
+    QVLogMessage(1, kSoundKitStreamSource, __LINE__, QVLOG_COMPONENT,
                  u"\"COMPONENT: Sound stream decoder did not stop in time; left to end on its own.\"");
     thread_.detach();
 }
