@@ -31,11 +31,12 @@ public:
     int32_t Run(int32_t argument) override
     {
         calls.fetch_add(1);
-        runOn = std::this_thread::get_id();
+        runOn.store(std::this_thread::get_id());
         return body_(argument);
     }
     std::atomic<int> calls{0};
-    std::thread::id runOn;
+    // Several threads may run one runnable at once.
+    std::atomic<std::thread::id> runOn;
 
 private:
     std::function<int32_t(int32_t)> body_;
@@ -120,7 +121,7 @@ TEST(ThreadTest, RunCallsTheRunnableOnTheCallingThread)
     EXPECT_EQ(thread.Run(), 7);
     EXPECT_TRUE(runningInside);
     EXPECT_FALSE(thread.IsRunning());
-    EXPECT_EQ(runnable.runOn, std::this_thread::get_id());
+    EXPECT_EQ(runnable.runOn.load(), std::this_thread::get_id());
 
     Thread empty(nullptr, 0, false);
     EXPECT_EQ(empty.Run(), 0);
@@ -134,8 +135,8 @@ TEST(ThreadedThreadTest, ExitCodeIsZeroWhateverTheRunnableAnswers)
     EXPECT_NE(thread.GetId(), 0u);
     thread.Join();
     EXPECT_EQ(runnable.calls.load(), 1);
-    EXPECT_EQ(runnable.runOn, thread.GetHandle());
-    EXPECT_NE(runnable.runOn, std::this_thread::get_id());
+    EXPECT_EQ(runnable.runOn.load(), thread.GetHandle());
+    EXPECT_NE(runnable.runOn.load(), std::this_thread::get_id());
     EXPECT_EQ(thread.GetExitCode(), std::optional<int32_t>(0));
     thread.Join(); // an ended thread joins again at once
 }
