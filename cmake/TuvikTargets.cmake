@@ -6,10 +6,17 @@ function(tuvik_warnings target)
 endfunction()
 
 # Every library precompiles the headers nearly all of its files include:
-# parsing them is most of a file's compile time (with GCC at -O3 as with
-# clang, a library's files compile in about 60% of the time). A file built
-# with options of its own that change the language (-fno-rtti) must skip them.
-option(TUVIK_PCH "Precompile the headers most files of a library include" ON)
+# parsing them is most of a file's compile time. A file built with options
+# of its own that change the language (-fno-rtti) must skip them. With GCC
+# they are off: its precompiled headers would save as much, but code of the
+# standard library's headers inlined from one then warns (-Wstringop-overread
+# at -O3) as if it were ours.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(pch_by_default ON)
+else()
+  set(pch_by_default OFF)
+endif()
+option(TUVIK_PCH "Precompile the headers most files of a library include" ${pch_by_default})
 set(TUVIK_PCH_COMMON
   <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <functional> <map> <memory> <mutex>
   <optional> <stdexcept> <string> <string_view> <unordered_map> <utility> <vector>
