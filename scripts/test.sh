@@ -45,8 +45,8 @@ bash scripts/setup.sh
 # X servers for the window tests of this run, each test on one of its own.
 start_x11_screens "$jobs" "$screens_spec"
 
-# Each build compiles a target's files in batches (TUVIK_UNITY): a whole
-# build from nothing costs about half the CPU time that way.
+# Each build compiles a target's files in batches (TUVIK_UNITY), so a
+# batch parses its headers once: a build from nothing costs far less CPU.
 echo "=== asan: configure and build (tests and fuzz targets) (at ${SECONDS} s)"
 phase_begin "asan: build"
 cmake --preset asan --fresh -DTUVIK_UNITY=ON -DTUVIK_X11_SCREENS=ON >/dev/null
