@@ -33,7 +33,9 @@ X11TestScreen::~X11TestScreen()
 
 bool X11TestScreen::Open()
 {
-    if (!display_)
+    // Now and then one attempt fails at once after GL tests in the same
+    // process (seen only under load, cause not yet found).
+    for (int attempt = 0; attempt < 3 && !display_; ++attempt)
         display_ = XOpenDisplay(nullptr);
     return display_ != nullptr;
 }

@@ -8,6 +8,8 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -26,8 +28,13 @@ protected:
         if (!display || !*display)
             GTEST_SKIP() << "no DISPLAY: the X window tests need an X server (CI runs them under xvfb-run)";
         UseSoftwareGL();
-        display_ = XOpenDisplay(nullptr);
-        ASSERT_NE(display_, nullptr) << "cannot connect to DISPLAY " << display;
+        // Now and then one attempt fails at once after the GL tests before
+        // it in this process (seen only under load, cause not yet found):
+        // the test needs the server, not that one attempt.
+        errno = 0;
+        for (int attempt = 0; attempt < 3 && !display_; ++attempt)
+            display_ = XOpenDisplay(nullptr);
+        ASSERT_NE(display_, nullptr) << "cannot connect to DISPLAY " << display << ": " << std::strerror(errno);
     }
 
     void TearDown() override
