@@ -5,7 +5,6 @@
 
 namespace {
 constexpr const char16_t* kQVMEncoderSource = u"Core\\PluginQVM\\QVMEncoder";
-constexpr HRESULT kWriteFailure = MakeHResult(0x800448AAu);
 
 void WriteU32(OutputStream& stream, uint32_t value) { stream.WriteInt(static_cast<int32_t>(value)); }
 
@@ -41,7 +40,7 @@ HRESULT QVMEncoder::WriteMeshFlags(OutputStream& stream, const ValueChunk& chunk
 HRESULT QVMEncoder::WriteParameterBlock(OutputStream& stream, const ParameterBlockChunk& chunk)
 {
     if (chunk.block.size() < kQvmParameterBlockSize)
-        ThrowQVException(kQVMEncoderSource, __LINE__, kWriteFailure);
+        ThrowQVException(kQVMEncoderSource, __LINE__, kQVMWriteFailure);
     WriteChunkHeader(stream, ChunkHeader{chunk.tag, chunk.length});
     WriteU32(stream, chunk.blockSize);
     for (size_t word = 0; word < 3; ++word)
@@ -80,7 +79,7 @@ HRESULT QVMEncoder::WritePrimitiveModel(OutputStream& stream, const PrimitiveMod
         WritePrimitiveEnd(stream);
         WriteEndChunk(stream);
     } catch (...) {
-        ThrowQVException(kQVMEncoderSource, __LINE__, kWriteFailure);
+        ThrowQVException(kQVMEncoderSource, __LINE__, kQVMWriteFailure);
     }
     return S_OK;
 }
@@ -100,11 +99,11 @@ HRESULT QVMEncoder::WriteMeshModel(OutputStream& stream, const uint8_t* block, u
         WriteChunkHeader(stream, ChunkHeader{kQvmMeshBlock, blockSize});
         if (blockSize > 0 && (!block || stream.Write(block, static_cast<int32_t>(blockSize)) !=
                                             static_cast<int32_t>(blockSize)))
-            ThrowQVException(kQVMEncoderSource, __LINE__, kWriteFailure);
+            ThrowQVException(kQVMEncoderSource, __LINE__, kQVMWriteFailure);
         WriteMeshEnd(stream);
         WriteEndChunk(stream);
     } catch (...) {
-        ThrowQVException(kQVMEncoderSource, __LINE__, kWriteFailure);
+        ThrowQVException(kQVMEncoderSource, __LINE__, kQVMWriteFailure);
     }
     return S_OK;
 }
@@ -116,7 +115,7 @@ HRESULT QVMEncoder::WriteVertices(OutputStream& stream, uint32_t vertexFlags, co
     const bool texCoords = (vertexFlags & kQvmVertexTexCoord) != 0;
     if ((normals && lists.normals.size() != count) || (texCoords && lists.texCoords.size() != count) ||
         (texCoords && ((vertexFlags & kQvmVertexTexCoordExcluded) || !(vertexFlags & kQvmVertexTexCoordRequired))))
-        ThrowQVException(kQVMEncoderSource, __LINE__, kWriteFailure);
+        ThrowQVException(kQVMEncoderSource, __LINE__, kQVMWriteFailure);
     const bool positions = (vertexFlags & kQvmVertexPosition) != 0;
     const uint64_t vertexBytes = positions ? 12 + (normals ? 12 : 0) + (texCoords ? 8 : 0) : 0;
     WriteChunkHeader(stream, ChunkHeader{kQvmVertices, static_cast<uint32_t>(8 + vertexBytes * count)});

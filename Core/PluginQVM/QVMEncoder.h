@@ -5,6 +5,9 @@
 #include "Core/PluginQVM/QVMRecords.h"
 #include "Core/QVChunk/ChunkEncoder.h"
 
+// What writing a model chunk answers or raises when it cannot.
+inline constexpr HRESULT kQVMWriteFailure = MakeHResult(0x800448AAu);
+
 class QVMEncoder : public ChunkEncoder {
 public:
     // Any failure raises 0x800448AA.

@@ -19,7 +19,6 @@
 namespace {
 constexpr const char16_t* kQVMInterpreterSource = u"Core\\PluginQVM\\QVMInterpreter";
 constexpr HRESULT kNullArgument = MakeHResult(0x800448A8u);
-constexpr HRESULT kMeshWriteFailure = MakeHResult(0x800448AAu);
 constexpr HRESULT kRecordNotAllocated = MakeHResult(0x800448ABu);
 constexpr HRESULT kHeaderFailure = MakeHResult(0x800448B0u);
 constexpr HRESULT kPrimitiveFailure = MakeHResult(0x800448B1u);
@@ -379,8 +378,8 @@ HRESULT QVMInterpreter::Write(OutputStream* output, const char16_t*, CComponentA
         const std::unique_ptr<PrimitiveModelRecord> record = MakePrimitiveRecord(kind, size, block.get());
         // A primitive without its parameter block cannot be written.
         if (!record || record->parameterBlock.block.size() < kQvmParameterBlockSize)
-            ThrowQVException(kQVMInterpreterSource, __LINE__, kMeshWriteFailure);
-        RaiseIfFailed(encoder_.WritePrimitiveModel(*output, *record), __LINE__, kMeshWriteFailure);
+            ThrowQVException(kQVMInterpreterSource, __LINE__, kQVMWriteFailure);
+        RaiseIfFailed(encoder_.WritePrimitiveModel(*output, *record), __LINE__, kQVMWriteFailure);
         return S_OK;
     }
 
@@ -390,6 +389,6 @@ HRESULT QVMInterpreter::Write(OutputStream* output, const char16_t*, CComponentA
                                               static_cast<uint32_t>(model->GetSubsetIndexCount(i) / 3)});
     const std::vector<uint8_t> meshBlock = QVMMeshBlock::Write(model->GetMesh());
     RaiseIfFailed(encoder_.WriteMeshModel(*output, meshBlock.data(), static_cast<uint32_t>(meshBlock.size()), subsets),
-                  __LINE__, kMeshWriteFailure);
+                  __LINE__, kQVMWriteFailure);
     return S_OK;
 }

@@ -7,7 +7,6 @@
 
 namespace {
 constexpr uint32_t kSkipPiece = 4096;
-
 } // namespace
 
 HRESULT ChunkDecoder::ReadChunkHeader(InputStream& stream, ChunkHeader& header)
