@@ -190,6 +190,9 @@ RunTimes TotalOfLoads(const std::vector<uint8_t>& bytes, uint32_t loads, void (*
 
 constexpr uint32_t kSmallList = 1000;
 constexpr uint32_t kLargeList = 100000;
+// Turns of a growth measurement: the CPUs of a virtual machine change speed
+// within seconds, so a ratio is the median of many short alternations.
+constexpr int kGrowthTurns = 11;
 
 struct GrowthMedians {
     RunTimes small;  // a turn: kLargeList / kSmallList loads of the small list
@@ -200,10 +203,10 @@ struct GrowthMedians {
 // it `smallLoads` times), `prepare` (when given) run before every timed
 // load; medians over the turns.
 GrowthMedians GrowthTurns(const std::vector<uint8_t>& small, const std::vector<uint8_t>& large, uint32_t smallLoads,
-                          void (*prepare)() = nullptr)
+                          int turns, void (*prepare)() = nullptr)
 {
     std::vector<RunTimes> smallTurns, largeTurns;
-    for (int turn = 0; turn < kRuns; ++turn) {
+    for (int turn = 0; turn < turns; ++turn) {
         if (turn % 2 == 0)
             smallTurns.push_back(TotalOfLoads(small, smallLoads, prepare));
         largeTurns.push_back(TimedLoad(large, prepare));
@@ -215,11 +218,12 @@ GrowthMedians GrowthTurns(const std::vector<uint8_t>& small, const std::vector<u
 
 // Each iteration is one GrowthTurns; the last iteration's medians.
 GrowthMedians MeasureGrowth(benchmark::State& state, const std::vector<uint8_t>& small,
-                            const std::vector<uint8_t>& large, uint32_t smallLoads, void (*prepare)() = nullptr)
+                            const std::vector<uint8_t>& large, uint32_t smallLoads, int turns,
+                            void (*prepare)() = nullptr)
 {
     GrowthMedians medians;
     for (auto _ : state) {
-        medians = GrowthTurns(small, large, smallLoads, prepare);
+        medians = GrowthTurns(small, large, smallLoads, turns, prepare);
         state.SetIterationTime(medians.large.wallSeconds);
     }
     return medians;
@@ -237,10 +241,10 @@ void ReportGrowth(benchmark::State& state, const std::string& prefix, const Grow
     state.counters[prefix + "load_growth_cpu"] = Ratio(medians.large.threadCpuSeconds, medians.small.threadCpuSeconds);
 }
 
-// The flat list at 1,000 and at 100,000 components, loaded in alternating
-// turns (a turn of the small list loads it 100 times: as many components as
-// one large load), so both sizes see the same machine; medians over the
-// turns. `load_growth` is the cost per component at 100,000 over that at
+// The flat list at 1,000 and at 100,000 components, loaded in 11
+// alternating turns (a turn of the small list loads it 100 times: as many
+// components as one large load), so both sizes see the same machine;
+// medians over the turns. `load_growth` is the cost per component at 100,000 over that at
 // 1,000: 1.0 when the load is linear. `allocs_per_component` counts the
 // heap allocations of one load of the large list, per component, and
 // `faults_per_component` the pages it touched fresh (minor page faults),
@@ -252,7 +256,7 @@ void BM_FlatListGrowth(benchmark::State& state)
 {
     const std::vector<uint8_t> small = hostile::Siblings(kSmallList);
     const std::vector<uint8_t> large = hostile::Siblings(kLargeList);
-    ReportGrowth(state, "", MeasureGrowth(state, small, large, kLargeList / kSmallList));
+    ReportGrowth(state, "", MeasureGrowth(state, small, large, kLargeList / kSmallList, kGrowthTurns));
     const auto count = static_cast<double>(kLargeList);
     const LoadFootprint footprint = FootprintOfLoad(large);
     state.counters["allocs_per_component"] = static_cast<double>(footprint.allocations) / count;
@@ -266,7 +270,8 @@ void BM_FlatListGrowthColdHeap(benchmark::State& state)
 {
     const std::vector<uint8_t> small = hostile::Siblings(kSmallList);
     const std::vector<uint8_t> large = hostile::Siblings(kLargeList);
-    ReportGrowth(state, "cold_", MeasureGrowth(state, small, large, kLargeList / kSmallList, ReturnFreeHeapPages));
+    ReportGrowth(state, "cold_",
+                 MeasureGrowth(state, small, large, kLargeList / kSmallList, kGrowthTurns, ReturnFreeHeapPages));
 }
 
 void BM_FlatList(benchmark::State& state)
@@ -293,17 +298,18 @@ void BM_TimeChain(benchmark::State& state)
     MeasureLoad(state, hostile::TimeChain(count), count);
 }
 
-// A time chain of 1,000 and one of 5,000, loaded in alternating turns (five
-// loads of the short chain a turn); `time_chain_growth` is the long chain's
-// cost per component over the short one's: 1.0 when the chain loads in
-// linear time.
+// A time chain of 1,000 and one of 5,000, loaded in 41 alternating turns
+// (five loads of the short chain a turn; a turn takes some 20 ms);
+// `time_chain_growth` is the long chain's cost per component over the short
+// one's: 1.0 when the chain loads in linear time.
 void BM_TimeChainGrowth(benchmark::State& state)
 {
+    constexpr int kChainTurns = 41;
     constexpr uint32_t kShortChain = 1000;
     constexpr uint32_t kLongChain = 5000;
     const std::vector<uint8_t> shortChain = hostile::TimeChain(kShortChain);
     const std::vector<uint8_t> longChain = hostile::TimeChain(kLongChain);
-    const GrowthMedians medians = MeasureGrowth(state, shortChain, longChain, kLongChain / kShortChain);
+    const GrowthMedians medians = MeasureGrowth(state, shortChain, longChain, kLongChain / kShortChain, kChainTurns);
     const auto count = static_cast<double>(kLongChain);
     state.counters["long_chain_us_per_component"] = MicrosecondsEach(medians.large.wallSeconds, count);
     state.counters["short_chain_us_per_component"] = MicrosecondsEach(medians.small.wallSeconds, count);

@@ -1,6 +1,7 @@
 #include "Core/TransM/CFBase.h"
 
 #include "Common/Code/QVExceptionClass.h"
+#include "Core/Utility/Prefetch.h"
 
 namespace {
 constexpr char16_t kCFBaseSource[] = u"Core\\TransM\\CFBase";
@@ -26,11 +27,19 @@ CFBase& CFBase::operator=(const CFBase& other)
 
 CFBase::~CFBase()
 {
-    // Detach the grandchildren first, so each node dies with no children.
+    // Level by level, each node freed with no children: no recursion, so a
+    // deep tree cannot exhaust the stack. A large form lies all over the
+    // heap, so the walk asks for the nodes a few places ahead, then for
+    // their values, and their misses overlap.
+    constexpr size_t kNodeAhead = 8;
+    constexpr size_t kValuesAhead = 4;
     std::vector<std::unique_ptr<CFBase>> pending = std::move(children_);
-    while (!pending.empty()) {
-        std::unique_ptr<CFBase> node = std::move(pending.back());
-        pending.pop_back();
+    for (size_t at = 0; at < pending.size(); ++at) {
+        if (at + kNodeAhead < pending.size())
+            PrefetchLines<2>(pending[at + kNodeAhead].get());
+        if (at + kValuesAhead < pending.size())
+            pending[at + kValuesAhead]->attributes_.PrefetchValues();
+        std::unique_ptr<CFBase> node = std::move(pending[at]);
         for (auto& child : node->children_)
             pending.push_back(std::move(child));
         node->children_.clear();

@@ -261,14 +261,6 @@ void Transmogrifier::ConvertLibraryItem(CFBase& node)
     node.TakeAttributes();
 }
 
-TimeContextRecord* Transmogrifier::FindContext(const Guid& contextId, int32_t line)
-{
-    if (!context_)
-        Raise(line, E_FAIL);
-    const auto found = context_->contexts.find(contextId);
-    return found == context_->contexts.end() ? nullptr : &found->second;
-}
-
 void Transmogrifier::ConvertTimeContext(CFBase& node)
 {
     if (!library_)
@@ -288,29 +280,28 @@ void Transmogrifier::ConvertTimeContext(CFBase& node)
     }
     if (!context_)
         Raise(1201, E_FAIL);
-    if (context_->contexts.count(contextId) == 0) {
-        TimeContextRecord record;
+    // A context listed twice keeps what its first listing said.
+    const auto [entry, added] = context_->contexts.try_emplace(contextId);
+    TimeContextRecord& record = entry->second;
+    if (added) {
         record.contextId = contextId;
         record.timeOwnerId = timeOwnerId;
         record.start = start;
         record.duration = duration;
         record.contextValue = contextValue;
-        context_->contexts.emplace(contextId, std::move(record));
     }
     CFBase& objects = ChildOrRaise(node, 0, 781, kContextStructure);
     for (int32_t i = 0, count = CountOf(objects); i < count; ++i)
-        ConvertObjectState(contextId, ChildOrRaise(objects, i, 787, kContextStructure));
+        ConvertObjectState(record, ChildOrRaise(objects, i, 787, kContextStructure));
     CFBase& links = ChildOrRaise(node, 1, 795, kContextStructure);
     // Room for the links the list really holds (not what it announced), up
     // to what the budget still allows: past that the load is refused.
     const int32_t linkCount = CountOf(links);
-    if (TimeContextRecord* record = FindContext(contextId, 795)) {
-        const uint32_t allowed = budget_.links > links_ ? budget_.links - links_ : 0;
-        const size_t held = static_cast<size_t>(std::max(linkCount, 0));
-        record->links.reserve(record->links.size() + std::min<size_t>(held, allowed));
-    }
+    const uint32_t allowed = budget_.links > links_ ? budget_.links - links_ : 0;
+    const size_t held = static_cast<size_t>(std::max(linkCount, 0));
+    record.links.reserve(record.links.size() + std::min<size_t>(held, allowed));
     for (int32_t i = 0; i < linkCount; ++i)
-        ConvertLink(contextId, ChildOrRaise(links, i, 801, kContextStructure), i);
+        ConvertLink(record, ChildOrRaise(links, i, 801, kContextStructure), i);
     for (int32_t i = 2, count = CountOf(node); i < count; ++i)
         ConvertTimeContext(ChildOrRaise(node, i, 810, kContextStructure));
 }
@@ -333,34 +324,32 @@ void Transmogrifier::CountLink()
     Raise(__LINE__, E_OUTOFMEMORY);
 }
 
-void Transmogrifier::ConvertObjectState(const Guid& contextId, CFBase& node)
+void Transmogrifier::ConvertObjectState(TimeContextRecord& context, CFBase& node)
 {
     CountComponent();
     ObjectStateRecord record;
     record.objectId = IdAttribute(node, kAttrObjectId);
     record.sourceId = IdAttribute(node, kAttrSourceObjectId);
     record.typeCode = static_cast<uint32_t>(LongAttribute(node, kAttrTypeCode));
-    record.contextId = contextId;
+    record.contextId = context.contextId;
     // The node is not read again: its values move into the record uncloned.
     record.snapshot = node.TakeAttributes();
-    if (TimeContextRecord* context = FindContext(contextId, 1240)) {
-        // Files list a context's objects in id order (the root's id, the
-        // highest, may come first): each goes right after the one before
-        // without a search; any other order still lands in place.
-        ObjectStateMap& objects = context->objects;
-        const Guid key = record.objectId;
-        const bool sameMap = lastObjects_ == &objects;
-        const auto after = sameMap ? std::next(lastObject_) : objects.end();
-        const bool pastBefore = sameMap ? lastObject_->first < key : objects.empty() || objects.rbegin()->first < key;
-        if (pastBefore && (after == objects.end() || key < after->first))
-            lastObject_ = objects.emplace_hint(after, key, std::move(record));
-        else
-            lastObject_ = objects.emplace(key, std::move(record)).first;
-        lastObjects_ = &objects;
-    }
+    // Files list a context's objects in id order (the root's id, the
+    // highest, may come first): each goes right after the one before
+    // without a search; any other order still lands in place.
+    ObjectStateMap& objects = context.objects;
+    const Guid key = record.objectId;
+    const bool sameMap = lastObjects_ == &objects;
+    const auto after = sameMap ? std::next(lastObject_) : objects.end();
+    const bool pastBefore = sameMap ? lastObject_->first < key : objects.empty() || objects.rbegin()->first < key;
+    if (pastBefore && (after == objects.end() || key < after->first))
+        lastObject_ = objects.emplace_hint(after, key, std::move(record));
+    else
+        lastObject_ = objects.emplace(key, std::move(record)).first;
+    lastObjects_ = &objects;
 }
 
-void Transmogrifier::ConvertLink(const Guid& contextId, CFBase& node, int32_t index)
+void Transmogrifier::ConvertLink(TimeContextRecord& context, CFBase& node, int32_t index)
 {
     CountLink();
     ObjectLinkRecord link;
@@ -369,12 +358,11 @@ void Transmogrifier::ConvertLink(const Guid& contextId, CFBase& node, int32_t in
     link.typeCode = LongAttribute(node, kAttrTypeCode);
     link.start = LongAttribute(node, kAttrStartTime);
     link.end = LongAttribute(node, kAttrEndTime);
-    link.contextId = contextId;
+    link.contextId = context.contextId;
     link.index = index;
     if (guidA_ && link.childId == documentId_)
         link.parentId = *guidA_;
-    if (TimeContextRecord* context = FindContext(contextId, 1282))
-        context->links.push_back(link);
+    context.links.push_back(link);
 }
 
 void Transmogrifier::Export(OutputStream* stream, bool isPresentation, int32_t flag, const ExportContext& context,

@@ -55,9 +55,8 @@ private:
     Publishable* CreateDataObject(uint32_t typeCode, CFBase& node);
     void ConvertLibraryItem(CFBase& node);
     void ConvertTimeContext(CFBase& node);
-    void ConvertObjectState(const Guid& contextId, CFBase& node);
-    void ConvertLink(const Guid& contextId, CFBase& node, int32_t index);
-    TimeContextRecord* FindContext(const Guid& contextId, int32_t line);
+    void ConvertObjectState(TimeContextRecord& context, CFBase& node);
+    void ConvertLink(TimeContextRecord& context, CFBase& node, int32_t index);
     // Counts one more component or link of the file against the
     // presentation's budget; past it the load is refused.
     void CountComponent();

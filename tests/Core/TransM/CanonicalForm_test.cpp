@@ -124,17 +124,41 @@ TEST(CFBase, NullArgumentsRaise)
     EXPECT_TRUE(RaisesQVException([&] { node.GetPendingChildCount(nullptr); }, kErrorFormNodeArgument, kNodeSource));
 }
 
-TEST(CFBase, DeepTreeIsFreedWithoutRecursion)
+// A tree `depth` levels deep whose every level holds `width` nodes with a
+// value each, only the last of which goes on down.
+std::unique_ptr<CFBase> Comb(int depth, int width)
 {
-    // Deeper than any stack would survive with a recursive destructor.
     auto root = std::make_unique<CFBase>(kObject);
     CFBase* tip = root.get();
-    for (int i = 0; i < 200000; ++i) {
-        auto* child = new CFBase(kObject);
-        tip->AddChild(child);
-        tip = child;
+    for (int level = 0; level < depth; ++level) {
+        CFBase* last = nullptr;
+        for (int i = 0; i < width; ++i) {
+            last = new CFBase(kObject);
+            DataValueRef value;
+            value.SetLong(i);
+            last->SetAttribute(1, value);
+            tip->AddChild(last);
+        }
+        tip = last;
     }
-    root.reset();
-    SUCCEED();
+    return root;
+}
+
+TEST(CFBase, TreesOfEveryShapeAreFreedWithoutRecursion)
+{
+    // Deeper than any stack would survive with a recursive destructor; the
+    // wide shapes run the teardown's look-ahead past the ends of its list.
+    // The sanitizer build reports any node or value left behind.
+    const struct {
+        int depth;
+        int width;
+    } shapes[] = {{200000, 1}, {1, 100000}, {20000, 3}, {3, 7}, {1, 1}};
+    for (const auto& shape : shapes) {
+        std::unique_ptr<CFBase> root = Comb(shape.depth, shape.width);
+        int32_t children = 0;
+        root->GetChildCount(&children);
+        EXPECT_EQ(children, shape.width);
+        root.reset();
+    }
 }
 } // namespace
