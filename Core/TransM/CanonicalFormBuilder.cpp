@@ -145,10 +145,10 @@ bool CanonicalFormBuilder::FindOwner(CFBase& node, Guid& owner) const
     CFBase* dataHolder = &node;
     if (node.HasAttribute(kAttrSourceObjectId)) {
         const Guid* sourceId = KeyOf<kDataKindGuid>(node, kAttrSourceObjectId);
-        CFBase* const* source = sourceId ? nodesById_.Find(*sourceId) : nullptr;
+        CFBase* source = sourceId ? FindObject(*sourceId) : nullptr;
         if (!source)
             return false;
-        dataHolder = *source;
+        dataHolder = source;
     }
     const Guid* dataId = KeyOf<kDataKindGuid>(*dataHolder, kAttrDataId);
     if (!dataId)
@@ -165,7 +165,7 @@ void CanonicalFormBuilder::Index(CFBase& node)
             itemsByType_.emplace(*typeCode, &node);
     } else if (node.GetType() == kObject) {
         if (const Guid* id = KeyOf<kDataKindGuid>(node, kAttrObjectId))
-            nodesById_.Insert(*id, &node);
+            closedObjects_.emplace_back(*id, &node);
         Guid owner;
         if (FindOwner(node, owner))
             owned_.emplace_back(owner, &node);
@@ -207,6 +207,16 @@ std::vector<CFBase*> CanonicalFormBuilder::GetUsersOf(const Guid& owner) const
 
 CFBase* CanonicalFormBuilder::FindObject(const Guid& id) const
 {
+    // The first object closed with an id stays the answer for it.
+    if (lastFound_ && id == lastFoundId_)
+        return lastFound_;
+    nodesById_.Reserve(closedObjects_.size());
+    for (; indexedObjects_ < closedObjects_.size(); ++indexedObjects_)
+        nodesById_.Insert(closedObjects_[indexedObjects_].first, closedObjects_[indexedObjects_].second);
     CFBase* const* found = nodesById_.Find(id);
-    return found ? *found : nullptr;
+    if (!found)
+        return nullptr;
+    lastFoundId_ = id;
+    lastFound_ = *found;
+    return lastFound_;
 }

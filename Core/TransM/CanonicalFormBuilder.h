@@ -75,7 +75,15 @@ private:
     std::vector<std::pair<Guid, CFBase*>> owned_;
     mutable GuidTable<UserChain> usersByOwner_;
     mutable std::vector<UserLink> users_;
-    GuidTable<CFBase*> nodesById_;
+    // Closed objects by id, entered into the table when one is first
+    // looked up: a file's instances name the same few library items as
+    // their sources, so the last answer serves nearly every look-up and the
+    // instances themselves never enter the table.
+    std::vector<std::pair<Guid, CFBase*>> closedObjects_;
+    mutable size_t indexedObjects_ = 0;
+    mutable GuidTable<CFBase*> nodesById_;
+    mutable Guid lastFoundId_;
+    mutable CFBase* lastFound_ = nullptr;
     const TagConverter& converter_;
     IProgressListener* progress_;
 };
