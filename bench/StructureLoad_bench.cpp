@@ -427,7 +427,7 @@ void BM_FlatListFirstFrame(benchmark::State& state)
 
 constexpr uint32_t kFewGroups = 10000;
 constexpr uint32_t kManyGroups = 200000;
-constexpr int kFirstFrameTurns = 3;
+constexpr int kFirstFrameTurns = 5;
 
 struct FirstFrameTimes {
     RunTimes times;

@@ -6,7 +6,8 @@
 // in anew (on a virtual machine, tens of microseconds a page) depends on
 // what was freed before. The engine keeps freed memory for its next load
 // instead: fixed bounds, set once, high enough that a closed presentation's
-// memory stays with the process until the next one takes it.
+// memory stays with the process until the next one takes it. Freed small
+// blocks merge with their neighbours when freed, not in later sweeps.
 void KeepFreedHeapForReuse();
 
 // Keeps every page the heap frees, however many, until
