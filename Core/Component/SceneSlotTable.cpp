@@ -16,9 +16,9 @@ void SceneSlotTable::Rebuild(std::vector<SceneWalkOrder::Slot>& slots)
     // keep their places when the vectors are swapped below, so each walk
     // slot can point at its node's state as it is made.
     std::vector<CNode*> nodes;
-    std::vector<NodeTransformState> states;
+    ChunkedArray<NodeTransformState> states;
     nodes.reserve(slots.size());
-    states.reserve(slots.size());
+    states.Reserve(slots.size());
     for (SceneWalkOrder::Slot& slot : slots) {
         slot.state = nullptr;
         auto* node = dynamic_cast<CNode*>(slot.asset);
@@ -31,14 +31,13 @@ void SceneSlotTable::Rebuild(std::vector<SceneWalkOrder::Slot>& slots)
             continue;
         }
         if (ListsAt(nodes_, *node)) {
-            states.push_back(states_[node->slot_]);
+            slot.state = &states.Append(states_[node->slot_]);
             nodes_[node->slot_] = nullptr;
         } else {
             if (node->slotTable_)
                 node->slotTable_->Release(node->slot_);
-            states.push_back(node->ownTransform_);
+            slot.state = &states.Append(node->ownTransform_);
         }
-        slot.state = &states.back();
         node->slotTable_ = this;
         node->slot_ = nodes.size();
         nodes.push_back(node);
@@ -47,7 +46,7 @@ void SceneSlotTable::Rebuild(std::vector<SceneWalkOrder::Slot>& slots)
     for (size_t slot = 0; slot < nodes_.size(); ++slot)
         Release(slot);
     nodes_.swap(nodes);
-    states_.swap(states);
+    states_.Swap(states);
     CheckListing();
 }
 

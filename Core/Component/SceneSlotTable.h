@@ -13,6 +13,7 @@
 // table and its slot (checked in debug builds), so both reach the one entry.
 #include "Core/Component/NodeTransformState.h"
 #include "Core/Component/SceneWalkOrder.h"
+#include "Core/Utility/ChunkedArray.h"
 
 #include <cstdint>
 #include <vector>
@@ -50,5 +51,7 @@ private:
     void CheckListing() const;
 
     std::vector<CNode*> nodes_;
-    std::vector<NodeTransformState> states_;
+    // In blocks: a large scene's table in one block would be mapped apart
+    // and faulted in afresh at every first frame.
+    ChunkedArray<NodeTransformState> states_;
 };

@@ -8,6 +8,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -121,7 +123,16 @@ void LoopbackHttpServer::Start()
         ::close(listener_);
         throw std::runtime_error("listen failed");
     }
-    acceptThread_ = std::thread([this] { AcceptLoop(); });
+    acceptThread_ = std::thread([this] {
+        // A client may hang up in the middle of a reply: the TLS layer's
+        // write must then fail, not end the test program. The connection
+        // threads start from this one and keep its mask.
+        sigset_t hangUps;
+        sigemptyset(&hangUps);
+        sigaddset(&hangUps, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &hangUps, nullptr);
+        AcceptLoop();
+    });
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()
