@@ -87,8 +87,13 @@ def broken_links(root):
 
 
 def main(arguments):
+    if arguments in (["--help"], ["-h"]):
+        print(__doc__.strip())
+        return 0
     if len(arguments) != 1:
-        sys.exit("usage: check_doc_links.py ROOT")
+        sys.exit("usage: check_doc_links.py ROOT (or --help)")
+    if not os.path.isdir(arguments[0]):
+        sys.exit(f"check_doc_links: {arguments[0]} is not a folder")
     pages, checked, broken = broken_links(arguments[0])
     for line in broken:
         print(line)
