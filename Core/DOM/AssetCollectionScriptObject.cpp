@@ -107,12 +107,14 @@ void AssetCollectionScriptObject::Remove(AssetScriptObject* element)
     if (position == elements_.size())
         return;
     const Member removed = std::move(elements_[position]);
+    // The name's entry goes with the member before anything that can fail:
+    // it points at the member's root, which goes when `removed` does.
+    if (removed.holdsName)
+        names_.erase(removed.name);
     elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(position));
     DeleteProperty(PositionName(elements_.size()));
-    if (removed.holdsName) {
-        names_.erase(removed.name);
+    if (removed.holdsName)
         DeleteProperty(removed.name);
-    }
 }
 
 void AssetCollectionScriptObject::GetPropertyById(int32_t id, JS::MutableHandleValue value)

@@ -1,7 +1,5 @@
 #include "Core/DOM/AssetScriptObject.h"
 
-#include "Core/ScriptEngine/ScriptThreadRuntime.h"
-
 #include "Common/Code/HResult.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/Swallowing.h"
@@ -479,7 +477,6 @@ void AssetScriptObject::DefineParameterProperties()
             valueObjects_.emplace(name, std::make_unique<RootedScriptObject>(GetJSContext(), object));
     }
 }
-
 
 BaseScriptObject* AssetScriptObject::CollectionFor(const AssetScriptObject& child) const
 {
