@@ -634,6 +634,7 @@ void DOMManager::AttachBehaviorScript(VAsset* behavior)
         if (!component)
             return;
         const int32_t scriptId = component->GetId();
+        KeepBehaviorScript(scriptId);
         const NarrowString fileName(component->GetName().GetText());
         WideString text;
         if (auto* script = dynamic_cast<CVBehavior*>(behavior))
@@ -676,7 +677,7 @@ void DOMManager::DetachBehaviorScript(VAsset* behavior)
         updateList_.erase(entry);
     }
     if (component)
-        engine_->ReleaseScript(component->GetId());
+        ReleaseBehaviorScript(component->GetId());
 }
 
 void DOMManager::ReportScriptError(int32_t errorNumber, int32_t reserved, const WideString& message,

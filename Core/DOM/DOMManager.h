@@ -181,6 +181,13 @@ private:
     // after a log line).
     void Enqueue(QueuedEvent entry);
     static void LogDroppedEvent(int32_t scriptId) noexcept;
+    // A behavior's script is released once no immediate event that had to
+    // wait for a later frame is still owed to it; attached again, it keeps
+    // its context and nothing waits to release it.
+    void ReleaseBehaviorScript(int32_t scriptId);
+    void KeepBehaviorScript(int32_t scriptId) noexcept;
+    // One owed event of the script left the queue.
+    void SettleOwedEvent(int32_t scriptId);
 
     std::set<uint32_t> typesReportedWithoutClass_;
     std::mutex pendingLock_;
@@ -192,6 +199,13 @@ private:
     const ScriptClassList& classes_;
     std::vector<VAssetRef> updateList_;
     std::deque<QueuedEvent> eventQueue_;
+    // By script id: the immediate events in the queue, and whether the
+    // script's release waits for them.
+    struct OwedEvents {
+        uint32_t queued = 0;
+        bool releaseWaits = false;
+    };
+    std::unordered_map<int32_t, OwedEvents> owedEvents_;
     // The next entry of the update walk under way; none when not walking.
     static constexpr size_t kNoWalk = static_cast<size_t>(-1);
     size_t updateWalkNext_ = kNoWalk;

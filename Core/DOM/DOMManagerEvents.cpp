@@ -77,11 +77,14 @@ void DOMManager::OnBehaviorEvent(uint32_t playerId, int32_t scriptId, CEvent* ev
     }
     RunPendingNotices();
     // Raised once the frame's script time is spent, it waits in the queue
-    // for the next frame's handlers.
-    if (immediate && !engine_->IsFrameTimeSpent())
-        DispatchEvent(scriptId, event);
-    else
+    // for the next frame's handlers; an immediate one keeps its script's
+    // context until then (an onDetach comes just before the release).
+    if (!immediate)
         Enqueue(QueuedEvent(scriptId, event));
+    else if (engine_->IsFrameTimeSpent())
+        Enqueue(QueuedEvent(scriptId, event, true));
+    else
+        DispatchEvent(scriptId, event);
 }
 
 void DOMManager::Enqueue(QueuedEvent entry)
@@ -90,7 +93,36 @@ void DOMManager::Enqueue(QueuedEvent entry)
         LogDroppedEvent(entry.GetScriptId());
         return;
     }
+    if (entry.IsImmediate())
+        ++owedEvents_[entry.GetScriptId()].queued;
     eventQueue_.push_back(std::move(entry));
+}
+
+void DOMManager::ReleaseBehaviorScript(int32_t scriptId)
+{
+    const auto owed = owedEvents_.find(scriptId);
+    if (owed != owedEvents_.end())
+        owed->second.releaseWaits = true;
+    else
+        engine_->ReleaseScript(scriptId);
+}
+
+void DOMManager::KeepBehaviorScript(int32_t scriptId) noexcept
+{
+    const auto owed = owedEvents_.find(scriptId);
+    if (owed != owedEvents_.end())
+        owed->second.releaseWaits = false;
+}
+
+void DOMManager::SettleOwedEvent(int32_t scriptId)
+{
+    const auto owed = owedEvents_.find(scriptId);
+    if (owed == owedEvents_.end() || --owed->second.queued > 0)
+        return;
+    const bool release = owed->second.releaseWaits;
+    owedEvents_.erase(owed);
+    if (release)
+        engine_->ReleaseScript(scriptId);
 }
 
 void DOMManager::LogDroppedEvent(int32_t scriptId) noexcept
@@ -127,12 +159,17 @@ void DOMManager::DispatchQueuedEvents()
         QueuedEvent entry = std::move(eventQueue_.front());
         eventQueue_.pop_front();
         DeliverQueuedEvent(entry);
+        if (entry.IsImmediate())
+            SettleOwedEvent(entry.GetScriptId());
     }
 }
 
 void DOMManager::DeliverQueuedEvent(const QueuedEvent& entry)
 {
-    bool delivered = entry.IsTargetAlive();
+    // An immediate event is owed to its script even when its target went
+    // (an onDetach of a behavior taken down with its parent): it goes to
+    // the default target.
+    bool delivered = entry.IsTargetAlive() || entry.IsImmediate();
     if (delivered) {
         try {
             entry.RestoreTarget();

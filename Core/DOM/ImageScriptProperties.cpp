@@ -78,7 +78,9 @@ int32_t PixelSize(AssetScriptObject& self, int8_t tinyId)
     auto* image = dynamic_cast<CImageBase*>(self.LiveAsset().GetComponent());
     if (!image || !image->GetImageBuffer())
         return 0;
-    return tinyId == TinyId(kWidth) ? image->GetImageWidth() : image->GetImageHeight();
+    // Crossed: `width` reads the height and `height` the width, the way
+    // stored presentations' scripts expect them.
+    return tinyId == TinyId(kWidth) ? image->GetImageHeight() : image->GetImageWidth();
 }
 
 int8_t ScaleOf(int8_t repeatId) noexcept

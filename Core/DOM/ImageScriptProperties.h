@@ -14,8 +14,9 @@ namespace ImageScriptProperties {
 void Register(ScriptPropertyMap& properties, ScriptPropertyDescriptor::IntegerGetter pixelSize,
               ScriptPropertyDescriptor::NumberGetter getRepeat, ScriptPropertyDescriptor::NumberSetter setRepeat);
 
-// The pixel width or height (by property id) of the bound image as it is
-// prepared for drawing; 0 for an image without pixels.
+// The pixel size the property (by id) reads of the bound image as it is
+// prepared for drawing, the two dimensions crossed: `width` is the image's
+// height and `height` its width; 0 for an image without pixels.
 int32_t PixelSize(AssetScriptObject& self, int8_t tinyId);
 // The scale attribute a repeat property stands for.
 int8_t ScaleOf(int8_t repeatId) noexcept;

@@ -10,7 +10,12 @@
 
 class QueuedEvent {
 public:
-    QueuedEvent(int32_t scriptId, CEvent* event) : scriptId_(scriptId), event_(event), target_(event->GetTarget()) {}
+    // Immediate: an event its sender wanted delivered at once, queued only
+    // because the frame's script time was spent; its script is owed it.
+    QueuedEvent(int32_t scriptId, CEvent* event, bool immediate = false)
+        : scriptId_(scriptId), event_(event), target_(event->GetTarget()), immediate_(immediate)
+    {
+    }
     QueuedEvent(QueuedEvent&&) noexcept = default;
     QueuedEvent& operator=(QueuedEvent&&) = delete;
     QueuedEvent(const QueuedEvent&) = delete;
@@ -18,12 +23,13 @@ public:
     ~QueuedEvent() { ReleaseTarget(); }
 
     int32_t GetScriptId() const noexcept { return scriptId_; }
+    bool IsImmediate() const noexcept { return immediate_; }
     CEvent* GetEvent() const noexcept { return event_.Get(); }
     // False once the entry is the target's last holder: it was destroyed.
     bool IsTargetAlive() const noexcept { return !target_ || target_->GetRefCount() > 1; }
-    // Points the event at its queued target again: a reused event may have
-    // been pointed elsewhere since.
-    void RestoreTarget() const { event_->SetTarget(target_.Get()); }
+    // Points the event at its queued target again (a reused event may have
+    // been pointed elsewhere since), or at none when that target was destroyed.
+    void RestoreTarget() const { event_->SetTarget(IsTargetAlive() ? target_.Get() : nullptr); }
 
 private:
     void ReleaseTarget() noexcept
@@ -36,4 +42,5 @@ private:
     int32_t scriptId_;
     RefHolder<CEvent> event_;
     RefHolder<IAssetComponent> target_;
+    bool immediate_;
 };

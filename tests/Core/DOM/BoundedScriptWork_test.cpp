@@ -9,6 +9,7 @@
 #include "Core/Component/Layer.h"
 #include "Core/DOM/DOMManager.h"
 #include "Core/Event/EventFactory.h"
+#include "Core/Presentation/Presentation.h"
 #include "Core/ScriptEngine/ScriptEngine.h"
 #include "Core/ScriptEngine/ScriptThreadRuntime.h"
 #include "Core/Utility/PresentationLimits.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -305,6 +307,69 @@ TEST_F(BoundedScriptWorkTest, EventsLeftWhenTheFramesTimeIsSpentAreDeliveredTheN
     queue(behaviors[0], kTimer);
     queue(behaviors[1], kMouseDown);
     EXPECT_EQ(Frame(), Lines{"output: down"});
+}
+
+// A runaway holds the frame until its time is spent, and then a behavior
+// with an onDetach leaves: the onDetach waits for the next frame, and the
+// behavior's program is kept for it, even though another behavior's
+// program runs the releases put off before that frame.
+TEST(BoundedScriptWorkLeavingTest, AnOnDetachRaisedOnceTheFramesTimeIsSpentIsHandledTheNextFrame)
+{
+    struct LeavingCase {
+        const char* how;
+        // Inside the runaway's frame, once its time is spent.
+        std::function<void(VAsset* root, VAsset* holder, VAsset* leaving)> leave;
+        // Before the next frame; null: nothing.
+        std::function<void(VAsset* holder, VAsset* leaving)> meanwhile;
+        std::vector<Lines> nextFrames;
+    };
+    const std::vector<LeavingCase> cases = {
+        {"detached from its layer", [](VAsset*, VAsset*, VAsset* leaving) { leaving->DetachFromParent(); },
+         nullptr, {{"output: onDetach Holder"}, {}}},
+        // The layer that was the event's target is gone: the scene stands in.
+        {"taken down with its layer", [](VAsset* root, VAsset* holder, VAsset*) { root->DestroyChild(holder); },
+         nullptr, {{"output: onDetach scene"}, {}}},
+        // Attached again, it keeps its program for good.
+        {"detached and attached again", [](VAsset*, VAsset*, VAsset* leaving) { leaving->DetachFromParent(); },
+         [](VAsset* holder, VAsset* leaving) { leaving->AttachToParent(holder, true); },
+         {{"output: onDetach Holder", "output: update"}, {"output: update"}}},
+    };
+    for (const LeavingCase& c : cases) {
+        SCOPED_TRACE(c.how);
+        PlayedWorld world;
+        world.SetLimits(200);
+        SampleBuilder& builder = world.scripted.builder;
+        CLayer& layer = builder.NewLayer(u"Holder", LayerPlacement{});
+        builder.AddBehavior(layer, u"Leaving",
+                            u"function onDetach(e) { output(e.name + ' ' + (e.object === scene ? 'scene' : e.object.name)); }\n"
+                            u"function onUpdate(e) { output('update'); }");
+        VAsset* holder = builder.Stage(layer);
+        ASSERT_EQ(holder->GetAssetChildCount(), 1);
+        VAsset* leaving = holder->GetAssetChild(0);
+        EXPECT_EQ(world.Frame(), Lines{"output: update"});
+        world.Stage({u"function onUpdate(e) { output('spin'); for (;;) {} }"});
+        VAsset* root = world.scripted.presentation.FindInstance(CPresentation::RootGuid());
+        ScriptThreadRuntime* runtime = ScriptThreadRuntime::Current();
+        ASSERT_NE(runtime, nullptr);
+        world.host.onOutput = [&](const WideString& text) {
+            if (!text.EqualsText(u"spin"))
+                return;
+            while (!runtime->IsBudgetSpent())
+                std::this_thread::yield();
+            c.leave(root, holder, leaving);
+        };
+        const Lines runaway = world.Frame();
+        world.host.onOutput = nullptr;
+        EXPECT_EQ(CountLines(runaway, "output: spin"), 1u) << ::testing::PrintToString(runaway);
+        EXPECT_EQ(CountErrors(runaway), 1u) << ::testing::PrintToString(runaway);
+        EXPECT_EQ(CountLines(runaway, "output: onDetach Holder") + CountLines(runaway, "output: onDetach scene"), 0u);
+        if (c.meanwhile)
+            c.meanwhile(holder, leaving);
+        world.Stage({u"var other = 1;"});
+        for (const Lines& expected : c.nextFrames)
+            EXPECT_EQ(world.Frame(), expected);
+        EXPECT_EQ(world.scripted.World().GetQueuedEventCount(), 0u);
+    }
 }
 
 TEST_F(BoundedScriptWorkTest, AWorldOverItsMemoryRunsNothingMore)

@@ -1,6 +1,7 @@
 #include "Common/Code/HResult.h"
 #include "Common/Code/Utf8.h"
 #include "Core/Component/Image.h"
+#include "Core/Component/ImageBuffer.h"
 #include "Core/Component/Layer.h"
 #include "Core/Component/Material.h"
 #include "Core/Component/Scene.h"
@@ -9,6 +10,7 @@
 #include "Core/ScriptEngine/MainScriptContext.h"
 #include "Core/ScriptEngine/ScriptEngine.h"
 #include "Core/VirtualAssets/VAsset.h"
+#include "samples/SamplePixels.h"
 #include "tests/support/RaisesQVException.h"
 #include "tests/support/SurfaceScriptStage.h"
 
@@ -59,8 +61,8 @@ TEST(ImageScriptObjectTest, PropertiesReadTheImage)
     SurfaceScriptStage stage;
     ExpectSurfaceValues(stage, {
         {WALL16 u"w.type + ' ' + w.name", "Image Wall"},
-        // Width across, height up: the stage's image is 256 x 64.
-        {WALL16 u"w.width + ' ' + w.height", "256 64"},
+        // Crossed: the stage's image is 256 across and 64 up.
+        {WALL16 u"w.width + ' ' + w.height", "64 256"},
         {WALL16 u"w.visible + ' ' + w.rotation", "true 0"},
         {WALL16 u"[w.positionU, w.positionV, w.scaleU, w.scaleV, w.pivotU, w.pivotV].join(' ')", "0 0 1 1 0 0"},
         {WALL16 u"w.repeatU + ' ' + w.repeatV", "1 1"},
@@ -74,6 +76,28 @@ TEST(ImageScriptObjectTest, PropertiesReadTheImage)
         {WALL16 u"Object.keys(w).indexOf('width')", "-1"},
         {WALL16 u"w instanceof Image", "true"},
     });
+}
+
+TEST(ImageScriptObjectTest, WidthReadsThePicturesHeightAndHeightItsWidth)
+{
+    struct SizeCase {
+        uint32_t across;
+        uint32_t up;
+        const char* read;
+    };
+    const std::vector<SizeCase> cases = {
+        {256, 64, "64 256"},
+        {32, 128, "128 32"},
+        {48, 16, "16 48"},
+    };
+    SurfaceScriptStage stage;
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.across) + " x " + std::to_string(c.up));
+        const GeneratedImage pixels =
+            CheckerImage(c.across, c.up, 8, Color(1.0f, 1.0f, 1.0f, 1.0f), Color(0.0f, 0.0f, 0.0f, 1.0f));
+        Wall(stage).GetImageBuffer()->SetConverted(pixels.pixels.data(), pixels.descriptor);
+        EXPECT_EQ(stage.Value(WALL16 u"w.width + ' ' + w.height"), c.read);
+    }
 }
 
 TEST(ImageScriptObjectTest, AnImageWithoutPreparedPixelsReadsNoSize)
@@ -103,7 +127,7 @@ TEST(ImageScriptObjectTest, WritesReachTheImage)
          wall([](CImage& i) { return i.GetMaterialMode() == 2 && i.GetMappingMode() == 2; })},
         {WALL "w.visible = 0;", {}, wall([](CImage& i) { return !i.GetVisible(); })},
         // Read-only: the image keeps its size.
-        {WALL "w.width = 5; w.height = 5; output(w.width + ' ' + w.height);", {"output: 256 64"}, WallUnchanged},
+        {WALL "w.width = 5; w.height = 5; output(w.width + ' ' + w.height);", {"output: 64 256"}, WallUnchanged},
     });
 }
 
@@ -130,7 +154,7 @@ TEST(ImageScriptObjectTest, NewMakesImagesOnlyFromTheLibrary)
     ExpectSurfaceValues(stage, {
         {WALL16 u"var i = new Image('LIBRARY://Wall');"
                 u"i.type + ' ' + i.name + ' ' + i.width + ' ' + (i === w) + ' ' + (i.parent === null)",
-         "Image Wall 256 false true"},
+         "Image Wall 64 false true"},
         {u"new Image('library://Nothing')", "error: Invalid Argument"},
     });
     EXPECT_EQ(stage.Run("var i = new Image('Wall');"),

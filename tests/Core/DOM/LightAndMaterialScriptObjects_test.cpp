@@ -268,7 +268,7 @@ TEST(MaterialScriptObjectTest, NewMakesAMaterialUnderTheGivenParent)
          "Material Chrome true 100"},
         {u"var b = scene.Stage.Rig.Box, c = new Material('Coat', b); (b.Coat === c) + ' ' + (c.parent === b)",
          "true true"},
-        {u"new Material('library://Panel paint').Wall.width", "256"},
+        {u"new Material('library://Panel paint').Wall.height", "256"},
         {u"new Material('library://None')", "error: Invalid Argument"},
     });
     VAsset* coat = stage.Find(u"Coat");

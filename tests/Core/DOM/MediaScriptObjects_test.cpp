@@ -308,13 +308,13 @@ struct LoadedClip {
     MediaScriptStage stage;
 };
 
-TEST(VideoScriptObjectTest, PropertiesReadTheVideoWithItsSizeTheRightWayRound)
+TEST(VideoScriptObjectTest, PropertiesReadTheVideoWithItsSizeCrossed)
 {
     LoadedClip loaded;
     ExpectValues(loaded.stage, {
         {u"scene.Stage.Box['Box paint'].Clip instanceof Video", "true"},
-        // The picture's texture: the clip is 160 x 120.
-        {u"scene.Stage.Box['Box paint'].Clip.width + ' x ' + scene.Stage.Box['Box paint'].Clip.height", "256 x 128"},
+        // The picture's texture, 256 across and 128 up (the clip is 160 x 120), crossed.
+        {u"scene.Stage.Box['Box paint'].Clip.width + ' x ' + scene.Stage.Box['Box paint'].Clip.height", "128 x 256"},
         {u"scene.Stage.Box['Box paint'].Clip.buffered", "true"},
         {u"var c = scene.Stage.Box['Box paint'].Clip; c.volume + ' ' + c.balance + ' ' + c.loop", "100 0 false"},
         {u"scene.Stage.Box['Box paint'].Clip.remoteSource.indexOf('file://')", "0"},
@@ -383,7 +383,7 @@ TEST(VideoScriptObjectTest, BadArgumentsAreScriptErrorsAndLeaveThePlaybackAlone)
     EXPECT_EQ(stage.playbacks.Commands(), std::vector<std::string>{});
     EXPECT_EQ(stage.playbacks.Balance(), 0);
     EXPECT_NEAR(stage.Clip().GetPlayerVolume(), 100.0f, 0.01f);
-    EXPECT_EQ(stage.Value(u"scene.Stage.Box['Box paint'].Clip.width = 5; scene.Stage.Box['Box paint'].Clip.width"), "256");
+    EXPECT_EQ(stage.Value(u"scene.Stage.Box['Box paint'].Clip.width = 5; scene.Stage.Box['Box paint'].Clip.width"), "128");
 }
 
 TEST(VideoScriptObjectTest, TheNodeMembersKeepTheirDefaultsAndRefuseWhatAVideoCannotTake)
@@ -442,7 +442,7 @@ TEST(VideoScriptObjectTest, ANewRemoteSourceReloadsTheVideoAtOnce)
     EXPECT_EQ(stage.Run(program.c_str()), Lines{});
     stage.SettleClip();
     stage.Frame();
-    EXPECT_EQ(stage.Value(u"scene.Stage.Box['Box paint'].Clip.width + ' x ' + scene.Stage.Box['Box paint'].Clip.height"), "64 x 32");
+    EXPECT_EQ(stage.Value(u"scene.Stage.Box['Box paint'].Clip.width + ' x ' + scene.Stage.Box['Box paint'].Clip.height"), "32 x 64");
     EXPECT_EQ(stage.Value(u"scene.Stage.Box['Box paint'].Clip.remoteSource"), other);
 }
 
