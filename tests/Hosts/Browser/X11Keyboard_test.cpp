@@ -1,3 +1,6 @@
+// gtest before the X headers: X.h defines None, a name gtest declares.
+#include <gtest/gtest.h>
+
 #include "Hosts/Browser/X11Keyboard.h"
 
 #include "Platform/Gui/GtkSession.h"
@@ -6,7 +9,6 @@
 #include <X11/X.h>
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 

@@ -1,3 +1,6 @@
+// gtest before the X headers: X.h defines None, a name gtest declares.
+#include <gtest/gtest.h>
+
 #include "Platform/Gui/OwnerWindow.h"
 
 #include "Platform/Gui/GtkSession.h"
@@ -6,7 +9,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <gdk/gdkx.h>
-#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <cstdlib>

@@ -1,3 +1,6 @@
+// gtest before the X headers: X.h defines None, a name gtest declares.
+#include <gtest/gtest.h>
+
 #include "Platform/Gui/WindowCursor.h"
 
 #include "Platform/Gui/WindowFocus.h"
@@ -5,7 +8,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/cursorfont.h>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 
