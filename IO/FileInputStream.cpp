@@ -1,5 +1,6 @@
 #include "IO/FileInputStream.h"
 
+#include "Common/Code/SystemErrorText.h"
 #include "IO/FileHandle.h"
 #include "IO/IOError.h"
 #include "IO/NativePath.h"
@@ -10,20 +11,9 @@
 #include <unistd.h>
 
 namespace {
-const char16_t* OpenFailureReason(int error)
+WideString ReasonOf(int error)
 {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return u"not found";
-    case EACCES:
-    case EPERM:
-        return u"permission denied";
-    case EISDIR:
-        return u"not a regular file";
-    default:
-        return u"the file cannot be opened";
-    }
+    return WideString(SystemErrorText(error).c_str());
 }
 } // namespace
 
@@ -34,11 +24,11 @@ FileInputStream::FileInputStream(const WideString& path)
         ThrowIOException(u"the path cannot be named on this system");
     int handle = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (handle < 0)
-        ThrowIOException(OpenFailureReason(errno));
+        ThrowIOException(ReasonOf(errno));
     struct stat status {};
     if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
         CloseHandle(handle);
-        ThrowIOException(u"not a regular file");
+        ThrowIOException(S_ISDIR(status.st_mode) ? ReasonOf(EISDIR) : WideString(u"not a regular file"));
     }
     ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
     handle_ = handle;

@@ -4,6 +4,7 @@
 #include "IO/LittleEndian.h"
 #include "IO/StreamName.h"
 
+#include <string>
 #include <vector>
 
 template <typename T>
@@ -71,9 +72,11 @@ void InputStream::ReadFully(void* buffer, int32_t count)
         if (read <= 0)
             break;
         total += read;
+        taken_ += read;
     }
     if (total != count)
-        ThrowIOException();
+        ThrowIOException(taken_ == 0 ? WideString(u"it is empty")
+                                     : WideString(u"cut short: the data ends at byte ") + WideString(std::to_string(taken_).c_str()));
 }
 
 void ReadWideString(InputStream& reader, WideString& text)

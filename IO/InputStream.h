@@ -33,8 +33,10 @@ public:
     virtual InputStream& ReadDouble(double* value);
 
     // Reads exactly count bytes, asking the inner stream until they are all
-    // there; raises CIOException when the data ends first.
+    // there; raises CIOException when the data ends first, saying where.
     virtual void ReadFully(void* buffer, int32_t count);
+    // The bytes taken through ReadFully so far.
+    int64_t GetBytesTaken() const { return taken_; }
 
 protected:
     template <typename T>
@@ -51,6 +53,7 @@ private:
 
     Stream* inner_ = nullptr;
     WideString name_;
+    int64_t taken_ = 0;
 };
 
 // Reads as many characters as the string is long (the caller sizes it first).

@@ -14,6 +14,8 @@ std::unique_ptr<StreamProvider> CreateStreamProvider(const Url& url)
         return std::make_unique<InternetStreamProvider>(url);
     if (scheme.EqualsText(u"rfile"))
         return std::make_unique<EmbeddedFileStreamProvider>(url);
+    if (scheme.IsEmpty())
+        ThrowIOException(u"not a URL: it names no scheme");
     ThrowIOException(WideString(u"no stream provider for the scheme \"") + scheme + WideString(u"\""));
 }
 

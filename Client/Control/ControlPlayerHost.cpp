@@ -225,6 +225,14 @@ void ControlPlayerHost::LoadProgress(int32_t state, const char16_t*, int32_t don
     PostToControl([state, done, total](IControlHostTarget& control) { control.OnProgressMessage(state, done, total); });
 }
 
+void ControlPlayerHost::LoadFailed(HRESULT code, const char16_t* url, const char16_t* cause)
+{
+    // Posted before the progress report, so the control knows why by the
+    // time the page hears of it.
+    PostToControl([code, url = std::u16string(View(url)), cause = std::u16string(View(cause))](
+                      IControlHostTarget& control) { control.OnLoadFailedMessage(code, url, cause); });
+}
+
 void ControlPlayerHost::ExternalCommand(const char16_t* command, const char16_t* parameter)
 {
     QVLogMessage(1, kControlSource, 4418, QVLOG_CLIENT, u"\"LOGID_CONTROLEXTERNALCOMMAND\"", command, parameter);

@@ -26,6 +26,8 @@ class IControlHostTarget {
 public:
     virtual ~IControlHostTarget() = default;
     virtual void OnProgressMessage(int32_t state, int32_t done, int32_t total) = 0;
+    // A load failed while reading or converting; its progress report follows.
+    virtual void OnLoadFailedMessage(HRESULT code, const std::u16string& url, const std::u16string& cause) = 0;
     virtual void OnExternalCommandMessage(const std::u16string& command, const std::u16string& parameter) = 0;
     virtual void OnFatalErrorMessage(HRESULT code, int32_t messageId, const std::u16string& text,
                                      const std::u16string& sourceFile, int32_t line) = 0;
@@ -79,6 +81,7 @@ public:
     bool SetCursor(int32_t cursor) override;
     bool GetKeyState(int32_t keyCode) override;
     void LoadProgress(int32_t state, const char16_t* text, int32_t done, int32_t total) override;
+    void LoadFailed(HRESULT code, const char16_t* url, const char16_t* cause) override;
     void ExternalCommand(const char16_t* command, const char16_t* parameter) override;
     void SetFatalError(HRESULT code, int32_t messageId, const char16_t* text, const char16_t* file,
                        int32_t line) override;

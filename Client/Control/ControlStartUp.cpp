@@ -192,11 +192,11 @@ void TuvikClient::StartPlayer()
     else
         player.Pause();
     if (!parameters_.sourceUrl.empty()) {
-        const std::optional<std::u16string> url = PresentationUrl(parameters_.sourceUrl);
-        if (!url)
-            RaiseQVException(kControlSource, 3737, kControlLoadFailure, kControlUrlRefused);
-        if (player.Load(url->c_str(), 0) == 0)
-            RaiseQVException(kControlSource, 3737, kControlLoadFailure, E_FAIL);
+        // The page hears of it as the fatal error, whose code the host's
+        // report gets too.
+        const HRESULT loaded = LoadUrl(player, parameters_.sourceUrl, kControlLoadFailure);
+        if (FAILED(loaded))
+            RaiseQVException(kControlSource, 3737, kControlLoadFailure, loaded);
     }
     UpdateLayout();
 }

@@ -18,8 +18,10 @@ namespace {
 
 constexpr int32_t kProgressRunning = 2;
 constexpr int32_t kProgressComplete = 3;
-constexpr int32_t kProgressFailed = 4;
 constexpr int32_t kPaintErrorLine = 3816;
+// Why the control refuses a URL its page gave (ControlUrlPolicy).
+constexpr const char16_t* kRefusedUrlCause = u"refused: a page loads http and https URLs only, and file URLs only "
+                                             u"from a page on this machine";
 
 bool ScriptDebuggerPreference(bool& on)
 {
@@ -172,13 +174,29 @@ void TuvikClient::OnProgressMessage(int32_t state, int32_t done, int32_t total)
     } else if (state == kProgressComplete && state_ == kLoading) {
         SetState(kPresenting);
     }
+    // A load that failed is the page's to handle: the control stays as it
+    // was (loading, its splash up, or presenting) and its player is kept.
     const ProgressMessage message = ProgressMessage::Make(state, done, total);
     if (events_)
         events_->onProgress(message.state, message.Percent());
-    // A load that failed would leave the splash up as if it still loaded:
-    // the page shows the error instead, with the load's code.
-    if (state == kProgressFailed && state_ == kLoading)
-        SetFatalError(done < 0 ? HRESULT(done) : kControlLoadFailure, 0, u"", kControlSource, 3737);
+}
+
+void TuvikClient::OnLoadFailedMessage(HRESULT code, const std::u16string& url, const std::u16string& cause)
+{
+    loadFailures_.Add(code, url, cause);
+}
+
+HRESULT TuvikClient::LoadUrl(IPlayer& player, std::u16string_view url, HRESULT reportedCode)
+{
+    const std::optional<std::u16string> resolved = PresentationUrl(url);
+    if (!resolved) {
+        loadFailures_.Add(reportedCode != 0 ? reportedCode : kControlUrlRefused, url, kRefusedUrlCause);
+        return kControlUrlRefused;
+    }
+    if (player.Load(resolved->c_str(), 0) != 0)
+        return S_OK;
+    loadFailures_.Add(reportedCode != 0 ? reportedCode : E_FAIL, *resolved, player.GetLoadFailure());
+    return E_FAIL;
 }
 
 void TuvikClient::OnExternalCommandMessage(const std::u16string& command, const std::u16string& parameter)
@@ -206,10 +224,7 @@ HRESULT TuvikClient::load(const char16_t* url)
     IPlayer* player = holder_.Live();
     if (!player)
         return S_FALSE;
-    const std::optional<std::u16string> resolved = PresentationUrl(url ? url : u"");
-    if (!resolved)
-        return kControlUrlRefused;
-    return player->Load(resolved->c_str(), 0) != 0 ? S_OK : E_FAIL;
+    return LoadUrl(*player, url ? url : u"", 0);
 }
 
 HRESULT TuvikClient::get_state(int32_t* state)

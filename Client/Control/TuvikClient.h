@@ -15,6 +15,7 @@
 #include "Client/Control/ControlUrlPolicy.h"
 #include "Client/Control/ControlWorker.h"
 #include "Client/Control/HiddenMessageWindow.h"
+#include "Client/Control/LoadFailureQueue.h"
 #include "Client/Control/IControlFace.h"
 #include "Client/Control/IControlEvents.h"
 #include "Client/Control/PlayerHolder.h"
@@ -124,10 +125,14 @@ public:
                        int32_t line) override;
     // The worker thread runs (started and not yet at its end).
     bool IsWorkerRunning() const { return worker_ && worker_->IsRunning(); }
+    // The oldest load that failed and was not yet taken (the page heard of
+    // it as a progress report, a load call's answer or the fatal error).
+    std::optional<LoadFailureReport> TakeLoadFailure() { return loadFailures_.Take(); }
 
 private:
     // IControlHostTarget
     void OnProgressMessage(int32_t state, int32_t done, int32_t total) override;
+    void OnLoadFailedMessage(HRESULT code, const std::u16string& url, const std::u16string& cause) override;
     void OnExternalCommandMessage(const std::u16string& command, const std::u16string& parameter) override;
     void OnFatalErrorMessage(HRESULT code, int32_t messageId, const std::u16string& text,
                              const std::u16string& sourceFile, int32_t line) override;
@@ -180,6 +185,10 @@ private:
     HRESULT DrawPage(int32_t width, int32_t height, uint8_t* pixels);
     // The page's URL resolved and checked for the page; none when refused.
     std::optional<std::u16string> PresentationUrl(std::u16string_view url) const;
+    // Has the player load the URL the page gave: S_OK, 0x80070005 when the
+    // page may not load it, E_FAIL when the player could not (no stream);
+    // a failure is kept for the host under `reportedCode` (0: the answer).
+    HRESULT LoadUrl(IPlayer& player, std::u16string_view url, HRESULT reportedCode);
 
     TuvikClientOptions options_;
     ControlParameters parameters_;
@@ -208,6 +217,7 @@ private:
     bool progressStarted_ = false;
     int32_t progressDone_ = 0;
     int32_t progressTotal_ = 0;
+    LoadFailureQueue loadFailures_;
 
     const std::thread::id uiThread_ = std::this_thread::get_id();
     // Declared in this order so the player goes first, then the worker, then

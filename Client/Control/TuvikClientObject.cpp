@@ -65,7 +65,8 @@ HRESULT TuvikClientObject::QueryInterface(const Guid& iid, void** object)
                                {&IID_IConnectionPointContainer, static_cast<IConnectionPointContainer*>(this)},
                                {&IID_IViewObject, static_cast<IViewObject*>(this)},
                                {&IID_IControlWindowMessages, static_cast<IControlWindowMessages*>(this)},
-                               {&IID_IControlFatalError, static_cast<IControlFatalError*>(this)}});
+                               {&IID_IControlFatalError, static_cast<IControlFatalError*>(this)},
+                               {&IID_IControlLoadFailures, static_cast<IControlLoadFailures*>(this)}});
 }
 
 uint32_t TuvikClientObject::AddRef()
@@ -366,4 +367,27 @@ HRESULT TuvikClientObject::GetFatalError(HRESULT* code, BSTR* text)
         return S_FALSE;
     *text = SysAllocString(control_->GetFatalErrorText().c_str());
     return *text ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT TuvikClientObject::TakeLoadFailure(HRESULT* code, BSTR* text, BSTR* cause, BSTR* url)
+{
+    if (!code || !text || !cause || !url)
+        return E_POINTER;
+    *code = 0;
+    *text = *cause = *url = nullptr;
+    const std::optional<LoadFailureReport> report = control_->TakeLoadFailure();
+    if (!report)
+        return S_FALSE;
+    try {
+        BStr ownText(report->text);
+        BStr ownCause(report->cause);
+        BStr ownUrl(report->url);
+        *code = report->code;
+        *text = ownText.Detach();
+        *cause = ownCause.Detach();
+        *url = ownUrl.Detach();
+        return S_OK;
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
 }

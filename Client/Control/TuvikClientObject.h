@@ -8,6 +8,7 @@
 #include "Platform/Com/DispatchTable.h"
 #include "Platform/Com/OleControl.h"
 #include "Client/Control/IControlFatalError.h"
+#include "Client/Control/IControlLoadFailures.h"
 #include "Client/Control/IControlWindowMessages.h"
 #include "Client/Control/ITuvikClient2.h"
 #include "Client/Control/TuvikClient.h"
@@ -26,6 +27,7 @@ class TuvikClientObject final : public DispatchFromTable<ITuvikClient2, TuvikCli
                                 public IViewObject,
                                 public IControlWindowMessages,
                                 public IControlFatalError,
+                                public IControlLoadFailures,
                                 private IControlEvents {
 public:
     TuvikClientObject();
@@ -86,6 +88,9 @@ public:
 
     // IControlFatalError
     HRESULT GetFatalError(HRESULT* code, BSTR* text) override;
+
+    // IControlLoadFailures
+    HRESULT TakeLoadFailure(HRESULT* code, BSTR* text, BSTR* cause, BSTR* url) override;
 
 private:
     ~TuvikClientObject();

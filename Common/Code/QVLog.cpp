@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -16,6 +17,10 @@ struct LogState {
     std::mutex factoryLock;
     QVLog2Factory factory;
     std::atomic<std::shared_ptr<QVLog2>> component;
+    // Each control and the library ask for the log: a log that cannot be
+    // had is told once (the target under the factory lock).
+    std::atomic<bool> failureTold{false};
+    std::string targetFailureTold;
 };
 
 LogState& State()
@@ -24,12 +29,29 @@ LogState& State()
     return *state;
 }
 
-std::shared_ptr<QVLog2> DefaultFactory()
+// The component TUVIK_LOG names; none without it. A target that cannot be
+// written is told once, with its reason. Under the factory lock.
+std::shared_ptr<QVLog2> DefaultFactory(LogState& state)
 {
     const char* target = std::getenv("TUVIK_LOG");
     if (!target || !*target)
         return nullptr;
-    return QVLogStreamSink::Open(target);
+    std::string reason;
+    std::shared_ptr<QVLog2> component = QVLogStreamSink::Open(target, &reason);
+    if (!component && state.targetFailureTold != target) {
+        state.targetFailureTold = target;
+        // One write, so another thread's line never lands inside it.
+        const std::string line =
+            std::string("TUVIK_LOG: cannot write the log to ") + target + ": " + reason + "; nothing is logged\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+    return component;
+}
+
+void TellFailureOnce(LogState& state) noexcept
+{
+    if (!state.failureTold.exchange(true))
+        std::fputs("FAILED to create QVLog2 interface.\n", stderr);
 }
 
 void CopyLimited(char16_t (&field)[kQVLogTextLimit], const char16_t* text) noexcept
@@ -61,19 +83,24 @@ void SetQVLog2Factory(QVLog2Factory factory)
 
 void CreateQVLog2Interface() noexcept
 {
+    LogState& state = State();
     try {
-        std::lock_guard lock(State().factoryLock);
-        if (State().component.load())
+        std::lock_guard lock(state.factoryLock);
+        if (state.component.load())
             return;
-        std::shared_ptr<QVLog2> component = State().factory ? State().factory() : DefaultFactory();
-        if (!component) {
-            if (State().factory || std::getenv("TUVIK_LOG"))
-                std::fputs("FAILED to create QVLog2 interface.\n", stderr);
+        if (!state.factory) {
+            if (std::shared_ptr<QVLog2> component = DefaultFactory(state))
+                state.component.store(std::move(component));
             return;
         }
-        State().component.store(std::move(component));
+        std::shared_ptr<QVLog2> component = state.factory();
+        if (!component) {
+            TellFailureOnce(state);
+            return;
+        }
+        state.component.store(std::move(component));
     } catch (...) {
-        std::fputs("FAILED to create QVLog2 interface.\n", stderr);
+        TellFailureOnce(state);
     }
 }
 

@@ -62,7 +62,8 @@ public:
 // Makes the component, or answers null when there is none to be had.
 using QVLog2Factory = std::function<std::shared_ptr<QVLog2>()>;
 // Replaces the factory (hosts and tests); an empty one restores the default,
-// which follows TUVIK_LOG: unset or empty for none, "stderr", or a file path.
+// which follows TUVIK_LOG: unset or empty for none, "stderr" (in any case),
+// or a file path. A log that cannot be had is told on standard error once.
 void SetQVLog2Factory(QVLog2Factory factory);
 
 void CreateQVLog2Interface() noexcept;

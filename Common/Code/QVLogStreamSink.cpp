@@ -1,6 +1,10 @@
 #include "Common/Code/QVLogStreamSink.h"
 
+#include "Common/Code/AsciiChar.h"
+#include "Common/Code/SystemErrorText.h"
 #include "Common/Code/Utf8.h"
+
+#include <cerrno>
 
 #include <chrono>
 #include <ctime>
@@ -30,13 +34,16 @@ std::string TimeStamp()
 
 } // namespace
 
-std::shared_ptr<QVLogStreamSink> QVLogStreamSink::Open(const std::string& target)
+std::shared_ptr<QVLogStreamSink> QVLogStreamSink::Open(const std::string& target, std::string* reason)
 {
-    if (target == "stderr")
+    if (SameAsciiLetters(target, "stderr"))
         return std::shared_ptr<QVLogStreamSink>(new QVLogStreamSink(stderr, false));
     FILE* file = std::fopen(target.c_str(), "ae");
-    if (!file)
+    if (!file) {
+        if (reason)
+            *reason = SystemErrorText(errno);
         return nullptr;
+    }
     return std::shared_ptr<QVLogStreamSink>(new QVLogStreamSink(file, true));
 }
 

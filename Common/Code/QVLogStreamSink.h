@@ -10,8 +10,9 @@
 
 class QVLogStreamSink : public QVLog2 {
 public:
-    // "stderr" or a file path; null when the file cannot be opened.
-    static std::shared_ptr<QVLogStreamSink> Open(const std::string& target);
+    // "stderr" (in any case) or a file path; null when the file cannot be
+    // opened, with the system's reason in `reason` when asked for.
+    static std::shared_ptr<QVLogStreamSink> Open(const std::string& target, std::string* reason = nullptr);
     ~QVLogStreamSink() override;
 
     HRESULT WriteText(int32_t level, const char16_t* text) override;

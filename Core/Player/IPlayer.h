@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CComponentFactory;
 class CPresentationManager;
@@ -43,6 +44,10 @@ public:
     virtual int32_t LoadStream(InputStream* stream, const char16_t* url, int32_t flags) = 0;
     // Resolves the URL against the base URL and loads what it names.
     virtual int32_t Load(const char16_t* url, int32_t flags) = 0;
+    // Why the last Load answered 0 ("no such file or
+    // directory", "the server answered with status 404", ...); empty when
+    // it did not fail or no reason is known.
+    virtual std::u16string GetLoadFailure() const = 0;
     virtual void SetBaseUrl(const char16_t* url) = 0;
     // Stores the render option and makes the render context anew.
     virtual void SetRenderFlag(const uint8_t* flag) = 0;

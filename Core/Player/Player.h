@@ -103,6 +103,7 @@ public:
     int32_t GetState() override;
     int32_t LoadStream(InputStream* stream, const char16_t* url, int32_t flags) override;
     int32_t Load(const char16_t* url, int32_t flags) override;
+    std::u16string GetLoadFailure() const override;
     void SetBaseUrl(const char16_t* url) override;
     void SetRenderFlag(const uint8_t* flag) override;
     int32_t SetClientMode(int32_t mode) override;
@@ -160,9 +161,6 @@ public:
 
     const FrameStatistics& GetStatistics() const { return statistics_; }
     HRESULT GetLastError() const;
-    // Why the last Load answered 0 ("not found", "the server answered with
-    // status 404", ...); empty when it did not fail or no reason is known.
-    WideString GetLoadFailure() const;
     bool GetRenderMode() const { return renderMode_; }
     bool IsDirty() const { return dirty_; }
     Rect GetWindowRect() const;
@@ -246,7 +244,8 @@ private:
     void StartLoadProgress();
     void AdvanceLoadProgress(uint32_t count, uint32_t total);
     void FinishReady(int32_t presentationId, HRESULT result);
-    void FinishComplete(const LoadSource* source, HRESULT result);
+    // The end of a load; a failure names its URL and cause to the host.
+    void FinishComplete(const LoadSource* source, HRESULT result, const WideString& url, const WideString& cause);
     int32_t StartLoad(InputStream* stream, const WideString& url, int32_t flags,
                       const std::shared_ptr<LoadSource>& source);
     void ReportProgress(int32_t state, int32_t done, int32_t total);

@@ -31,4 +31,8 @@ public:
     virtual void ScriptError(int32_t, int32_t, const char16_t*, const char16_t*, int32_t, int32_t) {}
     virtual bool Confirm(const char16_t*) { return false; }
     virtual void Prompt(const char16_t*, const char16_t*, int32_t, char16_t*) {}
+    // A load that failed while reading or converting, just before its
+    // progress report with state 4: its code, its URL and why, for the
+    // host's own use (the page hears only the report).
+    virtual void LoadFailed(HRESULT, const char16_t*, const char16_t*) {}
 };

@@ -85,6 +85,11 @@ public:
         if (const std::shared_ptr<PlayerHost> host = GetHost())
             host->LoadProgress(state, text, done, total);
     }
+    void LoadFailed(HRESULT code, const char16_t* url, const char16_t* cause) override
+    {
+        if (const std::shared_ptr<PlayerHost> host = GetHost())
+            host->LoadFailed(code, url, cause);
+    }
     void ExternalCommand(const char16_t* command, const char16_t* parameter) override
     {
         if (const std::shared_ptr<PlayerHost> host = GetHost())

@@ -2,8 +2,9 @@
 
 #include "Core/Player/Player.h"
 
-PlayerLoadSink::PlayerLoadSink(Player& player, int32_t presentationId, const LoadSource* source)
-    : player_(player), presentationId_(presentationId), source_(source)
+PlayerLoadSink::PlayerLoadSink(Player& player, int32_t presentationId, const LoadSource* source,
+                               const WideString& url)
+    : player_(player), presentationId_(presentationId), source_(source), url_(url)
 {
 }
 
@@ -13,4 +14,6 @@ void PlayerLoadSink::OnStarted(HRESULT) { player_.StartLoadProgress(); }
 
 void PlayerLoadSink::OnReady(HRESULT result) { player_.FinishReady(presentationId_, result); }
 
-void PlayerLoadSink::OnComplete(HRESULT result) { player_.FinishComplete(source_, result); }
+void PlayerLoadSink::OnFailureCause(const char16_t* cause) { cause_ = WideString(cause ? cause : u""); }
+
+void PlayerLoadSink::OnComplete(HRESULT result) { player_.FinishComplete(source_, result, url_, cause_); }

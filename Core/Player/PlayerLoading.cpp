@@ -33,8 +33,9 @@ int32_t Saturated(int64_t value)
 int32_t Player::Load(const char16_t* url, int32_t flags)
 {
     WideString failure;
+    WideString combined(url ? url : u"");
     try {
-        const WideString combined = Url::Combine(baseUrl_, url ? url : u"").ToString();
+        combined = Url::Combine(baseUrl_, url ? url : u"").ToString();
         auto source = std::make_shared<LoadSource>();
         source->provider = OpenUrlStream(Url(combined));
         if (!source->provider)
@@ -58,15 +59,16 @@ int32_t Player::Load(const char16_t* url, int32_t flags)
     } catch (...) {
         // Any other failure: the load answers 0 with no reason to give.
     }
+    QVLogMessage(1, kSource, 711, QVLOG_PLAYER, u"\"PLAYER: Cannot load %s: %s\"", combined, failure);
     std::lock_guard hold(loadLock_);
     loadFailure_ = failure;
     return 0;
 }
 
-WideString Player::GetLoadFailure() const
+std::u16string Player::GetLoadFailure() const
 {
     std::lock_guard hold(loadLock_);
-    return loadFailure_;
+    return std::u16string(loadFailure_.View());
 }
 
 void Player::OnStopRequested()
@@ -142,7 +144,7 @@ void Player::LoadOnThisThread(int32_t presentationId, InputStream* stream, const
     std::unique_lock<CriticalSection> noFrames;
     if (CriticalSection* frames = controller_ ? controller_->GetFrameLock() : nullptr)
         noFrames = std::unique_lock<CriticalSection>(*frames);
-    PlayerLoadSink sink(*this, presentationId, source.get());
+    PlayerLoadSink sink(*this, presentationId, source.get(), url);
     try {
         Guid documentId;
         manager_.ParseInto(&documentId, presentationId, stream, url, &sink, true, nullptr, nullptr);
@@ -210,14 +212,17 @@ void Player::FinishReady(int32_t id, HRESULT result)
     });
 }
 
-void Player::FinishComplete(const LoadSource* source, HRESULT result)
+void Player::FinishComplete(const LoadSource* source, HRESULT result, const WideString& url, const WideString& cause)
 {
     Reporting(327, false, [&] {
         dirty_ = true;
         QVLogMessage(1, kSource, 315, QVLOG_PLAYER, u"\"PLAYER: Client load state complete (0x%08X).\"",
                      static_cast<uint32_t>(result));
-        if (result < 0)
+        if (result < 0) {
+            QVLogMessage(1, kSource, 316, QVLOG_PLAYER, u"\"PLAYER: Cannot load %s: %s\"", url, cause);
+            hostProxy_.LoadFailed(result, url.GetText(), cause.GetText());
             ReportProgress(kProgressFailed, result, result);
+        }
         // The load lets go of its own source; a later load's stays.
         std::lock_guard hold(loadLock_);
         if (!source || streamProvider_.get() == source)

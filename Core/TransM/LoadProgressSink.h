@@ -15,4 +15,8 @@ public:
     virtual void OnReady(HRESULT result) = 0;
     // The end of every load, with its failure code or 0.
     virtual void OnComplete(HRESULT result) = 0;
+    // Just before OnComplete of a load that failed: why, for the person
+    // who loaded it ("not a presentation: ...", "cut short: ..."); may be
+    // empty.
+    virtual void OnFailureCause(const char16_t*) {}
 };

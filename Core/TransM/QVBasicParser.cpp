@@ -7,6 +7,8 @@
 #include "IO/DataInputStream.h"
 #include "IO/LittleEndian.h"
 
+#include <string>
+
 namespace {
 constexpr char16_t kQVBasicParserSource[] = u"Core\\TransM\\QVBasicParser";
 
@@ -30,8 +32,11 @@ uint32_t FixedPayloadBytes(TagKind kind) noexcept
 // reach past the parent's end.
 void Charge(uint32_t& parentRemaining, uint32_t bytes, int32_t line)
 {
-    if (bytes > parentRemaining)
-        RaiseStructure(line);
+    if (bytes > parentRemaining) {
+        const std::string why = "a record of " + std::to_string(bytes) + " bytes passes the end of its parent (" +
+                                std::to_string(parentRemaining) + " bytes left)";
+        RaiseQVException(kQVBasicParserSource, line, kErrorDocumentStructure, 1, WideString(why.c_str()));
+    }
     parentRemaining -= bytes;
 }
 } // namespace

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 namespace {
 constexpr const char16_t* kTransmogrifierSource = u"Core\\TransM\\Transmogrifier";
@@ -52,8 +53,13 @@ int32_t CountOf(const CFBase& node)
 CFBase& ChildOrRaise(const CFBase& node, int32_t index, int32_t line, HRESULT code)
 {
     CFBase* child = node.GetChild(index);
-    if (!child)
-        Raise(line, code);
+    if (!child) {
+        int32_t held = 0;
+        node.GetChildCount(&held);
+        const std::string why = "an element announces " + std::to_string(CountOf(node)) + " children and holds " +
+                                std::to_string(held);
+        RaiseQVException(kTransmogrifierSource, line, code, 1, WideString(why.c_str()));
+    }
     return *child;
 }
 
@@ -67,6 +73,21 @@ CFBase& ChildOfType(const CFBase& node, int32_t index, int32_t type, int32_t lin
 
 const Guid& IdAttribute(CFBase& node, int32_t id) { return node.GetAttribute(id).AsGuid(); }
 int32_t LongAttribute(CFBase& node, int32_t id) { return node.GetAttribute(id).AsLong(); }
+
+// The exception's own message, else where it was raised.
+WideString CauseOf(const CQVExceptionClass& error)
+{
+    if (error.GetMessage() && *error.GetMessage())
+        return WideString(error.GetMessage());
+    return WideString(u"the file cannot be read (") + error.GetFile() + WideString(u", line ") +
+           WideString(std::to_string(error.GetLine()).c_str()) + WideString(u")");
+}
+
+void LogCause(const char16_t* phase, const WideString& cause)
+{
+    QVLogMessage(1, kTransmogrifierSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: %s failed: %s\"", WideString(phase),
+                 cause);
+}
 
 void LogFailure(const char16_t* phase, const CQVExceptionClass* error)
 {
@@ -97,9 +118,12 @@ HRESULT Transmogrifier::Load(Stream* stream, LoadContext& context, const Guid* g
     guidB_ = guidB;
     if (progressSink_)
         progressSink_->OnStarted(S_OK);
+    failureCause_ = WideString();
     if (Parse(context.olderVersion) == S_OK && Convert() == S_OK && progressSink_)
         progressSink_->OnReady(S_OK);
     const HRESULT result = parseResult_ < 0 ? parseResult_ : convertResult_;
+    if (progressSink_ && result < 0)
+        progressSink_->OnFailureCause(failureCause_.GetText());
     if (progressSink_)
         progressSink_->OnComplete(result);
     return result;
@@ -126,7 +150,14 @@ HRESULT Transmogrifier::Parse(bool& olderVersion)
         parseResult_ = S_OK;
     } catch (const CQVExceptionClass& error) {
         parseResult_ = error.GetCode();
+        failureCause_ = CauseOf(error);
         LogFailure(u"Parse", &error);
+    } catch (const CIOException& error) {
+        // The data ended early or its source failed: the reason says which.
+        parseResult_ = kErrorMissingObject;
+        failureCause_ = error.GetReason().IsEmpty() ? WideString(u"the data cannot be read") : error.GetReason();
+        LogFailure(u"Parse", nullptr);
+        LogCause(u"Parse", failureCause_);
     } catch (...) {
         parseResult_ = kErrorMissingObject;
         LogFailure(u"Parse", nullptr);
@@ -141,6 +172,7 @@ HRESULT Transmogrifier::Convert()
         convertResult_ = S_OK;
     } catch (const CQVExceptionClass& error) {
         convertResult_ = error.GetCode();
+        failureCause_ = CauseOf(error);
         LogFailure(u"Convert", &error);
     } catch (...) {
         convertResult_ = kErrorMissingObject;

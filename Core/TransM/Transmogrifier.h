@@ -70,6 +70,8 @@ private:
     LoadContext* context_ = nullptr;
     HRESULT parseResult_ = S_OK;
     HRESULT convertResult_ = S_OK;
+    // Why the first failure happened, for the person who loaded the file.
+    WideString failureCause_;
     Stream* stream_ = nullptr;
     const Guid* guidA_ = nullptr;
     const Guid* guidB_ = nullptr;

@@ -101,6 +101,7 @@ bool EmbeddedControl::Create(const std::string& engineLibrary, std::string& erro
     }
     // Another build's control may not tell its failure; the page then says less.
     control_.As(IID_IControlFatalError, fatalError_);
+    control_.As(IID_IControlLoadFailures, loadFailures_);
     return true;
 }
 
@@ -187,7 +188,7 @@ bool EmbeddedControl::StopAfter(int64_t frames)
 bool EmbeddedControl::Failed()
 {
     int64_t frames = 0;
-    return (sink_ && sink_->LoadFailed()) || (view_ && view_->GetDrawCount(&frames) == E_FAIL);
+    return view_ && view_->GetDrawCount(&frames) == E_FAIL;
 }
 
 std::optional<ControlFailure> EmbeddedControl::FatalError()
@@ -196,7 +197,18 @@ std::optional<ControlFailure> EmbeddedControl::FatalError()
     BSTR text = nullptr;
     if (!fatalError_ || fatalError_->GetFatalError(&code, &text) != S_OK)
         return std::nullopt;
-    return ControlFailure{code, BStr::Adopt(text).ToUtf8()};
+    return ControlFailure{code, BStr::Adopt(text).ToUtf8(), "", ""};
+}
+
+std::optional<ControlFailure> EmbeddedControl::TakeLoadFailure()
+{
+    HRESULT code = 0;
+    BSTR text = nullptr;
+    BSTR cause = nullptr;
+    BSTR url = nullptr;
+    if (!loadFailures_ || loadFailures_->TakeLoadFailure(&code, &text, &cause, &url) != S_OK)
+        return std::nullopt;
+    return ControlFailure{code, BStr::Adopt(text).ToUtf8(), BStr::Adopt(cause).ToUtf8(), BStr::Adopt(url).ToUtf8()};
 }
 
 std::string EmbeddedControl::Call(const HostCall& call)
@@ -242,6 +254,7 @@ void EmbeddedControl::Close()
     view_.Reset();
     messages_.Reset();
     fatalError_.Reset();
+    loadFailures_.Reset();
     dispatch_.Reset();
     control_.Reset();
 }

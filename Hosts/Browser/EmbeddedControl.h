@@ -11,6 +11,7 @@
 #include "Hosts/Browser/HostPage.h"
 #include "Platform/Com/OleControl.h"
 #include "Client/Control/IControlFatalError.h"
+#include "Client/Control/IControlLoadFailures.h"
 #include "Client/Control/IControlWindowMessages.h"
 
 #include <cstdint>
@@ -21,6 +22,9 @@
 struct ControlFailure {
     HRESULT code = 0;
     std::string text;
+    // A failed load's cause (may be empty) and URL; empty for a fatal error.
+    std::string cause;
+    std::string url;
 };
 
 class EmbeddedControl {
@@ -54,11 +58,15 @@ public:
     // The control pauses its player once it has drawn that many more frames
     // of its presentation.
     bool StopAfter(int64_t frames);
-    // The control failed and shows its error, or its load failed.
+    // The control failed and shows its error.
     bool Failed();
+    // The control reported a load failed (its player goes on).
+    bool LoadFailed() const { return sink_ && sink_->LoadFailed(); }
     // The control's fatal error: its code and the text its error page
     // shows; none while it has none.
     std::optional<ControlFailure> FatalError();
+    // The oldest load failure the control kept and the host has not taken.
+    std::optional<ControlFailure> TakeLoadFailure();
     // The call's line: its result, or the code the control answered.
     std::string Call(const HostCall& call);
     bool Draw(int32_t width, int32_t height, std::vector<uint8_t>& pixels);
@@ -71,6 +79,7 @@ private:
     ComPtr<IViewObject> view_;
     ComPtr<IControlWindowMessages> messages_;
     ComPtr<IControlFatalError> fatalError_;
+    ComPtr<IControlLoadFailures> loadFailures_;
     ComPtr<IConnectionPoint> point_;
     ComPtr<ConsoleEventSink> sink_;
     uint32_t cookie_ = 0;

@@ -4,6 +4,7 @@
 // there, otherwise off-screen, prints its events and what its presentation
 // says, calls its methods as asked and can write what it shows as a PNG file.
 #include "Hosts/Browser/EmbeddedControl.h"
+#include "Hosts/Browser/FailureReport.h"
 #include "Hosts/Browser/HostDialogResponder.h"
 #include "Hosts/Browser/HostOptions.h"
 #include "Hosts/Browser/HostPage.h"
@@ -36,6 +37,7 @@ constexpr int32_t kPlayerPaused = 3;
 constexpr int32_t kPlayerFailed = 4;
 // The longest a drawn frame may take to follow the one before.
 constexpr std::chrono::seconds kFrameLimit{5};
+constexpr const char* kLoadFailedTitle = "Tuvik Player - the presentation failed to load";
 
 int Fail(const std::string& message)
 {
@@ -55,19 +57,6 @@ std::string EngineLibraryPath()
     return TUVIK_ENGINE_LIBRARY_PATH;
 }
 
-// The control's failure in one line: its fatal error's code, its error
-// page's text and the presentation it was to play.
-std::string FailureLine(const std::optional<ControlFailure>& failure, const std::string& presentation)
-{
-    if (!failure)
-        return "the control could not play the page's presentation (" + presentation + ")";
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(failure->code));
-    std::string text = failure->text;
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    return std::string("error: ") + code + " " + text + " (" + presentation + ")";
-}
-
 // The presentation the page names, as the page gives it.
 std::string PresentationOf(const HostPage& page)
 {
@@ -79,8 +68,8 @@ std::string PresentationOf(const HostPage& page)
 // both run on this thread's GLib main context.
 class PageLoop {
 public:
-    PageLoop(EmbeddedControl& control, ConsoleLines& lines, HostWindow* window)
-        : control_(control), lines_(lines), window_(window)
+    PageLoop(EmbeddedControl& control, ConsoleLines& lines, FailureReport& failures, HostWindow* window)
+        : control_(control), lines_(lines), failures_(failures), window_(window)
     {
     }
 
@@ -118,6 +107,9 @@ public:
     {
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
+        // A failed load is the page's to tell; its window's title says so.
+        if (failures_.TellLoadFailures() && window_)
+            window_->SetTitle(kLoadFailedTitle);
         const int32_t state = control_.State();
         if (state != state_) {
             state_ = state;
@@ -164,6 +156,7 @@ private:
 
     EmbeddedControl& control_;
     ConsoleLines& lines_;
+    FailureReport& failures_;
     HostWindow* window_;
     Rect client_{0, 0, 0, 0};
     int32_t state_ = 0;
@@ -194,7 +187,8 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     EmbeddedControl control(lines);
     if (!control.Create(EngineLibraryPath(), error))
         return Fail(error);
-    PageLoop loop(control, lines, windowed ? &window : nullptr);
+    FailureReport failures(control, std::cerr);
+    PageLoop loop(control, lines, failures, windowed ? &window : nullptr);
     const Rect client = windowed ? window.ClientRect() : Rect{0, 0, options.width, options.height};
     loop.SetClientRect(client);
     if (windowed)
@@ -210,29 +204,54 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     if (!control.Embed(*page, windowed ? window.Handle() : nullptr, client, error))
         return Fail(error);
 
-    if (!loop.Until([&] { return control.Presenting(); }, std::chrono::seconds(options.loadLimitSeconds))) {
+    // A presentation that fails to load leaves the control as it was: the
+    // loop tells the failure, and the page's calls may load another.
+    const auto loadLimit = std::chrono::seconds(options.loadLimitSeconds);
+    if (!loop.Until([&] { return control.Presenting() || control.LoadFailed(); }, loadLimit)) {
         if (loop.Closed())
             return 0;
         if (!loop.Failed())
             return Fail("the presentation did not load in time");
-        const int failed = Fail(FailureLine(control.FatalError(), PresentationOf(*page)));
+        failures.TellFatalError(PresentationOf(*page));
         if (windowed) {
             // The user reads the error page, and may click it for help.
             lines.Print("tuvik-host: showing the control's error page until the window is closed");
             loop.UntilClosed();
         }
-        return failed;
+        return kExitFailed;
     }
+    const bool pageFailed = !control.Presenting();
     // The presentation's behaviors start with its first frame: calls wait
     // for one to be drawn.
-    if (!options.calls.empty()) {
+    if (!options.calls.empty() && !pageFailed) {
         const int64_t drawn = control.FramesDrawn();
         if (!loop.Until([&] { return control.FramesDrawn() > drawn + 1; }, kFrameLimit))
             return loop.Closed() ? 0 : Fail(loop.Failed() ? "the control failed" : "no frames are drawn");
     }
+    const int failedBefore = failures.LoadFailuresTold();
+    int loads = 0;
     for (const HostCall& call : options.calls) {
         lines.Print(control.Call(call));
+        loads += call.name == "load" ? 1 : 0;
         loop.RunPending();
+    }
+    // After a failed presentation the run plays only what a call loads: each
+    // load either presents or fails. Nothing loaded fails the run; a window
+    // stays, its title saying so, until the user closes it.
+    if (pageFailed) {
+        const bool settled = loop.Until(
+            [&] { return control.Presenting() || failures.LoadFailuresTold() - failedBefore >= loads; }, loadLimit);
+        if (loop.Closed())
+            return 0;
+        if (!settled)
+            return Fail(loop.Failed() ? "the control failed" : "the presentation did not load in time");
+        if (!control.Presenting()) {
+            if (windowed) {
+                lines.Print("tuvik-host: nothing was loaded; the window stays until it is closed");
+                loop.UntilClosed();
+            }
+            return kExitFailed;
+        }
     }
     if (!options.calls.empty() && !stopAfterFrames())
         return Fail("the control cannot stop after " + std::to_string(frames) + " frames");

@@ -166,6 +166,12 @@ bool HostWindow::Open(int32_t width, int32_t height, const char* title)
     return true;
 }
 
+void HostWindow::SetTitle(const char* title)
+{
+    if (window_)
+        gtk_window_set_title(GTK_WINDOW(window_), title);
+}
+
 void* HostWindow::Handle() const
 {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(areaWindow_));

@@ -25,6 +25,7 @@ public:
 
     // False when there is no display to open the window on.
     bool Open(int32_t width, int32_t height, const char* title);
+    void SetTitle(const char* title);
     // The drawing area's X window, as the player takes a window handle.
     void* Handle() const;
     Rect ClientRect() const { return Rect{0, 0, width_, height_}; }

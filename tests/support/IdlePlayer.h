@@ -26,6 +26,7 @@ public:
     int32_t GetState() override { return kStatePresenting; }
     int32_t LoadStream(InputStream*, const char16_t*, int32_t) override { return 0; }
     int32_t Load(const char16_t*, int32_t) override { return 0; }
+    std::u16string GetLoadFailure() const override { return {}; }
     void SetBaseUrl(const char16_t*) override {}
     void SetRenderFlag(const uint8_t*) override {}
     int32_t SetClientMode(int32_t) override { return 0; }

@@ -88,6 +88,19 @@ void RecordingPlayerHost::LoadProgress(int32_t state, const char16_t* text, int3
     progress_.push_back(Progress{state, done, total});
 }
 
+void RecordingPlayerHost::LoadFailed(HRESULT code, const char16_t* url, const char16_t* cause)
+{
+    std::lock_guard hold(lock_);
+    loadFailures_.push_back(LoadFailure{code, Utf16ToUtf8Lossy(url ? url : u""),
+                                        Utf16ToUtf8Lossy(cause ? cause : u""), progress_.size()});
+}
+
+std::vector<RecordingPlayerHost::LoadFailure> RecordingPlayerHost::LoadFailures() const
+{
+    std::lock_guard hold(lock_);
+    return loadFailures_;
+}
+
 std::vector<RecordingPlayerHost::Progress> RecordingPlayerHost::ProgressReports() const
 {
     std::lock_guard hold(lock_);

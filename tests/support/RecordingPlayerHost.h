@@ -18,6 +18,14 @@ public:
         int32_t line;
     };
 
+    struct LoadFailure {
+        HRESULT code;
+        std::string url;
+        std::string cause;
+        // Progress reports made before it.
+        size_t progressBefore;
+    };
+
     struct Progress {
         int32_t state;
         int32_t done;
@@ -31,6 +39,8 @@ public:
     // Answers the cursor set with SetCursorPosition, in client coordinates.
     bool GetCursorPos(int32_t* x, int32_t* y) override;
     void LoadProgress(int32_t state, const char16_t* text, int32_t done, int32_t total) override;
+    void LoadFailed(HRESULT code, const char16_t* url, const char16_t* cause) override;
+    std::vector<LoadFailure> LoadFailures() const;
     bool Notify(int32_t type, int32_t value) override;
     bool SetCursor(int32_t cursor) override;
     void SetFatalError(HRESULT code, int32_t messageId, const char16_t* text, const char16_t* file,
@@ -62,6 +72,7 @@ private:
     std::vector<FatalError> fatalErrors_;
     std::vector<int32_t> cursors_;
     std::vector<Progress> progress_;
+    std::vector<LoadFailure> loadFailures_;
     int32_t progressTexts_ = 0;
     std::vector<std::string> scriptLines_;
     std::thread::id scriptThread_;

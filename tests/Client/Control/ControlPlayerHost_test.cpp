@@ -1,4 +1,5 @@
 #include "Client/Control/ControlPlayerHost.h"
+#include "Common/Code/Utf8.h"
 #include "Client/Control/ProgressMessage.h"
 #include "Platform/Gui/DialogResponder.h"
 #include "Platform/Gui/MessageBox.h"
@@ -22,6 +23,10 @@ public:
     void OnProgressMessage(int32_t state, int32_t done, int32_t total) override
     {
         Record("progress " + std::to_string(state) + " " + std::to_string(done) + "/" + std::to_string(total));
+    }
+    void OnLoadFailedMessage(HRESULT code, const std::u16string& url, const std::u16string& cause) override
+    {
+        Record("load failed " + std::to_string(code) + " " + Utf16ToUtf8Lossy(url) + ": " + Utf16ToUtf8Lossy(cause));
     }
     void OnExternalCommandMessage(const std::u16string& command, const std::u16string& parameter) override
     {
@@ -265,12 +270,15 @@ TEST_F(ControlPlayerHostTest, ProgressCommandsAndErrorsReachTheControlOnlyOnTheU
         host.LoadProgress(2, u"", 50, 100);
         host.ExternalCommand(u"", u"");
         host.ExternalCommand(u"play", u"intro");
+        host.LoadFailed(-5, u"file:///a.qx", u"cut short");
+        host.LoadProgress(4, u"", -5, -5);
         host.SetFatalError(MakeHResult(0x80042905u), 0, u"stopped", u"Core\\Controller", 12);
     });
     controlThread.join();
     EXPECT_TRUE(control.lines.empty());
     ui.RunPending();
     EXPECT_EQ(control.lines, (Lines{"progress 2 50/100", "external [] []", "external [play] [intro]",
+                                    "load failed -5 file:///a.qx: cut short", "progress 4 -5/-5",
                                     "fatal " + std::to_string(MakeHResult(0x80042905u)) + " 12"}));
     for (std::thread::id thread : control.threads)
         EXPECT_EQ(thread, std::this_thread::get_id());

@@ -24,7 +24,9 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -177,6 +179,52 @@ TEST_F(ControlOnAPage, APresentationGoesFromLoadToPresentingAndAnswersThePage)
     EXPECT_EQ(events.commands, (Lines{"echo hello|world"}));
 }
 
+TEST_F(ControlOnAPage, AFailedLoadIsThePagesToHandleAndTheNextLoadPlays)
+{
+    folder.WriteFile("text.qx", "A line of text, no presentation.\n");
+    control->SetPageUrl(PageUrl());
+    control->LoadParameters(TextParameters({{u"SOURCE", u"text.qx"}}));
+    Activate();
+    IPlayer* const player = control->GetPlayer();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !events.progress.empty() && events.progress.back().flags == 4; }));
+
+    // No fatal error: the control still loads, with the same player, and
+    // the host can learn why.
+    EXPECT_EQ(control->GetFatalError(), 0);
+    EXPECT_EQ(control->GetControlState(), TuvikClient::kLoading);
+    EXPECT_EQ(control->GetPlayer(), player);
+    const std::optional<LoadFailureReport> failure = control->TakeLoadFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(static_cast<uint32_t>(failure->code), 0x80044288u);
+    EXPECT_EQ(failure->text, u"Tuvik Client General Error");
+    EXPECT_EQ(Utf16ToUtf8Lossy(failure->cause), "not a presentation: it begins with \"A line\"");
+    EXPECT_EQ(Utf16ToUtf8Lossy(failure->url), "file://" + folder.FilePath("text.qx").string());
+    EXPECT_FALSE(control->TakeLoadFailure());
+
+    // A file that is not there fails at once, in the load's answer.
+    EXPECT_EQ(control->load(u"missing.qx"), E_FAIL);
+    const std::optional<LoadFailureReport> missing = control->TakeLoadFailure();
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->code, E_FAIL);
+    EXPECT_EQ(Utf16ToUtf8Lossy(missing->cause), "no such file or directory");
+
+    // The page falls back to another presentation, which plays.
+    EXPECT_EQ(control->load(u"echoing.qx"), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return control->GetControlState() == TuvikClient::kPresenting; }));
+    const int64_t presented = control->GetFramesDrawn();
+    ASSERT_TRUE(PumpUntil([&] { return control->GetFramesDrawn() > presented + 1; }));
+    std::vector<uint8_t> pixels(size_t(kEchoingPresentationWidth) * kEchoingPresentationHeight * 4);
+    ASSERT_EQ(control->Draw(kEchoingPresentationWidth, kEchoingPresentationHeight, pixels.data(), pixels.size()), S_OK);
+    const size_t middle = (size_t(kEchoingPresentationHeight / 2) * kEchoingPresentationWidth +
+                           kEchoingPresentationWidth / 2) * 4;
+    // The presentation's dark blue background, in BGRA.
+    EXPECT_NEAR(pixels[middle], 128, 8);
+    EXPECT_LE(pixels[middle + 1], 8);
+    EXPECT_LE(pixels[middle + 2], 8);
+    EXPECT_EQ(page->Lines().front(), "output: echo ready");
+}
+
 TEST_F(ControlOnAPage, ScriptsSeeTheControlAsThePlayersContainer)
 {
     PlayEchoing();
@@ -212,6 +260,10 @@ TEST_F(ControlOnAPage, ANetworkPageCannotLoadTheViewersFiles)
     Activate();
     ASSERT_TRUE(PumpUntil([&] { return control->GetControlState() == TuvikClient::kError; }));
     EXPECT_EQ(control->GetFatalError(), kControlLoadFailure);
+    const std::optional<LoadFailureReport> refused = control->TakeLoadFailure();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, kControlLoadFailure);
+    EXPECT_EQ(Utf16ToUtf8Lossy(refused->cause).rfind("refused: a page loads http and https URLs only", 0), 0u);
 }
 
 TEST_F(ControlOnAPage, ThePagesLoadCallsObeyTheSamePolicy)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -188,14 +189,36 @@ TEST(QVLogStreamSink, WritesOneLinePerRecordToAFile)
     std::remove(path.c_str());
 }
 
-TEST(QVLogStreamSink, UnopenableFileGivesNoComponent)
+TEST(QVLogStreamSink, UnopenableFileGivesNoComponentAndOneLineWithItsReason)
 {
-    EXPECT_FALSE(QVLogStreamSink::Open("/nonexistent-dir/sub/log.txt"));
+    std::string reason;
+    EXPECT_FALSE(QVLogStreamSink::Open("/nonexistent-dir/sub/log.txt", &reason));
+    EXPECT_EQ(reason, "no such file or directory");
     ReleaseQVLog2Interface();
     SetQVLog2Factory(nullptr);
     setenv("TUVIK_LOG", "/nonexistent-dir/sub/log.txt", 1);
+    ::testing::internal::CaptureStderr();
+    // The library and each control ask for the log.
     CreateQVLog2Interface();
+    CreateQVLog2Interface();
+    const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(HasQVLog2Interface());
+    unsetenv("TUVIK_LOG");
+    EXPECT_EQ(told, "TUVIK_LOG: cannot write the log to /nonexistent-dir/sub/log.txt: no such file or directory; "
+                    "nothing is logged\n");
+}
+
+TEST(QVLogStreamSink, StandardErrorIsNamedInAnyCase)
+{
+    for (const char* name : {"stderr", "STDERR", "Stderr"}) {
+        ReleaseQVLog2Interface();
+        SetQVLog2Factory(nullptr);
+        setenv("TUVIK_LOG", name, 1);
+        CreateQVLog2Interface();
+        EXPECT_TRUE(HasQVLog2Interface()) << name;
+        EXPECT_FALSE(std::filesystem::exists(name)) << name << " became a file";
+        ReleaseQVLog2Interface();
+    }
     unsetenv("TUVIK_LOG");
 }
 

@@ -1,3 +1,4 @@
+#include "Common/Code/Utf8.h"
 #include "Core/Controller/ControlLoop.h"
 #include "Core/Player/Player.h"
 #include "Core/Player/PlayerLoadSink.h"
@@ -168,7 +169,7 @@ TEST(ThreadedPlayerLoadingTest, AFailureInTheReadyStepIsFatal)
         CPresentationManager* manager = nullptr;
         rig.player->GetPresentationManager(&manager);
         const int32_t id = c.knownPresentation ? manager->CreatePresentation() : 0;
-        PlayerLoadSink sink(*AsPlayer(rig.player), id, nullptr);
+        PlayerLoadSink sink(*AsPlayer(rig.player), id, nullptr, WideString(u"file:///show.qx"));
         sink.OnStarted(S_OK);
         sink.OnReady(c.readyResult);
         const auto errors = rig.host.FatalErrors();
@@ -214,6 +215,12 @@ TEST(ThreadedPlayerLoadingTest, AFailedReadIsReportedAsProgressNotAsAFatalError)
         EXPECT_LT(failed.done, 0) << "the failure code";
         EXPECT_EQ(failed.done, failed.total);
         EXPECT_FALSE(rig.ActivatedAsLast(id));
+        // The host hears why, with the URL, just before the report.
+        const RecordingPlayerHost::LoadFailure why = rig.host.LoadFailures().back();
+        EXPECT_EQ(why.code, failed.done);
+        EXPECT_EQ(why.url, Utf16ToUtf8Lossy(directory.FileUrl("broken.qx").View()));
+        EXPECT_EQ(why.cause, "not a presentation: it begins with \"\\x7F\\x7F\\x7F\\x7F\\x7F\\x7F\"");
+        EXPECT_EQ(why.progressBefore, rig.host.ProgressReports().size() - 1);
     }
     EXPECT_EQ(rig.CountProgress(3), 0);
     EXPECT_TRUE(rig.host.FatalErrors().empty());
@@ -224,10 +231,18 @@ TEST(ThreadedPlayerLoadingTest, UrlsWithoutAStreamAnswerZeroAndMakeNothing)
     LoadingRig rig;
     ASSERT_TRUE(rig.created);
     const int32_t presentations = rig.PresentationCount();
-    for (const char16_t* url : {u"ftp://example.test/show.qx", u"show.qx", u"file:///nonexistent/dir/show.qx"}) {
+    const struct {
+        const char16_t* url;
+        std::u16string cause;
+    } cases[] = {{u"ftp://example.test/show.qx", u"no stream provider for the scheme \"ftp\""},
+                 {u"show.qx", u"not a URL: it names no scheme"},
+                 {u"file:///nonexistent/dir/show.qx", u"no such file or directory"}};
+    for (const auto& [url, cause] : cases) {
         EXPECT_EQ(rig.player->Load(url, 0), 0) << "for a URL that cannot be opened";
+        EXPECT_EQ(rig.player->GetLoadFailure(), cause);
         EXPECT_EQ(rig.player->Load(url, IPlayer::kLoadSynchronous), 0);
     }
+    EXPECT_TRUE(rig.host.LoadFailures().empty()) << "only a read that failed is told to the host";
     EXPECT_EQ(rig.PresentationCount(), presentations);
     EXPECT_TRUE(rig.host.ProgressReports().empty());
     EXPECT_TRUE(rig.host.FatalErrors().empty());

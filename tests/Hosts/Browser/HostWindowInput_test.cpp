@@ -328,6 +328,52 @@ TEST(HostWindowExposeTest, ThePageIsPaintedAgainWhenTheWindowIsExposed)
     EXPECT_TRUE(WaitUntil([&] { return shows(page); })) << "the exposed window stays blank";
 }
 
+// The title of the top-level window that holds the window; empty when
+// none has one.
+std::string TopLevelTitle(Display* display, unsigned long window)
+{
+    for (Window at = window; at != 0;) {
+        char* name = nullptr;
+        if (XFetchName(display, at, &name) && name) {
+            const std::string title = name;
+            XFree(name);
+            return title;
+        }
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, at, &root, &parent, &children, &count))
+            return "";
+        if (children)
+            XFree(children);
+        at = parent == root ? 0 : parent;
+    }
+    return "";
+}
+
+// A presentation that cannot be read is the page's failure, not the
+// control's: the window stays, its title says so, until the user closes it.
+TEST(HostWindowErrorPageTest, AFailedReadKeepsTheWindowAndItsTitleSaysSo)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no DISPLAY: the X window tests need an X server (CI runs them under xvfb-run)";
+    ScopedTuvikRoot root;
+    TempDirectory directory;
+    directory.WriteFile("text.qx", "A line of text.\n");
+    HostInWindow host(directory.FilePath("text.qx").string(), kWidth, kHeight);
+    const unsigned long window = host.WaitUntilShown();
+    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
+    ASSERT_TRUE(host.NextLine("onProgress: 4 ")) << testing::PrintToString(host.Seen());
+    ASSERT_TRUE(host.NextLine("tuvik-host: nothing was loaded; the window stays until it is closed"))
+        << testing::PrintToString(host.Seen());
+    X11TestScreen screen;
+    ASSERT_TRUE(screen.Open());
+    EXPECT_TRUE(WaitUntil([&] { return TopLevelTitle(screen.Display(), window).find("failed to load") != std::string::npos; }))
+        << TopLevelTitle(screen.Display(), window);
+    EXPECT_EQ(host.CloseWithEscape(), 2);
+}
+
 // A load that fails leaves the control's error page in the window until
 // the user closes it; a click on the page asks for the error-help page.
 TEST(HostWindowErrorPageTest, AFailedLoadKeepsTheErrorPageOnScreenAndAClickOpensTheHelp)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
@@ -91,13 +92,19 @@ TEST_F(TuvikHostTest, HelpPrintsTheUsageAndSucceeds)
     EXPECT_EQ(run.output.rfind("usage: tuvik-host", 0), 0u) << run.output;
 }
 
-// The one line a failed load ends with: the control's fatal error, the text
-// its error page shows for it, and the presentation.
+// The line a failed load is told in: the code the page heard, the text the
+// control's error page has for it, why, and the presentation.
 struct FailureLine {
     HRESULT code = 0;
     std::string text;
+    std::string cause;
     std::string presentation;
 };
+
+std::string PageTextOf(HRESULT code)
+{
+    return Utf16ToUtf8Lossy(MakeControlErrorTexts(code, u"").pageText);
+}
 
 std::optional<FailureLine> ReadFailureLine(const std::string& output)
 {
@@ -105,20 +112,28 @@ std::optional<FailureLine> ReadFailureLine(const std::string& output)
     std::smatch match;
     if (!std::regex_search(output, match, kLine))
         return std::nullopt;
-    return FailureLine{static_cast<HRESULT>(std::stoul(match[2].str(), nullptr, 16)), match[3].str(), match[4].str()};
+    FailureLine line{static_cast<HRESULT>(std::stoul(match[2].str(), nullptr, 16)), match[3].str(), "", match[4].str()};
+    const std::string text = PageTextOf(line.code);
+    if (line.text.rfind(text + ": ", 0) == 0) {
+        line.cause = line.text.substr(text.size() + 2);
+        line.text = text;
+    }
+    return line;
 }
 
-std::string PageTextOf(HRESULT code)
+std::string Lower(std::string text)
 {
-    return Utf16ToUtf8Lossy(MakeControlErrorTexts(code, u"").pageText);
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
 }
 
-TEST_F(TuvikHostTest, AFailedLoadEndsWithTheControlsErrorItsTextAndThePresentation)
+TEST_F(TuvikHostTest, AFailedLoadIsToldInOneLineWithItsCodeTextCauseAndPresentation)
 {
     TempDirectory directory;
     const std::vector<uint8_t> good = ExportedPresentationBytes();
     directory.WriteFile("cut.qx", std::string(good.begin(), good.begin() + std::min<size_t>(500, good.size() / 2)));
     directory.WriteFile("empty.qx", "");
+    directory.WriteFile("text.qx", "A line of text.\n");
     std::string noise(4096, '\0');
     uint32_t seed = 0x9E3779B9u;
     for (char& c : noise) {
@@ -139,17 +154,23 @@ TEST_F(TuvikHostTest, AFailedLoadEndsWithTheControlsErrorItsTextAndThePresentati
         std::string name;
         std::string argument;
         std::string presentation;
+        // What the cause says, in any case.
+        std::string cause;
     } cases[] = {
-        {"a missing file", directory.FilePath("missing.qx").string(), fileUrl + "missing.qx"},
-        {"a folder", directory.FilePath("folder.qx").string(), fileUrl + "folder.qx"},
-        {"a closed port", "http://127.0.0.1:" + closedPort + "/show.qx", ""},
-        {"an HTTP 404", server.UrlFor("/gone.qx"), ""},
-        {"https to a plain http port", "https://127.0.0.1:" + std::to_string(server.GetPort()) + "/gone.qx", ""},
-        {"a file cut short", directory.FilePath("cut.qx").string(), fileUrl + "cut.qx"},
-        {"an empty file", directory.FilePath("empty.qx").string(), fileUrl + "empty.qx"},
-        {"random bytes", directory.FilePath("noise.qx").string(), fileUrl + "noise.qx"},
-        {"a PNG picture", directory.FilePath("picture.qx").string(), fileUrl + "picture.qx"},
-        {"an unknown scheme", "ftp://example.test/show.qx", ""},
+        {"a missing file", directory.FilePath("missing.qx").string(), fileUrl + "missing.qx", "no such file or directory"},
+        {"a folder", directory.FilePath("folder.qx").string(), fileUrl + "folder.qx", "is a directory"},
+        {"a closed port", "http://127.0.0.1:" + closedPort + "/show.qx", "", "connect"},
+        {"an HTTP 404", server.UrlFor("/gone.qx"), "", "the server answered with status 404"},
+        {"https to a plain http port", "https://127.0.0.1:" + std::to_string(server.GetPort()) + "/gone.qx", "",
+         "ssl"},
+        {"a file cut short", directory.FilePath("cut.qx").string(), fileUrl + "cut.qx", "cut short: the data ends at byte "},
+        {"an empty file", directory.FilePath("empty.qx").string(), fileUrl + "empty.qx", "it is empty"},
+        {"a text file", directory.FilePath("text.qx").string(), fileUrl + "text.qx",
+         "not a presentation: it begins with \"a line\""},
+        {"random bytes", directory.FilePath("noise.qx").string(), fileUrl + "noise.qx", "not a presentation: "},
+        {"a PNG picture", directory.FilePath("picture.qx").string(), fileUrl + "picture.qx",
+         "not a presentation: it begins with \"\\x89png"},
+        {"an unknown scheme", "ftp://example.test/show.qx", "", "refused: a page loads http and https urls only"},
     };
     for (const auto& c : cases) {
         const HostRun run = RunHost("--headless --load-limit 60 " + Quoted(c.argument));
@@ -158,8 +179,52 @@ TEST_F(TuvikHostTest, AFailedLoadEndsWithTheControlsErrorItsTextAndThePresentati
         ASSERT_TRUE(line) << c.name << "\n" << run.output;
         EXPECT_EQ(static_cast<uint32_t>(line->code) & 0xFFFF0000u, 0x80040000u) << c.name << "\n" << run.output;
         EXPECT_EQ(line->text, PageTextOf(line->code)) << c.name << "\n" << run.output;
+        EXPECT_NE(Lower(line->cause).find(c.cause), std::string::npos) << c.name << "\n" << run.output;
         EXPECT_EQ(line->presentation, c.presentation.empty() ? c.argument : c.presentation) << c.name;
         EXPECT_EQ(run.output.find("did not load in time"), std::string::npos) << c.name << "\n" << run.output;
+        size_t told = 0;
+        for (size_t at = run.output.find("tuvik-host: error: "); at != std::string::npos;
+             at = run.output.find("tuvik-host: error: ", at + 1))
+            ++told;
+        EXPECT_EQ(told, 1u) << c.name << ": one line for one failure\n" << run.output;
+    }
+}
+
+// A presentation that fails to load leaves the control as it was: the page
+// may load another, which plays.
+TEST_F(TuvikHostTest, AfterAFailedLoadThePagesNextLoadPlays)
+{
+    TempDirectory directory;
+    directory.WriteFile("text.qx", "A line of text.\n");
+    const std::string good = WriteEchoingPresentation(directory.GetPath()).string();
+    const std::string sample = (std::filesystem::path(TUVIK_SAMPLES_DIR) / FirstSample().fileName).string();
+    const std::string text = "file://" + directory.FilePath("text.qx").string();
+    const std::string size = " --size " + std::to_string(kEchoingPresentationWidth) + "x" +
+                             std::to_string(kEchoingPresentationHeight);
+    const struct {
+        std::string name;
+        std::string arguments;
+    } cases[] = {
+        {"a call's load fails", "--call load " + Quoted(text) + " --call load " + Quoted("file://" + good) + " " +
+                                    Quoted(sample)},
+        {"the page's presentation fails", "--call load " + Quoted("file://" + good) + " " + Quoted(text)},
+    };
+    for (const auto& c : cases) {
+        const std::string snapshot = directory.FilePath("frame.png").string();
+        std::filesystem::remove(snapshot);
+        const HostRun run =
+            RunHost("--headless --frames 3" + size + " --snapshot " + Quoted(snapshot) + " " + c.arguments);
+        ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+        const std::optional<FailureLine> line = ReadFailureLine(run.output);
+        ASSERT_TRUE(line) << c.name << "\n" << run.output;
+        EXPECT_EQ(line->presentation, text) << c.name;
+        EXPECT_EQ(line->cause, "not a presentation: it begins with \"A line\"") << c.name;
+        EXPECT_NE(run.output.find("\nonProgress: 4 "), std::string::npos) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find("\noutput: echo ready\n"), std::string::npos) << c.name << "\n" << run.output;
+        // The echoing presentation's dark blue fills the frame written.
+        const PixelImage frame = ReadPng(snapshot);
+        ASSERT_EQ(frame.width, kEchoingPresentationWidth) << c.name;
+        EXPECT_LE(ColourDistance(frame.At(frame.width / 2, frame.height / 2), Rgba{0, 0, 128, 255}), 8) << c.name;
     }
 }
 

@@ -6,6 +6,9 @@
 #include "Platform/Gui/GtkSession.h"
 #include "Client/Control/VirtualKeyTable.h"
 
+// Before the X headers: X.h defines None, a name gtest uses.
+#include <gtest/gtest.h>
+
 #include <X11/X.h>
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
