@@ -1,6 +1,3 @@
-// gtest before the X headers: X.h defines None, a name gtest declares.
-#include <gtest/gtest.h>
-
 #include "Hosts/Browser/X11Keyboard.h"
 
 #include "Platform/Gui/GtkSession.h"
