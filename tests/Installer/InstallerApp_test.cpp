@@ -339,8 +339,10 @@ TEST_F(InstallerAppTest, AFailedInstallShowsItsErrorLeavesOnlyFinishAndHelpFinds
     EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
     const std::vector<const DialogRequest*> pages = answers_.Named("install");
     ASSERT_EQ(pages.size(), 2u);
-    EXPECT_TRUE(pages[1]->text.starts_with(
-        "Unable to install Tuvik Client due to the following error:\r\n\r\n[ Failed to extract files. ]"))
+    // The cause follows the code's text: the cabinet that lacks the component.
+    EXPECT_TRUE(pages[1]->text.starts_with("Unable to install Tuvik Client due to the following error:\r\n\r\n"
+                                           "[ Failed to extract files. " + broken.components[1].cabinet +
+                                           " holds no entry named libQxprefs.so ]"))
         << pages[1]->text;
     EXPECT_EQ(answers_.Named("message box").size(), 0u) << "Cancel asked while disabled";
     EXPECT_EQ(sheet.GetErrorCode(), kErrorExtract);

@@ -73,7 +73,7 @@ TEST(SamplesProgramTest, AFileItCannotWriteIsNamedWithTheReasonInOneLine)
 TEST(SamplesProgramTest, ItPrintsOnlyThePathsItWroteUnlessTheLogIsAskedFor)
 {
     TempDirectory quiet;
-    const HostRun run = RunProgram(TUVIK_SAMPLES_PROGRAM_PATH, Quoted(quiet.GetPath().string()), "TUVIK_LOG=");
+    const HostRun run = RunProgram(TUVIK_SAMPLES_PROGRAM_PATH, Quoted(quiet.GetPath().string()), "env -u TUVIK_LOG");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::istringstream lines(run.output);
     size_t count = 0;
