@@ -24,7 +24,12 @@ public:
 
     // The paths of the files this extractor staged, in name order.
     const std::set<std::string>& GetExtractedFiles() const { return extractedFiles_; }
+    // Why the last Extract failed, in words; empty after a success.
+    const std::string& GetFailure() const { return failure_; }
 
 private:
+    HRESULT Fail(std::string why);
+
     std::set<std::string> extractedFiles_;
+    std::string failure_;
 };

@@ -23,6 +23,22 @@ namespace {
 
 constexpr const char16_t* kClientInstallerSource = u"_Win32\\Installer\\TuvikClientInstaller";
 
+// A download's failure: the file that differs from what the version file
+// lists, or the URL and the reason.
+std::string DownloadFailureText(const NarrowString& name, const NarrowString& url, const DownloadFailure& failure)
+{
+    const std::string why = failure.why.empty() ? std::string(url.GetText()) : failure.why;
+    switch (failure.check) {
+    case DownloadCheck::Size:
+        return "The size of " + std::string(name.GetText()) + " differs from the version file's (" + why + ")";
+    case DownloadCheck::Sha256:
+        return "The SHA-256 of " + std::string(name.GetText()) + " differs from the version file's (" + why + ")";
+    case DownloadCheck::None:
+        break;
+    }
+    return why;
+}
+
 } // namespace
 
 InstallerEnvironment DefaultInstallerEnvironment(bool remote)
@@ -86,15 +102,29 @@ void CClientInstaller::KeepFailure(const CQVExceptionClass& error)
     state_ = InstallState::Failed;
 }
 
+NarrowString CClientInstaller::ErrorText(HRESULT code, std::initializer_list<const char*> arguments) const
+{
+    const NarrowString text = InstallerText(static_cast<uint32_t>(code) & 0xFFFFu);
+    if (text.IsEmpty() && arguments.size() > 0)
+        return NarrowString(*arguments.begin());
+    return FillPlaceholders(text, arguments);
+}
+
 void CClientInstaller::Raise(int32_t line, HRESULT code, std::initializer_list<const char*> arguments,
                              HRESULT innerCode) const
 {
-    NarrowString text = InstallerText(static_cast<uint32_t>(code) & 0xFFFFu);
-    if (text.IsEmpty() && arguments.size() > 0)
-        text = *arguments.begin();
-    else
-        text = FillPlaceholders(text, arguments);
-    RaiseQVException(kClientInstallerSource, line, code, innerCode, WideString(text.GetText()));
+    RaiseText(line, code, ErrorText(code, arguments).GetText(), innerCode);
+}
+
+void CClientInstaller::RaiseWithCause(int32_t line, HRESULT code, std::initializer_list<const char*> arguments,
+                                      const std::string& cause) const
+{
+    RaiseText(line, code, std::string(ErrorText(code, arguments).GetText()) + " " + cause);
+}
+
+void CClientInstaller::RaiseText(int32_t line, HRESULT code, const std::string& text, HRESULT innerCode) const
+{
+    RaiseQVException(kClientInstallerSource, line, code, innerCode, WideString(text.c_str()));
 }
 
 void CClientInstaller::RequireState(std::initializer_list<InstallState> allowed) const
@@ -232,10 +262,17 @@ NarrowString CClientInstaller::FetchVersionFile()
     DownloadFailure failure;
     const VersionFileFetch fetch = ::FetchVersionFile(environment_.source, local.GetText(), &failure);
     item.SetResult(::Download, fetch == VersionFileFetch::Fetched ? S_OK : E_FAIL);
-    if (fetch == VersionFileFetch::TransferFailed)
-        Raise(__LINE__, kErrorVersionFileDownload, {url.GetText()});
-    if (fetch == VersionFileFetch::Refused)
+    // The reason names the file that failed: the version file or its signature.
+    switch (fetch) {
+    case VersionFileFetch::TransferFailed:
+        Raise(__LINE__, kErrorVersionFileDownload, {failure.why.empty() ? url.GetText() : failure.why.c_str()});
+    case VersionFileFetch::BadSignature:
+        RaiseText(__LINE__, kErrorVersionFileParse, "The signature " + failure.why + ".");
+    case VersionFileFetch::Refused:
         Raise(__LINE__, kErrorVersionFileParse);
+    case VersionFileFetch::Fetched:
+        break;
+    }
     item.SetFlags(Delete);
     UninstallLog().AddFile(local.GetText());
     return local;
@@ -264,10 +301,11 @@ HRESULT CClientInstaller::DownloadWork()
             continue;
         const NarrowString url = GetUpdateUrl(environment_.source.baseUrl.GetText(), item->GetName().GetText());
         Status(kStatusDownloading, item->GetName().GetText());
-        const HRESULT result = DownloadUpdateItem(environment_.source, *item, sink_);
+        DownloadFailure failure;
+        const HRESULT result = DownloadUpdateItem(environment_.source, *item, sink_, &failure);
         item->SetResult(::Download, result);
         if (FAILED(result))
-            Raise(__LINE__, kErrorFileDownload, {url.GetText()});
+            Raise(__LINE__, kErrorFileDownload, {DownloadFailureText(item->GetName(), url, failure).c_str()});
         UninstallLog().AddFile(item->GetStagingPath().GetText());
         item->SetFlags(Delete);
     }

@@ -120,6 +120,12 @@ private:
     void KeepFailure(const CQVExceptionClass& error);
     [[noreturn]] void Raise(int32_t line, HRESULT code, std::initializer_list<const char*> arguments = {},
                             HRESULT innerCode = 1) const;
+    // As Raise, with the cause after the code's text.
+    [[noreturn]] void RaiseWithCause(int32_t line, HRESULT code, std::initializer_list<const char*> arguments,
+                                     const std::string& cause) const;
+    // The code with a text of its own in place of the code's.
+    [[noreturn]] void RaiseText(int32_t line, HRESULT code, const std::string& text, HRESULT innerCode = 1) const;
+    NarrowString ErrorText(HRESULT code, std::initializer_list<const char*> arguments) const;
     void RequireState(std::initializer_list<InstallState> allowed) const;
 
     HRESULT PrepareWork(IInstallProgress* sink);

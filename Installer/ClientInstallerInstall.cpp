@@ -67,21 +67,29 @@ void CClientInstaller::ExtractStep()
     ProgressPos(0);
     for (UpdateItem* item : items) {
         HRESULT result = E_FAIL;
+        // The cabinet and why nothing came of it.
+        std::string failure = std::string(item->GetSourceFile().View()) + ": no download of it is listed";
         if (const UpdateItem* cabinet = updateList_.FindItem(item->GetSourceFile().View())) {
             CabinetExtractor extractor;
             result = extractor.Extract(cabinet->GetStagingPath(), installDirectory_, item->GetName());
+            std::string why = extractor.GetFailure();
             // The entry is staged under its upper-cased name; the copy looks
             // for it under the component's own.
             const std::string& staged = item->GetStagingPath().GetText();
-            if (SUCCEEDED(result) && extractor.GetExtractedFiles().size() != 1)
+            if (SUCCEEDED(result) && extractor.GetExtractedFiles().size() != 1) {
                 result = E_FAIL;
+                why = "holds more than one entry named " + std::string(item->GetName().View());
+            }
             if (SUCCEEDED(result) && *extractor.GetExtractedFiles().begin() != staged
-                && !RenameFile(*extractor.GetExtractedFiles().begin(), staged))
+                && !RenameFile(*extractor.GetExtractedFiles().begin(), staged)) {
                 result = E_FAIL;
+                why = "its entry cannot be staged as " + staged;
+            }
+            failure = std::string(item->GetSourceFile().View()) + " " + why;
         }
         item->SetResult(Extract, result);
         if (FAILED(result))
-            Raise(__LINE__, kErrorExtract);
+            RaiseWithCause(__LINE__, kErrorExtract, {}, failure);
         UninstallLog().AddFile(item->GetStagingPath().GetText());
         ProgressStep();
     }

@@ -23,6 +23,10 @@ HRESULT CInstallerApp::Run(const std::vector<std::string>& parameters)
     HRESULT result = E_FAIL;
     switch (commandLine.GetMode()) {
     case InstallerMode::Silent:
+        // The silent install wins; whoever asked for both is told.
+        if (commandLine.uninstall)
+            std::fputs("Qxsetup: -uninstall was not done because -silent was given (the silent install runs)\n",
+                       stderr);
         result = RunSilent(commandLine.remote);
         break;
     case InstallerMode::Uninstall:

@@ -43,7 +43,7 @@ std::string InstallerUsage()
            "  (none)      the wizard installs from version.txt and the cabinets beside the program\n"
            "  -remote     the wizard updates from the update server\n"
            "  -silent     installs without any window (with -remote: from the update server)\n"
-           "  -uninstall  removes the client\n"
+           "  -uninstall  removes the client (not with -silent, which wins)\n"
            "The exit code is 0 after success and 255 (-1) after a failure; the result is kept as the\n"
            "preference InstallReturnCode.\n";
 }

@@ -1,5 +1,7 @@
 #include "samples/GeneratedVideoClip.h"
 
+#include "Common/Code/QVLog.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -150,6 +152,11 @@ int32_t GeneratedVideoClip::FrameForGrey(int32_t grey)
 
 void GeneratedVideoClip::Write(const std::filesystem::path& path) const
 {
+    // The encoders' notes ("[aac @ 0x…] Qavg: …") are for whoever asked
+    // for the engine's log; otherwise they would end up among the paths
+    // the program prints.
+    if (!HasQVLog2Interface())
+        av_log_set_level(AV_LOG_QUIET);
     Output output;
     Check(avformat_alloc_output_context2(&output.context, nullptr, "mp4", path.c_str()), "output");
     Encoder video;

@@ -14,6 +14,7 @@ help="$usage
   something changed) and plays the page, file, URL or sample given (default: the
   lit-primitives sample's page) in a window when DISPLAY is set, otherwise off-screen:
   60 frames, the last written to frame.png in the current folder (or to \$TUVIK_SNAPSHOT).
+  Script errors are shown (the host's --script-errors), each as 'script error: BEHAVIOR(LINE): MESSAGE'.
   SAMPLE is a name of build/release/samples: lit-primitives, layered-cameras, ...
   A path is taken from the current folder; options and the page come in any order.
   --headless        play off-screen even with a display
@@ -121,7 +122,7 @@ if [ -z "$page" ]; then
 fi
 
 if [ -z "$offscreen" ]; then
-  exec "$host" "$page"
+  exec "$host" --script-errors "$page"
 fi
 # The host says where it wrote the frame ("tuvik-host: wrote FILE").
-exec "$host" --headless --frames 60 --snapshot "$frame" "$page"
+exec "$host" --headless --frames 60 --script-errors --snapshot "$frame" "$page"

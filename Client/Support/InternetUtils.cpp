@@ -40,9 +40,11 @@ bool StartsWith(std::string_view text, std::string_view prefix)
 // Where the bytes of a transfer go, with the checks made on the way.
 class DownloadSink {
 public:
-    DownloadSink(const DownloadOptions& options, IDownloadProgress* progress)
+    // A check that refuses the body is noted in failedCheck.
+    DownloadSink(const DownloadOptions& options, IDownloadProgress* progress, DownloadCheck& failedCheck)
         : options_(options)
         , progress_(progress)
+        , failedCheck_(failedCheck)
     {
         if (!SodiumReady())
             Raise(kErrorInternetSession, "the digest library cannot be set up");
@@ -50,12 +52,15 @@ public:
     }
     virtual ~DownloadSink() = default;
 
-    void Take(std::string_view bytes)
+    void Take(const std::string& url, std::string_view bytes)
     {
         received_ += static_cast<int64_t>(bytes.size());
         const int64_t limit = options_.expectedSize >= 0 ? options_.expectedSize : options_.maxBytes;
-        if (received_ > limit)
-            Raise(kErrorInternetOpenUrl, "the body is longer than " + std::to_string(limit) + " bytes");
+        if (received_ > limit) {
+            if (options_.expectedSize >= 0)
+                failedCheck_ = DownloadCheck::Size;
+            Raise(kErrorInternetOpenUrl, url + ": the body is longer than " + std::to_string(limit) + " bytes");
+        }
         crypto_hash_sha256_update(&hash_, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         Store(bytes);
         if (progress_)
@@ -63,15 +68,19 @@ public:
     }
 
     // The checks on the whole body.
-    void Verify()
+    void Verify(const std::string& url)
     {
-        if (options_.expectedSize >= 0 && received_ != options_.expectedSize)
-            Raise(kErrorInternetOpenUrl, "the body has " + std::to_string(received_) + " bytes, not "
+        if (options_.expectedSize >= 0 && received_ != options_.expectedSize) {
+            failedCheck_ = DownloadCheck::Size;
+            Raise(kErrorInternetOpenUrl, url + ": the body has " + std::to_string(received_) + " bytes, not "
                                              + std::to_string(options_.expectedSize));
+        }
         Sha256Digest digest{};
         crypto_hash_sha256_final(&hash_, digest.data());
-        if (options_.sha256 && digest != *options_.sha256)
-            Raise(kErrorInternetOpenUrl, "the body's SHA-256 does not match");
+        if (options_.sha256 && digest != *options_.sha256) {
+            failedCheck_ = DownloadCheck::Sha256;
+            Raise(kErrorInternetOpenUrl, url + ": the body's SHA-256 is not the one expected");
+        }
     }
 
 protected:
@@ -80,14 +89,15 @@ protected:
 private:
     const DownloadOptions& options_;
     IDownloadProgress* progress_;
+    DownloadCheck& failedCheck_;
     crypto_hash_sha256_state hash_;
     int64_t received_ = 0;
 };
 
 class FileSink : public DownloadSink {
 public:
-    FileSink(const DownloadOptions& options, IDownloadProgress* progress, const char* path)
-        : DownloadSink(options, progress)
+    FileSink(const DownloadOptions& options, IDownloadProgress* progress, DownloadCheck& failedCheck, const char* path)
+        : DownloadSink(options, progress, failedCheck)
         , replacement_(path)
     {
         if (!replacement_.Open())
@@ -113,8 +123,8 @@ private:
 
 class MemorySink : public DownloadSink {
 public:
-    MemorySink(const DownloadOptions& options, std::string& body)
-        : DownloadSink(options, nullptr)
+    MemorySink(const DownloadOptions& options, DownloadCheck& failedCheck, std::string& body)
+        : DownloadSink(options, nullptr, failedCheck)
         , body_(body)
     {
         body_.clear();
@@ -146,7 +156,7 @@ void TransferHttp(const char* userAgent, const std::string& url, const DownloadO
             Raise(kErrorInternetOpenUrl, url + ": " + stream.GetError());
         if (count == 0)
             break;
-        sink.Take(std::string_view(piece.data(), static_cast<size_t>(count)));
+        sink.Take(url, std::string_view(piece.data(), static_cast<size_t>(count)));
     }
 }
 
@@ -172,7 +182,7 @@ void TransferFile(const std::string& url, const DownloadOptions& options, Downlo
             Raise(kErrorInternetOpenUrl, url + ": " + std::strerror(errno));
         if (count == 0)
             break;
-        sink.Take(std::string_view(piece.data(), static_cast<size_t>(count)));
+        sink.Take(url, std::string_view(piece.data(), static_cast<size_t>(count)));
     }
 }
 
@@ -185,7 +195,7 @@ void Transfer(const char* userAgent, const char* url, const DownloadOptions& opt
         TransferFile(text, options, sink);
     else
         Raise(kErrorInternetSession, text + ": the scheme is not allowed");
-    sink.Verify();
+    sink.Verify(text);
 }
 
 HRESULT Failed(DownloadFailure* failure, HRESULT code, std::string why)
@@ -197,19 +207,25 @@ HRESULT Failed(DownloadFailure* failure, HRESULT code, std::string why)
     return E_FAIL;
 }
 
+// Runs the work with the check it notes a refusal in.
 template <typename Work>
 HRESULT Guarded(DownloadFailure* failure, Work&& work)
 {
+    DownloadCheck failedCheck = DownloadCheck::None;
+    HRESULT result = S_OK;
     try {
-        work();
+        work(failedCheck);
         if (failure)
             *failure = {};
         return S_OK;
     } catch (const CQVExceptionClass& error) {
-        return Failed(failure, error.GetCode(), Utf16ToUtf8Lossy(error.GetMessage()));
+        result = Failed(failure, error.GetCode(), Utf16ToUtf8Lossy(error.GetMessage()));
     } catch (...) {
-        return Failed(failure, E_FAIL, "the download failed");
+        result = Failed(failure, E_FAIL, "the download failed");
     }
+    if (failure)
+        failure->check = failedCheck;
+    return result;
 }
 
 } // namespace
@@ -244,10 +260,10 @@ void GetUserAgent(const char* productName, NarrowString& agent)
 HRESULT DownloadUrlToFile(const char* userAgent, const char* url, const char* filePath, IDownloadProgress* progress,
                           const DownloadOptions& options, DownloadFailure* failure)
 {
-    return Guarded(failure, [&] {
+    return Guarded(failure, [&](DownloadCheck& failedCheck) {
         if (!filePath || !*filePath)
             Raise(kErrorInternetCreateFile, "no file to download to");
-        FileSink sink(options, progress, filePath);
+        FileSink sink(options, progress, failedCheck, filePath);
         Transfer(userAgent, url, options, sink);
         if (options.accept && !options.accept(sink.TemporaryPath()))
             Raise(kErrorInternetOpenUrl, std::string(url) + ": the content was refused");
@@ -258,8 +274,8 @@ HRESULT DownloadUrlToFile(const char* userAgent, const char* url, const char* fi
 HRESULT DownloadUrlToMemory(const char* userAgent, const char* url, std::string& body, const DownloadOptions& options,
                             DownloadFailure* failure)
 {
-    const HRESULT result = Guarded(failure, [&] {
-        MemorySink sink(options, body);
+    const HRESULT result = Guarded(failure, [&](DownloadCheck& failedCheck) {
+        MemorySink sink(options, failedCheck, body);
         Transfer(userAgent, url, options, sink);
     });
     if (FAILED(result))

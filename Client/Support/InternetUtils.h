@@ -51,10 +51,15 @@ struct DownloadOptions {
     std::string trustedCertificates;
 };
 
-// Why a download failed: the module's error code and a line for the log.
+// Which check on the body refused it.
+enum class DownloadCheck { None, Size, Sha256 };
+
+// Why a download failed: the module's error code, a line for the log (the
+// URL and the reason) and the check that refused the body, if one did.
 struct DownloadFailure {
     HRESULT code = S_OK;
     std::string why;
+    DownloadCheck check = DownloadCheck::None;
 };
 
 // S_OK always; connected when an interface other than loopback is up.

@@ -53,6 +53,7 @@ UpdateCheckOutcome RunUpdateCheck(const UpdateSource& source, const UpdateCheckE
     switch (FetchVersionFile(source, local.GetText(), &failure)) {
     case VersionFileFetch::TransferFailed:
         Raise(kErrorUpdateDownload, url);
+    case VersionFileFetch::BadSignature:
     case VersionFileFetch::Refused:
         Raise(kErrorUpdateVersionFile, failure.why);
     case VersionFileFetch::Fetched:

@@ -40,18 +40,26 @@ VersionFileFetch FetchVersionFile(const UpdateSource& source, const char* localP
                                    signature, options, failure)))
         return VersionFileFetch::TransferFailed;
 
-    bool refused = false;
+    VersionFileFetch refusal = VersionFileFetch::Fetched;
     options.maxBytes = kMaxVersionFileBytes;
     options.accept = [&](const std::string& temporaryPath) {
         const std::optional<std::string> bytes = ReadProfileFile(temporaryPath);
         VersionFile file;
-        refused = !bytes || !source.trust.Verifies(*bytes, signature) || FAILED(file.Load(temporaryPath.c_str()));
-        return !refused;
+        if (!bytes || !source.trust.Verifies(*bytes, signature))
+            refusal = VersionFileFetch::BadSignature;
+        else if (FAILED(file.Load(temporaryPath.c_str())))
+            refusal = VersionFileFetch::Refused;
+        return refusal == VersionFileFetch::Fetched;
     };
-    if (FAILED(DownloadUrlToFile(source.userAgent.GetText(), UrlOf(source, kVersionFileName).GetText(), localPath,
-                                 nullptr, options, failure)))
-        return refused ? VersionFileFetch::Refused : VersionFileFetch::TransferFailed;
-    return VersionFileFetch::Fetched;
+    const NarrowString url = UrlOf(source, kVersionFileName);
+    if (SUCCEEDED(DownloadUrlToFile(source.userAgent.GetText(), url.GetText(), localPath, nullptr, options, failure)))
+        return VersionFileFetch::Fetched;
+    if (failure && refusal == VersionFileFetch::BadSignature)
+        failure->why = std::string(UrlOf(source, signatureName.c_str()).GetText())
+                       + " does not match the version file or the trusted key";
+    else if (failure && refusal == VersionFileFetch::Refused)
+        failure->why = std::string(url.GetText()) + ": not a version file";
+    return refusal == VersionFileFetch::Fetched ? VersionFileFetch::TransferFailed : refusal;
 }
 
 HRESULT DownloadUpdateItem(const UpdateSource& source, const UpdateItem& item, IDownloadProgress* progress,

@@ -26,12 +26,14 @@ struct UpdateSource {
     DownloadOptions Options() const;
 };
 
-// How a fetch of the version file failed.
-enum class VersionFileFetch { Fetched, TransferFailed, Refused };
+// How a fetch of the version file failed: a transfer, the signature that
+// is not the trusted key's for these bytes, or bytes that are no version
+// file.
+enum class VersionFileFetch { Fetched, TransferFailed, BadSignature, Refused };
 
 // Downloads the version file and its signature; the file takes localPath's
 // place only when the signature is the trusted key's and the file reads as
-// a version file (Refused otherwise).
+// a version file. The failure's reason names the file it is about.
 VersionFileFetch FetchVersionFile(const UpdateSource& source, const char* localPath,
                                   DownloadFailure* failure = nullptr);
 

@@ -6,6 +6,7 @@
 #include "Core/Component/Asset.h"
 #include "Core/Component/Behavior.h"
 #include "Core/DOM/AssetScriptObject.h"
+#include "Core/DOM/BehaviorScriptSource.h"
 #include "Core/DOM/DynamicScriptObject.h"
 #include "Core/DOM/IEventScriptObject.h"
 #include "Core/DOM/IScriptHost.h"
@@ -641,7 +642,7 @@ void DOMManager::AttachBehaviorScript(VAsset* behavior)
             script->GetScriptText(text);
         else
             text = component->GetScriptText();
-        const NarrowString source(text.GetText());
+        const NarrowString source = BehaviorScriptSource(text);
         engine_->RunScript(fileName.GetText(), source.GetText(), static_cast<size_t>(source.GetLength()),
                           FindScriptObject(behavior), scriptId);
         uint32_t count = 0;

@@ -40,12 +40,18 @@ public:
     // size, or the file cannot take it.
     bool ExtractTo(size_t index, int file);
 
+    // Why the last Open or ExtractTo failed, in words (libmspack's reason
+    // where it gave one); empty after a success.
+    const std::string& GetFailure() const { return failure_; }
+
 private:
     struct Library;
 
     CabinetOpenResult ReadEntries();
     void Close();
+    CabinetOpenResult Fail(CabinetOpenResult result, std::string why);
 
     std::unique_ptr<Library> library_;
     std::vector<CabinetEntry> entries_;
+    std::string failure_;
 };

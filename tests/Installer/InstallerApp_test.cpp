@@ -14,6 +14,7 @@
 
 #include "Platform/Gui/GtkSession.h"
 #include "Platform/Gui/MessageBox.h"
+#include "tests/support/CapturedStandardError.h"
 #include "tests/support/InstallerTestBed.h"
 #include "tests/support/PipedChildProcess.h"
 #include "tests/support/TestArtifacts.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -176,16 +178,117 @@ TEST_F(InstallerAppTest, SilentFailuresKeepTheirCodeAndExitWithMinusOne)
     EXPECT_TRUE(answers_.asked.empty());
 }
 
+// How a release is published wrong, and what the silent run must say.
+struct SilentFailureCase {
+    const char* what;
+    std::function<void(InstallerTestBed& bed)> publish;
+    HRESULT code;
+    // The failure's text, up to the server's address, then after it.
+    std::string start;
+    std::string rest;
+};
+
+TEST(InstallerAppSilentFailures, ASilentRunThatFailsNamesTheCauseOnStandardErrorAndInTheLog)
+{
+    const TestRelease release = Release(kFirst);
+    const std::string engineCabinet = release.components[0].cabinet;
+    const SilentFailureCase cases[] = {
+        {"no signature file",
+         [&](InstallerTestBed& bed) { bed.server.Publish(kVersionFileName, VersionFileText(release, bed.work)); },
+         kErrorVersionFileDownload, "Failed to download file https://127.0.0.1:",
+         "/update/version.txt.sig: the server answered with status 404."},
+        {"a version file changed after signing",
+         [&](InstallerTestBed& bed) {
+             PublishRelease(bed.server, release, bed.work);
+             bed.server.Publish(kVersionFileName, VersionFileText(release, bed.work) + "; changed\r\n");
+         },
+         kErrorVersionFileParse, "The signature https://127.0.0.1:",
+         "/update/version.txt.sig does not match the version file or the trusted key."},
+        {"a signature by another key",
+         [&](InstallerTestBed& bed) {
+             const std::string text = VersionFileText(release, bed.work);
+             PublishRelease(bed.server, release, bed.work);
+             bed.server.Publish(std::string(kVersionFileName) + kSignatureSuffix, SignedUpdateServer().Sign(text));
+         },
+         kErrorVersionFileParse, "The signature https://127.0.0.1:",
+         "/update/version.txt.sig does not match the version file or the trusted key."},
+        {"a cabinet whose SHA-256 differs",
+         [&](InstallerTestBed& bed) {
+             PublishRelease(bed.server, release, bed.work);
+             std::string bytes = TempDirectory::ReadFile(bed.work.FilePath(engineCabinet));
+             bytes.back() ^= 1;
+             bed.server.Publish(engineCabinet, bytes);
+         },
+         kErrorFileDownload, "The SHA-256 of " + engineCabinet + " differs from the version file's (https://127.0.0.1:",
+         "/update/" + engineCabinet + ": the body's SHA-256 is not the one expected)"},
+        {"a cabinet of another size",
+         [&](InstallerTestBed& bed) {
+             PublishRelease(bed.server, release, bed.work);
+             bed.server.Publish(engineCabinet, TempDirectory::ReadFile(bed.work.FilePath(engineCabinet)) + "more");
+         },
+         kErrorFileDownload, "The size of " + engineCabinet + " differs from the version file's (https://127.0.0.1:",
+         "/update/" + engineCabinet + ": the body is longer than "},
+        {"a damaged cabinet",
+         [&](InstallerTestBed& bed) {
+             // Listed with the damaged bytes' size and digest: only libmspack can tell.
+             std::string text = VersionFileText(release, bed.work);
+             const std::string whole = TempDirectory::ReadFile(bed.work.FilePath(engineCabinet));
+             std::string damaged = whole;
+             for (size_t i = damaged.size() - 16; i < damaged.size(); ++i)
+                 damaged[i] = static_cast<char>(~damaged[i]);
+             const std::string digest = SignedUpdateServer::Sha256Hex(whole);
+             text.replace(text.find(digest), digest.size(), SignedUpdateServer::Sha256Hex(damaged));
+             for (const TestComponent& component : release.components)
+                 bed.server.Publish(component.cabinet, TempDirectory::ReadFile(bed.work.FilePath(component.cabinet)));
+             bed.server.Publish(engineCabinet, damaged);
+             bed.server.PublishVersionFile(text);
+         },
+         kErrorExtract, "Failed to extract files. " + engineCabinet + " cannot be read (libmspack: ", ""},
+    };
+    for (const SilentFailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallerTestBed bed;
+        c.publish(bed);
+        CapturedStandardError standardError;
+        CInstallerApp app([&bed](bool) { return bed.Environment(); }, PassingChecks());
+        const HRESULT result = app.Run({"-silent"});
+        const std::string said = standardError.Text();
+
+        EXPECT_EQ(result, c.code);
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", static_cast<uint32_t>(c.code));
+        const std::string start = std::string("Qxsetup: the silent install failed (") + code + "): " + c.start;
+        EXPECT_EQ(said.rfind(start, 0), 0u) << said;
+        EXPECT_NE(said.find(c.rest), std::string::npos) << said;
+        EXPECT_NE(said.find(" (the log is "), std::string::npos) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+        // The log's failure line says the same.
+        const std::string text = said.substr(said.find("): ") + 3, said.rfind(" (the log is ") - said.find("): ") - 3);
+        EXPECT_NE(TempDirectory::ReadFile(InstallerTestBed::ClientFile("Install.log"))
+                      .find(std::string(": Failure (") + code + "): " + text + " (0x"),
+                  std::string::npos)
+            << text;
+    }
+}
+
 TEST_F(InstallerAppTest, UninstallRemovesTheClientAndSilentWinsOverIt)
 {
     PublishRelease(bed_.server, Release(kFirst), bed_.work);
     ASSERT_EQ(Run({"-silent"}), S_OK);
-    // Both switches: the silent install runs (all is up to date), nothing is removed.
-    EXPECT_EQ(Run({"-uninstall", "-silent"}), S_OK);
+    // Both switches: the silent install runs (all is up to date), nothing is
+    // removed, and the one line on standard error says so.
+    {
+        CapturedStandardError standardError;
+        EXPECT_EQ(Run({"-uninstall", "-silent"}), S_OK);
+        EXPECT_EQ(standardError.Text(),
+                  "Qxsetup: -uninstall was not done because -silent was given (the silent install runs)\n");
+    }
     EXPECT_TRUE(std::filesystem::exists(InstallerTestBed::ClientFile("libQxengine.so")));
     EXPECT_TRUE(answers_.asked.empty());
 
+    CapturedStandardError standardError;
     EXPECT_EQ(Run({"-uninstall"}), S_OK);
+    EXPECT_EQ(standardError.Text(), "");
     EXPECT_EQ(InstallReturnCode(), 0u);
     EXPECT_FALSE(std::filesystem::exists(InstallerTestBed::ClientFile("libQxengine.so")));
     ASSERT_EQ(answers_.asked.size(), 1u);
@@ -236,8 +339,10 @@ TEST_F(InstallerAppTest, AFailedInstallShowsItsErrorLeavesOnlyFinishAndHelpFinds
     EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
     const std::vector<const DialogRequest*> pages = answers_.Named("install");
     ASSERT_EQ(pages.size(), 2u);
-    EXPECT_TRUE(pages[1]->text.starts_with(
-        "Unable to install Tuvik Client due to the following error:\r\n\r\n[ Failed to extract files. ]"))
+    // The cause follows the code's text: the cabinet that lacks the component.
+    EXPECT_TRUE(pages[1]->text.starts_with("Unable to install Tuvik Client due to the following error:\r\n\r\n"
+                                           "[ Failed to extract files. " + broken.components[1].cabinet +
+                                           " holds no entry named libQxprefs.so ]"))
         << pages[1]->text;
     EXPECT_EQ(answers_.Named("message box").size(), 0u) << "Cancel asked while disabled";
     EXPECT_EQ(sheet.GetErrorCode(), kErrorExtract);

@@ -123,4 +123,21 @@ TEST(QxsetupProgram, AFailedSilentRunSaysWhyInOneLineBesideItsLogAndCode)
     EXPECT_EQ(stored, static_cast<uint32_t>(kErrorVersionFileDownload));
 }
 
+TEST(QxsetupProgram, SilentWithUninstallRunsTheSilentInstallAndSaysTheUninstallWasNotDone)
+{
+    ScopedUnsetVariable display("DISPLAY");
+    for (const char* switches : {"-silent -uninstall", "/UNINSTALL /Silent"}) {
+        SCOPED_TRACE(switches);
+        ScopedTuvikRoot root;
+        const ErrorOutput run = RunForStandardError(switches);
+        // Nothing lies beside the program: the silent install fails as it does alone.
+        EXPECT_EQ(run.status, 255);
+        const std::string note = "Qxsetup: -uninstall was not done because -silent was given (the silent install runs)\n";
+        EXPECT_EQ(run.text.rfind(note + "Qxsetup: the silent install failed (", 0), 0u) << run.text;
+        uint32_t stored = 0;
+        ASSERT_TRUE(PrefGetDword(kPrefInstallReturnCode, stored));
+        EXPECT_EQ(stored, static_cast<uint32_t>(kErrorVersionFileDownload));
+    }
+}
+
 } // namespace

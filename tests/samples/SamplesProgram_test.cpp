@@ -14,6 +14,7 @@
 #include <cstring>
 #include <locale.h>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -67,6 +68,25 @@ TEST(SamplesProgramTest, AFileItCannotWriteIsNamedWithTheReasonInOneLine)
                              blocked.string() + ": " + ReasonInTheCLocale(EINVAL) + "\n";
     EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
     EXPECT_EQ(run.output.find("terminate called"), std::string::npos) << run.output;
+}
+
+TEST(SamplesProgramTest, ItPrintsOnlyThePathsItWroteUnlessTheLogIsAskedFor)
+{
+    TempDirectory quiet;
+    const HostRun run = RunProgram(TUVIK_SAMPLES_PROGRAM_PATH, Quoted(quiet.GetPath().string()), "env -u TUVIK_LOG");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::istringstream lines(run.output);
+    size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_EQ(line.rfind(quiet.GetPath().string() + "/", 0), 0u) << line;
+    EXPECT_GE(count, SampleCatalog().size()) << run.output;
+
+    // Asked for, the log comes with the media encoders' notes.
+    TempDirectory logged;
+    const HostRun talking =
+        RunProgram(TUVIK_SAMPLES_PROGRAM_PATH, Quoted(logged.GetPath().string()), "TUVIK_LOG=stderr");
+    ASSERT_EQ(talking.exitCode, 0) << talking.output;
+    EXPECT_NE(talking.output.find("[mp4 @ "), std::string::npos) << talking.output;
 }
 
 TEST(SamplesProgramTest, ExportingIntoAFolderThatDoesNotExistSaysWhichFileAndWhy)

@@ -1,7 +1,10 @@
 // scripts/play.sh run as a user runs it, from a folder of the test's own,
 // on the host and samples of this build (TUVIK_PLAY_BUILD: the script builds
 // nothing) and in a system root of the test's own.
+#include "Core/Component/Behavior.h"
+#include "samples/SampleBuilder.h"
 #include "samples/SampleCatalog.h"
+#include "tests/support/BuiltPresentationFile.h"
 #include "tests/support/HostProcess.h"
 #include "tests/support/SampleFrameChecks.h"
 #include "tests/support/ScopedTuvikRoot.h"
@@ -25,6 +28,16 @@ const SampleEntry& FirstPresentation()
     if (found == catalog.end())
         ADD_FAILURE() << "the catalog has no first-presentation.qx";
     return found == catalog.end() ? catalog.front() : *found;
+}
+
+// A behavior whose third line names what is not there.
+void BuildFaultyShow(SampleBuilder& builder)
+{
+    builder.SetUpPresentation(u"Faulty", 32, 24, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    builder.Stage(builder.NewBehavior(u"Faulty", u"var frames = 0;\r\n"
+                                                 u"output(\"before\");\r\n"
+                                                 u"missingName.go();\r\n"
+                                                 u"output(\"never\");\r\n"));
 }
 
 class PlayScriptTest : public ::testing::Test {
@@ -79,6 +92,19 @@ TEST_F(PlayScriptTest, ASampleByNameTakesItsOptionsAfterItAndWritesTheFrameWhere
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ExpectFrameWritten(run, caller_ / "shots" / "first.png");
     EXPECT_FALSE(std::filesystem::exists(caller_ / "frame.png"));
+}
+
+TEST_F(PlayScriptTest, AScriptErrorIsShownWithItsBehaviorAndTheLineOfItsText)
+{
+    WriteBuiltPresentation(folder_.GetPath(), "faulty.qx", BuildFaultyShow, 32, 24);
+
+    const HostRun run = Play("--headless ../faulty.qx");
+
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("output: before\nscript error: Faulty(3): missingName is not defined\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("output: never"), std::string::npos) << run.output;
 }
 
 TEST_F(PlayScriptTest, WhatItCannotPlayIsRefusedInOneLineThatSaysWhy)

@@ -86,8 +86,8 @@ TEST_F(ScriptTextIntactTest, ProgramsNamesAndWhatScriptsSayKeepEveryCharacter)
         // The behavior's name is the file name of its errors.
         {u"B\u00ebhavior\u20ac", u"\nthrow new Error('kaputt \u00fc\u20ac');",
          {"script error: kaputt ü€ (Bëhavior€:1)"}},
-        {u"\u65e5\u672c", u"reportError('\u00c4rger \u2603');", {"script error: Ärger ☃ (日本:0)"}},
-        {u"Syntax\u00e9", u"var \u00e9 = ;", {"script error: expected expression, got ';' (Syntaxé:0)"}},
+        {u"\u65e5\u672c", u"reportError('\u00c4rger \u2603');", {"script error: Ärger ☃ (日本:1)"}},
+        {u"Syntax\u00e9", u"var \u00e9 = ;", {"script error: expected expression, got ';' (Syntaxé:1)"}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::PrintToString(std::u16string(test.script)));
