@@ -304,7 +304,8 @@ TEST_F(HostWindowInputTest, ARightClickOpensTheMenuAtTheClickAndPauseChosenWithT
     X11InputSender sender(window);
     ASSERT_TRUE(sender.IsOpen());
 
-    const auto [clickX, clickY] = screen.ScreenPoint(window, 40, 30);
+    const int32_t clickX = screen.ScreenPoint(window, 40, 30).first;
+    const int32_t clickY = screen.ScreenPoint(window, 40, 30).second;
     sender.RightButton(40, 30, true);
     sender.RightButton(40, 30, false);
     ASSERT_TRUE(host.NextLine("menu")) << testing::PrintToString(host.Seen());

@@ -7,14 +7,18 @@
 #include "tests/support/X11InputSender.h"
 #include "tests/support/X11TestScreen.h"
 
+#include <gtest/gtest.h>
+// Xlib's macros (None, Bool, Status) clash with GoogleTest's names: after it.
+#include <X11/keysym.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
-#include <gtest/gtest.h>
 
-#include <X11/keysym.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace {
 constexpr int32_t kMenuX = 20;
@@ -95,10 +99,52 @@ gboolean ChooseOnceShown(gpointer data)
     return G_SOURCE_CONTINUE;
 }
 
-void CountComplaint(const gchar*, GLogLevelFlags, const gchar*, gpointer complaints)
-{
-    ++*static_cast<int*>(complaints);
-}
+// What the process writes on its standard error stream (where GTK
+// complains) while the object lives.
+class CapturedStandardError {
+public:
+    CapturedStandardError() : file_(std::tmpfile()), saved_(dup(STDERR_FILENO))
+    {
+        std::fflush(stderr);
+        if (file_ && saved_ >= 0)
+            dup2(fileno(file_), STDERR_FILENO);
+    }
+    ~CapturedStandardError()
+    {
+        Restore();
+        if (file_)
+            std::fclose(file_);
+    }
+    CapturedStandardError(const CapturedStandardError&) = delete;
+    CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+
+    std::string Text()
+    {
+        Restore();
+        std::string text;
+        if (!file_)
+            return text;
+        std::rewind(file_);
+        char buffer[512];
+        while (const size_t got = std::fread(buffer, 1, sizeof buffer, file_))
+            text.append(buffer, got);
+        return text;
+    }
+
+private:
+    void Restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+
+    FILE* file_;
+    int saved_;
+};
 
 class PopupMenuOnScreenTest : public ::testing::Test {
 protected:
@@ -108,21 +154,10 @@ protected:
             GTEST_SKIP() << "no display";
         ASSERT_TRUE(screen_.Open()) << screen_.Failure();
         owner_ = screen_.MakeWindow(kScreenColumnPopupMenu, 160, 100);
-        for (const char* domain : {"Gtk", "Gdk"})
-            handlers_.push_back({domain, g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_WARNING |
-                                                                                   G_LOG_LEVEL_CRITICAL),
-                                                           CountComplaint, &complaints_)});
-    }
-    void TearDown() override
-    {
-        for (const auto& [domain, handler] : handlers_)
-            g_log_remove_handler(domain, handler);
     }
 
     X11TestScreen screen_;
     uint64_t owner_ = 0;
-    int complaints_ = 0;
-    std::vector<std::pair<const char*, guint>> handlers_;
 };
 
 // The mouse first: a key press just before would count as the click that
@@ -130,9 +165,11 @@ protected:
 TEST_F(PopupMenuOnScreenTest, OpensAtThePointOfItsOwnerAndAnswersTheItemChosenWithTheMouseOrTheKeys)
 {
     const auto [ownerX, ownerY] = screen_.ScreenPoint(owner_, kMenuX, kMenuY);
+    CapturedStandardError complaints;
     for (const bool withMouse : {true, false}) {
         SCOPED_TRACE(withMouse ? "mouse" : "keyboard");
-        Chooser chooser{withMouse};
+        Chooser chooser;
+        chooser.withMouse = withMouse;
         chooser.source = g_timeout_add(10, ChooseOnceShown, &chooser);
         DialogRequest request;
         request.kind = DialogKind::Menu;
@@ -146,6 +183,6 @@ TEST_F(PopupMenuOnScreenTest, OpensAtThePointOfItsOwnerAndAnswersTheItemChosenWi
         EXPECT_LE(std::abs(chooser.shownAt->first - ownerX), 4);
         EXPECT_LE(std::abs(chooser.shownAt->second - ownerY), 4);
     }
-    EXPECT_EQ(complaints_, 0);
+    EXPECT_EQ(complaints.Text(), "");
 }
 } // namespace
