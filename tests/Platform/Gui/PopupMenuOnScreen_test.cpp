@@ -54,6 +54,11 @@ GtkWidget* ShownMenuWindow()
 // not reach it fails the test instead of hanging it.
 struct Chooser {
     bool withMouse = false;
+    // The menu's owner, whose point a window manager may have moved since
+    // it was made: where that point is when the menu shows.
+    X11TestScreen* screen = nullptr;
+    uint64_t owner = 0;
+    std::pair<int32_t, int32_t> ownerPoint;
     std::optional<std::pair<int, int>> shownAt;
     int turns = 0;
     guint source = 0;
@@ -76,6 +81,7 @@ gboolean ChooseOnceShown(gpointer data)
     int y = 0;
     gdk_window_get_origin(shown, &x, &y);
     chooser.shownAt = std::pair{x, y};
+    chooser.ownerPoint = chooser.screen->ScreenPoint(chooser.owner, kMenuX, kMenuY);
     X11InputSender sender(gdk_x11_window_get_xid(shown));
     if (chooser.withMouse) {
         GList* items = gtk_container_get_children(GTK_CONTAINER(gtk_bin_get_child(GTK_BIN(window))));
@@ -164,12 +170,13 @@ protected:
 // opened the menu, whose quick release the menu lets pass.
 TEST_F(PopupMenuOnScreenTest, OpensAtThePointOfItsOwnerAndAnswersTheItemChosenWithTheMouseOrTheKeys)
 {
-    const auto [ownerX, ownerY] = screen_.ScreenPoint(owner_, kMenuX, kMenuY);
     CapturedStandardError complaints;
     for (const bool withMouse : {true, false}) {
         SCOPED_TRACE(withMouse ? "mouse" : "keyboard");
         Chooser chooser;
         chooser.withMouse = withMouse;
+        chooser.screen = &screen_;
+        chooser.owner = owner_;
         chooser.source = g_timeout_add(10, ChooseOnceShown, &chooser);
         DialogRequest request;
         request.kind = DialogKind::Menu;
@@ -180,8 +187,8 @@ TEST_F(PopupMenuOnScreenTest, OpensAtThePointOfItsOwnerAndAnswersTheItemChosenWi
         if (chooser.source != 0)
             g_source_remove(chooser.source);
         ASSERT_TRUE(chooser.shownAt.has_value()) << "the menu never showed";
-        EXPECT_LE(std::abs(chooser.shownAt->first - ownerX), 4);
-        EXPECT_LE(std::abs(chooser.shownAt->second - ownerY), 4);
+        EXPECT_LE(std::abs(chooser.shownAt->first - chooser.ownerPoint.first), 4);
+        EXPECT_LE(std::abs(chooser.shownAt->second - chooser.ownerPoint.second), 4);
     }
     EXPECT_EQ(complaints.Text(), "");
 }
