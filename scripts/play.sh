@@ -21,9 +21,12 @@ help="$usage
   --snapshot FILE   play off-screen and write the last frame to FILE
   --help            print this and exit
   TUVIK_PLAY_BUILD=FOLDER plays with the host and samples of that already built
-  tree (e.g. build/asan) and builds nothing."
+  tree (e.g. build/asan) and builds nothing.
+  The registry store, which names the engine library the host loads, is kept in
+  the build tree (play-root) unless TUVIK_ROOT names a root."
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$root/scripts/lib/build-progress.sh"
 
 fail() {
   echo "play.sh: $1" >&2
@@ -94,11 +97,19 @@ else
   # neither rebuilds what the other built.
   if [ ! -f "$build/build.ninja" ]; then
     mkdir -p "$build"
+    echo "play.sh: configuring the release tree (its output: $log)" >&2
     (cd "$root" && cmake --preset release) >"$log" 2>&1 ||
       { tail -n 20 "$log" >&2; fail "cmake --preset release failed (its output: $log)"; }
   fi
-  (cd "$root" && cmake --build --preset release --target tuvik-host Qxengine tuvik_samples) >"$log" 2>&1 ||
+  (cd "$root" && NINJA_STATUS='[%f/%t] ' cmake --build --preset release --target tuvik-host Qxengine tuvik_samples) 2>&1 |
+    show_build_progress play.sh "$log" ||
     { tail -n 20 "$log" >&2; fail "the release build failed (its output: $log)"; }
+fi
+# The registry store names the engine library the host loads. Unless the
+# caller chose a root, the build tree keeps a store of its own, so the host
+# plays the engine built here, not one another tree or an install registered.
+if [ -z "${TUVIK_ROOT:-}" ]; then
+  export TUVIK_ROOT=$build/play-root
 fi
 host=$build/Hosts/Browser/tuvik-host
 [ -x "$host" ] || fail "no page host in $build (Hosts/Browser/tuvik-host)"

@@ -1,5 +1,7 @@
 #include "Hosts/Browser/EmbeddedControl.h"
 
+#include "Hosts/Browser/LoadedEngine.h"
+
 #include "Common/Code/Utf8.h"
 #include "Platform/Com/ComCreation.h"
 #include "Platform/Com/ClassRegistration.h"
@@ -66,10 +68,12 @@ HRESULT EmbeddedControl::Register(const std::string& engineLibrary, std::string&
 bool EmbeddedControl::Create(const std::string& engineLibrary, std::string& error)
 {
     Guid clsid;
+    EngineChoice choice = EngineChoice::NamedByStore;
     if (CLSIDFromProgID(u"Tuvik.ClientActiveX", &clsid) != S_OK) {
         lines_.Print("tuvik-host: registering the control");
         if (Register(engineLibrary, error) != S_OK)
             return false;
+        choice = EngineChoice::RegisteredNow;
         if (const HRESULT hr = CLSIDFromProgID(u"Tuvik.ClientActiveX", &clsid); hr != S_OK) {
             error = "the control is not registered (" + CodeText(hr) + ")";
             return false;
@@ -87,6 +91,7 @@ bool EmbeddedControl::Create(const std::string& engineLibrary, std::string& erro
             lines_.Print("tuvik-host: registering the control from " + engineLibrary);
             if (Register(engineLibrary, error) != S_OK)
                 return false;
+            choice = EngineChoice::RegisteredNow;
             hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, control_.PutVoid());
         }
     }
@@ -94,6 +99,10 @@ bool EmbeddedControl::Create(const std::string& engineLibrary, std::string& erro
         error = "cannot create the control (" + CodeText(hr) + ")";
         return false;
     }
+    std::string loaded = LibraryOfObject(control_.Get());
+    if (loaded.empty())
+        loaded = RegisteredServerPath(clsid);
+    lines_.Print(EngineLibraryLine(loaded, choice));
     if (control_.As(IID_IDispatch, dispatch_) != S_OK || control_.As(IID_IViewObject, view_) != S_OK ||
         control_.As(IID_IControlWindowMessages, messages_) != S_OK) {
         error = "the control lacks its dispatch, view or window-message interface";

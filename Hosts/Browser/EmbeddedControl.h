@@ -1,10 +1,10 @@
 #pragma once
 // The player's control as the page host embeds it: created by its ProgID
 // through the registry store (registered from the engine library first when
-// the store does not know it), given its site, the page's parameters and a
-// place, heard through its connection point, called by name through
-// IDispatch, read back through its view and handed the messages of the
-// window it shares with the page.
+// the store does not know it; the host says which library it loaded), given
+// its site, the page's parameters and a place, heard through its connection
+// point, called by name through IDispatch, read back through its view and
+// handed the messages of the window it shares with the page.
 #include "Core/Utility/Rect.h"
 #include "Hosts/Browser/ConsolePageSite.h"
 #include "Hosts/Browser/HostOptions.h"

@@ -66,6 +66,6 @@ DialogResponder MakeHostDialogResponder(ConsoleLines& lines, ScriptAnswers answe
 {
     return [&lines, answers = std::move(answers), onScreen](const DialogRequest& request) {
         const DialogAnswer answer = PrintAndAnswer(lines, answers, request);
-        return onScreen ? ShowDialogOnScreen(0, request, answer) : answer;
+        return onScreen ? ShowDialogOnScreen(request.owner, request, answer) : answer;
     };
 }

@@ -29,8 +29,11 @@ DialogAnswer ShowDialogOnScreen(GuiOwner owner, const DialogRequest& request, co
 
 DialogAnswer AskDialog(GuiOwner owner, const DialogRequest& request, const DialogAnswer& unseen)
 {
-    if (const DialogResponder responder = CurrentDialogResponder())
-        return responder(request);
+    if (const DialogResponder responder = CurrentDialogResponder()) {
+        DialogRequest owned = request;
+        owned.owner = owner;
+        return responder(owned);
+    }
     if (!EnsureGtk()) {
         std::fprintf(stderr, "%s: %s\n", request.title.c_str(), request.text.c_str());
         return unseen;

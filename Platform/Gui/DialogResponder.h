@@ -36,6 +36,9 @@ struct DialogRequest {
     // Where a menu opens, in its owner's client coordinates.
     int32_t x = 0;
     int32_t y = 0;
+    // The X window the dialog belongs to (0: none), for a responder that
+    // puts it on the screen.
+    unsigned long owner = 0;
 };
 
 struct DialogAnswer {

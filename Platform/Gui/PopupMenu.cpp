@@ -46,19 +46,60 @@ GtkWidget* MakeItem(const PopupMenuItem& item, MenuRun& run)
     return widget;
 }
 
+// GTK takes the menu's pointer, grab time and button from the event that
+// opened it. The click that asks for the menu reached the control as a
+// message, after GTK had handled the event: this press stands in for it,
+// at the time of the display's last user input (0, now, when there was
+// none), so the button's release does not close the menu.
+GdkEvent* StandInPress(GdkWindow* window, int32_t x, int32_t y, uint32_t time)
+{
+    GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);
+    press->button.window = GDK_WINDOW(g_object_ref(window));
+    press->button.send_event = TRUE;
+    press->button.time = time;
+    press->button.x = x;
+    press->button.y = y;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+    if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr)
+        gdk_event_set_device(press, pointer);
+    return press;
+}
+
+void PopUpAt(GtkWidget* menu, GdkWindow* window, int32_t x, int32_t y, uint32_t time)
+{
+    GdkEvent* press = StandInPress(window, x, y, time);
+    const GdkRectangle point{x, y, 1, 1};
+    gtk_menu_popup_at_rect(GTK_MENU(menu), window, &point, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, press);
+    gdk_event_free(press);
+}
+
+// The menu's own window shows: the popup took its grab.
+bool IsUp(GtkWidget* menu)
+{
+    return gtk_widget_get_mapped(menu);
+}
+
+// At the point of the owner window, or at the pointer without one.
 void PopUp(GtkWidget* menu, GuiOwner owner, int32_t x, int32_t y)
 {
     GdkDisplay* display = gdk_display_get_default();
-    GdkWindow* foreign = nullptr;
-    if (owner != 0 && display && GDK_IS_X11_DISPLAY(display))
-        foreign = gdk_x11_window_foreign_new_for_display(display, owner);
-    if (!foreign) {
-        gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
+    if (!display || !GDK_IS_X11_DISPLAY(display))
         return;
+    GdkWindow* window = owner != 0 ? gdk_x11_window_foreign_new_for_display(display, owner) : nullptr;
+    if (!window) {
+        GdkWindow* root = gdk_screen_get_root_window(gdk_display_get_default_screen(display));
+        GdkSeat* seat = gdk_display_get_default_seat(display);
+        if (!root || !seat || !gdk_seat_get_pointer(seat))
+            return;
+        gdk_window_get_device_position(root, gdk_seat_get_pointer(seat), &x, &y, nullptr);
+        window = GDK_WINDOW(g_object_ref(root));
     }
-    const GdkRectangle point{x, y, 1, 1};
-    gtk_menu_popup_at_rect(GTK_MENU(menu), foreign, &point, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
-    g_object_unref(foreign);
+    const uint32_t clickTime = gdk_x11_display_get_user_time(display);
+    PopUpAt(menu, window, x, y, clickTime);
+    // The grab at the click's time fails when another grab came after it.
+    if (!IsUp(menu) && clickTime != GDK_CURRENT_TIME)
+        PopUpAt(menu, window, x, y, GDK_CURRENT_TIME);
+    g_object_unref(window);
 }
 } // namespace
 
@@ -84,7 +125,7 @@ DialogAnswer ShowPopupMenuOnScreen(GuiOwner owner, const DialogRequest& request)
     run.loop = g_main_loop_new(nullptr, FALSE);
     g_signal_connect(menu, "deactivate", G_CALLBACK(MenuClosed), &run);
     PopUp(menu, owner, request.x, request.y);
-    if (gtk_widget_get_visible(menu))
+    if (IsUp(menu))
         g_main_loop_run(run.loop);
     g_signal_handlers_disconnect_by_data(menu, &run);
     if (run.quitting != 0)

@@ -3,13 +3,18 @@
 # share or race for one. start_x11_screens starts several and writes the
 # ctest resource file that hands each window test one screen of its own.
 # stop_xvfb stops every server the caller started.
+#
+# Each server runs with -noreset: an X server otherwise resets itself
+# whenever its last client goes, and a client that connects during the
+# reset (a test's next connection after one that closed all of its own) is
+# turned away at once.
 xvfb_pids=()
 xvfb_numbers=()
 
 start_one_xvfb() {
   local numberfile
   numberfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberfile" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numberfile" 2>/dev/null &
   xvfb_pids+=($!)
   for _ in $(seq 100); do
     [ -s "$numberfile" ] && break

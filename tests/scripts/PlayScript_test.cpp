@@ -6,6 +6,7 @@
 #include "samples/SampleCatalog.h"
 #include "tests/support/BuiltPresentationFile.h"
 #include "tests/support/HostProcess.h"
+#include "tests/support/OtherEngineCopy.h"
 #include "tests/support/SampleFrameChecks.h"
 #include "tests/support/ScopedTuvikRoot.h"
 #include "tests/support/TempDirectory.h"
@@ -44,10 +45,11 @@ class PlayScriptTest : public ::testing::Test {
 protected:
     PlayScriptTest() { std::filesystem::create_directories(caller_); }
 
-    // play.sh with the arguments, started in the caller's folder.
-    HostRun Play(const std::string& arguments) const
+    // play.sh with the arguments, started in the caller's folder, with the
+    // changes of the environment `env` takes (NAME=VALUE, -u NAME).
+    HostRun Play(const std::string& arguments, const std::string& environment = "") const
     {
-        return RunProgram("env", "-C " + Quoted(caller_.string()) + " TUVIK_PLAY_BUILD=" +
+        return RunProgram("env", "-C " + Quoted(caller_.string()) + " " + environment + " TUVIK_PLAY_BUILD=" +
                                      Quoted(TUVIK_PLAY_BUILD_DIR) + " bash " + Quoted(TUVIK_PLAY_SCRIPT) + " " +
                                      arguments);
     }
@@ -129,6 +131,59 @@ TEST_F(PlayScriptTest, WhatItCannotPlayIsRefusedInOneLineThatSaysWhy)
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
     }
     EXPECT_FALSE(std::filesystem::exists(caller_ / "frame.png"));
+}
+
+// The user's store names another engine library (another clone's build
+// registered it): play.sh plays its own build's engine, from a store in its
+// build tree, unless TUVIK_ROOT names a root; the host says which it loaded.
+TEST_F(PlayScriptTest, ItPlaysTheEngineOfItsBuildUnlessARootIsNamed)
+{
+    const std::filesystem::path data = folder_.GetPath() / "data";
+    const OtherEngineCopy other = RegisterOtherEngineCopy(folder_.GetPath() / "other", TUVIK_HOST_PATH,
+                                                          TUVIK_ENGINE_LIBRARY_PATH, data / "tuvik");
+    ASSERT_EQ(other.failure, "");
+
+    const HostRun own = Play("--headless first-presentation", "-u TUVIK_ROOT XDG_DATA_HOME=" + Quoted(data.string()));
+    ASSERT_EQ(own.exitCode, 0) << own.output;
+    EXPECT_NE(own.output.find("tuvik-host: engine library " + std::string(TUVIK_ENGINE_LIBRARY_PATH) + " ("),
+              std::string::npos)
+        << own.output;
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(TUVIK_PLAY_BUILD_DIR) / "play-root"));
+
+    const HostRun named = Play("--headless first-presentation", "TUVIK_ROOT=" + Quoted((data / "tuvik").string()));
+    ASSERT_EQ(named.exitCode, 0) << named.output;
+    EXPECT_NE(named.output.find(EngineLibraryLine(other.library.string(), false)), std::string::npos) << named.output;
+}
+
+// The release build's output as play.sh shows it: all of it kept in the
+// log, and on the screen that it builds and its step count at every tenth
+// (off a terminal); a build with nothing to do says nothing.
+TEST_F(PlayScriptTest, ABuildWithWorkSaysItIsBuildingAndCountsItsStepsAndOneWithoutStaysSilent)
+{
+    const std::string library = (std::filesystem::path(TUVIK_PLAY_SCRIPT).parent_path() / "lib" /
+                                 "build-progress.sh").string();
+    const std::string log = (folder_.GetPath() / "build.log").string();
+    const auto show = [&](const std::string& buildOutput) {
+        return RunProgram("bash", "-c " + Quoted("printf '" + buildOutput + "' | { . " + Quoted(library) +
+                                                 "; show_build_progress play.sh " + Quoted(log) + "; }"));
+    };
+
+    const HostRun idle = show("[0/2] Re-checking globbed directories...\\nninja: no work to do.\\n");
+    EXPECT_EQ(idle.exitCode, 0);
+    EXPECT_EQ(idle.output, "");
+    EXPECT_EQ(TempDirectory::ReadFile(log), "[0/2] Re-checking globbed directories...\nninja: no work to do.\n");
+
+    std::string steps = "[0/2] Re-checking globbed directories...\\n";
+    for (int step = 1; step <= 40; ++step)
+        steps += "[" + std::to_string(step) + "/40] Building CXX object a" + std::to_string(step) + ".o\\n";
+    const HostRun busy = show(steps + "ninja: build stopped.\\n");
+    EXPECT_EQ(busy.exitCode, 0);
+    std::string expected = "play.sh: building (its output: " + log + ")\nplay.sh: step 1 of 40\n";
+    for (int step = 4; step <= 40; step += 4)
+        expected += "play.sh: step " + std::to_string(step) + " of 40\n";
+    EXPECT_EQ(busy.output, expected);
+    const std::string kept = TempDirectory::ReadFile(log);
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 42) << kept;
 }
 
 TEST_F(PlayScriptTest, HelpPrintsTheUsageAndPlaysNothing)

@@ -1,6 +1,7 @@
 #include "tests/support/X11InputSender.h"
 
 #include "Platform/Gui/WindowFocus.h"
+#include "tests/support/X11TestDisplay.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -20,7 +21,7 @@ Clock::time_point lastPress;
 
 Display* OpenWithTestExtension()
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenTestDisplay();
     int eventBase = 0;
     int errorBase = 0;
     int major = 0;
@@ -41,8 +42,8 @@ X11InputSender::~X11InputSender()
         return;
     for (const unsigned int keycode : heldKeys_)
         XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
-    if (buttonHeld_)
-        XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+    if (heldButton_ != 0)
+        XTestFakeButtonEvent(display_, heldButton_, False, CurrentTime);
     XSync(display_, False);
     XCloseDisplay(display_);
 }
@@ -63,13 +64,23 @@ void X11InputSender::Key(unsigned long keySymbol, unsigned int modifiers, bool p
 
 void X11InputSender::LeftButton(int32_t x, int32_t y, bool press)
 {
+    Button(Button1, x, y, press);
+}
+
+void X11InputSender::RightButton(int32_t x, int32_t y, bool press)
+{
+    Button(Button3, x, y, press);
+}
+
+void X11InputSender::Button(unsigned int button, int32_t x, int32_t y, bool press)
+{
     MovePointer(x, y);
     if (press) {
         std::this_thread::sleep_until(lastPress + kPressSpacing);
         lastPress = Clock::now();
     }
-    XTestFakeButtonEvent(display_, Button1, press ? True : False, CurrentTime);
-    buttonHeld_ = press;
+    XTestFakeButtonEvent(display_, button, press ? True : False, CurrentTime);
+    heldButton_ = press ? button : 0;
     XSync(display_, False);
 }
 

@@ -23,6 +23,8 @@ public:
     void Key(unsigned long keySymbol, unsigned int modifiers, bool press);
     // The left button at a point of the window.
     void LeftButton(int32_t x, int32_t y, bool press);
+    // The right button at a point of the window.
+    void RightButton(int32_t x, int32_t y, bool press);
     // The pointer moved to a point of the window (outside it too).
     void Motion(int32_t x, int32_t y);
     // The pointer goes to the far corner of the screen, out of the window.
@@ -33,9 +35,11 @@ public:
 
 private:
     void MovePointer(int32_t x, int32_t y);
+    void Button(unsigned int button, int32_t x, int32_t y, bool press);
 
     _XDisplay* display_;
     unsigned long window_;
     std::vector<unsigned int> heldKeys_;
-    bool buttonHeld_ = false;
+    // The button pressed and not yet let go; 0 for none.
+    unsigned int heldButton_ = 0;
 };

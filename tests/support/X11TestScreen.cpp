@@ -1,5 +1,7 @@
 #include "tests/support/X11TestScreen.h"
 
+#include "tests/support/X11TestDisplay.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -33,10 +35,8 @@ X11TestScreen::~X11TestScreen()
 
 bool X11TestScreen::Open()
 {
-    // Now and then one attempt fails at once after GL tests in the same
-    // process (seen only under load, cause not yet found).
-    for (int attempt = 0; attempt < 3 && !display_; ++attempt)
-        display_ = XOpenDisplay(nullptr);
+    if (!display_)
+        display_ = OpenTestDisplay(&failure_);
     return display_ != nullptr;
 }
 
@@ -126,4 +126,40 @@ std::vector<unsigned long> X11TestScreen::CursorOfGlyph(int32_t column, unsigned
     XFreeCursor(display_, cursor);
     XSync(display_, False);
     return shown;
+}
+
+std::pair<int32_t, int32_t> X11TestScreen::ScreenPoint(uint64_t window, int32_t x, int32_t y)
+{
+    int screenX = 0;
+    int screenY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, Window(window), DefaultRootWindow(display_), x, y, &screenX, &screenY, &child);
+    return {screenX, screenY};
+}
+
+std::optional<ScreenRect> X11TestScreen::PopupOver(int32_t x, int32_t y)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    // A window may go while it is looked at.
+    const XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+    std::optional<ScreenRect> found;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            XWindowAttributes attributes{};
+            if (!XGetWindowAttributes(display_, children[i], &attributes) || !attributes.override_redirect ||
+                attributes.map_state != IsViewable)
+                continue;
+            if (x >= attributes.x && x < attributes.x + attributes.width && y >= attributes.y &&
+                y < attributes.y + attributes.height)
+                found = ScreenRect{attributes.x, attributes.y, attributes.width, attributes.height};
+        }
+        if (children)
+            XFree(children);
+    }
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    return found;
 }

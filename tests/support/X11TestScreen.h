@@ -8,6 +8,8 @@
 #include "tests/support/GLTestSupport.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 struct _XDisplay;
@@ -18,6 +20,16 @@ constexpr int32_t kScreenColumnRenderContextReopen = 3;
 // The pointer and cursor tests hold the screen's lock like the render
 // context's, and share its column: it lies on the smallest screens too.
 constexpr int32_t kScreenColumnWindowCursor = 2;
+// The popup menu's owner: its test takes the pointer and the keyboard too.
+constexpr int32_t kScreenColumnPopupMenu = 2;
+
+// A window's place on the screen.
+struct ScreenRect {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
 
 class X11TestScreen {
 public:
@@ -26,8 +38,9 @@ public:
     X11TestScreen(const X11TestScreen&) = delete;
     X11TestScreen& operator=(const X11TestScreen&) = delete;
 
-    // False when there is no X server to be had.
+    // False when there is no X server to be had; Failure says why.
     bool Open();
+    const std::string& Failure() const { return failure_; }
     _XDisplay* Display() const { return display_; }
 
     // A top-level window at the top of the column, mapped when asked.
@@ -45,7 +58,13 @@ public:
     // A window of the column showing the X cursor font's glyph, with the
     // pointer moved into it: what ShownCursor gives for that glyph.
     std::vector<unsigned long> CursorOfGlyph(int32_t column, unsigned int glyph);
+    // The point (x, y) of the window on the screen.
+    std::pair<int32_t, int32_t> ScreenPoint(uint64_t window, int32_t x, int32_t y);
+    // A shown pop-up window (a top-level window no window manager handles:
+    // a menu) over the screen's point; none while there is none.
+    std::optional<ScreenRect> PopupOver(int32_t x, int32_t y);
 
 private:
     _XDisplay* display_ = nullptr;
+    std::string failure_;
 };

@@ -13,6 +13,7 @@
 #include "tests/support/ScopedCapturingLog.h"
 #include "tests/support/ScriptedControl.h"
 #include "tests/support/TestArtifacts.h"
+#include "tests/support/X11TestDisplay.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -243,7 +244,7 @@ int CountDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 // A mapped X window of the test's own, white until something paints it.
 class TestWindow {
 public:
-    TestWindow(int32_t width, int32_t height) : display_(XOpenDisplay(nullptr))
+    TestWindow(int32_t width, int32_t height) : display_(OpenTestDisplay())
     {
         if (!display_)
             return;
@@ -393,7 +394,7 @@ TEST(ControlPaintFailureTest, AFailedPaintBecomesTheFatalErrorOnceAndTheErrorPag
 
 TEST(WindowPainterTest, AWindowThatIsGoneIsNotPaintedAndDoesNotEndTheProcess)
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenTestDisplay();
     if (!display)
         GTEST_SKIP() << "no display";
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);

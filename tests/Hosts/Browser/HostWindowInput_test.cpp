@@ -83,8 +83,9 @@ void PaintBlack(Display* display, unsigned long window, bool inferiors)
 // tuvik-host in its window on a presentation, read line by line.
 class HostInWindow {
 public:
-    HostInWindow(const std::string& presentation, int32_t width, int32_t height)
-        : host_({TUVIK_HOST_PATH, "--size", std::to_string(width) + "x" + std::to_string(height), presentation})
+    HostInWindow(const std::string& presentation, int32_t width, int32_t height,
+                 const std::vector<std::string>& options = {})
+        : host_(Arguments(presentation, width, height, options))
     {
     }
     ~HostInWindow()
@@ -166,6 +167,16 @@ public:
     const Lines& Seen() const { return seen_; }
 
 private:
+    static std::vector<std::string> Arguments(const std::string& presentation, int32_t width, int32_t height,
+                                              const std::vector<std::string>& options)
+    {
+        std::vector<std::string> arguments = {TUVIK_HOST_PATH, "--size",
+                                              std::to_string(width) + "x" + std::to_string(height)};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(presentation);
+        return arguments;
+    }
+
     PipedChildProcess host_;
     unsigned long window_ = 0;
     Lines seen_;
@@ -277,6 +288,43 @@ TEST_F(HostWindowInputTest, TheWindowLosingTheFocusPausesThePresentationAndRegai
     ASSERT_TRUE(PauseByTakingTheFocus(host, paused));
     paused.sender->Focus(true);
     EXPECT_TRUE(host.NextLine("state: 2")) << testing::PrintToString(host.Seen());
+}
+
+// A right click opens the control's menu at the click, and the keyboard
+// chooses Pause in it. The presentation is not in cooperative mode, so no
+// change of the focus (the menu's grab) pauses it: only the menu can.
+TEST_F(HostWindowInputTest, ARightClickOpensTheMenuAtTheClickAndPauseChosenWithTheKeysPauses)
+{
+    HostInWindow host(path, kWidth, kHeight, {"--param", "CooperativeMode=0"});
+    const unsigned long window = host.WaitUntilPresenting();
+    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
+    ASSERT_TRUE(host.SawOrNext("state: 2")) << testing::PrintToString(host.Seen());
+    X11TestScreen screen;
+    ASSERT_TRUE(screen.Open()) << screen.Failure();
+    X11InputSender sender(window);
+    ASSERT_TRUE(sender.IsOpen());
+
+    const int32_t clickX = screen.ScreenPoint(window, 40, 30).first;
+    const int32_t clickY = screen.ScreenPoint(window, 40, 30).second;
+    sender.RightButton(40, 30, true);
+    sender.RightButton(40, 30, false);
+    ASSERT_TRUE(host.NextLine("menu")) << testing::PrintToString(host.Seen());
+    std::optional<ScreenRect> menu;
+    ASSERT_TRUE(WaitUntil([&] { return (menu = screen.PopupOver(clickX + 4, clickY + 4)).has_value(); }))
+        << "no menu at the click";
+    // Its corner at the click.
+    EXPECT_LE(std::abs(menu->x - clickX), 4);
+    EXPECT_LE(std::abs(menu->y - clickY), 4);
+
+    // The pointer off the menu selects nothing: the first Down selects its
+    // first item, Restart.
+    sender.Leave();
+    for (const unsigned long key : {XK_Down, XK_Down, XK_Return}) {
+        sender.Key(key, 0, true);
+        sender.Key(key, 0, false);
+    }
+    EXPECT_TRUE(host.NextLine("state: 3")) << testing::PrintToString(host.Seen());
+    EXPECT_TRUE(WaitUntil([&] { return !screen.PopupOver(clickX + 4, clickY + 4); })) << "the menu stays";
 }
 
 // The colour the control fills its own page with (the splash's corner).

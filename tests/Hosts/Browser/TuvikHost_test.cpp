@@ -8,6 +8,7 @@
 #include "tests/support/EchoingPresentation.h"
 #include "tests/support/ExportedPresentation.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/OtherEngineCopy.h"
 #include "tests/support/SampleFrameChecks.h"
 #include "tests/support/TempDirectory.h"
 #include "Client/Control/ControlErrorTexts.h"
@@ -362,6 +363,36 @@ TEST_F(TuvikHostTest, AControlRegisteredFromAServerThatDoesNotLoadIsRegisteredAg
         EXPECT_NE(registered, c.server);
         EXPECT_TRUE(registered.ends_with("/libQxengine.so")) << registered;
     }
+}
+} // namespace
+
+namespace {
+// The store names the engine library the host loads, though this build's is
+// at hand: the host says in one line which one it loaded, by its full path,
+// and whether the store named it or the host registered it now.
+TEST_F(TuvikHostTest, TheHostSaysWhichEngineLibraryItLoadedAndWhetherTheStoreNamedIt)
+{
+    TempDirectory directory;
+    const std::string show = WriteEchoingPresentation(directory.GetPath()).string();
+    const auto says = [](const HostRun& run, const std::string& line) {
+        return run.output.find(line) != std::string::npos &&
+               run.output.find("tuvik-host: engine library ") == run.output.rfind("tuvik-host: engine library ");
+    };
+
+    const HostRun first = RunHost("--headless --frames 2 " + Quoted(show));
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_TRUE(says(first, EngineLibraryLine(TUVIK_ENGINE_LIBRARY_PATH, true))) << first.output;
+    const HostRun again = RunHost("--headless --frames 2 " + Quoted(show));
+    EXPECT_TRUE(says(again, EngineLibraryLine(TUVIK_ENGINE_LIBRARY_PATH, false))) << again.output;
+
+    // Another build's host registered its engine over this one's.
+    const OtherEngineCopy other =
+        RegisterOtherEngineCopy(directory.FilePath("other"), TUVIK_HOST_PATH, TUVIK_ENGINE_LIBRARY_PATH, root.GetPath());
+    ASSERT_EQ(other.failure, "");
+    const HostRun run = RunHost("--headless --frames 2 " + Quoted(show));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(says(run, EngineLibraryLine(other.library.string(), false))) << run.output;
+    EXPECT_NE(run.output.find("\noutput: echo ready\n"), std::string::npos) << run.output;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Platform/GL/GLContext.h"
 #include "tests/support/GLTestSupport.h"
+#include "tests/support/X11TestScreen.h"
 
 #include <gtest/gtest.h>
 // Xlib's macros (None, Bool, Status) clash with GoogleTest's names: after it.
@@ -8,8 +9,6 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -19,7 +18,9 @@ constexpr int32_t kWidth = 40;
 constexpr int32_t kHeight = 30;
 
 // The test's own view of the X server, to make windows and to see what
-// reached the screen independently of GL.
+// reached the screen independently of GL. Tests running side by side share
+// the X server: each test that looks at the screen puts its window in a
+// column of its own (0 and 1 here), and the others leave theirs unmapped.
 class X11GLTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -28,54 +29,13 @@ protected:
         if (!display || !*display)
             GTEST_SKIP() << "no DISPLAY: the X window tests need an X server (CI runs them under xvfb-run)";
         UseSoftwareGL();
-        // Now and then one attempt fails at once after the GL tests before
-        // it in this process (seen only under load, cause not yet found):
-        // the test needs the server, not that one attempt.
-        errno = 0;
-        for (int attempt = 0; attempt < 3 && !display_; ++attempt)
-            display_ = XOpenDisplay(nullptr);
-        ASSERT_NE(display_, nullptr) << "cannot connect to DISPLAY " << display << ": " << std::strerror(errno);
+        ASSERT_TRUE(screen_.Open()) << screen_.Failure();
+        display_ = screen_.Display();
     }
 
-    void TearDown() override
+    Window MakeWindow(int32_t column, int32_t width, int32_t height, bool map = true)
     {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-
-    // Tests running side by side share the X server: each test that looks at
-    // the screen puts its window in a column of its own, and the others leave
-    // theirs unmapped, so no window hides another.
-    Window MakeWindow(Window parent, int32_t column, int32_t width, int32_t height, bool map = true)
-    {
-        const Window window =
-            XCreateSimpleWindow(display_, parent, column * 200, 0, unsigned(width), unsigned(height), 0, 0, 0);
-        if (map)
-            XMapWindow(display_, window);
-        XSync(display_, False);
-        return window;
-    }
-
-    // The colour at (x, y) of the window as the X server holds it, top-down.
-    Rgba ScreenPixel(Window window, int x, int y)
-    {
-        XSync(display_, False);
-        XImage* image = XGetImage(display_, window, x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!image)
-            return {0, 0, 0, 0};
-        const unsigned long pixel = XGetPixel(image, 0, 0);
-        auto channel = [pixel](unsigned long mask) {
-            int shift = 0;
-            while (mask && !(mask & 1)) {
-                mask >>= 1;
-                ++shift;
-            }
-            const unsigned long value = (pixel >> shift) & mask;
-            return uint8_t(mask ? value * 255 / mask : 0);
-        };
-        const Rgba rgba = {channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask), 255};
-        XDestroyImage(image);
-        return rgba;
+        return Window(screen_.MakeWindow(column, width, height, map));
     }
 
     void ClearPresentAndCheck(GLContext& context, Window window, float red, float green, float blue)
@@ -90,18 +50,19 @@ protected:
         ASSERT_TRUE(context.SwapBuffers()) << context.LastFailure().detail;
         glFinish();
         for (const auto& [x, y] : {std::pair{0, 0}, std::pair{width - 1, height - 1}}) {
-            const Rgba seen = ScreenPixel(window, x, y);
+            const Rgba seen = screen_.ScreenPixel(window, x, y);
             for (int channel = 0; channel < 3; ++channel)
                 EXPECT_NEAR(seen[channel], expected[channel], 3) << "on screen at " << x << ", " << y;
         }
     }
 
+    X11TestScreen screen_;
     Display* display_ = nullptr;
 };
 
 TEST_F(X11GLTest, DrawsIntoAnExistingWindow)
 {
-    const Window window = MakeWindow(DefaultRootWindow(display_), 0, kWidth, kHeight);
+    const Window window = MakeWindow(0, kWidth, kHeight);
     GLContext context(GLTarget::Window(window));
     ASSERT_TRUE(context.Open()) << context.LastFailure().detail;
     EXPECT_EQ(context.NativeWindow(), uint64_t(window));
@@ -118,7 +79,7 @@ TEST_F(X11GLTest, DrawsIntoAnExistingWindow)
 
 TEST_F(X11GLTest, DrawsIntoAChildWindowItMakesAndRemovesIt)
 {
-    const Window parent = MakeWindow(DefaultRootWindow(display_), 1, 100, 80);
+    const Window parent = MakeWindow(1, 100, 80);
     Window child = 0;
     {
         GLContext context(GLTarget::ChildWindow(parent, kWidth, kHeight));
@@ -172,14 +133,14 @@ TEST_F(X11GLTest, ABadWindowIsAFailedConfigNotACrash)
         EXPECT_EQ(context.LastFailure().step, GLStep::Config) << context.LastFailure().detail;
     }
     // The process and the server connection are fine afterwards.
-    const Window window = MakeWindow(DefaultRootWindow(display_), 0, kWidth, kHeight, false);
+    const Window window = MakeWindow(0, kWidth, kHeight, false);
     GLContext context(GLTarget::Window(window));
     EXPECT_TRUE(context.Open()) << context.LastFailure().detail;
 }
 
 TEST_F(X11GLTest, AWindowThatDisappearsBeforeItsSurfaceIsAFailedSurface)
 {
-    const Window window = MakeWindow(DefaultRootWindow(display_), 0, kWidth, kHeight, false);
+    const Window window = MakeWindow(0, kWidth, kHeight, false);
     GLContext context(GLTarget::Window(window));
     ASSERT_TRUE(context.OpenDisplay());
     ASSERT_TRUE(context.ChooseConfig());
