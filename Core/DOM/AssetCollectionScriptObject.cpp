@@ -50,7 +50,7 @@ int32_t AssetCollectionScriptObject::GetLength(int8_t)
 JSObject* AssetCollectionScriptObject::ObjectOf(Member& member)
 {
     if (!member.object) {
-        AssetScriptObject* reached = ScriptObjectReach::Reach(GetJSContext(), member.asset.Get());
+        BaseScriptObject* reached = ScriptObjectReach::Reach(GetJSContext(), member.asset.Get());
         if (!reached || !reached->GetJSObject())
             return nullptr;
         member.object = std::make_unique<RootedScriptObject>(GetJSContext(), reached);
@@ -75,14 +75,14 @@ size_t AssetCollectionScriptObject::PositionOf(const VAsset* element) const
     return elements_.size();
 }
 
-void AssetCollectionScriptObject::Add(const WideString& name, VAsset& element)
+void AssetCollectionScriptObject::Add(const WideString& name, VAsset& element, bool holdsName)
 {
     // Listed before its name is taken, so a failure on the way never
     // leaves a name held for a member that is not there.
     const size_t count = elements_.size();
     elements_.push_back(std::make_unique<Member>(Member{element.GetRef(), nullptr, name, false}));
     Member& added = *elements_.back();
-    if (names_.emplace(name, &added).second) {
+    if (holdsName && names_.emplace(name, &added).second) {
         added.holdsName = true;
         DefineDynamicProperty(name, true);
     }

@@ -32,9 +32,10 @@ public:
                                     const JS::HandleValueArray& args);
     static void RegisterProperties(ScriptPropertyMap& properties);
 
-    // A name already taken leaves the new member reachable by position only.
-    // A member whose Priority cannot be read raises after it was appended.
-    void Add(const WideString& name, VAsset& element);
+    // A member that does not hold its name (one already taken when it came)
+    // is reachable by position only. A member whose Priority cannot be read
+    // raises after it was appended.
+    void Add(const WideString& name, VAsset& element, bool holdsName);
     void Remove(const VAsset& element);
     int32_t GetLength(int8_t tinyId);
     size_t GetCount() const noexcept { return elements_.size(); }

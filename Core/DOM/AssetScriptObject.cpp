@@ -259,7 +259,7 @@ VTimeAspect& AssetScriptObject::TimeBaseOwner() const
     return *owner;
 }
 
-AssetScriptObject* AssetScriptObject::ObjectOf(VAsset* asset) const
+BaseScriptObject* AssetScriptObject::ObjectOf(VAsset* asset) const
 {
     return ScriptObjectReach::Reach(GetJSContext(), asset);
 }
@@ -309,7 +309,7 @@ JSObject* AssetScriptObject::GetParent(int8_t)
     VAsset* parent = LiveAsset().GetAssetParent();
     if (!parent)
         return nullptr;
-    AssetScriptObject* object = ObjectOf(parent);
+    BaseScriptObject* object = ObjectOf(parent);
     if (!object)
         Raise(__LINE__);
     return object->GetJSObject();
@@ -522,7 +522,7 @@ void AssetScriptObject::SettleStandingName(size_t position)
     childNames_.SetState(position, ChildNameTable::State::Defined);
     if (!standing)
         return;
-    AssetScriptObject* child = ObjectOf(childNames_.ChildAt(position));
+    BaseScriptObject* child = ObjectOf(childNames_.ChildAt(position));
     JS::RootedValue value(context);
     if (child && child->GetJSObject())
         value.setObject(*child->GetJSObject());
@@ -549,7 +549,7 @@ void AssetScriptObject::MakeCollection(const WideString& name)
         const auto kind = collections.find(entry.typeCode);
         VAsset* child = entry.child.Get();
         if (child && kind != collections.end() && kind->second == name)
-            members.Add(entry.name, *child);
+            members.Add(entry.name, *child, entry.holdsName);
     });
     // Made when first looked at, it comes after no child's name it would
     // have preceded: it goes on the target, past the proxy's books.
@@ -624,9 +624,9 @@ void AssetScriptObject::AddChild(int32_t id, VAsset& child, const WideString& na
 {
     if (!GetJSObject())
         Raise(__LINE__);
-    children_.Add(id, child, name, typeCode);
+    const bool holdsName = children_.Add(id, child, name, typeCode);
     if (auto* collection = static_cast<AssetCollectionScriptObject*>(CollectionFor(typeCode)))
-        collection->Add(name, child);
+        collection->Add(name, child, holdsName);
     // A name on the object already takes the newer child, as a stand-in
     // until it is looked at.
     if (childNames_.Publish(name, child) == ChildNameTable::State::Defined) {
@@ -661,12 +661,11 @@ void AssetScriptObject::RemoveChild(AssetScriptObject* child)
     RemoveChild(child->GetId(0), *asset, child->GetString(kNameId));
 }
 
-void AssetScriptObject::AdoptChildren(const ChildLog& children)
+void AssetScriptObject::AdoptChildren(ChildLog&& children, ChildNameTable&& names)
 {
-    children.ForEach([&](const ChildLog::Entry& entry) {
-        if (VAsset* child = entry.child.Get())
-            AddChild(entry.id, *child, entry.name, entry.typeCode);
-    });
+    // Made just now: no collection and no child's name is on the object yet.
+    children_ = std::move(children);
+    childNames_ = std::move(names);
 }
 
 void AssetScriptObject::RemoveChild(int32_t id, const VAsset& child, const WideString& name)
@@ -707,8 +706,8 @@ void AssetScriptObject::CopyScriptState(AssetScriptObject& source)
         if (count != targetAsset->GetAssetChildCount())
             Raise(__LINE__);
         for (int32_t i = count - 1; i >= 0; --i) {
-            AssetScriptObject* sourceChild = ObjectOf(fromAsset->GetAssetChild(i));
-            AssetScriptObject* targetChild = ObjectOf(targetAsset->GetAssetChild(i));
+            auto* sourceChild = dynamic_cast<AssetScriptObject*>(ObjectOf(fromAsset->GetAssetChild(i)));
+            auto* targetChild = dynamic_cast<AssetScriptObject*>(ObjectOf(targetAsset->GetAssetChild(i)));
             if (!sourceChild || !targetChild)
                 Raise(__LINE__);
             pending.emplace_back(targetChild, sourceChild);

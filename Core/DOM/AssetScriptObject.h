@@ -63,8 +63,9 @@ public:
     // taken back.
     void AddChild(AssetScriptObject* child);
     void RemoveChild(AssetScriptObject* child);
-    // The children attached before this object was made, in their order.
-    void AdoptChildren(const ChildLog& children);
+    // The children attached before this object was made, in their order,
+    // and their names as they would stand on it (none defined yet).
+    void AdoptChildren(ChildLog&& children, ChildNameTable&& names);
 
     // Typed attribute access through the attribute table; the tiny id of a
     // property that exposes an attribute is the attribute id's low byte.
@@ -142,7 +143,7 @@ private:
     VTimeAspect& TimeBaseOwner() const;
     // The object the world keeps for a virtual asset, made when it has none;
     // null when it can make none.
-    AssetScriptObject* ObjectOf(VAsset* asset) const;
+    BaseScriptObject* ObjectOf(VAsset* asset) const;
     // The collection property that lists children of the type, when it is made.
     BaseScriptObject* CollectionFor(uint32_t typeCode) const;
     // The bit of the collection of children of the type; 0 for none.

@@ -2,11 +2,25 @@
 
 #include "Core/VirtualAssets/VAsset.h"
 
-void ChildLog::Add(int32_t id, VAsset& child, const WideString& name, uint32_t typeCode)
+namespace {
+
+std::u16string HeldKey(uint32_t typeCode, const WideString& name)
 {
-    if (!positions_.emplace(id, entries_.size()).second)
-        return;
-    entries_.push_back(Listed{Entry{child.GetRef(), name, typeCode, id}, true});
+    std::u16string key{static_cast<char16_t>(typeCode >> 16), static_cast<char16_t>(typeCode & 0xFFFF)};
+    key.append(name.View());
+    return key;
+}
+
+}  // namespace
+
+bool ChildLog::Add(int32_t id, VAsset& child, const WideString& name, uint32_t typeCode)
+{
+    const auto [position, added] = positions_.emplace(id, entries_.size());
+    if (!added)
+        return entries_[position->second].entry.holdsName;
+    const bool holds = heldNames_.insert(HeldKey(typeCode, name)).second;
+    entries_.push_back(Listed{Entry{child.GetRef(), name, typeCode, id, holds}, true});
+    return holds;
 }
 
 bool ChildLog::Remove(int32_t id)
@@ -15,6 +29,8 @@ bool ChildLog::Remove(int32_t id)
     if (found == positions_.end())
         return false;
     Listed& listed = entries_[found->second];
+    if (listed.entry.holdsName)
+        heldNames_.erase(HeldKey(listed.entry.typeCode, listed.entry.name));
     listed.listed = false;
     listed.entry = Entry{};
     positions_.erase(found);

@@ -8,7 +8,9 @@
 #include "Core/VirtualAssets/VAssetRef.h"
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class VAsset;
@@ -20,11 +22,15 @@ public:
         WideString name;
         uint32_t typeCode = 0;
         int32_t id = 0;
+        // Whether the child holds its name in its collection: the first
+        // child of a kind to come under a name no other of its kind holds.
+        bool holdsName = false;
     };
 
     // Children are known by their component's id, which no other component
     // of the process shares. A child already listed keeps its place.
-    void Add(int32_t id, VAsset& child, const WideString& name, uint32_t typeCode);
+    // Answers whether it holds its name among its kind.
+    bool Add(int32_t id, VAsset& child, const WideString& name, uint32_t typeCode);
     // False when the child is not listed.
     bool Remove(int32_t id);
     bool IsEmpty() const noexcept { return positions_.empty(); }
@@ -48,4 +54,6 @@ private:
 
     std::vector<Listed> entries_;
     std::unordered_map<int32_t, size_t> positions_;
+    // The names held, each after its kind's type code.
+    std::unordered_set<std::u16string> heldNames_;
 };

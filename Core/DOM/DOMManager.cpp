@@ -425,7 +425,7 @@ void DOMManager::ForgetObjectsOfGoneAssets()
     // Children of a parent that went were withdrawn with it.
     for (auto log = unreachedChildren_.begin(); log != unreachedChildren_.end();) {
         bool anyLive = false;
-        log->second.ForEach([&](const ChildLog::Entry& entry) { anyLive = anyLive || entry.child.Get(); });
+        log->second.log.ForEach([&](const ChildLog::Entry& entry) { anyLive = anyLive || entry.child.Get(); });
         log = anyLive ? std::next(log) : unreachedChildren_.erase(log);
     }
 }
@@ -436,12 +436,13 @@ void DOMManager::OnAssetCreated(uint32_t playerId, uint32_t typeCode, VAsset* as
         return;
     if (!asset)
         Raise(879);
-    if (DeferredOffThread(PendingNotice::Kind::Created, playerId, typeCode, asset, nullptr))
-        return;
     // Only the root scene's object is made now, to be published; every
     // other component's waits until a script reaches it.
-    if (typeCode == kSceneType)
-        CreateScriptObjectWith(playerId, typeCode, asset, nullptr);
+    if (typeCode != kSceneType)
+        return;
+    if (DeferredOffThread(PendingNotice::Kind::Created, playerId, typeCode, asset, nullptr))
+        return;
+    CreateScriptObjectWith(playerId, typeCode, asset, nullptr);
 }
 
 void DOMManager::CreateScriptObject(uint32_t playerId, uint32_t typeCode, VAsset* asset)
@@ -543,27 +544,27 @@ bool DOMManager::HasClassFor(uint32_t typeCode) const
     return global && global->FindClassPrototype(static_cast<int32_t>(typeCode), &prototype);
 }
 
-AssetScriptObject* DOMManager::ReachScriptObject(VAsset* asset)
+BaseScriptObject* DOMManager::ReachScriptObject(VAsset* asset)
 {
     if (!asset)
         return nullptr;
     if (BaseScriptObject* found = FindScriptObject(asset))
-        return AsAssetObject(found);
+        return found;
     const CAsset* component = ComponentOf(asset);
-    if (!IsCreated() || !engine_->IsOwnerThread() || !component || component->GetPresentationId() != presentationId_)
+    if (!IsCreated() || !engine_->IsOwnerThread() || !component)
         return nullptr;
     BaseScriptObject* object = RegisterScriptObject(asset, nullptr);
     if (!object)
         ReportMissingClass(asset->GetTypeCode());
     AssetScriptObject* made = AsAssetObject(object);
     if (!made)
-        return nullptr;
+        return object;
     made->DefineParameterProperties();
     const auto children = unreachedChildren_.find(component->GetId());
     if (children != unreachedChildren_.end()) {
-        const ChildLog adopted = std::move(children->second);
+        UnreachedChildren adopted = std::move(children->second);
         unreachedChildren_.erase(children);
-        made->AdoptChildren(adopted);
+        made->AdoptChildren(std::move(adopted.log), std::move(adopted.names));
     }
     return made;
 }
@@ -667,7 +668,7 @@ void DOMManager::OnChildAttached(uint32_t playerId, VAsset* parent, VAsset* chil
             }
             AssetScriptObject* childObject = AsAssetObject(FindScriptObject(child));
             if (!childObject && typeCode == kBehaviorType)
-                childObject = ReachScriptObject(child);
+                childObject = AsAssetObject(ReachScriptObject(child));
             if (childObject)
                 childObject->DefineParameterProperties();
             const WideString name = childComponent->GetName();
@@ -680,7 +681,9 @@ void DOMManager::OnChildAttached(uint32_t playerId, VAsset* parent, VAsset* chil
                 NeededObject(parent, 744);
                 return;
             }
-            unreachedChildren_[parentComponent->GetId()].Add(childComponent->GetId(), *child, name, typeCode);
+            UnreachedChildren& children = unreachedChildren_[parentComponent->GetId()];
+            children.log.Add(childComponent->GetId(), *child, name, typeCode);
+            children.names.Publish(name, *child);
         }))
         QVLogMessage(1, kDOMManagerModule, __LINE__, QVLOG_SCRIPT,
                      u"\"SCRIPT: A child's script object could not join its parent's.\"");
@@ -708,7 +711,10 @@ void DOMManager::OnChildDetached(uint32_t playerId, VAsset* parent, VAsset* chil
     if (!parentObject) {
         const CAsset* parentComponent = ComponentOf(parent);
         const auto log = parentComponent ? unreachedChildren_.find(parentComponent->GetId()) : unreachedChildren_.end();
-        if (log != unreachedChildren_.end() && log->second.Remove(childId) && log->second.IsEmpty())
+        if (log == unreachedChildren_.end() || !log->second.log.Remove(childId))
+            return;
+        log->second.names.Withdraw(childComponent->GetName().View());
+        if (log->second.log.IsEmpty())
             unreachedChildren_.erase(log);
         return;
     }

@@ -6,6 +6,7 @@
 // player's script host. Everything it does runs on its world thread (the
 // player's control thread); a call from another thread is handed over there.
 #include "Core/DOM/ChildLog.h"
+#include "Core/DOM/ChildNameTable.h"
 #include "Core/DOM/IScriptObjectReach.h"
 #include "Core/DOM/IScriptWorldThread.h"
 #include "Core/DOM/QueuedEvent.h"
@@ -86,8 +87,9 @@ public:
     // Null when no script class of this build serves the asset's type.
     BaseScriptObject* RegisterScriptObject(VAsset* asset, JSObject* existing);
     // IScriptObjectReach: the component's object, made now when it has
-    // none, with its parameters and the children attached before it.
-    AssetScriptObject* ReachScriptObject(VAsset* asset) override;
+    // none, with its parameters and the children attached before it. A
+    // script reaches components through the tree of its own presentation.
+    BaseScriptObject* ReachScriptObject(VAsset* asset) override;
     BaseScriptObject* UnregisterScriptObject(VAsset* asset);
     // A component a script made by copying belongs to the script: the world
     // lets go of the root it gave the copy's object when the copy was
@@ -108,8 +110,6 @@ public:
     // went reads as null.
     const std::vector<VAssetRef>& GetUpdateList() const noexcept { return updateList_; }
     size_t GetScriptObjectCount() const noexcept { return objectsById_.size() + objectsWithoutId_.size(); }
-    // The roots the world holds on component objects.
-    size_t GetRootedObjectCount() const noexcept { return GetScriptObjectCount(); }
 
 private:
     struct Registered {
@@ -218,7 +218,11 @@ private:
     std::unordered_map<const BaseScriptObject*, Registered> objectsWithoutId_;
     // The children attached under components that have no object yet, by
     // the parent component's id: the parent's object takes them when made.
-    std::unordered_map<int32_t, ChildLog> unreachedChildren_;
+    struct UnreachedChildren {
+        ChildLog log;
+        ChildNameTable names;
+    };
+    std::unordered_map<int32_t, UnreachedChildren> unreachedChildren_;
     BaseScriptObject* defaultTarget_ = nullptr;
     BaseScriptObject* eventObjects_[3] = {nullptr, nullptr, nullptr};
     // The same objects as event objects; null for a class that is none.

@@ -1,19 +1,18 @@
 #include "Core/DOM/ScriptObjectReach.h"
 
-#include "Core/DOM/AssetScriptObject.h"
 #include "Core/DOM/IScriptObjectReach.h"
 #include "Core/DOM/ScriptHostAccess.h"
 
 namespace ScriptObjectReach {
 
-AssetScriptObject* Reach(JSContext* context, VAsset* asset)
+BaseScriptObject* Reach(JSContext* context, VAsset* asset)
 {
     if (!asset)
         return nullptr;
     const ScriptEnvironment* environment = ScriptHostAccess::EnvironmentOf(context);
     if (environment && environment->reach)
         return environment->reach->ReachScriptObject(asset);
-    return dynamic_cast<AssetScriptObject*>(AssetScriptObjectStore().Get(asset));
+    return AssetScriptObjectStore().Get(asset);
 }
 
 }  // namespace ScriptObjectReach

@@ -3,13 +3,13 @@
 // or one the world makes now.
 #include "Core/ScriptEngine/SpiderMonkey.h"
 
-class AssetScriptObject;
+class BaseScriptObject;
 class VAsset;
 
 namespace ScriptObjectReach {
 
 // Null for a null virtual asset, outside a world, or where the world can
 // make none.
-AssetScriptObject* Reach(JSContext* context, VAsset* asset);
+BaseScriptObject* Reach(JSContext* context, VAsset* asset);
 
 }  // namespace ScriptObjectReach

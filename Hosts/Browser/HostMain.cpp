@@ -223,11 +223,16 @@ int Play(const HostOptions& options, ConsoleLines& lines)
         }
         return failed;
     }
+    // The first frame finishes the load (its components start with it), so
+    // it may take as long as a load; every later one, the frame limit.
+    const auto frameLimit = [&](int64_t drawn) {
+        return drawn > 0 ? kFrameLimit : std::max(kFrameLimit, std::chrono::seconds(options.loadLimitSeconds));
+    };
     // The presentation's behaviors start with its first frame: calls wait
     // for one to be drawn.
     if (!options.calls.empty()) {
         const int64_t drawn = control.FramesDrawn();
-        if (!loop.Until([&] { return control.FramesDrawn() > drawn + 1; }, kFrameLimit))
+        if (!loop.Until([&] { return control.FramesDrawn() > drawn + 1; }, frameLimit(drawn)))
             return loop.Closed() ? 0 : Fail(loop.Failed() ? "the control failed" : "no frames are drawn");
     }
     for (const HostCall& call : options.calls) {
@@ -245,7 +250,7 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     const int64_t start = control.FramesDrawn();
     const int64_t wanted = stopsItself ? std::numeric_limits<int64_t>::max() : start + frames;
     for (int64_t drawn = start; drawn < wanted && !paused(); drawn = control.FramesDrawn()) {
-        if (!loop.Until([&] { return control.FramesDrawn() > drawn || paused(); }, kFrameLimit)) {
+        if (!loop.Until([&] { return control.FramesDrawn() > drawn || paused(); }, frameLimit(drawn))) {
             if (loop.Closed())
                 return 0;
             return Fail(loop.Failed() ? "the control failed" : "no frames are drawn");
