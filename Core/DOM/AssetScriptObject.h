@@ -112,6 +112,9 @@ public:
     static void RegisterChildCollections(ChildCollectionMap& collections);
     static void RegisterMethods(ScriptMethodList& methods);
 
+    // The object the world keeps for a virtual asset, made when it has none;
+    // null when it can make none.
+    BaseScriptObject* ObjectOf(VAsset* asset) const;
     // The bound virtual asset while it lives; null once it is gone.
     VAsset* GetVirtualAsset() const noexcept { return asset_.Get(); }
     // The bound virtual asset; raises 0x80043C8C when it is gone or unbound.
@@ -141,9 +144,6 @@ private:
     void WriteAttribute(const T& value, int8_t attributeId);
     CAsset& Component() const;
     VTimeAspect& TimeBaseOwner() const;
-    // The object the world keeps for a virtual asset, made when it has none;
-    // null when it can make none.
-    BaseScriptObject* ObjectOf(VAsset* asset) const;
     // The collection property that lists children of the type, when it is made.
     BaseScriptObject* CollectionFor(uint32_t typeCode) const;
     // The bit of the collection of children of the type; 0 for none.

@@ -211,8 +211,11 @@ BaseScriptObject* DOMManager::TargetObjectOf(const CEvent& event)
 {
     BaseScriptObject* target = nullptr;
     // A handler reaches its target: its object is made if it has none.
-    if (const CAsset* component = AssetOf(event.GetTarget()))
-        target = ReachScriptObject(component->GetVirtualAsset());
+    if (const CAsset* component = AssetOf(event.GetTarget())) {
+        VAsset* asset = component->GetVirtualAsset();
+        // A target without a virtual asset cannot be delivered to.
+        target = asset ? ReachScriptObject(asset) : FindScriptObject(asset);
+    }
     return target ? target : defaultTarget_;
 }
 

@@ -43,6 +43,8 @@ TEST(NoticeErrorsTest, EachNoticeErrorIsReportedOnceAndTheTreeStaysLinked)
         {"a child without a virtual asset detached from the stage",
          [](AssetScriptStage& stage, DOMManager& world) { world.OnChildDetached(kPlayerId, stage.StageAsset(), nullptr); },
          774, true},
+        // A component without an object is the rule: its object is made
+        // when a script reaches it, with the children attached meanwhile.
         {"a child attached under a parent whose object is gone",
          [](AssetScriptStage& stage, DOMManager& world) {
              VAsset* wheels = stage.WheelsAsset();
@@ -54,7 +56,7 @@ TEST(NoticeErrorsTest, EachNoticeErrorIsReportedOnceAndTheTreeStaysLinked)
              // The components link at the next frame.
              stage.Frame();
          },
-         744, true},
+         0, true},
         // A removal reaches the world before the detach that follows it:
         // the objects it let go of are no error.
         {"a child detached from a parent whose object the world let go of",
@@ -68,7 +70,7 @@ TEST(NoticeErrorsTest, EachNoticeErrorIsReportedOnceAndTheTreeStaysLinked)
              world.UnregisterScriptObject(stage.WheelsAsset());
              world.OnAssetUpdated(kPlayerId, stage.WheelsAsset());
          },
-         864, true},
+         0, true},
     };
     for (const NoticeCase& c : cases) {
         SCOPED_TRACE(c.name);
