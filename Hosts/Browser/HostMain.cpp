@@ -223,10 +223,12 @@ int Play(const HostOptions& options, ConsoleLines& lines)
         }
         return failed;
     }
-    // The first frame finishes the load (its components start with it), so
-    // it may take as long as a load; every later one, the frame limit.
+    // The first frame after the load finishes it (its components start with
+    // it), so it may take as long as a load; every later one, the frame limit.
+    const int64_t drawnAtLoad = control.FramesDrawn();
     const auto frameLimit = [&](int64_t drawn) {
-        return drawn > 0 ? kFrameLimit : std::max(kFrameLimit, std::chrono::seconds(options.loadLimitSeconds));
+        return drawn > drawnAtLoad ? kFrameLimit
+                                   : std::max(kFrameLimit, std::chrono::seconds(options.loadLimitSeconds));
     };
     // The presentation's behaviors start with its first frame: calls wait
     // for one to be drawn.
