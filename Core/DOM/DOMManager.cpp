@@ -707,6 +707,13 @@ void DOMManager::OnChildDetached(uint32_t playerId, VAsset* parent, VAsset* chil
     if (!childComponent)
         return;
     const int32_t childId = childComponent->GetId();
+    AssetScriptObject* childObject = AsAssetObject(FindScriptObject(child));
+    if (!FindScriptObject(child)) {
+        const auto registered = objectsById_.find(childId);
+        if (registered != objectsById_.end() && registered->second.asset.Get() == child)
+            QVLogMessage(1, kDOMManagerModule, __LINE__, QVLOG_SCRIPT,
+                         u"\"SCRIPT: A detached child's script object is missing.\"");
+    }
     AssetScriptObject* parentObject = AsAssetObject(FindScriptObject(parent));
     if (!parentObject) {
         const CAsset* parentComponent = ComponentOf(parent);
@@ -717,13 +724,6 @@ void DOMManager::OnChildDetached(uint32_t playerId, VAsset* parent, VAsset* chil
         if (log->second.log.IsEmpty())
             unreachedChildren_.erase(log);
         return;
-    }
-    AssetScriptObject* childObject = AsAssetObject(FindScriptObject(child));
-    if (!childObject) {
-        const auto registered = objectsById_.find(childId);
-        if (registered != objectsById_.end() && registered->second.asset.Get() == child)
-            QVLogMessage(1, kDOMManagerModule, __LINE__, QVLOG_SCRIPT,
-                         u"\"SCRIPT: A detached child's script object is missing.\"");
     }
     const WideString name = childObject ? childObject->GetString(kNameId) : childComponent->GetName();
     parentObject->RemoveChild(childId, *child, name);

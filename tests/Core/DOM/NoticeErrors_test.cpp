@@ -5,6 +5,7 @@
 #include "Core/VirtualAssets/VAsset.h"
 #include "tests/support/AssetScriptStage.h"
 #include "tests/support/RecordingScriptHost.h"
+#include "tests/support/ScopedCapturingLog.h"
 #include "tests/support/TestAssetScriptClasses.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,40 @@ TEST(NoticeErrorsTest, ATypeWithoutAScriptClassIsReportedOnceForTheWholeLoad)
     stage.scripted.World().OnAssetUpdated(kPlayerId, stage.WheelsAsset());
     EXPECT_EQ(stage.scripted.host.Lines(), Lines{});
     EXPECT_EQ(stage.WheelsAsset()->GetAssetChildCount(), 1);
+}
+
+// A child no script reached has no object, and a removed one has let go of
+// it: only an object the world still holds for the child, yet cannot find,
+// is missed on its detach.
+TEST(NoticeErrorsTest, ADetachMissingAnObjectTheWorldHoldsIsLoggedOnce)
+{
+    const auto missedIn = [](const ScopedCapturingLog& log) {
+        const auto entries = log.Entries();
+        return std::count_if(entries.begin(), entries.end(), [](const ScopedCapturingLog::Entry& entry) {
+            return entry.text.find("script object is missing") != std::string::npos;
+        });
+    };
+    struct Case {
+        const char* name;
+        std::function<void(AssetScriptStage&)> before;
+        long logged;
+    };
+    const Case cases[] = {
+        {"a child whose object left its slot",
+         [](AssetScriptStage& stage) { stage.scripted.World().GetEnvironment().scriptObjects.Take(stage.SpinAsset()); },
+         1},
+        {"a child whose object the world let go of",
+         [](AssetScriptStage& stage) { stage.scripted.World().UnregisterScriptObject(stage.SpinAsset()); }, 0},
+        {"a child with its object", [](AssetScriptStage&) {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetScriptStage stage;
+        c.before(stage);
+        ScopedCapturingLog log;
+        stage.WheelsAsset()->RemoveChild(stage.SpinAsset());
+        EXPECT_EQ(missedIn(log), c.logged);
+    }
 }
 
 }  // namespace
