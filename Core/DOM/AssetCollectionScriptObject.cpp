@@ -2,10 +2,13 @@
 
 #include "Common/Code/HResult.h"
 #include "Common/Code/QVExceptionClass.h"
+#include "Core/Component/Asset.h"
 #include "Core/DOM/AssetScriptObject.h"
+#include "Core/DOM/ScriptObjectReach.h"
 #include "Core/DOM/ScriptPropertyMaking.h"
 #include "Core/ScriptEngine/CScriptErrorException.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
+#include "Core/VirtualAssets/VAsset.h"
 
 #include <algorithm>
 #include <string>
@@ -14,7 +17,6 @@
 namespace {
 
 constexpr const char16_t* kAssetCollectionScriptObjectModule = u"Core\\DOM\\AssetCollectionScriptObject";
-constexpr int8_t kPriorityId = 30;
 // Tiny-id properties and positions reach the same getter by number: the
 // length's id is negative so that it never meets a position.
 constexpr int8_t kLengthId = -1;
@@ -45,31 +47,42 @@ int32_t AssetCollectionScriptObject::GetLength(int8_t)
     return static_cast<int32_t>(elements_.size());
 }
 
-AssetScriptObject* AssetCollectionScriptObject::GetElement(size_t position) const
+JSObject* AssetCollectionScriptObject::ObjectOf(Member& member)
 {
-    return position < elements_.size() ? elements_[position].object->As<AssetScriptObject>() : nullptr;
+    if (!member.object) {
+        BaseScriptObject* reached = ScriptObjectReach::Reach(GetJSContext(), member.asset.Get());
+        if (!reached || !reached->GetJSObject())
+            return nullptr;
+        member.object = std::make_unique<RootedScriptObject>(GetJSContext(), reached);
+    }
+    return member.object->GetJSObject();
 }
 
-size_t AssetCollectionScriptObject::PositionOf(const AssetScriptObject* element) const
+AssetScriptObject* AssetCollectionScriptObject::GetElement(size_t position)
+{
+    if (position >= elements_.size())
+        return nullptr;
+    return dynamic_cast<AssetScriptObject*>(FromJSObject(ObjectOf(*elements_[position])));
+}
+
+size_t AssetCollectionScriptObject::PositionOf(const VAsset* element) const
 {
     // From the end: a tree taken down removes its children last first.
     for (size_t i = elements_.size(); i-- > 0;) {
-        if (elements_[i].object->GetNative() == element)
+        if (elements_[i]->asset.Get() == element)
             return i;
     }
     return elements_.size();
 }
 
-void AssetCollectionScriptObject::Add(const WideString& name, AssetScriptObject* element)
+void AssetCollectionScriptObject::Add(const WideString& name, VAsset& element, bool holdsName)
 {
-    if (!element)
-        ThrowQVException(kAssetCollectionScriptObjectModule, __LINE__, kScriptObjectError);
     // Listed before its name is taken, so a failure on the way never
     // leaves a name held for a member that is not there.
     const size_t count = elements_.size();
-    elements_.push_back(Member{std::make_unique<RootedScriptObject>(GetJSContext(), element), name, false});
-    Member& added = elements_.back();
-    if (names_.emplace(name, added.object.get()).second) {
+    elements_.push_back(std::make_unique<Member>(Member{element.GetRef(), nullptr, name, false}));
+    Member& added = *elements_.back();
+    if (holdsName && names_.emplace(name, &added).second) {
         added.holdsName = true;
         DefineDynamicProperty(name, true);
     }
@@ -79,10 +92,11 @@ void AssetCollectionScriptObject::Add(const WideString& name, AssetScriptObject*
 
 int32_t AssetCollectionScriptObject::PriorityAt(size_t position) const
 {
-    AssetScriptObject* member = elements_[position].object->As<AssetScriptObject>();
-    if (!member)
+    VAsset* member = elements_[position]->asset.Get();
+    const auto* component = member ? dynamic_cast<const CAsset*>(member->GetComponent()) : nullptr;
+    if (!component)
         ThrowQVException(kAssetCollectionScriptObjectModule, __LINE__, E_FAIL);
-    return member->GetLong(kPriorityId);
+    return component->GetPriority();
 }
 
 void AssetCollectionScriptObject::MoveIntoPlace(size_t position)
@@ -99,22 +113,20 @@ void AssetCollectionScriptObject::MoveIntoPlace(size_t position)
                 first + static_cast<std::ptrdiff_t>(position) + 1);
 }
 
-void AssetCollectionScriptObject::Remove(AssetScriptObject* element)
+void AssetCollectionScriptObject::Remove(const VAsset& element)
 {
-    if (!element)
-        ThrowQVException(kAssetCollectionScriptObjectModule, __LINE__, kScriptObjectError);
-    const size_t position = PositionOf(element);
+    const size_t position = PositionOf(&element);
     if (position == elements_.size())
         return;
-    const Member removed = std::move(elements_[position]);
+    const std::unique_ptr<Member> removed = std::move(elements_[position]);
     // The name's entry goes with the member before anything that can fail:
-    // it points at the member's root, which goes when `removed` does.
-    if (removed.holdsName)
-        names_.erase(removed.name);
+    // it points at the member, which goes when `removed` does.
+    if (removed->holdsName)
+        names_.erase(removed->name);
     elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(position));
     DeleteProperty(PositionName(elements_.size()));
-    if (removed.holdsName)
-        DeleteProperty(removed.name);
+    if (removed->holdsName)
+        DeleteProperty(removed->name);
 }
 
 void AssetCollectionScriptObject::GetPropertyById(int32_t id, JS::MutableHandleValue value)
@@ -126,7 +138,7 @@ void AssetCollectionScriptObject::GetPropertyById(int32_t id, JS::MutableHandleV
     // Only a position property left from a larger collection gets here.
     if (static_cast<size_t>(id) >= elements_.size())
         throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
-    if (JSObject* object = elements_[static_cast<size_t>(id)].object->GetJSObject())
+    if (JSObject* object = ObjectOf(*elements_[static_cast<size_t>(id)]))
         value.setObject(*object);
 }
 
@@ -134,7 +146,7 @@ void AssetCollectionScriptObject::GetPropertyByName(const WideString& name, JS::
 {
     const auto named = names_.find(name);
     if (named != names_.end()) {
-        if (JSObject* object = named->second->GetJSObject())
+        if (JSObject* object = ObjectOf(*named->second))
             value.setObject(*object);
         return;
     }
@@ -146,7 +158,7 @@ void AssetCollectionScriptObject::GetPropertyByName(const WideString& name, JS::
     const auto position = static_cast<size_t>(name.ToLong());
     if (position >= elements_.size())
         return;
-    if (JSObject* object = elements_[position].object->GetJSObject())
+    if (JSObject* object = ObjectOf(*elements_[position]))
         value.setObject(*object);
 }
 

@@ -3,11 +3,14 @@
 // of the component script objects, ordered by Priority, highest first
 // (equal priorities in order of addition). Scripts read it by position
 // ("0" to length - 1) and by the name a member was added under; they
-// cannot change it. Its members stay rooted while it can hand them out.
+// cannot change it. A member is listed by its component; its script object
+// is made when the collection first hands it out, and stays rooted while
+// the collection can hand it out again.
 #include "Common/Code/WideString.h"
 #include "Core/DOM/RootedScriptObject.h"
 #include "Core/ScriptEngine/BaseScriptObjectImpl.h"
 #include "Core/Utility/TextHash.h"
+#include "Core/VirtualAssets/VAssetRef.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +18,7 @@
 #include <vector>
 
 class AssetScriptObject;
+class VAsset;
 
 class AssetCollectionScriptObject : public BaseScriptObjectImpl<AssetCollectionScriptObject> {
 public:
@@ -28,13 +32,16 @@ public:
                                     const JS::HandleValueArray& args);
     static void RegisterProperties(ScriptPropertyMap& properties);
 
-    // A name already taken leaves the new member reachable by position only.
-    // A member whose Priority cannot be read raises after it was appended.
-    void Add(const WideString& name, AssetScriptObject* element);
-    void Remove(AssetScriptObject* element);
+    // A member that does not hold its name (one already taken when it came)
+    // is reachable by position only. A member whose Priority cannot be read
+    // raises after it was appended.
+    void Add(const WideString& name, VAsset& element, bool holdsName);
+    void Remove(const VAsset& element);
     int32_t GetLength(int8_t tinyId);
     size_t GetCount() const noexcept { return elements_.size(); }
-    AssetScriptObject* GetElement(size_t position) const;
+    // The member's script object, made when first handed out; null past
+    // the end or when none can be made.
+    AssetScriptObject* GetElement(size_t position);
 
     void GetPropertyById(int32_t id, JS::MutableHandleValue value) override;
     void GetPropertyByName(const WideString& name, JS::MutableHandleValue value) override;
@@ -43,24 +50,29 @@ public:
 
 private:
     // The position of the member, or the count when it is none.
-    size_t PositionOf(const AssetScriptObject* element) const;
+    size_t PositionOf(const VAsset* element) const;
     // Raises when the member's Priority cannot be read.
     int32_t PriorityAt(size_t position) const;
     // Moves the member at the position ahead of those it outranks.
     void MoveIntoPlace(size_t position);
 
-    // A member is found through its rooted JSObject, never by a pointer
-    // to its native, which the world's teardown may delete first.
+    // A member's object is held through its rooted JSObject, never by a
+    // pointer to its native, which the world's teardown may delete first.
     struct Member {
+        VAssetRef asset;
+        // Null until the member is first handed out.
         std::unique_ptr<RootedScriptObject> object;
         WideString name;
         bool holdsName = false;
     };
+    // The member's JSObject, its script object made and rooted when first
+    // asked for; null when none can be made.
+    JSObject* ObjectOf(Member& member);
     struct NameHash {
         size_t operator()(const WideString& name) const noexcept { return HashText(name.View()); }
     };
-    std::vector<Member> elements_;
-    // Each name a member holds, to that member's root, which lives on the
-    // heap while the member is in elements_.
-    std::unordered_map<WideString, const RootedScriptObject*, NameHash> names_;
+    // On the heap, so a name's entry stays put while members move.
+    std::vector<std::unique_ptr<Member>> elements_;
+    // Each name a member holds, to that member.
+    std::unordered_map<WideString, Member*, NameHash> names_;
 };

@@ -10,17 +10,23 @@
 #include "Core/DOM/ScriptArguments.h"
 #include "Core/DOM/ScriptEnvironment.h"
 #include "Core/DOM/ScriptHostAccess.h"
+#include "Core/DOM/ScriptObjectReach.h"
 #include "Core/DOM/ValueScriptArguments.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/ScriptEngine/CScriptErrorException.h"
 #include "Core/ScriptEngine/GlobalScriptObject.h"
 #include "Core/ScriptEngine/MainScriptContext.h"
+#include "Core/ScriptEngine/ScriptObjectProxy.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptThreadRuntime.h"
 #include "Core/ScriptEngine/ScriptValue.h"
 #include "Core/VirtualAssets/AttributeTableRegistry.h"
 #include "Core/VirtualAssets/VAsset.h"
 
+#include <js/Proxy.h>
+#include <js/String.h>
+
+#include <string>
 #include <string_view>
 
 namespace {
@@ -66,6 +72,22 @@ bool IdIs(JSContext* context, JS::HandleId id, const WideString& name)
     }
     return true;
 }
+// The text of a property key: a name, or an index in decimal; false for a
+// symbol.
+bool IdText(JSContext* context, JS::HandleId id, std::u16string& text)
+{
+    if (id.isInt()) {
+        const std::string digits = std::to_string(id.toInt());
+        text.assign(digits.begin(), digits.end());
+        return true;
+    }
+    if (!id.isString())
+        return false;
+    JSString* key = id.toString();
+    text.resize(JS_GetStringLength(key));
+    return JS_CopyStringChars(context, mozilla::Range<char16_t>(text.data(), text.size()), key);
+}
+
 constexpr std::u16string_view kLibraryPrefix = u"library://";
 // Roughly what one component a script made holds natively (virtual asset,
 // component, data object, attribute tables): the collector weighs a
@@ -237,9 +259,9 @@ VTimeAspect& AssetScriptObject::TimeBaseOwner() const
     return *owner;
 }
 
-AssetScriptObject* AssetScriptObject::ObjectOf(VAsset* asset)
+BaseScriptObject* AssetScriptObject::ObjectOf(VAsset* asset) const
 {
-    return dynamic_cast<AssetScriptObject*>(AssetScriptObjectStore().Get(asset));
+    return ScriptObjectReach::Reach(GetJSContext(), asset);
 }
 
 template <typename T>
@@ -287,7 +309,7 @@ JSObject* AssetScriptObject::GetParent(int8_t)
     VAsset* parent = LiveAsset().GetAssetParent();
     if (!parent)
         return nullptr;
-    AssetScriptObject* object = ObjectOf(parent);
+    BaseScriptObject* object = ObjectOf(parent);
     if (!object)
         Raise(__LINE__);
     return object->GetJSObject();
@@ -425,13 +447,87 @@ void AssetScriptObject::MakePendingCollections(Wanted wanted)
 
 void AssetScriptObject::DefinePendingProperty(JSContext* context, JS::HandleId id)
 {
-    if (id.isAtom())
+    if (pendingCollections_ != 0 && id.isAtom())
         MakePendingCollections([&](const WideString& name) { return IdIs(context, id, name); });
+    if (!childNames_.HasUnsettled())
+        return;
+    std::u16string text;
+    if (!IdText(context, id, text)) {
+        JS_ClearPendingException(context);
+        return;
+    }
+    const size_t position = childNames_.Find(text);
+    if (position != ChildNameTable::kNone)
+        SettleChildNames(position);
 }
 
 void AssetScriptObject::DefineAllPendingProperties()
 {
     MakePendingCollections([](const WideString&) { return true; });
+    // A listing hands out keys, not values: the names go on as stand-ins.
+    SettleChildNames(ChildNameTable::kNone);
+}
+
+void AssetScriptObject::BeforeNewOwnProperty(JSContext*, JS::HandleId)
+{
+    // The held names came before the new key.
+    SettleChildNames(ChildNameTable::kNone);
+}
+
+bool AssetScriptObject::DefineChildName(const WideString& name, JS::HandleValue value)
+{
+    JSObject* self = GetJSObject();
+    if (!self)
+        return false;
+    JSContext* context = GetJSContext();
+    JSAutoRealm realm(context, self);
+    // On the target: the proxy's own hooks must not see the books being kept.
+    JS::RootedObject target(context, ScriptObjectProxy::Is(self) ? js::GetProxyTargetObject(self) : self);
+    const std::u16string_view text = name.View();
+    if (!JS_DefineUCProperty(context, target, text.data(), text.size(), value, JSPROP_ENUMERATE | JSPROP_READONLY)) {
+        JS_ClearPendingException(context);
+        return false;
+    }
+    return true;
+}
+
+void AssetScriptObject::SettleChildNames(size_t position)
+{
+    JSObject* self = GetJSObject();
+    if (!self)
+        return;
+    // A stand-in holds the object itself, which no child's name can.
+    JS::RootedValue standIn(GetJSContext(), JS::ObjectValue(*self));
+    childNames_.ReleaseThrough(position, [&](const WideString& name) { return DefineChildName(name, standIn); });
+    if (position != ChildNameTable::kNone && childNames_.StateAt(position) == ChildNameTable::State::Standing)
+        SettleStandingName(position);
+}
+
+void AssetScriptObject::SettleStandingName(size_t position)
+{
+    JSObject* self = GetJSObject();
+    const WideString name = childNames_.NameAt(position);
+    JSContext* context = GetJSContext();
+    JSAutoRealm realm(context, self);
+    JS::RootedObject target(context, ScriptObjectProxy::Is(self) ? js::GetProxyTargetObject(self) : self);
+    const std::u16string_view text = name.View();
+    JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(context);
+    if (!JS_GetOwnUCPropertyDescriptor(context, target, text.data(), text.size(), &descriptor)) {
+        JS_ClearPendingException(context);
+        return;
+    }
+    // A script that deleted or redefined the name has what it made.
+    const bool standing = descriptor.get().isSome() && descriptor.get()->isDataDescriptor() &&
+                          descriptor.get()->value().isObject() && &descriptor.get()->value().toObject() == self;
+    childNames_.SetState(position, ChildNameTable::State::Defined);
+    if (!standing)
+        return;
+    BaseScriptObject* child = ObjectOf(childNames_.ChildAt(position));
+    JS::RootedValue value(context);
+    if (child && child->GetJSObject())
+        value.setObject(*child->GetJSObject());
+    if (!DefineChildName(name, value))
+        Raise(__LINE__);
 }
 
 void AssetScriptObject::MakeCollection(const WideString& name)
@@ -446,13 +542,20 @@ void AssetScriptObject::MakeCollection(const WideString& name)
     BaseScriptObject* collection = prototype->CreateScriptObject(nullptr, nullptr, 3);
     if (!collection || !collection->GetJSObject())
         Raise(__LINE__);
-    JS::RootedObject held(context, collection->GetJSObject());
-    JS::RootedObject self(context, GetJSObject());
-    const std::u16string_view text = name.View();
-    if (!JS_DefineUCProperty(context, self, text.data(), text.size(), held, JSPROP_ENUMERATE | JSPROP_READONLY)) {
-        JS_ClearPendingException(context);
+    // The children attached so far join it in the order they came.
+    auto& members = static_cast<AssetCollectionScriptObject&>(*collection);
+    const ChildCollectionMap& collections = GetChildCollections();
+    children_.ForEach([&](const ChildLog::Entry& entry) {
+        const auto kind = collections.find(entry.typeCode);
+        VAsset* child = entry.child.Get();
+        if (child && kind != collections.end() && kind->second == name)
+            members.Add(entry.name, *child, entry.holdsName);
+    });
+    // Made when first looked at, it comes after no child's name it would
+    // have preceded: it goes on the target, past the proxy's books.
+    JS::RootedValue held(context, JS::ObjectValue(*collection->GetJSObject()));
+    if (!DefineChildName(name, held))
         Raise(__LINE__);
-    }
 }
 
 void AssetScriptObject::DefineParameterProperties()
@@ -478,11 +581,23 @@ void AssetScriptObject::DefineParameterProperties()
     }
 }
 
-BaseScriptObject* AssetScriptObject::CollectionFor(const AssetScriptObject& child) const
+uint32_t AssetScriptObject::CollectionBitFor(uint32_t typeCode) const
+{
+    uint32_t bit = 1;
+    for (const auto& entry : GetChildCollections()) {
+        if (entry.first == typeCode)
+            return bit;
+        bit <<= 1;
+    }
+    return 0;
+}
+
+BaseScriptObject* AssetScriptObject::CollectionFor(uint32_t typeCode) const
 {
     const ChildCollectionMap& collections = GetChildCollections();
-    const auto found = collections.find(static_cast<uint32_t>(child.GetClassId()));
-    if (found == collections.end() || !GetJSObject())
+    const auto found = collections.find(typeCode);
+    // A collection not made yet takes its members when it is made.
+    if (found == collections.end() || !GetJSObject() || (pendingCollections_ & CollectionBitFor(typeCode)) != 0)
         return nullptr;
     JSContext* context = GetJSContext();
     JSAutoRealm realm(context, GetJSObject());
@@ -505,29 +620,34 @@ BaseScriptObject* AssetScriptObject::CollectionFor(const AssetScriptObject& chil
     return collection->GetClassId() == kCollectionClassId ? collection : nullptr;
 }
 
+void AssetScriptObject::AddChild(int32_t id, VAsset& child, const WideString& name, uint32_t typeCode)
+{
+    if (!GetJSObject())
+        Raise(__LINE__);
+    const bool holdsName = children_.Add(id, child, name, typeCode);
+    if (auto* collection = static_cast<AssetCollectionScriptObject*>(CollectionFor(typeCode)))
+        collection->Add(name, child, holdsName);
+    // A name on the object already takes the newer child, as a stand-in
+    // until it is looked at.
+    if (childNames_.Publish(name, child) == ChildNameTable::State::Defined) {
+        const size_t position = childNames_.Find(name.View());
+        JS::RootedValue standIn(GetJSContext(), JS::ObjectValue(*GetJSObject()));
+        if (DefineChildName(name, standIn))
+            childNames_.SetState(position, ChildNameTable::State::Standing);
+    }
+}
+
 void AssetScriptObject::AddChild(AssetScriptObject* child)
 {
     if (!child)
         Raise(__LINE__);
     EnsureValid(true);
+    VAsset* asset = child->GetVirtualAsset();
+    if (!asset || !child->GetJSObject())
+        Raise(__LINE__);
     const WideString name = child->GetString(kNameId);
-    if (!GetJSObject() || !child->GetJSObject())
-        Raise(__LINE__);
-    auto* collection = static_cast<AssetCollectionScriptObject*>(CollectionFor(*child));
-    if (collection)
-        collection->Add(name, child);
-    JSContext* context = GetJSContext();
-    JSAutoRealm realm(context, GetJSObject());
-    JS::RootedObject self(context, GetJSObject());
-    JS::RootedObject published(context, child->GetJSObject());
-    const std::u16string_view text = name.View();
-    if (!JS_DefineUCProperty(context, self, text.data(), text.size(), published, JSPROP_ENUMERATE | JSPROP_READONLY)) {
-        JS_ClearPendingException(context);
-        // A refused name leaves the collection as it was.
-        if (collection)
-            collection->Remove(child);
-        Raise(__LINE__);
-    }
+    AddChild(child->GetId(0), *asset, name, static_cast<uint32_t>(child->GetClassId()));
+    SettleChildNames(childNames_.Find(name.View()));
 }
 
 void AssetScriptObject::RemoveChild(AssetScriptObject* child)
@@ -535,16 +655,33 @@ void AssetScriptObject::RemoveChild(AssetScriptObject* child)
     EnsureValid(true);
     if (!child)
         Raise(__LINE__);
-    if (auto* collection = static_cast<AssetCollectionScriptObject*>(CollectionFor(*child)))
-        collection->Remove(child);
-    if (!GetJSObject())
+    VAsset* asset = child->GetVirtualAsset();
+    if (!asset)
         Raise(__LINE__);
+    RemoveChild(child->GetId(0), *asset, child->GetString(kNameId));
+}
+
+void AssetScriptObject::AdoptChildren(ChildLog&& children, ChildNameTable&& names)
+{
+    // Made just now: no collection and no child's name is on the object yet.
+    children_ = std::move(children);
+    childNames_ = std::move(names);
+}
+
+void AssetScriptObject::RemoveChild(int32_t id, const VAsset& child, const WideString& name)
+{
+    if (!children_.Remove(id))
+        return;
+    if (auto* collection = static_cast<AssetCollectionScriptObject*>(CollectionFor(child.GetTypeCode())))
+        collection->Remove(child);
+    if (!childNames_.Withdraw(name.View()) || !GetJSObject())
+        return;
     JSContext* context = GetJSContext();
     JSAutoRealm realm(context, GetJSObject());
     JS::RootedObject self(context, GetJSObject());
-    const std::u16string_view name = child->GetString(kNameId).View();
+    const std::u16string_view text = name.View();
     JS::ObjectOpResult result;
-    if (!JS_DeleteUCProperty(context, self, name.data(), name.size(), result) || !result.ok()) {
+    if (!JS_DeleteUCProperty(context, self, text.data(), text.size(), result) || !result.ok()) {
         JS_ClearPendingException(context);
         Raise(__LINE__);
     }
@@ -569,8 +706,8 @@ void AssetScriptObject::CopyScriptState(AssetScriptObject& source)
         if (count != targetAsset->GetAssetChildCount())
             Raise(__LINE__);
         for (int32_t i = count - 1; i >= 0; --i) {
-            AssetScriptObject* sourceChild = ObjectOf(fromAsset->GetAssetChild(i));
-            AssetScriptObject* targetChild = ObjectOf(targetAsset->GetAssetChild(i));
+            auto* sourceChild = dynamic_cast<AssetScriptObject*>(ObjectOf(fromAsset->GetAssetChild(i)));
+            auto* targetChild = dynamic_cast<AssetScriptObject*>(ObjectOf(targetAsset->GetAssetChild(i)));
             if (!sourceChild || !targetChild)
                 Raise(__LINE__);
             pending.emplace_back(targetChild, sourceChild);

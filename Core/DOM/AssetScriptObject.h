@@ -5,11 +5,15 @@
 // properties (id, type, parent, context, contextType, name, active), the
 // methods attach, detach and copy, one live property per behavior
 // parameter, one read-only collection per kind of child the class lists,
-// and one read-only property per named child. The objects are proxies
+// and one read-only property per named child (put on the object when a
+// script looks at it, at a later one, or at the object's keys: a child's
+// object is made only when a script reaches it). The objects are proxies
 // (hooked), so every ordinary property a script assigns is recorded for
 // copy. While unbound, every property, method and accessor fails.
 #include "Common/Code/AutoPtr.h"
 #include "Common/Code/WideString.h"
+#include "Core/DOM/ChildLog.h"
+#include "Core/DOM/ChildNameTable.h"
 #include "Core/DOM/RootedScriptObject.h"
 #include "Core/ScriptEngine/BaseScriptObject.h"
 #include "Core/ScriptEngine/ScriptMethodDescriptor.h"
@@ -50,10 +54,18 @@ public:
     virtual bool EnsureValid(bool raise) const;
     // Binds (or, with null, unbinds) the object and its context object.
     virtual void SetVirtualAsset(VAsset* asset);
-    // The child joins the collection its class id names and is published
-    // under its name; RemoveChild undoes both.
-    virtual void AddChild(AssetScriptObject* child);
-    virtual void RemoveChild(AssetScriptObject* child);
+    // The child joins the collection its type names and is published under
+    // its name; RemoveChild undoes both. Neither makes the child's object.
+    // The child is known by its component's id.
+    void AddChild(int32_t id, VAsset& child, const WideString& name, uint32_t typeCode);
+    void RemoveChild(int32_t id, const VAsset& child, const WideString& name);
+    // A child a script hands over by its object, published at once; and
+    // taken back.
+    void AddChild(AssetScriptObject* child);
+    void RemoveChild(AssetScriptObject* child);
+    // The children attached before this object was made, in their order,
+    // and their names as they would stand on it (none defined yet).
+    void AdoptChildren(ChildLog&& children, ChildNameTable&& names);
 
     // Typed attribute access through the attribute table; the tiny id of a
     // property that exposes an attribute is the attribute id's low byte.
@@ -71,9 +83,13 @@ public:
     // the object's keys, which makes those still held back in ascending type
     // code order).
     void DefineCollections();
-    bool HasPendingProperties() const noexcept override { return pendingCollections_ != 0; }
+    bool HasPendingProperties() const noexcept override
+    {
+        return pendingCollections_ != 0 || childNames_.HasUnsettled();
+    }
     void DefinePendingProperty(JSContext* context, JS::HandleId id) override;
     void DefineAllPendingProperties() override;
+    void BeforeNewOwnProperty(JSContext* context, JS::HandleId id) override;
     // One property per behavior parameter of the data object; colour,
     // vector and rotation parameters get a value object sharing their value.
     void DefineParameterProperties();
@@ -96,6 +112,9 @@ public:
     static void RegisterChildCollections(ChildCollectionMap& collections);
     static void RegisterMethods(ScriptMethodList& methods);
 
+    // The object the world keeps for a virtual asset, made when it has none;
+    // null when it can make none.
+    BaseScriptObject* ObjectOf(VAsset* asset) const;
     // The bound virtual asset while it lives; null once it is gone.
     VAsset* GetVirtualAsset() const noexcept { return asset_.Get(); }
     // The bound virtual asset; raises 0x80043C8C when it is gone or unbound.
@@ -125,10 +144,17 @@ private:
     void WriteAttribute(const T& value, int8_t attributeId);
     CAsset& Component() const;
     VTimeAspect& TimeBaseOwner() const;
-    // The object the world keeps for a virtual asset; null when it has none.
-    static AssetScriptObject* ObjectOf(VAsset* asset);
-    // The collection property that lists children of the child's class.
-    BaseScriptObject* CollectionFor(const AssetScriptObject& child) const;
+    // The collection property that lists children of the type, when it is made.
+    BaseScriptObject* CollectionFor(uint32_t typeCode) const;
+    // The bit of the collection of children of the type; 0 for none.
+    uint32_t CollectionBitFor(uint32_t typeCode) const;
+    // Puts the names held back up to the position (all: kNone) on the
+    // object, and the name there with its child's object.
+    void SettleChildNames(size_t position);
+    // A child name standing in for its child takes the child's object.
+    void SettleStandingName(size_t position);
+    // Defines the name on the object's target, holding the value.
+    bool DefineChildName(const WideString& name, JS::HandleValue value);
     // Tells the context object and clears the slot that names this object.
     void LetGoOfAsset() noexcept;
     void DestroyOwnedAsset() noexcept;
@@ -147,6 +173,9 @@ private:
     // One bit per entry of the class's collection map whose property is not
     // made yet; a property once made (or deleted by a script) is never made again.
     uint32_t pendingCollections_ = 0;
+    // The attached children in the order they came, and their names.
+    ChildLog children_;
+    ChildNameTable childNames_;
     // Checked at every use: the world's objects may outlive what they stand for.
     VAssetRef asset_;
     uint32_t dataType_ = 0;

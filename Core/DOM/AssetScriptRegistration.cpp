@@ -5,6 +5,7 @@
 #include "Core/DOM/DOMManager.h"
 #include "Core/DOM/ScriptEnvironment.h"
 #include "Core/DOM/ScriptHostAccess.h"
+#include "Core/DOM/ScriptObjectReach.h"
 #include "Core/DOM/ScriptPropertyMaking.h"
 #include "Core/ScriptEngine/CScriptErrorException.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
@@ -83,7 +84,7 @@ bool Copy(JSContext* context, unsigned argc, JS::Value* vp)
             return;
         AssetScriptObject& source = SelfAsset(*self);
         VAsset* duplicate = source.LiveAsset().Duplicate();
-        auto* copy = dynamic_cast<AssetScriptObject*>(static_cast<BaseScriptObject*>(duplicate->GetUserSlot(0)));
+        auto* copy = dynamic_cast<AssetScriptObject*>(ScriptObjectReach::Reach(context, duplicate));
         if (!copy || !copy->GetJSObject())
             ThrowQVException(kAssetScriptRegistrationModule, __LINE__, kScriptObjectError);
         copy->CopyScriptState(source);

@@ -38,6 +38,7 @@ constexpr const char16_t* kNoticeFailureText = u"The script world could not foll
 constexpr uint32_t kSceneType = 0x1000001;
 constexpr uint32_t kBehaviorType = 0x1000400;
 constexpr int32_t kOnUpdate = 13;
+constexpr int8_t kNameId = 23;
 
 CAsset* ComponentOf(VAsset* asset)
 {
@@ -136,7 +137,8 @@ void DOMManager::CreateScriptWorld(int32_t playerId, CPresentation* presentation
     presentationId_ = presentation ? presentation->GetId() : 0;
     presentation_ = presentation;
     EnableEvents();
-    environment_ = ScriptEnvironment{playerId, presentationId_, scriptHost, windowHost, mouseHost, presentation, {}};
+    environment_ =
+        ScriptEnvironment{playerId, presentationId_, scriptHost, windowHost, mouseHost, presentation, {}, this};
     DOMManagerRegistry::Instance().Add(this);
     registered_ = true;
     OnWorldThread([&] { CreateHere(keyHost); });
@@ -235,7 +237,7 @@ void DOMManager::DestroyHere()
     updateList_.clear();
     updateList_.shrink_to_fit();
     updateWalkNext_ = kNoWalk;
-    for (auto& [id, entry] : objectsById_) {
+    const auto letGo = [this](Registered& entry) {
         entry.object->RemoveRoot();
         VAsset* asset = entry.asset.Get();
         if (asset && environment_.scriptObjects.Get(asset) == entry.object)
@@ -246,8 +248,14 @@ void DOMManager::DestroyHere()
         AssetScriptObject* object = AsAssetObject(entry.object);
         if (object && !object->OwnsVirtualAsset())
             Swallowing([object] { object->SetVirtualAsset(nullptr); });
-    }
+    };
+    for (auto& [id, entry] : objectsById_)
+        letGo(entry);
+    for (auto& [object, entry] : objectsWithoutId_)
+        letGo(entry);
     objectsById_.clear();
+    objectsWithoutId_.clear();
+    unreachedChildren_.clear();
     // Nothing may use the world's objects once its runtime is gone.
     defaultTarget_ = nullptr;
     for (BaseScriptObject*& object : eventObjects_) {
@@ -401,15 +409,25 @@ void DOMManager::RunPendingNotices()
 
 void DOMManager::ForgetObjectsOfGoneAssets()
 {
-    for (auto entry = objectsById_.begin(); entry != objectsById_.end();) {
-        if (entry->second.asset.Get()) {
-            ++entry;
-            continue;
+    const auto forget = [this](auto& objects) {
+        for (auto entry = objects.begin(); entry != objects.end();) {
+            if (entry->second.asset.Get()) {
+                ++entry;
+                continue;
+            }
+            entry->second.object->RemoveRoot();
+            if (defaultTarget_ == entry->second.object)
+                defaultTarget_ = nullptr;
+            entry = objects.erase(entry);
         }
-        entry->second.object->RemoveRoot();
-        if (defaultTarget_ == entry->second.object)
-            defaultTarget_ = nullptr;
-        entry = objectsById_.erase(entry);
+    };
+    forget(objectsById_);
+    forget(objectsWithoutId_);
+    // Children of a parent that went were withdrawn with it.
+    for (auto log = unreachedChildren_.begin(); log != unreachedChildren_.end();) {
+        bool anyLive = false;
+        log->second.log.ForEach([&](const ChildLog::Entry& entry) { anyLive = anyLive || entry.child.Get(); });
+        log = anyLive ? std::next(log) : unreachedChildren_.erase(log);
     }
 }
 
@@ -419,6 +437,10 @@ void DOMManager::OnAssetCreated(uint32_t playerId, uint32_t typeCode, VAsset* as
         return;
     if (!asset)
         Raise(879);
+    // Only the root scene's object is made now, to be published; every
+    // other component's waits until a script reaches it.
+    if (typeCode != kSceneType)
+        return;
     if (DeferredOffThread(PendingNotice::Kind::Created, playerId, typeCode, asset, nullptr))
         return;
     CreateScriptObjectWith(playerId, typeCode, asset, nullptr);
@@ -490,9 +512,62 @@ BaseScriptObject* DOMManager::RegisterScriptObject(VAsset* asset, JSObject* exis
         assetObject->SetVirtualAsset(asset);
     environment_.scriptObjects.Set(asset, object);
     object->AddRoot();
+    // Every root added here is entered, so it is taken away when the object
+    // goes: under the component's id, or by the object itself.
     const CAsset* component = ComponentOf(asset);
-    objectsById_.emplace(component ? component->GetId() : 0, Registered{object, asset->GetRef()});
+    Registered entry{object, asset->GetRef()};
+    if (!component || !objectsById_.emplace(component->GetId(), entry).second)
+        objectsWithoutId_.emplace(object, std::move(entry));
     return object;
+}
+
+bool DOMManager::ReleaseRoot(VAsset* asset, const BaseScriptObject* object)
+{
+    const CAsset* component = ComponentOf(asset);
+    if (const auto found = component ? objectsById_.find(component->GetId()) : objectsById_.end();
+        found != objectsById_.end() && found->second.object == object) {
+        found->second.object->RemoveRoot();
+        objectsById_.erase(found);
+        return true;
+    }
+    const auto found = objectsWithoutId_.find(object);
+    if (found == objectsWithoutId_.end())
+        return false;
+    found->second.object->RemoveRoot();
+    objectsWithoutId_.erase(found);
+    return true;
+}
+
+bool DOMManager::HasClassFor(uint32_t typeCode) const
+{
+    BaseScriptObject* prototype = nullptr;
+    GlobalScriptObject* global = engine_->GetGlobalObject();
+    return global && global->FindClassPrototype(static_cast<int32_t>(typeCode), &prototype);
+}
+
+BaseScriptObject* DOMManager::ReachScriptObject(VAsset* asset)
+{
+    if (!asset)
+        return nullptr;
+    if (BaseScriptObject* found = FindScriptObject(asset))
+        return found;
+    const CAsset* component = ComponentOf(asset);
+    if (!IsCreated() || !engine_->IsOwnerThread() || !component)
+        return nullptr;
+    BaseScriptObject* object = RegisterScriptObject(asset, nullptr);
+    if (!object)
+        ReportMissingClass(asset->GetTypeCode());
+    AssetScriptObject* made = AsAssetObject(object);
+    if (!made)
+        return object;
+    made->DefineParameterProperties();
+    const auto children = unreachedChildren_.find(component->GetId());
+    if (children != unreachedChildren_.end()) {
+        UnreachedChildren adopted = std::move(children->second);
+        unreachedChildren_.erase(children);
+        made->AdoptChildren(std::move(adopted.log), std::move(adopted.names));
+    }
+    return made;
 }
 
 BaseScriptObject* DOMManager::UnregisterScriptObject(VAsset* asset)
@@ -505,13 +580,7 @@ BaseScriptObject* DOMManager::UnregisterScriptObject(VAsset* asset)
         assetObject->SetVirtualAsset(nullptr);
     // Only the root this world added is taken away: an object a script made
     // was never rooted here.
-    if (const CAsset* component = ComponentOf(asset)) {
-        const auto found = objectsById_.find(component->GetId());
-        if (found != objectsById_.end() && found->second.object == object) {
-            object->RemoveRoot();
-            objectsById_.erase(found);
-        }
-    }
+    ReleaseRoot(asset, object);
     if (defaultTarget_ == object)
         defaultTarget_ = nullptr;
     return object;
@@ -519,15 +588,8 @@ BaseScriptObject* DOMManager::UnregisterScriptObject(VAsset* asset)
 
 void DOMManager::ReleaseToScript(VAsset* asset)
 {
-    BaseScriptObject* object = asset ? FindScriptObject(asset) : nullptr;
-    const CAsset* component = ComponentOf(asset);
-    if (!object || !component)
-        return;
-    const auto found = objectsById_.find(component->GetId());
-    if (found == objectsById_.end() || found->second.object != object)
-        return;
-    object->RemoveRoot();
-    objectsById_.erase(found);
+    if (BaseScriptObject* object = asset ? FindScriptObject(asset) : nullptr)
+        ReleaseRoot(asset, object);
 }
 
 void DOMManager::OnAssetRemoved(uint32_t playerId, uint32_t typeCode, VAsset* asset)
@@ -538,8 +600,11 @@ void DOMManager::OnAssetRemoved(uint32_t playerId, uint32_t typeCode, VAsset* as
         Raise(990);
     if (DeferredOffThread(PendingNotice::Kind::Removed, playerId, typeCode, asset, nullptr))
         return;
-    if (Concerns(playerId, asset))
-        UnregisterScriptObject(asset);
+    if (!Concerns(playerId, asset))
+        return;
+    UnregisterScriptObject(asset);
+    if (const CAsset* component = ComponentOf(asset))
+        unreachedChildren_.erase(component->GetId());
 }
 
 void DOMManager::OnAssetUpdated(uint32_t playerId, VAsset* asset)
@@ -552,8 +617,10 @@ void DOMManager::OnAssetUpdated(uint32_t playerId, VAsset* asset)
         return;
     if (!Concerns(playerId, asset))
         return;
-    if (AssetScriptObject* object = NeededObject(asset, 864))
-        object->DefineParameterProperties();
+    // An object not made yet defines them when it is.
+    if (FindScriptObject(asset) || !HasClassFor(asset->GetTypeCode()))
+        if (AssetScriptObject* object = NeededObject(asset, 864))
+            object->DefineParameterProperties();
 }
 
 void DOMManager::OnAssetChanged(uint32_t, VAsset* asset, int32_t, int32_t)
@@ -590,15 +657,34 @@ void DOMManager::OnChildAttached(uint32_t playerId, VAsset* parent, VAsset* chil
     // The components are linked already: a script side that cannot follow
     // (a parent object a script froze, a name taken by a fixed property)
     // must not leave the component tree half linked, so it fails here alone.
+    // A child's object is made now only for a behavior, whose program runs
+    // in it; the parent lists the child, by name and in its collections,
+    // without one.
     if (!Swallowing([&] {
-            if (!FindScriptObject(child))
-                RegisterScriptObject(child, nullptr);
-            AssetScriptObject* childObject = NeededObject(child, 731);
-            if (!childObject)
+            const uint32_t typeCode = child->GetTypeCode();
+            const CAsset* childComponent = ComponentOf(child);
+            if (!HasClassFor(typeCode) || !childComponent) {
+                NeededObject(child, 731);
                 return;
-            childObject->DefineParameterProperties();
-            if (AssetScriptObject* parentObject = NeededObject(parent, 744))
-                parentObject->AddChild(childObject);
+            }
+            AssetScriptObject* childObject = AsAssetObject(FindScriptObject(child));
+            if (!childObject && typeCode == kBehaviorType)
+                childObject = AsAssetObject(ReachScriptObject(child));
+            if (childObject)
+                childObject->DefineParameterProperties();
+            const WideString name = childComponent->GetName();
+            if (AssetScriptObject* parentObject = AsAssetObject(FindScriptObject(parent))) {
+                parentObject->AddChild(childComponent->GetId(), *child, name, typeCode);
+                return;
+            }
+            const CAsset* parentComponent = ComponentOf(parent);
+            if (!HasClassFor(parent->GetTypeCode()) || !parentComponent) {
+                NeededObject(parent, 744);
+                return;
+            }
+            UnreachedChildren& children = unreachedChildren_[parentComponent->GetId()];
+            children.log.Add(childComponent->GetId(), *child, name, typeCode);
+            children.names.Publish(name, *child);
         }))
         QVLogMessage(1, kDOMManagerModule, __LINE__, QVLOG_SCRIPT,
                      u"\"SCRIPT: A child's script object could not join its parent's.\"");
@@ -615,12 +701,33 @@ void DOMManager::OnChildDetached(uint32_t playerId, VAsset* parent, VAsset* chil
     if (child->GetTypeCode() == kBehaviorType)
         DetachBehaviorScript(child);
     // The child's object stays registered. A component's removal reaches
-    // the world before its detach: an object missing here is one the world
-    // already let go of (or one whose want was reported when it came).
-    AssetScriptObject* parentObject = AsAssetObject(FindScriptObject(parent));
+    // the world before its detach, and a child no script reached has no
+    // object: neither is missed. An object the world still roots for the
+    // child but cannot find is.
+    const CAsset* childComponent = ComponentOf(child);
+    if (!childComponent)
+        return;
+    const int32_t childId = childComponent->GetId();
     AssetScriptObject* childObject = AsAssetObject(FindScriptObject(child));
-    if (parentObject && childObject)
-        parentObject->RemoveChild(childObject);
+    if (!FindScriptObject(child)) {
+        const auto registered = objectsById_.find(childId);
+        if (registered != objectsById_.end() && registered->second.asset.Get() == child)
+            QVLogMessage(1, kDOMManagerModule, __LINE__, QVLOG_SCRIPT,
+                         u"\"SCRIPT: A detached child's script object is missing.\"");
+    }
+    AssetScriptObject* parentObject = AsAssetObject(FindScriptObject(parent));
+    if (!parentObject) {
+        const CAsset* parentComponent = ComponentOf(parent);
+        const auto log = parentComponent ? unreachedChildren_.find(parentComponent->GetId()) : unreachedChildren_.end();
+        if (log == unreachedChildren_.end() || !log->second.log.Remove(childId))
+            return;
+        log->second.names.Withdraw(childComponent->GetName().View());
+        if (log->second.log.IsEmpty())
+            unreachedChildren_.erase(log);
+        return;
+    }
+    const WideString name = childObject ? childObject->GetString(kNameId) : childComponent->GetName();
+    parentObject->RemoveChild(childId, *child, name);
 }
 
 void DOMManager::AttachBehaviorScript(VAsset* behavior)
@@ -644,7 +751,7 @@ void DOMManager::AttachBehaviorScript(VAsset* behavior)
             text = component->GetScriptText();
         const NarrowString source = BehaviorScriptSource(text);
         engine_->RunScript(fileName.GetText(), source.GetText(), static_cast<size_t>(source.GetLength()),
-                          FindScriptObject(behavior), scriptId);
+                          ReachScriptObject(behavior), scriptId);
         uint32_t count = 0;
         if (!engine_->GetFunctionCount(scriptId, &count))
             return;

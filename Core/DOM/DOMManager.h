@@ -1,10 +1,13 @@
 #pragma once
 // The script world of one presentation: its script engine with the global
 // functions, the script classes and the first objects, one script object
-// per component of the presentation (as the registry's broadcasts announce
-// them), the behaviors' programs, and the path of its script errors to the
+// per component of the presentation, made when a script first reaches it
+// (the root scene's and the behaviors' at once), the behaviors' programs, and the path of its script errors to the
 // player's script host. Everything it does runs on its world thread (the
 // player's control thread); a call from another thread is handed over there.
+#include "Core/DOM/ChildLog.h"
+#include "Core/DOM/ChildNameTable.h"
+#include "Core/DOM/IScriptObjectReach.h"
 #include "Core/DOM/IScriptWorldThread.h"
 #include "Core/DOM/QueuedEvent.h"
 #include "Core/DOM/ScriptClassCatalog.h"
@@ -29,7 +32,7 @@ class AssetScriptObject;
 class BaseScriptObject;
 class IEventScriptObject;
 
-class DOMManager : public IScriptWorld, public IScriptErrorSink {
+class DOMManager : public IScriptWorld, public IScriptErrorSink, public IScriptObjectReach {
 public:
     // Without a thread the world lives on the thread that creates it.
     explicit DOMManager(IScriptWorldThread* thread = nullptr,
@@ -83,6 +86,10 @@ public:
     BaseScriptObject* FindScriptObject(VAsset* asset) const;
     // Null when no script class of this build serves the asset's type.
     BaseScriptObject* RegisterScriptObject(VAsset* asset, JSObject* existing);
+    // IScriptObjectReach: the component's object, made now when it has
+    // none, with its parameters and the children attached before it. A
+    // script reaches components through the tree of its own presentation.
+    BaseScriptObject* ReachScriptObject(VAsset* asset) override;
     BaseScriptObject* UnregisterScriptObject(VAsset* asset);
     // A component a script made by copying belongs to the script: the world
     // lets go of the root it gave the copy's object when the copy was
@@ -102,7 +109,7 @@ public:
     // The behaviors whose onUpdate runs every frame; an entry whose asset
     // went reads as null.
     const std::vector<VAssetRef>& GetUpdateList() const noexcept { return updateList_; }
-    size_t GetScriptObjectCount() const noexcept { return objectsById_.size(); }
+    size_t GetScriptObjectCount() const noexcept { return objectsById_.size() + objectsWithoutId_.size(); }
 
 private:
     struct Registered {
@@ -170,7 +177,12 @@ private:
     AssetScriptObject* NeededObject(VAsset* asset, int32_t line);
     // Which shared object describes events of the kind (0 to 2).
     static int32_t EventObjectIndexOf(uint32_t kind) noexcept;
-    BaseScriptObject* TargetObjectOf(const CEvent& event) const;
+    BaseScriptObject* TargetObjectOf(const CEvent& event);
+    // Whether a script class of this world serves the type.
+    bool HasClassFor(uint32_t typeCode) const;
+    // Takes the world's root off the object registered for the asset, and
+    // forgets it; false when it holds none.
+    bool ReleaseRoot(VAsset* asset, const BaseScriptObject* object);
     // Keeps an update walk on its entry when the list shrinks under it.
     void OnUpdateEntryRemoved(size_t index) noexcept;
 
@@ -215,6 +227,16 @@ private:
     ScriptEnvironment environment_;
     // Ids are the process's running count, so they hash evenly.
     std::unordered_map<int32_t, Registered> objectsById_;
+    // Objects rooted here that no id entry holds (a virtual asset without a
+    // component, an id already entered), by object.
+    std::unordered_map<const BaseScriptObject*, Registered> objectsWithoutId_;
+    // The children attached under components that have no object yet, by
+    // the parent component's id: the parent's object takes them when made.
+    struct UnreachedChildren {
+        ChildLog log;
+        ChildNameTable names;
+    };
+    std::unordered_map<int32_t, UnreachedChildren> unreachedChildren_;
     BaseScriptObject* defaultTarget_ = nullptr;
     BaseScriptObject* eventObjects_[3] = {nullptr, nullptr, nullptr};
     // The same objects as event objects; null for a class that is none.

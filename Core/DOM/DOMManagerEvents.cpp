@@ -3,6 +3,7 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
 #include "Core/Component/Asset.h"
+#include "Core/DOM/AssetScriptObject.h"
 #include "Core/DOM/DOMManager.h"
 #include "Core/DOM/EventObjectBinding.h"
 #include "Core/DOM/IEventScriptObject.h"
@@ -243,11 +244,15 @@ int32_t DOMManager::EventObjectIndexOf(uint32_t kind) noexcept
     }
 }
 
-BaseScriptObject* DOMManager::TargetObjectOf(const CEvent& event) const
+BaseScriptObject* DOMManager::TargetObjectOf(const CEvent& event)
 {
     BaseScriptObject* target = nullptr;
-    if (const CAsset* component = AssetOf(event.GetTarget()))
-        target = FindScriptObject(component->GetVirtualAsset());
+    // A handler reaches its target: its object is made if it has none.
+    if (const CAsset* component = AssetOf(event.GetTarget())) {
+        VAsset* asset = component->GetVirtualAsset();
+        // A target without a virtual asset cannot be delivered to.
+        target = asset ? ReachScriptObject(asset) : FindScriptObject(asset);
+    }
     return target ? target : defaultTarget_;
 }
 

@@ -145,7 +145,7 @@ JSObject* ModelScriptObject::SwapMaterial(int32_t subset, AssetScriptObject& mat
     VAsset* modelAsset = GetVirtualAsset();
     CMaterial* serving = model.FindMeshEntry(subset);
     VAsset* oldAsset = serving ? serving->GetVirtualAsset() : nullptr;
-    auto* oldObject = oldAsset ? dynamic_cast<AssetScriptObject*>(AssetScriptObjectStore().Get(oldAsset)) : nullptr;
+    auto* oldObject = oldAsset ? dynamic_cast<AssetScriptObject*>(ObjectOf(oldAsset)) : nullptr;
     if (!oldObject || !oldObject->GetJSObject() || oldAsset->GetAssetParent() != modelAsset)
         Raise(__LINE__);
     VAsset* newAsset = material.GetVirtualAsset();

@@ -1,12 +1,13 @@
 #pragma once
 // What natives and script classes of one world reach through its global
 // object: the ids, the hosts, the presentation and the link from virtual
-// assets to their script objects.
+// assets to their script objects, made when first reached.
 #include "Core/DOM/AssetScriptObjectStore.h"
 
 #include <cstdint>
 
 class CPresentation;
+class IScriptObjectReach;
 class IScriptHost;
 class IScriptMouseHost;
 class IScriptWindowHost;
@@ -19,4 +20,6 @@ struct ScriptEnvironment {
     IScriptMouseHost* mouseHost = nullptr;
     CPresentation* presentation = nullptr;
     AssetScriptObjectStore scriptObjects;
+    // Makes a component's object when a script first reaches it.
+    IScriptObjectReach* reach = nullptr;
 };

@@ -224,6 +224,15 @@ bool BaseScriptObject::OnSetPropertyHook(JSContext* context, JS::HandleObject ob
     return true;
 }
 
+bool BaseScriptObject::NewOwnPropertyHook(JSContext* context, JS::HandleObject object, JS::HandleId id)
+{
+    BaseScriptObject* native = FromJSObject(object);
+    if (!native || !native->HasPendingProperties() || id.isSymbol())
+        return true;
+    RunReportingErrors(context, [&] { native->BeforeNewOwnProperty(context, id); });
+    return true;
+}
+
 bool BaseScriptObject::DefinePendingHook(JSContext* context, JS::HandleObject object, JS::HandleId id)
 {
     BaseScriptObject* native = FromJSObject(object);

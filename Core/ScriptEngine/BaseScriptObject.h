@@ -66,6 +66,9 @@ public:
     virtual bool HasPendingProperties() const noexcept { return false; }
     virtual void DefinePendingProperty(JSContext*, JS::HandleId) {}
     virtual void DefineAllPendingProperties() {}
+    // Told before a property the object does not have is defined on it, so
+    // what it holds back can go first and keep the order of its keys.
+    virtual void BeforeNewOwnProperty(JSContext*, JS::HandleId) {}
     // The class's descriptor of the tiny id, or null.
     virtual const ScriptPropertyDescriptor* FindPropertyDescriptor(int8_t tinyId) const;
 
@@ -127,6 +130,8 @@ public:
     // lists them): the native object defines what it still holds back. An
     // exception becomes a script error report. Always true.
     static bool DefinePendingHook(JSContext* context, JS::HandleObject object, JS::HandleId id);
+    // The proxy's hook before it defines a property its target lacks.
+    static bool NewOwnPropertyHook(JSContext* context, JS::HandleObject object, JS::HandleId id);
 
     // Deletes a native object whose JSObject the collector freed (the safe
     // point of the thread runtime).

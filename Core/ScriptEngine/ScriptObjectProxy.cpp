@@ -22,7 +22,7 @@ public:
     bool defineProperty(JSContext* context, JS::HandleObject proxy, JS::HandleId id,
                         JS::Handle<JS::PropertyDescriptor> descriptor, JS::ObjectOpResult& result) const override
     {
-        return BaseScriptObject::DefinePendingHook(context, proxy, id) &&
+        return BaseScriptObject::DefinePendingHook(context, proxy, id) && TellOfNewKey(context, proxy, id) &&
                ForwardingProxyHandler::defineProperty(context, proxy, id, descriptor, result);
     }
     bool ownPropertyKeys(JSContext* context, JS::HandleObject proxy, JS::MutableHandleIdVector keys) const override
@@ -76,6 +76,8 @@ private:
     {
         return receiver.isObject() && &receiver.toObject() == proxy.get();
     }
+    // A key the target lacks is told to the native object first.
+    static bool TellOfNewKey(JSContext* context, JS::HandleObject proxy, JS::HandleId id);
     // Whether the property is ordinary: a data property of the target or
     // its prototypes, or none at all. Symbols have no name to tell.
     static bool IsOrdinary(JSContext* context, JS::HandleObject proxy, JS::HandleId id, bool* ordinary);
@@ -85,6 +87,18 @@ const char ScriptObjectProxyHandler::family = 0;
 // Never destroyed: proxies of a world torn down on a thread let go at exit
 // still reach it.
 const ScriptObjectProxyHandler& ScriptObjectProxyHandler::instance = *new ScriptObjectProxyHandler;
+
+bool ScriptObjectProxyHandler::TellOfNewKey(JSContext* context, JS::HandleObject proxy, JS::HandleId id)
+{
+    const BaseScriptObject* native = BaseScriptObject::FromJSObject(proxy);
+    if (!native || !native->HasPendingProperties())
+        return true;
+    JS::RootedObject target(context, js::GetProxyTargetObject(proxy));
+    bool has = false;
+    if (!JS_HasOwnPropertyById(context, target, id, &has))
+        return false;
+    return has || BaseScriptObject::NewOwnPropertyHook(context, proxy, id);
+}
 
 bool ScriptObjectProxyHandler::IsOrdinary(JSContext* context, JS::HandleObject proxy, JS::HandleId id, bool* ordinary)
 {

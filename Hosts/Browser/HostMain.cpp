@@ -221,11 +221,18 @@ int Play(const HostOptions& options, ConsoleLines& lines)
         return kExitFailed;
     }
     const bool pageFailed = !control.Presenting();
+    // The first frame after a load finishes it (its components start with
+    // it), so it may take as long as a load; every later one, the frame limit.
+    int64_t drawnAtLoad = control.FramesDrawn();
+    const auto frameLimit = [&](int64_t drawn) {
+        return drawn > drawnAtLoad ? kFrameLimit
+                                   : std::max(kFrameLimit, std::chrono::seconds(options.loadLimitSeconds));
+    };
     // The presentation's behaviors start with its first frame: calls wait
     // for one to be drawn.
     if (!options.calls.empty() && !pageFailed) {
         const int64_t drawn = control.FramesDrawn();
-        if (!loop.Until([&] { return control.FramesDrawn() > drawn + 1; }, kFrameLimit))
+        if (!loop.Until([&] { return control.FramesDrawn() > drawn + 1; }, frameLimit(drawn)))
             return loop.Closed() ? 0 : Fail(loop.Failed() ? "the control failed" : "no frames are drawn");
     }
     const int failedBefore = failures.LoadFailuresTold();
@@ -252,6 +259,7 @@ int Play(const HostOptions& options, ConsoleLines& lines)
             }
             return kExitFailed;
         }
+        drawnAtLoad = control.FramesDrawn();
     }
     if (!options.calls.empty() && !stopAfterFrames())
         return Fail("the control cannot stop after " + std::to_string(frames) + " frames");
@@ -264,7 +272,7 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     const int64_t start = control.FramesDrawn();
     const int64_t wanted = stopsItself ? std::numeric_limits<int64_t>::max() : start + frames;
     for (int64_t drawn = start; drawn < wanted && !paused(); drawn = control.FramesDrawn()) {
-        if (!loop.Until([&] { return control.FramesDrawn() > drawn || paused(); }, kFrameLimit)) {
+        if (!loop.Until([&] { return control.FramesDrawn() > drawn || paused(); }, frameLimit(drawn))) {
             if (loop.Closed())
                 return 0;
             return Fail(loop.Failed() ? "the control failed" : "no frames are drawn");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 namespace hostile {
 namespace {
@@ -56,6 +57,8 @@ struct Document {
     std::function<void(PresentationFileBuilder&)> templates;
     std::vector<Context> contexts;
     std::vector<uint32_t> behaviorItems;
+    // The program of every embedded behavior.
+    std::string behaviorScript = "go();";
     uint32_t announcedComponents = 1;
 };
 
@@ -90,9 +93,10 @@ std::vector<uint8_t> Write(const Document& document)
     file.Begin(f::kLibrary, static_cast<uint32_t>(document.behaviorItems.size()));
     for (uint32_t item : document.behaviorItems) {
         file.Begin(f::kLibraryItem, 0).Long(f::kTypeCode, static_cast<int32_t>(kTypeBehavior)).Id(f::kObjectId, Id(item));
-        file.Blob(f::kEmbeddedData, PlainBehaviorFile("<?xml version=\"1.0\"?><BEHAVIOR NAME=\"B\" VERSION=\"1\">"
-                                                      "<HEADER/><SCRIPT><![CDATA[go();]]></SCRIPT></BEHAVIOR>"))
-            .End();
+        const std::string behavior = "<?xml version=\"1.0\"?><BEHAVIOR NAME=\"B\" VERSION=\"1\">"
+                                     "<HEADER/><SCRIPT><![CDATA[" +
+                                     document.behaviorScript + "]]></SCRIPT></BEHAVIOR>";
+        file.Blob(f::kEmbeddedData, PlainBehaviorFile(behavior.c_str())).End();
     }
     file.End().End();
     return file.Bytes();
@@ -231,9 +235,9 @@ std::vector<uint8_t> Siblings(uint32_t count, Guid (*idOf)(uint32_t n))
     return Write(document);
 }
 
-std::vector<uint8_t> GroupsInOneLayer(uint32_t count)
+namespace {
+Context LayerOfGroups(uint32_t count)
 {
-    Document document = WithGroupTemplate();
     const Guid layer = Id(kFirstId - 1);
     Context context = RootContext({LayerInstance(layer)}, {{layer, RootId(), kTypeLayer}});
     for (uint32_t i = 0; i < count; ++i) {
@@ -241,7 +245,34 @@ std::vector<uint8_t> GroupsInOneLayer(uint32_t count)
         context.instances.push_back({id, Id(kGroupTemplate), kTypeGroup});
         context.links.push_back({id, layer, kTypeGroup});
     }
+    return context;
+}
+} // namespace
+
+std::vector<uint8_t> GroupsInOneLayer(uint32_t count)
+{
+    Document document = WithGroupTemplate();
+    document.contexts.push_back(LayerOfGroups(count));
+    return Write(document);
+}
+
+std::vector<uint8_t> GroupsInOneLayerWithBehavior(uint32_t count, const std::string& script)
+{
+    Document document;
+    document.rootTemplateChildren = 2;
+    document.templates = [](PresentationFileBuilder& file) {
+        Object(file, 0, kTypeGroup, Id(kGroupTemplate));
+        file.End();
+        Object(file, 0, kTypeBehavior, Id(kBehaviorTemplate));
+        file.Id(f::kDataId, Id(kBehaviorItem)).End();
+    };
+    Context context = LayerOfGroups(count);
+    const Guid behavior = Id(kFirstId - 2);
+    context.instances.push_back({behavior, Id(kBehaviorTemplate), kTypeBehavior});
+    context.links.push_back({behavior, RootId(), kTypeBehavior});
     document.contexts.push_back(std::move(context));
+    document.behaviorItems.push_back(kBehaviorItem);
+    document.behaviorScript = script;
     return Write(document);
 }
 

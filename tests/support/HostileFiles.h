@@ -7,6 +7,7 @@
 #include "Core/Utility/Guid.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace hostile {
@@ -33,6 +34,8 @@ std::vector<uint8_t> Siblings(uint32_t count, Guid (*idOf)(uint32_t n));
 // One layer under the root scene holding `count` group instances side by
 // side: many children of one node below the scene.
 std::vector<uint8_t> GroupsInOneLayer(uint32_t count);
+// The same with one behavior under the root scene running `script`.
+std::vector<uint8_t> GroupsInOneLayerWithBehavior(uint32_t count, const std::string& script);
 // `count` behavior instances under the root scene sharing one embedded
 // behavior item.
 std::vector<uint8_t> SharedBehaviors(uint32_t count);

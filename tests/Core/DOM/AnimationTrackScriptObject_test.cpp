@@ -130,7 +130,7 @@ TEST(AnimationTrackScriptObjectTest, BindingRefusesAComponentOfAnotherType)
 {
     TrackStage stage;
     auto* track =
-        dynamic_cast<AnimationTrackScriptObject*>(stage.scripted.World().FindScriptObject(stage.SlideAsset()));
+        dynamic_cast<AnimationTrackScriptObject*>(stage.scripted.World().ReachScriptObject(stage.SlideAsset()));
     ASSERT_NE(track, nullptr);
     EXPECT_THROW(track->SetVirtualAsset(stage.MoverAsset()), CQVExceptionClass);
     EXPECT_EQ(track->GetVirtualAsset(), stage.SlideAsset());

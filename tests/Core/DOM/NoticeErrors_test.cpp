@@ -5,6 +5,7 @@
 #include "Core/VirtualAssets/VAsset.h"
 #include "tests/support/AssetScriptStage.h"
 #include "tests/support/RecordingScriptHost.h"
+#include "tests/support/ScopedCapturingLog.h"
 #include "tests/support/TestAssetScriptClasses.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,8 @@ TEST(NoticeErrorsTest, EachNoticeErrorIsReportedOnceAndTheTreeStaysLinked)
         {"a child without a virtual asset detached from the stage",
          [](AssetScriptStage& stage, DOMManager& world) { world.OnChildDetached(kPlayerId, stage.StageAsset(), nullptr); },
          774, true},
+        // A component without an object is the rule: its object is made
+        // when a script reaches it, with the children attached meanwhile.
         {"a child attached under a parent whose object is gone",
          [](AssetScriptStage& stage, DOMManager& world) {
              VAsset* wheels = stage.WheelsAsset();
@@ -54,7 +57,7 @@ TEST(NoticeErrorsTest, EachNoticeErrorIsReportedOnceAndTheTreeStaysLinked)
              // The components link at the next frame.
              stage.Frame();
          },
-         744, true},
+         0, true},
         // A removal reaches the world before the detach that follows it:
         // the objects it let go of are no error.
         {"a child detached from a parent whose object the world let go of",
@@ -68,7 +71,7 @@ TEST(NoticeErrorsTest, EachNoticeErrorIsReportedOnceAndTheTreeStaysLinked)
              world.UnregisterScriptObject(stage.WheelsAsset());
              world.OnAssetUpdated(kPlayerId, stage.WheelsAsset());
          },
-         864, true},
+         0, true},
     };
     for (const NoticeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,6 +122,40 @@ TEST(NoticeErrorsTest, ATypeWithoutAScriptClassIsReportedOnceForTheWholeLoad)
     stage.scripted.World().OnAssetUpdated(kPlayerId, stage.WheelsAsset());
     EXPECT_EQ(stage.scripted.host.Lines(), Lines{});
     EXPECT_EQ(stage.WheelsAsset()->GetAssetChildCount(), 1);
+}
+
+// A child no script reached has no object, and a removed one has let go of
+// it: only an object the world still holds for the child, yet cannot find,
+// is missed on its detach.
+TEST(NoticeErrorsTest, ADetachMissingAnObjectTheWorldHoldsIsLoggedOnce)
+{
+    const auto missedIn = [](const ScopedCapturingLog& log) {
+        const auto entries = log.Entries();
+        return std::count_if(entries.begin(), entries.end(), [](const ScopedCapturingLog::Entry& entry) {
+            return entry.text.find("script object is missing") != std::string::npos;
+        });
+    };
+    struct Case {
+        const char* name;
+        std::function<void(AssetScriptStage&)> before;
+        long logged;
+    };
+    const Case cases[] = {
+        {"a child whose object left its slot",
+         [](AssetScriptStage& stage) { stage.scripted.World().GetEnvironment().scriptObjects.Take(stage.SpinAsset()); },
+         1},
+        {"a child whose object the world let go of",
+         [](AssetScriptStage& stage) { stage.scripted.World().UnregisterScriptObject(stage.SpinAsset()); }, 0},
+        {"a child with its object", [](AssetScriptStage&) {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetScriptStage stage;
+        c.before(stage);
+        ScopedCapturingLog log;
+        stage.WheelsAsset()->RemoveChild(stage.SpinAsset());
+        EXPECT_EQ(missedIn(log), c.logged);
+    }
 }
 
 }  // namespace

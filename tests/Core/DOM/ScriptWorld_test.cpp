@@ -88,8 +88,38 @@ TEST(ScriptWorldTest, ComponentsOfTheTreeGetOneScriptObjectEach)
     TestScriptedPresentation scripted(1);
     const size_t before = scripted.World().GetScriptObjectCount();
     scripted.StageBehaviors({u"var a = 1;", u"var b = 2;"});
-    // Each behavior's library item and its instance.
-    EXPECT_EQ(scripted.World().GetScriptObjectCount(), before + 4);
+    // Each behavior's instance at once, for its program; the library items
+    // no script reached have none.
+    EXPECT_EQ(scripted.World().GetScriptObjectCount(), before + 2);
+}
+
+// A virtual asset of no component whose type a plain script class serves.
+class ComponentlessAsset : public VAsset {
+public:
+    uint32_t GetTypeCode() const override { return kColorClassId; }
+    VAsset* Clone(bool, bool) override { return nullptr; }
+    static constexpr uint32_t kColorClassId = 1;
+};
+
+TEST(ScriptWorldTest, ObjectsOverAssetsWithoutComponentsGiveBackTheirRoots)
+{
+    TestScriptedPresentation scripted(1);
+    DOMManager& world = scripted.World();
+    const size_t rootsBefore = world.GetScriptEngine()->GetRootTable().GetLiveCount();
+    const size_t objectsBefore = world.GetScriptObjectCount();
+    std::vector<std::unique_ptr<ComponentlessAsset>> assets(200);
+    for (auto& asset : assets) {
+        asset = std::make_unique<ComponentlessAsset>();
+        ASSERT_NE(world.RegisterScriptObject(asset.get(), nullptr), nullptr);
+    }
+    EXPECT_EQ(world.GetScriptEngine()->GetRootTable().GetLiveCount(), rootsBefore + assets.size());
+    // Every other one goes by its removal, the rest with their assets.
+    for (size_t i = 0; i < assets.size(); i += 2)
+        EXPECT_NE(world.UnregisterScriptObject(assets[i].get()), nullptr);
+    for (size_t i = 1; i < assets.size(); i += 2)
+        world.ReleaseToScript(assets[i].get());
+    EXPECT_EQ(world.GetScriptEngine()->GetRootTable().GetLiveCount(), rootsBefore);
+    EXPECT_EQ(world.GetScriptObjectCount(), objectsBefore);
 }
 
 TEST(ScriptWorldTest, NothingOfADestroyedWorldIsLeftToUse)

@@ -52,8 +52,9 @@ TEST(ThreadedScriptWorldTest, ComponentsAnnouncedOffTheWorldsThreadWaitForIt)
 
     EXPECT_EQ(afterForeign, made);
     EXPECT_EQ(foreignLines, Lines{});
-    // Each behavior's library item and its instance, in the order they came.
-    EXPECT_EQ(afterOwn, made + 4);
+    // Each behavior's instance, in the order they came (the library items
+    // get theirs when a script reaches them).
+    EXPECT_EQ(afterOwn, made + 2);
     EXPECT_EQ(ownLines, (Lines{"output: on a foreign thread", "output: on its own thread"}));
 }
 
@@ -72,6 +73,8 @@ TEST(ThreadedScriptWorldTest, ComponentsDestroyedOffTheWorldsThreadLeaveNoObject
         made = scripted->World().GetScriptObjectCount();
         CBehavior& item = scripted->builder.NewBehavior(WideString("Lone"), u"var lone = 1;");
         itemId = scripted->presentation.GetLibrary()->RegisterComponent(&item)->GetId();
+        // As a script reaches it.
+        scripted->World().ReachScriptObject(item.GetVirtualAsset());
         withItem = scripted->World().GetScriptObjectCount();
         phase.arrive_and_wait();
         // The test's thread destroys the item meanwhile.

@@ -1,0 +1,59 @@
+#pragma once
+// The children attached under one component, in the order they came, with
+// the name and type each came with: what the parent's script object lists
+// by name and in its collections. It holds no script objects: a child's
+// object is made only when a script reaches it. A removal costs the same
+// wherever the child sits (a large tree is taken down child by child).
+#include "Common/Code/WideString.h"
+#include "Core/VirtualAssets/VAssetRef.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class VAsset;
+
+class ChildLog {
+public:
+    struct Entry {
+        VAssetRef child;
+        WideString name;
+        uint32_t typeCode = 0;
+        int32_t id = 0;
+        // Whether the child holds its name in its collection: the first
+        // child of a kind to come under a name no other of its kind holds.
+        bool holdsName = false;
+    };
+
+    // Children are known by their component's id, which no other component
+    // of the process shares. A child already listed keeps its place.
+    // Answers whether it holds its name among its kind.
+    bool Add(int32_t id, VAsset& child, const WideString& name, uint32_t typeCode);
+    // False when the child is not listed.
+    bool Remove(int32_t id);
+    bool IsEmpty() const noexcept { return positions_.empty(); }
+    size_t GetCount() const noexcept { return positions_.size(); }
+    // The listed children in the order they came.
+    template <typename Visit>
+    void ForEach(Visit visit) const
+    {
+        for (const Listed& listed : entries_) {
+            if (listed.listed)
+                visit(listed.entry);
+        }
+    }
+
+private:
+    struct Listed {
+        Entry entry;
+        bool listed;
+    };
+    void Compact();
+
+    std::vector<Listed> entries_;
+    std::unordered_map<int32_t, size_t> positions_;
+    // The names held, each after its kind's type code.
+    std::unordered_set<std::u16string> heldNames_;
+};

@@ -1,0 +1,126 @@
+// A large presentation as the page host plays it, script world and all:
+// `tuvik-host --headless --frames 2` on a file of one layer holding 10,000
+// or 200,000 groups, timed from the start of the process to its snapshot of
+// the second frame, beside the same file with an empty layer, whose time
+// (the process's start, the engine's, the window's, the snapshot's) is
+// taken off both. Runs go in alternating turns; medians over the turns.
+// `host_first_frame_us_per_component` is the large file's time per group,
+// `host_first_frame_growth` that over the small file's per group (1.0 when
+// the way to the first frame is linear), `host_bytes_per_component` the
+// large file's peak memory over the empty one's, per group. A behavior
+// under the scene that reaches one group of the 200,000 (through the
+// layer's name for its children) costs `host_touch_one_ms` more than the
+// file without it.
+#include "bench/HostRun.h"
+#include "tests/support/HostileFiles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kFewGroups = 10000;
+constexpr uint32_t kManyGroups = 200000;
+constexpr int kTurns = 3;
+constexpr const char* kTouchOne = "var layer = parent.layers[0]; var one = layer[''];"
+                                  "alert(one && one.id > 0 ? 'reached' : 'missing');";
+
+class ScratchDirectory {
+public:
+    ScratchDirectory()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tuvik-host-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("no scratch directory");
+        path_ = pattern;
+    }
+    ~ScratchDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        const std::filesystem::path file = path_ / name;
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        return file.string();
+    }
+    std::string PathOf(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct Sample {
+    double seconds = 0.0;
+    double peakBytes = 0.0;
+};
+
+Sample Play(const ScratchDirectory& scratch, const std::string& file, const char* expectedAlert = nullptr)
+{
+    const HostRunFigures run = RunHostOnce(TUVIK_HOST_PROGRAM, file, scratch.PathOf("frame.png"), 2);
+    if (!run.finished)
+        throw std::runtime_error("the host did not draw " + file);
+    if (expectedAlert &&
+        std::find(run.lines.begin(), run.lines.end(), std::string("alert: ") + expectedAlert) == run.lines.end())
+        throw std::runtime_error("the behavior did not reach its group in " + file);
+    return {run.secondsToSnapshot, static_cast<double>(run.peakBytes)};
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_HostFirstFrame(benchmark::State& state)
+{
+    const ScratchDirectory scratch;
+    const std::string empty = scratch.Write("empty.qx", hostile::GroupsInOneLayer(0));
+    const std::string few = scratch.Write("few.qx", hostile::GroupsInOneLayer(kFewGroups));
+    const std::string many = scratch.Write("many.qx", hostile::GroupsInOneLayer(kManyGroups));
+    const std::string touched = scratch.Write("touched.qx", hostile::GroupsInOneLayerWithBehavior(kManyGroups, kTouchOne));
+    const std::string untouched =
+        scratch.Write("untouched.qx", hostile::GroupsInOneLayerWithBehavior(kManyGroups, "alert('reached');"));
+    std::vector<double> emptySeconds, fewSeconds, manySeconds, touchedSeconds, untouchedSeconds, emptyBytes, manyBytes;
+    for (auto _ : state) {
+        for (int turn = 0; turn < kTurns; ++turn) {
+            // Alternating which goes first, so a burst of other work falls on each.
+            const bool upward = turn % 2 == 0;
+            const Sample a = Play(scratch, upward ? empty : many);
+            const Sample b = Play(scratch, few);
+            const Sample c = Play(scratch, upward ? many : empty);
+            const Sample& emptyRun = upward ? a : c;
+            const Sample& manyRun = upward ? c : a;
+            emptySeconds.push_back(emptyRun.seconds);
+            emptyBytes.push_back(emptyRun.peakBytes);
+            fewSeconds.push_back(b.seconds);
+            manySeconds.push_back(manyRun.seconds);
+            manyBytes.push_back(manyRun.peakBytes);
+            touchedSeconds.push_back(Play(scratch, touched, "reached").seconds);
+            untouchedSeconds.push_back(Play(scratch, untouched, "reached").seconds);
+        }
+        state.SetIterationTime(Median(manySeconds));
+    }
+    const double base = Median(emptySeconds);
+    const double fewEach = (Median(fewSeconds) - base) / kFewGroups;
+    const double manyEach = (Median(manySeconds) - base) / kManyGroups;
+    state.counters["host_empty_seconds"] = base;
+    state.counters["host_small_us_per_component"] = fewEach * 1e6;
+    state.counters["host_first_frame_us_per_component"] = manyEach * 1e6;
+    state.counters["host_first_frame_growth"] = fewEach > 0 ? manyEach / fewEach : 0.0;
+    state.counters["host_bytes_per_component"] = (Median(manyBytes) - Median(emptyBytes)) / kManyGroups;
+    state.counters["host_touch_one_ms"] = (Median(touchedSeconds) - Median(untouchedSeconds)) * 1e3;
+}
+
+} // namespace
+
+BENCHMARK(BM_HostFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,19 @@
+#pragma once
+// One run of the page host on a presentation, timed as a user sees it: from
+// the start of the process to the line that says its snapshot of the last
+// frame wanted is written (so the process's own teardown is not counted),
+// with the process's peak resident memory and the lines it printed.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct HostRunFigures {
+    bool finished = false;
+    double secondsToSnapshot = 0.0;
+    uint64_t peakBytes = 0;
+    std::vector<std::string> lines;
+};
+
+// `tuvik-host --headless --frames FRAMES --snapshot SNAPSHOT PRESENTATION`.
+HostRunFigures RunHostOnce(const std::string& host, const std::string& presentation, const std::string& snapshot,
+                           int frames);
