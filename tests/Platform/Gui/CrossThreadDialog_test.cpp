@@ -120,7 +120,8 @@ struct CancelWhenShown {
     bool forced = false;
 };
 
-// Turns a box left open into a failure instead of a hang.
+// Turns a box left open into a failure instead of a hang; far past what a
+// busy machine takes to show a box, so it never races the cancel.
 int CloseWhatIsLeftOpen(void* data)
 {
     auto* watch = static_cast<CancelWhenShown*>(data);
@@ -153,7 +154,7 @@ TEST(CrossThreadDialogTest, CancellingClosesABoxThatIsOnScreen)
     // The page closes while the box's own loop runs.
     CancelWhenShown watch{&dialog};
     const guint timer = g_timeout_add(10, &CancelOnceABoxIsUp, &watch);
-    const guint fallback = g_timeout_add_seconds(20, &CloseWhatIsLeftOpen, &watch);
+    const guint fallback = g_timeout_add_seconds(240, &CloseWhatIsLeftOpen, &watch);
     const bool ended = PumpUntil([&] { return Ready(answer); });
     if (!watch.seen)
         g_source_remove(timer);
