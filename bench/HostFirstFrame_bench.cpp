@@ -1,9 +1,10 @@
 // A large presentation as the page host plays it, script world and all:
 // `tuvik-host --headless --frames 2` on a file of one layer holding 10,000
-// or 200,000 groups, timed from the start of the process to its snapshot of
-// the second frame, beside the same file with an empty layer, whose time
-// (the process's start, the engine's, the window's, the snapshot's) is
-// taken off both. Runs go in alternating turns; medians over the turns.
+// or 200,000 groups, timed from the host's line that the presentation is
+// loading to its snapshot of the second frame (the process's, the engine
+// library's and the display's start spread by more than the small file
+// costs), beside the same file with an empty layer, whose time is taken
+// off both. Runs go in alternating turns; medians over the turns.
 // `host_first_frame_us_per_component` is the large file's time per group,
 // `host_first_frame_growth` that over the small file's per group (1.0 when
 // the way to the first frame is linear), `host_bytes_per_component` the
@@ -29,6 +30,10 @@ namespace {
 constexpr uint32_t kFewGroups = 10000;
 constexpr uint32_t kManyGroups = 200000;
 constexpr int kTurns = 3;
+// The small file's share is a tenth of a second over a start of about as
+// much that spreads by as much again: its runs and the empty file's are
+// taken several times a turn, so their medians hold still.
+constexpr int kSmallRunsEachTurn = 5;
 constexpr const char* kTouchOne = "var layer = parent.layers[0]; var one = layer[''];"
                                   "alert(one && one.id > 0 ? 'reached' : 'missing');";
 
@@ -72,7 +77,7 @@ Sample Play(const ScratchDirectory& scratch, const std::string& file, const char
     if (expectedAlert &&
         std::find(run.lines.begin(), run.lines.end(), std::string("alert: ") + expectedAlert) == run.lines.end())
         throw std::runtime_error("the behavior did not reach its group in " + file);
-    return {run.secondsToSnapshot, static_cast<double>(run.peakBytes)};
+    return {run.secondsFromLoadToSnapshot, static_cast<double>(run.peakBytes)};
 }
 
 double Median(std::vector<double> values)
@@ -105,6 +110,13 @@ void BM_HostFirstFrame(benchmark::State& state)
             fewSeconds.push_back(b.seconds);
             manySeconds.push_back(manyRun.seconds);
             manyBytes.push_back(manyRun.peakBytes);
+            for (int run = 1; run < kSmallRunsEachTurn; ++run) {
+                const bool emptyFirst = (turn + run) % 2 == 0;
+                const Sample first = Play(scratch, emptyFirst ? empty : few);
+                const Sample second = Play(scratch, emptyFirst ? few : empty);
+                emptySeconds.push_back((emptyFirst ? first : second).seconds);
+                fewSeconds.push_back((emptyFirst ? second : first).seconds);
+            }
             touchedSeconds.push_back(Play(scratch, touched, "reached").seconds);
             untouchedSeconds.push_back(Play(scratch, untouched, "reached").seconds);
         }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -37,13 +38,18 @@ HostRunFigures RunHostOnce(const std::string& host, const std::string& presentat
     }
     FILE* output = fdopen(pipeEnds[0], "r");
     char buffer[4096];
+    std::optional<std::chrono::steady_clock::time_point> loading;
     while (output && std::fgets(buffer, sizeof buffer, output)) {
         std::string line(buffer);
         if (!line.empty() && line.back() == '\n')
             line.pop_back();
+        const auto now = std::chrono::steady_clock::now();
+        if (!loading && line.rfind("tuvik-host: loading ", 0) == 0)
+            loading = now;
         if (!figures.finished && line.rfind("tuvik-host: wrote ", 0) == 0) {
             figures.finished = true;
-            figures.secondsToSnapshot = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            figures.secondsToSnapshot = std::chrono::duration<double>(now - start).count();
+            figures.secondsFromLoadToSnapshot = std::chrono::duration<double>(now - loading.value_or(start)).count();
         }
         figures.lines.push_back(std::move(line));
     }

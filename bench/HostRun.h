@@ -10,6 +10,9 @@
 struct HostRunFigures {
     bool finished = false;
     double secondsToSnapshot = 0.0;
+    // From the line that says the page's presentation is loading: the
+    // process's start, the engine library's and the display's are not in it.
+    double secondsFromLoadToSnapshot = 0.0;
     uint64_t peakBytes = 0;
     std::vector<std::string> lines;
 };
