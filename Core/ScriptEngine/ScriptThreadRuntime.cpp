@@ -84,13 +84,14 @@ bool InitialiseOnce()
 // The baseline interpreter leaves a frame's line where it last stood when
 // it meets an interrupt check in a loop: a script stopped in a loop would be
 // reported at a line before it. Scripts start in the plain interpreter
-// instead (hot code is compiled all the same). Process-wide; set before the
-// first script of any thread runs.
+// instead, and are compiled as soon as the baseline interpreter would have
+// taken them. Process-wide; set before the first script of any thread runs.
 void KeepLinesAtInterrupts(JSContext* context)
 {
     static std::once_flag once;
     std::call_once(once, [context] {
         JS_SetGlobalJitCompilerOption(context, JSJITCOMPILER_BASELINE_INTERPRETER_ENABLE, 0);
+        JS_SetGlobalJitCompilerOption(context, JSJITCOMPILER_BASELINE_WARMUP_TRIGGER, 10);
     });
 }
 
