@@ -327,6 +327,52 @@ TEST_F(HostWindowInputTest, ARightClickOpensTheMenuAtTheClickAndPauseChosenWithT
     EXPECT_TRUE(WaitUntil([&] { return !screen.PopupOver(clickX + 4, clickY + 4); })) << "the menu stays";
 }
 
+// The Pause key and the menu's Pause toggle one state, the control's: the
+// key resumes what the menu paused, and the menu resumes what the key
+// paused, each at its first use.
+TEST_F(HostWindowInputTest, ThePauseKeyResumesWhatTheMenuPausedAndTheMenuWhatTheKeyPaused)
+{
+    HostInWindow host(path, kWidth, kHeight, {"--param", "CooperativeMode=0"});
+    const unsigned long window = host.WaitUntilPresenting();
+    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
+    ASSERT_TRUE(host.SawOrNext("state: 2")) << testing::PrintToString(host.Seen());
+    X11TestScreen screen;
+    ASSERT_TRUE(screen.Open()) << screen.Failure();
+    X11InputSender sender(window);
+    ASSERT_TRUE(sender.IsOpen());
+    const auto press = [&](unsigned long key) {
+        sender.Key(key, 0, true);
+        sender.Key(key, 0, false);
+    };
+    // Pause is the menu's second item; the menu is gone once it is chosen.
+    const auto choosePauseInTheMenu = [&] {
+        sender.RightButton(40, 30, true);
+        sender.RightButton(40, 30, false);
+        if (!host.NextLine("menu"))
+            return false;
+        const std::pair<int32_t, int32_t> click = screen.ScreenPoint(window, 40, 30);
+        const auto menuShown = [&] { return screen.PopupOver(click.first + 4, click.second + 4).has_value(); };
+        if (!WaitUntil(menuShown))
+            return false;
+        sender.Leave();
+        for (const unsigned long key : {XK_Down, XK_Down, XK_Return})
+            press(key);
+        return WaitUntil([&] { return !menuShown(); });
+    };
+
+    ASSERT_TRUE(choosePauseInTheMenu()) << testing::PrintToString(host.Seen());
+    ASSERT_TRUE(host.NextLine("state: 3")) << testing::PrintToString(host.Seen());
+    // The keys go to the window with the focus, which the menu held.
+    sender.Focus(true);
+    press(XK_Pause);
+    EXPECT_TRUE(host.NextLine("state: 2")) << testing::PrintToString(host.Seen());
+
+    press(XK_Pause);
+    ASSERT_TRUE(host.NextLine("state: 3")) << testing::PrintToString(host.Seen());
+    ASSERT_TRUE(choosePauseInTheMenu()) << testing::PrintToString(host.Seen());
+    EXPECT_TRUE(host.NextLine("state: 2")) << testing::PrintToString(host.Seen());
+}
+
 // The colour the control fills its own page with (the splash's corner).
 Rgba PageFill()
 {
