@@ -290,87 +290,98 @@ TEST_F(HostWindowInputTest, TheWindowLosingTheFocusPausesThePresentationAndRegai
     EXPECT_TRUE(host.NextLine("state: 2")) << testing::PrintToString(host.Seen());
 }
 
-// A right click opens the control's menu at the click, and the keyboard
-// chooses Pause in it. The presentation is not in cooperative mode, so no
-// change of the focus (the menu's grab) pauses it: only the menu can.
-TEST_F(HostWindowInputTest, ARightClickOpensTheMenuAtTheClickAndPauseChosenWithTheKeysPauses)
-{
-    HostInWindow host(path, kWidth, kHeight, {"--param", "CooperativeMode=0"});
-    const unsigned long window = host.WaitUntilPresenting();
-    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
-    ASSERT_TRUE(host.SawOrNext("state: 2")) << testing::PrintToString(host.Seen());
-    X11TestScreen screen;
-    ASSERT_TRUE(screen.Open()) << screen.Failure();
-    X11InputSender sender(window);
-    ASSERT_TRUE(sender.IsOpen());
+// The host playing the probe in its window, not in cooperative mode: no
+// change of the focus (the menu's grab) pauses it, only the menu and the
+// Pause key can.
+class HostMenuTest : public HostWindowInputTest {
+protected:
+    static constexpr int32_t kClickX = 40;
+    static constexpr int32_t kClickY = 30;
 
-    const int32_t clickX = screen.ScreenPoint(window, 40, 30).first;
-    const int32_t clickY = screen.ScreenPoint(window, 40, 30).second;
-    sender.RightButton(40, 30, true);
-    sender.RightButton(40, 30, false);
-    ASSERT_TRUE(host.NextLine("menu")) << testing::PrintToString(host.Seen());
-    std::optional<ScreenRect> menu;
-    ASSERT_TRUE(WaitUntil([&] { return (menu = screen.PopupOver(clickX + 4, clickY + 4)).has_value(); }))
-        << "no menu at the click";
-    // Its corner at the click.
-    EXPECT_LE(std::abs(menu->x - clickX), 4);
-    EXPECT_LE(std::abs(menu->y - clickY), 4);
-
-    // The pointer off the menu selects nothing: the first Down selects its
-    // first item, Restart.
-    sender.Leave();
-    for (const unsigned long key : {XK_Down, XK_Down, XK_Return}) {
-        sender.Key(key, 0, true);
-        sender.Key(key, 0, false);
+    void SetUp() override
+    {
+        HostWindowInputTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        host = std::make_unique<HostInWindow>(path, kWidth, kHeight,
+                                              std::vector<std::string>{"--param", "CooperativeMode=0"});
+        window = host->WaitUntilPresenting();
+        ASSERT_NE(window, 0u) << testing::PrintToString(host->Seen());
+        ASSERT_TRUE(host->SawOrNext("state: 2")) << testing::PrintToString(host->Seen());
+        ASSERT_TRUE(screen.Open()) << screen.Failure();
+        sender = std::make_unique<X11InputSender>(window);
+        ASSERT_TRUE(sender->IsOpen());
+        click = screen.ScreenPoint(window, kClickX, kClickY);
     }
-    EXPECT_TRUE(host.NextLine("state: 3")) << testing::PrintToString(host.Seen());
-    EXPECT_TRUE(WaitUntil([&] { return !screen.PopupOver(clickX + 4, clickY + 4); })) << "the menu stays";
+
+    void Press(unsigned long key)
+    {
+        sender->Key(key, 0, true);
+        sender->Key(key, 0, false);
+    }
+    // The menu over the point just below the click; none while it is not
+    // shown there.
+    std::optional<ScreenRect> MenuShown() { return screen.PopupOver(click.first + 4, click.second + 4); }
+    // A right click at the point; the menu once it is on the screen.
+    std::optional<ScreenRect> OpenMenu()
+    {
+        sender->RightButton(kClickX, kClickY, true);
+        sender->RightButton(kClickX, kClickY, false);
+        std::optional<ScreenRect> menu;
+        if (host->NextLine("menu"))
+            WaitUntil([&] { return (menu = MenuShown()).has_value(); });
+        return menu;
+    }
+    // Pause, the second item, chosen with the keys; true once the menu is
+    // gone. The pointer off the menu selects nothing: the first Down
+    // selects its first item, Restart.
+    bool ChoosePause()
+    {
+        sender->Leave();
+        for (const unsigned long key : {XK_Down, XK_Down, XK_Return})
+            Press(key);
+        return WaitUntil([&] { return !MenuShown(); });
+    }
+    std::string Seen() const { return testing::PrintToString(host->Seen()); }
+
+    std::unique_ptr<HostInWindow> host;
+    unsigned long window = 0;
+    X11TestScreen screen;
+    std::unique_ptr<X11InputSender> sender;
+    std::pair<int32_t, int32_t> click;
+};
+
+// A right click opens the control's menu at the click, and the keyboard
+// chooses Pause in it.
+TEST_F(HostMenuTest, ARightClickOpensTheMenuAtTheClickAndPauseChosenWithTheKeysPauses)
+{
+    const std::optional<ScreenRect> menu = OpenMenu();
+    ASSERT_TRUE(menu) << "no menu at the click: " << Seen();
+    // Its corner at the click.
+    EXPECT_LE(std::abs(menu->x - click.first), 4);
+    EXPECT_LE(std::abs(menu->y - click.second), 4);
+    EXPECT_TRUE(ChoosePause()) << "the menu stays";
+    EXPECT_TRUE(host->NextLine("state: 3")) << Seen();
 }
 
 // The Pause key and the menu's Pause toggle one state, the control's: the
 // key resumes what the menu paused, and the menu resumes what the key
 // paused, each at its first use.
-TEST_F(HostWindowInputTest, ThePauseKeyResumesWhatTheMenuPausedAndTheMenuWhatTheKeyPaused)
+TEST_F(HostMenuTest, ThePauseKeyResumesWhatTheMenuPausedAndTheMenuWhatTheKeyPaused)
 {
-    HostInWindow host(path, kWidth, kHeight, {"--param", "CooperativeMode=0"});
-    const unsigned long window = host.WaitUntilPresenting();
-    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
-    ASSERT_TRUE(host.SawOrNext("state: 2")) << testing::PrintToString(host.Seen());
-    X11TestScreen screen;
-    ASSERT_TRUE(screen.Open()) << screen.Failure();
-    X11InputSender sender(window);
-    ASSERT_TRUE(sender.IsOpen());
-    const auto press = [&](unsigned long key) {
-        sender.Key(key, 0, true);
-        sender.Key(key, 0, false);
-    };
-    // Pause is the menu's second item; the menu is gone once it is chosen.
-    const auto choosePauseInTheMenu = [&] {
-        sender.RightButton(40, 30, true);
-        sender.RightButton(40, 30, false);
-        if (!host.NextLine("menu"))
-            return false;
-        const std::pair<int32_t, int32_t> click = screen.ScreenPoint(window, 40, 30);
-        const auto menuShown = [&] { return screen.PopupOver(click.first + 4, click.second + 4).has_value(); };
-        if (!WaitUntil(menuShown))
-            return false;
-        sender.Leave();
-        for (const unsigned long key : {XK_Down, XK_Down, XK_Return})
-            press(key);
-        return WaitUntil([&] { return !menuShown(); });
-    };
-
-    ASSERT_TRUE(choosePauseInTheMenu()) << testing::PrintToString(host.Seen());
-    ASSERT_TRUE(host.NextLine("state: 3")) << testing::PrintToString(host.Seen());
+    ASSERT_TRUE(OpenMenu()) << Seen();
+    ASSERT_TRUE(ChoosePause());
+    ASSERT_TRUE(host->NextLine("state: 3")) << Seen();
     // The keys go to the window with the focus, which the menu held.
-    sender.Focus(true);
-    press(XK_Pause);
-    EXPECT_TRUE(host.NextLine("state: 2")) << testing::PrintToString(host.Seen());
+    sender->Focus(true);
+    Press(XK_Pause);
+    EXPECT_TRUE(host->NextLine("state: 2")) << Seen();
 
-    press(XK_Pause);
-    ASSERT_TRUE(host.NextLine("state: 3")) << testing::PrintToString(host.Seen());
-    ASSERT_TRUE(choosePauseInTheMenu()) << testing::PrintToString(host.Seen());
-    EXPECT_TRUE(host.NextLine("state: 2")) << testing::PrintToString(host.Seen());
+    Press(XK_Pause);
+    ASSERT_TRUE(host->NextLine("state: 3")) << Seen();
+    ASSERT_TRUE(OpenMenu()) << Seen();
+    ASSERT_TRUE(ChoosePause());
+    EXPECT_TRUE(host->NextLine("state: 2")) << Seen();
 }
 
 // The colour the control fills its own page with (the splash's corner).
