@@ -10,6 +10,7 @@
 #include "tests/support/EchoingPresentation.h"
 #include "tests/support/HeadlessPlayer.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/OtherEngineCopy.h"
 #include "tests/support/PipedChildProcess.h"
 #include "tests/support/InteractiveSampleChecks.h"
 #include "tests/support/SampleFrameChecks.h"
@@ -84,8 +85,8 @@ void PaintBlack(Display* display, unsigned long window, bool inferiors)
 class HostInWindow {
 public:
     HostInWindow(const std::string& presentation, int32_t width, int32_t height,
-                 const std::vector<std::string>& options = {})
-        : host_(Arguments(presentation, width, height, options))
+                 const std::vector<std::string>& options = {}, const std::string& program = TUVIK_HOST_PATH)
+        : host_(Arguments(program, presentation, width, height, options))
     {
     }
     ~HostInWindow()
@@ -167,10 +168,10 @@ public:
     const Lines& Seen() const { return seen_; }
 
 private:
-    static std::vector<std::string> Arguments(const std::string& presentation, int32_t width, int32_t height,
-                                              const std::vector<std::string>& options)
+    static std::vector<std::string> Arguments(const std::string& program, const std::string& presentation,
+                                              int32_t width, int32_t height, const std::vector<std::string>& options)
     {
-        std::vector<std::string> arguments = {TUVIK_HOST_PATH, "--size",
+        std::vector<std::string> arguments = {program, "--size",
                                               std::to_string(width) + "x" + std::to_string(height)};
         arguments.insert(arguments.end(), options.begin(), options.end());
         arguments.push_back(presentation);
@@ -304,7 +305,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         host = std::make_unique<HostInWindow>(path, kWidth, kHeight,
-                                              std::vector<std::string>{"--param", "CooperativeMode=0"});
+                                              std::vector<std::string>{"--param", "CooperativeMode=0"}, program);
         window = host->WaitUntilPresenting();
         ASSERT_NE(window, 0u) << testing::PrintToString(host->Seen());
         ASSERT_TRUE(host->SawOrNext("state: 2")) << testing::PrintToString(host->Seen());
@@ -332,18 +333,22 @@ protected:
             WaitUntil([&] { return (menu = MenuShown()).has_value(); });
         return menu;
     }
-    // Pause, the second item, chosen with the keys; true once the menu is
-    // gone. The pointer off the menu selects nothing: the first Down
-    // selects its first item, Restart.
-    bool ChoosePause()
+    // The item chosen with the keys, `downs` items down (the separator does
+    // not count); true once the menu is gone. The pointer off the menu
+    // selects nothing: the first Down selects its first item, Restart.
+    bool Choose(int downs)
     {
         sender->Leave();
-        for (const unsigned long key : {XK_Down, XK_Down, XK_Return})
-            Press(key);
+        for (int i = 0; i < downs; ++i)
+            Press(XK_Down);
+        Press(XK_Return);
         return WaitUntil([&] { return !MenuShown(); });
     }
+    bool ChoosePause() { return Choose(2); }
     std::string Seen() const { return testing::PrintToString(host->Seen()); }
 
+    // The page host the test runs.
+    std::string program = TUVIK_HOST_PATH;
     std::unique_ptr<HostInWindow> host;
     unsigned long window = 0;
     X11TestScreen screen;
@@ -382,6 +387,44 @@ TEST_F(HostMenuTest, ThePauseKeyResumesWhatTheMenuPausedAndTheMenuWhatTheKeyPaus
     ASSERT_TRUE(OpenMenu()) << Seen();
     ASSERT_TRUE(ChoosePause());
     EXPECT_TRUE(host->NextLine("state: 2")) << Seen();
+}
+
+// The host and an engine copied where no applet host lies beside them.
+class HostMenuWithoutAppletHostTest : public HostMenuTest {
+protected:
+    void SetUp() override
+    {
+        const OtherEngineCopy copy = RegisterOtherEngineCopy(engineFolder.GetPath(), TUVIK_HOST_PATH,
+                                                             TUVIK_ENGINE_LIBRARY_PATH, root.GetPath());
+        ASSERT_EQ(copy.failure, "");
+        program = engineFolder.FilePath("tuvik-host").string();
+        HostMenuTest::SetUp();
+    }
+    // The host ends before the folder it runs from goes.
+    void TearDown() override { host.reset(); }
+
+    TempDirectory engineFolder;
+};
+
+// Preferences... without tuvik-control: the control tells the user why in
+// its box, which the host prints as a warning line before showing it.
+TEST_F(HostMenuWithoutAppletHostTest, PreferencesSayWhyTheyDoNotOpen)
+{
+    ASSERT_TRUE(OpenMenu()) << Seen();
+    ASSERT_TRUE(Choose(3));
+    const std::optional<std::string> warning = host->NextLine("warning: ");
+    ASSERT_TRUE(warning) << Seen();
+    EXPECT_EQ(*warning, "warning: The preferences cannot be opened: " +
+                            engineFolder.FilePath("tuvik-control").string() +
+                            ", which opens them, is missing (a full build makes it).");
+    unsigned long box = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (box = screen.WindowTitled("Warning")) != 0; }))
+        << "no box on the screen";
+    X11InputSender boxKeys(box);
+    boxKeys.Focus(true);
+    boxKeys.Key(XK_Escape, 0, true);
+    boxKeys.Key(XK_Escape, 0, false);
+    EXPECT_TRUE(WaitUntil([&] { return screen.WindowTitled("Warning") == 0; })) << "the box stays";
 }
 
 // The colour the control fills its own page with (the splash's corner).
