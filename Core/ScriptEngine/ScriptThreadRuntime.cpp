@@ -189,11 +189,11 @@ void ScriptThreadRuntime::ApplyHeapCeiling() noexcept
     JS_SetGCParameter(context_, JSGC_MAX_BYTES, static_cast<uint32_t>(ceiling));
 }
 
-void ScriptThreadRuntime::EnterRun(ScriptEngine& engine) noexcept
+void ScriptThreadRuntime::EnterRun(ScriptEngine& engine, int64_t admittedNs) noexcept
 {
     if (running_.empty()) {
         stopReason_ = StopReason::None;
-        watchdog_->Arm(engine.GetLimits().runTimeMs);
+        watchdog_->Arm(engine.GetLimits().runTimeMs, admittedNs != 0 ? admittedNs : ScriptWatchdog::NowNs());
     }
     running_.push_back(&engine);
 }
@@ -219,6 +219,8 @@ void ScriptThreadRuntime::LeaveRun() noexcept
         collectAfterRun_ = false;
         JS_GC(context_);
     }
+    if (!deferredDeletions_.empty())
+        RunDeferredDeletions();
 }
 
 void ScriptThreadRuntime::OpenBudget(ScriptEngine& engine) noexcept
@@ -235,7 +237,7 @@ void ScriptThreadRuntime::CloseBudget() noexcept
 
 bool ScriptThreadRuntime::IsBudgetSpent() const noexcept
 {
-    return budgets_ > 0 && ScriptWatchdog::NowNs() >= budgetEndNs_;
+    return budgets_ > 0 && IsBudgetSpent(ScriptWatchdog::NowNs());
 }
 
 bool ScriptThreadRuntime::IsRunPastBound() const noexcept
