@@ -79,7 +79,6 @@ void BM_OnUpdateHandlers(benchmark::State& state)
     // and comes back to this one.
     BareEngineWork::UpdateFrames sameProcess(handlers.World().GetScriptEngine()->GetJSContext());
     int engineFrames = 0;
-    const auto ownProcessBatch = [&] { return ownProcess.RunBatch(); };
     const auto sameProcessBatch = [&] {
         for (int i = 0; i < kFramesPerBatch; ++i)
             sameProcess.Frame();
@@ -90,31 +89,29 @@ void BM_OnUpdateHandlers(benchmark::State& state)
         engineFrames += kFramesPerBatch;
     };
     for (int warm = 0; warm < 5; ++warm) {
-        ownProcessBatch();
+        ownProcess.RunBatch();
         sameProcessBatch();
         engineBatch();
     }
-    std::optional<InterleavedTimes> times;
-    InterleavedTimes sameProcessTimes;
-    for (auto _ : state) {
-        times = RunInterleavedTimed(kBatches, ownProcessBatch, engineBatch);
-        sameProcessTimes = RunInterleaved(kBatches, sameProcessBatch, engineBatch);
-    }
+    std::optional<ReferenceTimes> times;
+    for (auto _ : state)
+        times = RunAgainstReferences(kBatches, ownProcess, sameProcessBatch, engineBatch);
     if (!times) {
         state.SkipWithError("the reference process gave no times");
         return;
     }
     if (handlers.Calls() != static_cast<double>(kBehaviors) * engineFrames)
         state.SkipWithError("the handlers were not all called every frame");
+    const InterleavedTimes& own = times->ownProcess;
     const double perFrame = 1e6 / kFramesPerBatch;
-    state.counters["us_per_frame"] = times->engine.wallSeconds * perFrame;
-    state.counters["bare_us_per_frame"] = times->reference.wallSeconds * perFrame;
-    state.counters["vs_bare_handlers"] = times->WallRatio();
-    state.counters["cpu_us_per_frame"] = times->engine.threadCpuSeconds * perFrame;
-    state.counters["bare_cpu_us_per_frame"] = times->reference.threadCpuSeconds * perFrame;
-    state.counters["vs_bare_handlers_cpu"] = times->ThreadCpuRatio();
-    state.counters["same_process_bare_us_per_frame"] = sameProcessTimes.reference.wallSeconds * perFrame;
-    state.counters["same_process_vs_bare_handlers"] = sameProcessTimes.WallRatio();
+    state.counters["us_per_frame"] = own.engine.wallSeconds * perFrame;
+    state.counters["bare_us_per_frame"] = own.reference.wallSeconds * perFrame;
+    state.counters["vs_bare_handlers"] = own.WallRatio();
+    state.counters["cpu_us_per_frame"] = own.engine.threadCpuSeconds * perFrame;
+    state.counters["bare_cpu_us_per_frame"] = own.reference.threadCpuSeconds * perFrame;
+    state.counters["vs_bare_handlers_cpu"] = own.ThreadCpuRatio();
+    state.counters["same_process_bare_us_per_frame"] = times->sameProcess.reference.wallSeconds * perFrame;
+    state.counters["same_process_vs_bare_handlers"] = times->sameProcess.WallRatio();
 }
 
 }  // namespace

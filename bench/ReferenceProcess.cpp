@@ -2,77 +2,35 @@
 
 #include <charconv>
 #include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-extern char** environ;
+namespace {
 
-ReferenceProcess::ReferenceProcess(const std::string& program, const std::vector<std::string>& arguments)
+std::vector<std::string> CommandLine(const std::string& program, const std::vector<std::string>& arguments)
 {
     // A child that died makes the next request fail, not end this process.
     std::signal(SIGPIPE, SIG_IGN);
-    int toChild[2];
-    int fromChild[2];
-    if (pipe2(toChild, O_CLOEXEC) != 0)
-        return;
-    if (pipe2(fromChild, O_CLOEXEC) != 0) {
-        close(toChild[0]);
-        close(toChild[1]);
-        return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
     std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t id = -1;
-    const bool spawned = posix_spawn(&id, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(toChild[0]);
-    close(fromChild[1]);
-    if (!spawned) {
-        close(toChild[1]);
-        close(fromChild[0]);
-        return;
-    }
-    id_ = id;
-    requests_ = toChild[1];
-    answers_ = fdopen(fromChild[0], "r");
-    if (!answers_)
-        close(fromChild[0]);
+    return words;
 }
 
-ReferenceProcess::~ReferenceProcess()
+}  // namespace
+
+ReferenceProcess::ReferenceProcess(const std::string& program, const std::vector<std::string>& arguments)
+    : child_(CommandLine(program, arguments))
 {
-    if (requests_ >= 0)
-        close(requests_);
-    if (answers_)
-        std::fclose(answers_);
-    if (id_ > 0) {
-        int status = 0;
-        waitpid(id_, &status, 0);
-    }
 }
 
 std::optional<RunTimes> ReferenceProcess::RunBatch()
 {
-    if (id_ <= 0 || !answers_ || write(requests_, "batch\n", 6) != 6)
+    if (!child_.IsStarted() || !child_.WriteLine("batch"))
         return std::nullopt;
-    char line[256];
-    if (!std::fgets(line, sizeof line, answers_))
+    const std::optional<std::string> line = child_.ReadLine();
+    if (!line)
         return std::nullopt;
     double seconds[3] = {};
-    const char* at = line;
-    const char* const end = line + std::strlen(line);
+    const char* at = line->data();
+    const char* const end = at + line->size();
     for (double& value : seconds) {
         while (at < end && *at == ' ')
             ++at;
@@ -82,4 +40,15 @@ std::optional<RunTimes> ReferenceProcess::RunBatch()
         at = parsed.ptr;
     }
     return RunTimes{seconds[0], seconds[1], seconds[2]};
+}
+
+std::optional<ReferenceTimes> RunAgainstReferences(int batches, ReferenceProcess& ownProcess,
+                                                   const std::function<void()>& sameProcessBatch,
+                                                   const std::function<void()>& engineBatch)
+{
+    const std::optional<InterleavedTimes> ownProcessTimes =
+        RunInterleavedTimed(batches, [&] { return ownProcess.RunBatch(); }, engineBatch);
+    if (!ownProcessTimes)
+        return std::nullopt;
+    return ReferenceTimes{*ownProcessTimes, RunInterleaved(batches, sameProcessBatch, engineBatch)};
 }

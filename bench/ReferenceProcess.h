@@ -3,9 +3,9 @@
 // so no option the measured code sets in its own process can move it. Each
 // batch is asked for over a pipe and timed by the child itself.
 #include "bench/InterleavedRuns.h"
+#include "tests/support/PipedChildProcess.h"
 
-#include <sys/types.h>
-
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,17 +13,22 @@
 class ReferenceProcess {
 public:
     ReferenceProcess(const std::string& program, const std::vector<std::string>& arguments);
-    // Closes the child's input, which ends it, and reaps it.
-    ~ReferenceProcess();
-    ReferenceProcess(const ReferenceProcess&) = delete;
-    ReferenceProcess& operator=(const ReferenceProcess&) = delete;
 
-    bool IsRunning() const { return id_ > 0; }
     // One batch's times as the child measured them; none when it failed.
     std::optional<RunTimes> RunBatch();
 
 private:
-    pid_t id_ = -1;
-    int requests_ = -1;
-    FILE* answers_ = nullptr;
+    PipedChildProcess child_;
 };
+
+// The engine against the reference in its own process and against the same
+// bare work run in this process, each in alternating batches.
+struct ReferenceTimes {
+    InterleavedTimes ownProcess;
+    InterleavedTimes sameProcess;
+};
+
+// None when the reference process gave no times.
+std::optional<ReferenceTimes> RunAgainstReferences(int batches, ReferenceProcess& ownProcess,
+                                                   const std::function<void()>& sameProcessBatch,
+                                                   const std::function<void()>& engineBatch);

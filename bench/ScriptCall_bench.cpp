@@ -36,7 +36,6 @@ void BM_HandlerCall(benchmark::State& state)
         std::abort();
     ReferenceProcess ownProcess(TUVIK_BARE_REFERENCE, {"calls", std::to_string(kCallsPerBatch)});
     BareEngineWork::CommandCalls sameProcess(engine.GetJSContext());
-    const auto ownProcessBatch = [&] { return ownProcess.RunBatch(); };
     const auto sameProcessBatch = [&] { sameProcess.Calls(kCallsPerBatch); };
     const auto engineBatch = [&] {
         for (int i = 0; i < kCallsPerBatch; ++i) {
@@ -44,28 +43,26 @@ void BM_HandlerCall(benchmark::State& state)
                 std::abort();
         }
     };
-    ownProcessBatch();
+    ownProcess.RunBatch();
     sameProcessBatch();
     engineBatch();
-    std::optional<InterleavedTimes> times;
-    InterleavedTimes sameProcessTimes;
-    for (auto _ : state) {
-        times = RunInterleavedTimed(kBatches, ownProcessBatch, engineBatch);
-        sameProcessTimes = RunInterleaved(kBatches, sameProcessBatch, engineBatch);
-    }
+    std::optional<ReferenceTimes> times;
+    for (auto _ : state)
+        times = RunAgainstReferences(kBatches, ownProcess, sameProcessBatch, engineBatch);
     if (!times) {
         state.SkipWithError("the reference process gave no times");
         return;
     }
+    const InterleavedTimes& own = times->ownProcess;
     const double perBatch = 1e9 / kCallsPerBatch;
-    state.counters["ns_per_call"] = times->engine.wallSeconds * perBatch;
-    state.counters["bare_ns_per_call"] = times->reference.wallSeconds * perBatch;
-    state.counters["vs_bare_call"] = times->WallRatio();
-    state.counters["cpu_ns_per_call"] = times->engine.threadCpuSeconds * perBatch;
-    state.counters["bare_cpu_ns_per_call"] = times->reference.threadCpuSeconds * perBatch;
-    state.counters["vs_bare_call_cpu"] = times->ThreadCpuRatio();
-    state.counters["same_process_bare_ns_per_call"] = sameProcessTimes.reference.wallSeconds * perBatch;
-    state.counters["same_process_vs_bare_call"] = sameProcessTimes.WallRatio();
+    state.counters["ns_per_call"] = own.engine.wallSeconds * perBatch;
+    state.counters["bare_ns_per_call"] = own.reference.wallSeconds * perBatch;
+    state.counters["vs_bare_call"] = own.WallRatio();
+    state.counters["cpu_ns_per_call"] = own.engine.threadCpuSeconds * perBatch;
+    state.counters["bare_cpu_ns_per_call"] = own.reference.threadCpuSeconds * perBatch;
+    state.counters["vs_bare_call_cpu"] = own.ThreadCpuRatio();
+    state.counters["same_process_bare_ns_per_call"] = times->sameProcess.reference.wallSeconds * perBatch;
+    state.counters["same_process_vs_bare_call"] = times->sameProcess.WallRatio();
 }
 
 }  // namespace
