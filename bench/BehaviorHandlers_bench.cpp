@@ -102,16 +102,8 @@ void BM_OnUpdateHandlers(benchmark::State& state)
     }
     if (handlers.Calls() != static_cast<double>(kBehaviors) * engineFrames)
         state.SkipWithError("the handlers were not all called every frame");
-    const InterleavedTimes& own = times->ownProcess;
-    const double perFrame = 1e6 / kFramesPerBatch;
-    state.counters["us_per_frame"] = own.engine.wallSeconds * perFrame;
-    state.counters["bare_us_per_frame"] = own.reference.wallSeconds * perFrame;
-    state.counters["vs_bare_handlers"] = own.WallRatio();
-    state.counters["cpu_us_per_frame"] = own.engine.threadCpuSeconds * perFrame;
-    state.counters["bare_cpu_us_per_frame"] = own.reference.threadCpuSeconds * perFrame;
-    state.counters["vs_bare_handlers_cpu"] = own.ThreadCpuRatio();
-    state.counters["same_process_bare_us_per_frame"] = times->sameProcess.reference.wallSeconds * perFrame;
-    state.counters["same_process_vs_bare_handlers"] = times->sameProcess.WallRatio();
+    // Microseconds per frame.
+    ReportAgainstReferences(state, *times, 1e6 / kFramesPerBatch, "us_per_frame", "vs_bare_handlers");
 }
 
 }  // namespace

@@ -52,3 +52,17 @@ std::optional<ReferenceTimes> RunAgainstReferences(int batches, ReferenceProcess
         return std::nullopt;
     return ReferenceTimes{*ownProcessTimes, RunInterleaved(batches, sameProcessBatch, engineBatch)};
 }
+
+void ReportAgainstReferences(benchmark::State& state, const ReferenceTimes& times, double scale,
+                             const std::string& time, const std::string& ratio)
+{
+    const InterleavedTimes& own = times.ownProcess;
+    state.counters[time] = own.engine.wallSeconds * scale;
+    state.counters["bare_" + time] = own.reference.wallSeconds * scale;
+    state.counters[ratio] = own.WallRatio();
+    state.counters["cpu_" + time] = own.engine.threadCpuSeconds * scale;
+    state.counters["bare_cpu_" + time] = own.reference.threadCpuSeconds * scale;
+    state.counters[ratio + "_cpu"] = own.ThreadCpuRatio();
+    state.counters["same_process_bare_" + time] = times.sameProcess.reference.wallSeconds * scale;
+    state.counters["same_process_" + ratio] = times.sameProcess.WallRatio();
+}

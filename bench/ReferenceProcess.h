@@ -5,6 +5,8 @@
 #include "bench/InterleavedRuns.h"
 #include "tests/support/PipedChildProcess.h"
 
+#include <benchmark/benchmark.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,3 +34,10 @@ struct ReferenceTimes {
 std::optional<ReferenceTimes> RunAgainstReferences(int batches, ReferenceProcess& ownProcess,
                                                    const std::function<void()>& sameProcessBatch,
                                                    const std::function<void()>& engineBatch);
+
+// The counters of a run against the two references, each a batch's median
+// seconds times `scale`: TIME (the engine's wall time), bare_TIME, RATIO,
+// cpu_TIME, bare_cpu_TIME and RATIO_cpu against the reference process;
+// same_process_bare_TIME and same_process_RATIO against the same process.
+void ReportAgainstReferences(benchmark::State& state, const ReferenceTimes& times, double scale,
+                             const std::string& time, const std::string& ratio);

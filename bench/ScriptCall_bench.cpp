@@ -53,16 +53,8 @@ void BM_HandlerCall(benchmark::State& state)
         state.SkipWithError("the reference process gave no times");
         return;
     }
-    const InterleavedTimes& own = times->ownProcess;
-    const double perBatch = 1e9 / kCallsPerBatch;
-    state.counters["ns_per_call"] = own.engine.wallSeconds * perBatch;
-    state.counters["bare_ns_per_call"] = own.reference.wallSeconds * perBatch;
-    state.counters["vs_bare_call"] = own.WallRatio();
-    state.counters["cpu_ns_per_call"] = own.engine.threadCpuSeconds * perBatch;
-    state.counters["bare_cpu_ns_per_call"] = own.reference.threadCpuSeconds * perBatch;
-    state.counters["vs_bare_call_cpu"] = own.ThreadCpuRatio();
-    state.counters["same_process_bare_ns_per_call"] = times->sameProcess.reference.wallSeconds * perBatch;
-    state.counters["same_process_vs_bare_call"] = times->sameProcess.WallRatio();
+    // Nanoseconds per call.
+    ReportAgainstReferences(state, *times, 1e9 / kCallsPerBatch, "ns_per_call", "vs_bare_call");
 }
 
 }  // namespace
