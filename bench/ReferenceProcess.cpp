@@ -7,8 +7,6 @@ namespace {
 
 std::vector<std::string> CommandLine(const std::string& program, const std::vector<std::string>& arguments)
 {
-    // A child that died makes the next request fail, not end this process.
-    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     return words;
@@ -19,6 +17,8 @@ std::vector<std::string> CommandLine(const std::string& program, const std::vect
 ReferenceProcess::ReferenceProcess(const std::string& program, const std::vector<std::string>& arguments)
     : child_(CommandLine(program, arguments))
 {
+    // A child that died makes the next request fail, not end this process.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 std::optional<RunTimes> ReferenceProcess::RunBatch()
