@@ -245,15 +245,15 @@ bool ScriptEngine::MayStartScript()
     return true;
 }
 
-bool ScriptEngine::IsMeasureDue(int64_t now) noexcept
+bool ScriptEngine::IsMeasureDue(int64_t nowNs) noexcept
 {
     // The full measure reads the engine's memory report; entries in quick
     // succession (a load attaching thousands of behaviors) take it at a
     // steady pace, or at once when the collected heap alone is over.
-    if (now - lastMeasureNs_ < kMeasureIntervalNs &&
+    if (nowNs - lastMeasureNs_ < kMeasureIntervalNs &&
         js::GetGCHeapUsageForObjectZone(globalRoot_) <= limits_.memoryBytes)
         return false;
-    lastMeasureNs_ = now;
+    lastMeasureNs_ = nowNs;
     return true;
 }
 
