@@ -1,6 +1,7 @@
 #include "Core/Presentation/Presentation.h"
 #include "Core/Component/ComponentFailure.h"
 
+#include "Common/Code/AuthorNotices.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
 #include "Core/Component/ComponentFactory.h"
@@ -286,8 +287,16 @@ void CPresentation::ApplyFirstFrame()
         return;
     firstFrame_ = false;
     QVLogMessage(1, kPresentationSource, 109, QVLOG_COMPONENT, u"\"SCENE: Applying FIRST FRAME\"");
-    if (VAsset* root = RootAsset())
-        root->GetTimeAspect().Start();
+    VAsset* root = RootAsset();
+    if (!root)
+        return;
+    // An author's mistake: every frame shows the background alone.
+    if (root->GetChildCount() == 0)
+        QVLogAuthorNotice(1, kPresentationSource, __LINE__, QVLOG_COMPONENT,
+                          u"\"SCENE: Nothing is staged in the presentation %s: its root scene has nothing under it, "
+                          u"so every frame shows the background alone.\"",
+                          GetName());
+    root->GetTimeAspect().Start();
 }
 
 bool CPresentation::HitTest(const int32_t* point, CAsset** model, CAsset** material)
