@@ -10,9 +10,11 @@
 #include "Core/Utility/Color.h"
 #include "Core/Utility/Guid.h"
 #include "Core/Utility/Vector3.h"
+#include "samples/BuilderSteps.h"
 #include "samples/SamplePixels.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -113,8 +115,13 @@ public:
     VAsset* Stage(CAsset& top);
 
     CPresentation& Presentation() { return presentation_; }
+    // What the builder was doing when it failed ("adding the image texture
+    // "Checker" to "Box paint""); empty between its calls.
+    const std::string& Doing() const { return steps_.Current(); }
 
 private:
+    // Names the call while it runs: "WHAT "NAME"", and " to "PARENT"".
+    BuilderSteps::Step BeginStep(const char* what, const WideString& name, CAsset* parent = nullptr);
     template <typename Component>
     Component& Make(uint32_t typeCode, const WideString& name);
     CMaterial& MakeMaterial(const WideString& name, const Color& colour);
@@ -122,6 +129,7 @@ private:
     Guid NextDataGuid();
 
     CPresentation& presentation_;
+    BuilderSteps steps_;
     uint32_t dataGuidCount_ = 0;
     int32_t layerCount_ = 0;
 };
