@@ -1,6 +1,7 @@
 #include "samples/SampleBuilder.h"
 
 #include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/Swallowing.h"
 #include "Common/Code/Utf8.h"
 #include "Core/Component/AnimationKey.h"
 #include "Core/Component/AnimationTrack.h"
@@ -48,6 +49,21 @@ SharedColor MakeColor(const Color& value)
 
 SampleBuilder::SampleBuilder(CPresentation& presentation) : presentation_(presentation) {}
 
+SampleBuilder::~SampleBuilder()
+{
+    // A component nobody counts is nobody's. Child lists hold plain
+    // pointers: every one is detached before any is freed.
+    std::vector<CAsset*> untaken;
+    for (CAsset* component : made_)
+        if (component->GetRefCount() == 0)
+            untaken.push_back(component);
+    for (CAsset* component : untaken)
+        if (CAsset* parent = component->GetParent())
+            Swallowing([&] { parent->RemoveChild(component); });
+    for (CAsset* component : untaken)
+        delete component;
+}
+
 BuilderSteps::Step SampleBuilder::BeginStep(const char* what, const WideString& name, CAsset* parent)
 {
     std::string doing = std::string(what) + " \"" + Utf16ToUtf8Lossy(name.View()) + "\"";
@@ -86,6 +102,7 @@ Component& SampleBuilder::Make(uint32_t typeCode, const WideString& name)
             S_OK ||
         !made)
         Fail(__LINE__);
+    made_.push_back(made);
     auto* component = dynamic_cast<Component*>(made);
     if (!component)
         Fail(__LINE__);
@@ -178,6 +195,7 @@ CModel& SampleBuilder::AddPrimitive(CAsset& parent, const WideString& name, Prim
                                                            static_cast<int32_t>(kind), detail, 0) != S_OK ||
         !model)
         Fail(__LINE__);
+    made_.push_back(model);
     model->SetName(name);
     model->SetSharedBufferGuid(NextDataGuid());
     model->SetPosition(MakeVector(position));

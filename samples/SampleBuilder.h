@@ -63,6 +63,9 @@ using TrackKey = std::pair<int32_t, float>;
 class SampleBuilder {
 public:
     explicit SampleBuilder(CPresentation& presentation);
+    // Frees what it made that nobody took: a top never staged, or what a
+    // failed call left unattached.
+    ~SampleBuilder();
     SampleBuilder(const SampleBuilder&) = delete;
     SampleBuilder& operator=(const SampleBuilder&) = delete;
 
@@ -130,6 +133,8 @@ private:
 
     CPresentation& presentation_;
     BuilderSteps steps_;
+    // Every component made here; the staged ones are counted by the library.
+    std::vector<CAsset*> made_;
     uint32_t dataGuidCount_ = 0;
     int32_t layerCount_ = 0;
 };

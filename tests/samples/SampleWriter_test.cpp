@@ -30,6 +30,16 @@ void BuildBadMesh(SampleBuilder& builder)
     builder.Stage(layer);
 }
 
+SampleEntry Entry(const char* fileName, void (*build)(SampleBuilder&))
+{
+    SampleEntry entry;
+    entry.fileName = fileName;
+    entry.build = build;
+    entry.width = 64;
+    entry.height = 48;
+    return entry;
+}
+
 // A sample that cannot be built says what the builder was doing, the
 // engine's code with its meaning, and where it was raised; nothing is
 // written.
@@ -39,10 +49,10 @@ TEST(SampleWriterTest, ABuilderFailureSaysWhatItWasDoingAndWhatTheCodeMeans)
         SampleEntry entry;
         std::string says;
     } cases[] = {
-        {{"flat.qx", "", BuildFlatPicture, 64, 48},
+        {Entry("flat.qx", BuildFlatPicture),
          "while adding the image texture \"Checker\" to \"Box paint\": 0x80043AC8 image pixels that do not fit their "
          "description: a zero width, height or row size"},
-        {{"bad-mesh.qx", "", BuildBadMesh, 64, 48},
+        {Entry("bad-mesh.qx", BuildBadMesh),
          "while adding the mesh model \"Nothing\" to \"Stage\": 0x80004005 unspecified failure (samples\\SampleBuilder:"},
     };
     TempDirectory directory;

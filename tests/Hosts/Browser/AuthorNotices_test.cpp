@@ -1,6 +1,7 @@
 // The page host tells an author's mistakes in one line each on standard
 // error, by default; a sample, made without mistakes, plays without one.
 #include "Core/Component/Layer.h"
+#include "Core/Component/Model.h"
 #include "samples/SampleBuilder.h"
 #include "samples/SampleCatalog.h"
 #include "tests/Hosts/Browser/TuvikHostRun.h"
