@@ -24,6 +24,15 @@
 
 namespace {
 constexpr const char16_t* kPresentationSource = u"Core\\Component\\Presentation";
+
+bool HasChildren(const CAsset& component)
+{
+    for (int32_t n = 0; n < component.GetChildTypeCount(); ++n)
+        if (component.GetChildCount(component.GetChildTypeAt(n)) > 0)
+            return true;
+    return false;
+}
+
 constexpr uint32_t kFirstRenderCode = 0x80042710;
 constexpr uint32_t kLastRenderCode = 0x80042903;
 constexpr int32_t kOnUpdate = 13;
@@ -291,7 +300,7 @@ void CPresentation::ApplyFirstFrame()
     if (!root)
         return;
     // An author's mistake: every frame shows the background alone.
-    if (root->GetChildCount() == 0)
+    if (rootScene_ && !HasChildren(*rootScene_))
         QVLogAuthorNotice(1, kPresentationSource, __LINE__, QVLOG_COMPONENT,
                           u"\"SCENE: Nothing is staged in the presentation %s: its root scene has nothing under it, "
                           u"so every frame shows the background alone.\"",

@@ -133,7 +133,7 @@ TEST_F(PresentationTest, PlayStatesMoveTheClockOnlyWhenReady)
 }
 
 // Nothing under the root scene is an author's mistake (a top never staged),
-// told once, at the first frame; the samples, which stage theirs, are not.
+// told once, at the first frame.
 TEST_F(PresentationTest, NothingStagedIsToldAtTheFirstFrame)
 {
     presentation->SetName(u"Empty show");
@@ -146,6 +146,16 @@ TEST_F(PresentationTest, NothingStagedIsToldAtTheFirstFrame)
     EXPECT_EQ(told[0].rfind("Nothing is staged in the presentation Empty show: its root scene has nothing under it", 0),
               0u)
         << told[0];
+}
+
+TEST_F(PresentationTest, SomethingStagedIsNoMistake)
+{
+    presentation->CreateRootAssetInstance(true);
+    behavior->Initialize(kPlayerId, presentation->GetId());
+    AttachToRoot(behavior.get());
+    const RecordingAuthorNotices notices;
+    Tick();
+    EXPECT_TRUE(notices.Texts().empty()) << notices.Texts().front();
 }
 
 TEST_F(PresentationTest, TicksAndRendersOnlyWithAViewport)
