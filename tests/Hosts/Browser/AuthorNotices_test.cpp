@@ -55,6 +55,14 @@ void BuildMissingMusic(SampleBuilder& builder)
     builder.Stage(*layer);
 }
 
+void BuildLocalMusic(SampleBuilder& builder)
+{
+    CLayer* layer = nullptr;
+    StartShow(builder, layer);
+    builder.AddMusic(*layer, u"Tune", u"file:///nowhere/tune.mp3", true);
+    builder.Stage(*layer);
+}
+
 void BuildMissingVideo(SampleBuilder& builder)
 {
     CLayer* layer = nullptr;
@@ -149,6 +157,8 @@ TEST_F(AuthorNoticesTest, EachMistakeIsOneLineOnStandardErrorNamingItsCause)
          {"Nothing is staged in the presentation Mistakes: its root scene has nothing under it"}},
         {"music whose URL answers 404", Serve("music.qx", BuildMissingMusic), false,
          {"Media stream download of " + origin + "missing.mp3 failed: the server answered with status 404"}},
+        {"music a presentation from the network may not reach", Serve("local.qx", BuildLocalMusic), false,
+         {"The presentation may not reach the music at file:///nowhere/tune.mp3."}},
         {"video whose URL answers 404", Serve("video.qx", BuildMissingVideo), false,
          {"The video " + origin + "missing.mp4 cannot be played: ", "404"}},
     };
