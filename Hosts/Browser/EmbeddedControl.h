@@ -53,6 +53,9 @@ public:
     // The control's state property (the player's: 2 playing, 3 paused, 4
     // failed); -1 when the control does not answer.
     int32_t State();
+    // Sets the control's pause property to the opposite of what it reads,
+    // as its menu's Pause does; the call's line.
+    std::string TogglePause();
     // The control reported its presentation loaded.
     bool Presenting() const { return sink_ && sink_->Presenting(); }
     int64_t FramesDrawn();
@@ -76,6 +79,10 @@ public:
     void Close();
 
 private:
+    // A property that reads as a number; none when the control does not
+    // answer.
+    std::optional<int32_t> NumberProperty(const char16_t* name);
+
     ConsoleLines& lines_;
     ComPtr<IOleObject> control_;
     ComPtr<IDispatch> dispatch_;

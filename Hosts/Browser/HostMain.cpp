@@ -134,8 +134,8 @@ private:
             control_.Move(client_);
             break;
         case HostWindow::Event::TogglePause:
-            paused_ = !paused_;
-            lines_.Print(control_.Call({"pause", {paused_ ? "1" : "0"}}));
+            // The control's own state: its menu may have paused it.
+            lines_.Print(control_.TogglePause());
             break;
         case HostWindow::Event::Closed:
             closed_ = true;
@@ -164,7 +164,6 @@ private:
     HostWindow* window_;
     Rect client_{0, 0, 0, 0};
     int32_t state_ = 0;
-    bool paused_ = false;
     bool closed_ = false;
 };
 
