@@ -114,6 +114,7 @@ bool EmbeddedControl::Create(const std::string& engineLibrary, std::string& erro
     // Another build's control may not tell its failure; the page then says less.
     control_.As(IID_IControlFatalError, fatalError_);
     control_.As(IID_IControlLoadFailures, loadFailures_);
+    control_.As(IID_IControlAuthorNotices, authorNotices_);
     return true;
 }
 
@@ -235,6 +236,14 @@ std::optional<ControlFailure> EmbeddedControl::TakeLoadFailure()
     return ControlFailure{code, BStr::Adopt(text).ToUtf8(), BStr::Adopt(cause).ToUtf8(), BStr::Adopt(url).ToUtf8()};
 }
 
+std::optional<std::string> EmbeddedControl::TakeAuthorNotice()
+{
+    BSTR text = nullptr;
+    if (!authorNotices_ || authorNotices_->TakeAuthorNotice(&text) != S_OK)
+        return std::nullopt;
+    return BStr::Adopt(text).ToUtf8();
+}
+
 std::string EmbeddedControl::Call(const HostCall& call)
 {
     const std::u16string name = Wide(call.name);
@@ -279,6 +288,7 @@ void EmbeddedControl::Close()
     messages_.Reset();
     fatalError_.Reset();
     loadFailures_.Reset();
+    authorNotices_.Reset();
     dispatch_.Reset();
     control_.Reset();
 }

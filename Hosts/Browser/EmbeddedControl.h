@@ -10,6 +10,7 @@
 #include "Hosts/Browser/HostOptions.h"
 #include "Hosts/Browser/HostPage.h"
 #include "Platform/Com/OleControl.h"
+#include "Client/Control/IControlAuthorNotices.h"
 #include "Client/Control/IControlFatalError.h"
 #include "Client/Control/IControlLoadFailures.h"
 #include "Client/Control/IControlWindowMessages.h"
@@ -70,6 +71,8 @@ public:
     std::optional<ControlFailure> FatalError();
     // The oldest load failure the control kept and the host has not taken.
     std::optional<ControlFailure> TakeLoadFailure();
+    // The oldest notice of the presentation's mistakes not yet taken.
+    std::optional<std::string> TakeAuthorNotice();
     // The call's line: its result, or the code the control answered.
     std::string Call(const HostCall& call);
     bool Draw(int32_t width, int32_t height, std::vector<uint8_t>& pixels);
@@ -87,6 +90,7 @@ private:
     ComPtr<IControlWindowMessages> messages_;
     ComPtr<IControlFatalError> fatalError_;
     ComPtr<IControlLoadFailures> loadFailures_;
+    ComPtr<IControlAuthorNotices> authorNotices_;
     ComPtr<IConnectionPoint> point_;
     ComPtr<ConsoleEventSink> sink_;
     uint32_t cookie_ = 0;
