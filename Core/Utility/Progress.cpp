@@ -6,7 +6,7 @@
 #include <new>
 
 namespace {
-constexpr const char16_t* kSourceFile = u"Core\\Utility\\Progress";
+constexpr const char16_t* kProgressSource = u"Core\\Utility\\Progress";
 constexpr int32_t kFullPercent = 100;
 // A sub-range's share is weighted with the single-precision 0.01, so a
 // finished span of 50 adds 49, not 50.
@@ -16,7 +16,7 @@ template <typename T>
 void RaiseIfNull(const T* pointer, int32_t line)
 {
     if (!pointer)
-        ThrowQVException(kSourceFile, line, kProgressError);
+        ThrowQVException(kProgressSource, line, kProgressError);
 }
 } // namespace
 
@@ -25,7 +25,7 @@ HRESULT CreateProgress(Progress** progress)
     RaiseIfNull(progress, __LINE__);
     Progress* made = new (std::nothrow) Progress();
     if (!made)
-        ThrowQVException(kSourceFile, __LINE__, kProgressError);
+        ThrowQVException(kProgressSource, __LINE__, kProgressError);
     made->AddRef();
     *progress = made;
     return S_OK;
@@ -64,11 +64,11 @@ HRESULT Progress::GetProgress(int32_t* stage, uint16_t* percent)
         int64_t sum = 0;
         for (const SubRange& subRange : subRanges_) {
             if (!subRange.child)
-                ThrowQVException(kSourceFile, __LINE__, kProgressError);
+                ThrowQVException(kProgressSource, __LINE__, kProgressError);
             int32_t childStage = 0;
             uint16_t childPercent = 0;
             status = subRange.child->GetProgress(&childStage, &childPercent);
-            ThrowIfFailed(status, kSourceFile, __LINE__, kProgressError);
+            ThrowIfFailed(status, kProgressSource, __LINE__, kProgressError);
             const int32_t span = std::abs(subRange.end - subRange.start);
             sum += static_cast<int64_t>(span * kPercentWeight * childPercent);
             if (childPercent < kFullPercent) {
@@ -95,7 +95,7 @@ HRESULT Progress::SetProgress(uint16_t percent)
     }
     for (const SubRange& subRange : subRanges_) {
         if (!subRange.child)
-            ThrowQVException(kSourceFile, __LINE__, kProgressError);
+            ThrowQVException(kProgressSource, __LINE__, kProgressError);
         subRange.child->SetProgress(subRange.end <= target ? kFullPercent : 0);
     }
     percent_ = target;
@@ -127,7 +127,7 @@ HRESULT Progress::AddSubRange(uint16_t start, uint16_t end, int32_t key)
     try {
         subRanges_.push_back(SubRange{start, end, key, std::move(child)});
     } catch (const std::bad_alloc&) {
-        ThrowQVException(kSourceFile, __LINE__, kProgressError);
+        ThrowQVException(kProgressSource, __LINE__, kProgressError);
     }
     return S_OK;
 }

@@ -11,7 +11,7 @@
 #include <system_error>
 
 namespace {
-constexpr const char16_t* kSourceFile = u"Core\\Utility\\Thread";
+constexpr const char16_t* kThreadSource = u"Core\\Utility\\Thread";
 constexpr int32_t kFailedExitCode = -1;
 
 std::atomic<uint32_t> g_lastThreadId{0};
@@ -100,20 +100,20 @@ void Thread::Entry(const std::shared_ptr<State>& state) noexcept
         RunOn(*state);
     } catch (const CQVExceptionClass& error) {
         exitCode = kFailedExitCode;
-        QVLogMessage(1, kSourceFile, __LINE__, QVLOG_UTILITY,
+        QVLogMessage(1, kThreadSource, __LINE__, QVLOG_UTILITY,
                      u"\"UTILITY: Thread %lu ended by exception 0x%08lX at %s.\"", state->id,
                      static_cast<uint32_t>(error.GetCode()), error.GetLocation());
     } catch (const CTuvikException& error) {
         exitCode = kFailedExitCode;
-        QVLogMessage(1, kSourceFile, __LINE__, QVLOG_UTILITY, u"\"UTILITY: Thread %lu ended by exception: %s.\"",
+        QVLogMessage(1, kThreadSource, __LINE__, QVLOG_UTILITY, u"\"UTILITY: Thread %lu ended by exception: %s.\"",
                      state->id, error.GetMessage());
     } catch (const std::exception& error) {
         exitCode = kFailedExitCode;
-        QVLogMessage(1, kSourceFile, __LINE__, QVLOG_UTILITY, u"\"UTILITY: Thread %lu ended by exception: %s.\"",
+        QVLogMessage(1, kThreadSource, __LINE__, QVLOG_UTILITY, u"\"UTILITY: Thread %lu ended by exception: %s.\"",
                      state->id, error.what());
     } catch (...) {
         exitCode = kFailedExitCode;
-        QVLogMessage(1, kSourceFile, __LINE__, QVLOG_UTILITY, u"\"UTILITY: Thread %lu ended by an unknown exception.\"",
+        QVLogMessage(1, kThreadSource, __LINE__, QVLOG_UTILITY, u"\"UTILITY: Thread %lu ended by an unknown exception.\"",
                      state->id);
     }
     std::lock_guard lock(state->lock);
