@@ -131,7 +131,10 @@ void CLibrary::ResolveAsset(VAsset* asset)
         const RefHolder<IAssetComponent>* cached = cache_.Find(dataId);
         if (!cached)
             Raise(223, kNotCached);
-        asset->SetComponent(*cached, true);
+        // A handle of its own: what the asset's binding sets off may add to
+        // the cache, which moves its entries as it grows.
+        const RefHolder<IAssetComponent> component = *cached;
+        asset->SetComponent(component, true);
         asset->BindComponent();
     }
     if (!IsStreamedType(asset->GetTypeCode())) {

@@ -66,6 +66,7 @@ public:
     VAsset* FindByName(const WideString& name) const;
     // Every asset, in id order.
     std::vector<VAsset*> AssetsInIdOrder() const;
+    size_t GetAssetCount() const noexcept { return items_.Size(); }
 
     void SetIds(int32_t playerId, int32_t presentationId);
     // The bytes the decoded items and the media streamed while the

@@ -164,7 +164,7 @@ protected:
     int32_t AssetCount() const
     {
         const CLibrary* library = presentation->GetLibrary();
-        return static_cast<int32_t>(std::distance(library->Begin(), library->End()));
+        return static_cast<int32_t>(library->GetAssetCount());
     }
 
     FakeInterpreterRegistry registry{{{u"application/x-qv-behavior", u"", kTypeBehavior}}};

@@ -43,7 +43,7 @@ TEST(PositionIndexTest, AgreesWithAMapThroughAddsAndRemovals)
         const char* name;
         size_t (*hashOf)(int64_t);
     } cases[] = {
-        {"spread", [](int64_t key) { return static_cast<size_t>(key) * 0x9E3779B97F4A7C15ull; }},
+        {"spread", [](int64_t key) { return static_cast<size_t>(static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull); }},
         {"one slot", [](int64_t) { return size_t{7}; }},
         {"four runs", [](int64_t key) { return static_cast<size_t>(key % 4) << 40 | static_cast<size_t>(key % 4); }},
     };
@@ -56,14 +56,14 @@ TEST(PositionIndexTest, AgreesWithAMapThroughAddsAndRemovals)
             model[key * 3] = owner.keys.size() - 1;
         }
         // Every other key and then every fifth leave, from the middle of
-        // their runs.
+        // their runs; a key gone already is not found again.
         for (int64_t key = 0; key < 300; key += 2) {
             EXPECT_TRUE(owner.Remove(key * 3));
             model.erase(key * 3);
         }
         for (int64_t key = 1; key < 300; key += 5) {
-            EXPECT_TRUE(owner.Remove(key * 3));
-            model.erase(key * 3);
+            const bool held = model.erase(key * 3) == 1;
+            EXPECT_EQ(owner.Remove(key * 3), held) << key;
         }
         EXPECT_FALSE(owner.Remove(0));
         EXPECT_FALSE(owner.index.Erase(c.hashOf(0), 0));
