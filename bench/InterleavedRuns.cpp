@@ -71,21 +71,33 @@ RunTimes MedianOf(std::vector<RunTimes> runs)
 InterleavedTimes RunInterleaved(int batches, const std::function<void()>& referenceBatch,
                                 const std::function<void()>& engineBatch)
 {
+    const auto timedReference = [&]() -> std::optional<RunTimes> { return TimeOnce(referenceBatch); };
+    return *RunInterleavedTimed(batches, timedReference, engineBatch);
+}
+
+std::optional<InterleavedTimes> RunInterleavedTimed(int batches,
+                                                    const std::function<std::optional<RunTimes>()>& referenceBatch,
+                                                    const std::function<void()>& engineBatch)
+{
     std::vector<RunTimes> reference, engine;
     reference.reserve(static_cast<size_t>(std::max(batches, 0)));
     engine.reserve(static_cast<size_t>(std::max(batches, 0)));
     for (int batch = 0; batch < batches; ++batch) {
         // Alternating the order keeps a cache or clock effect of going
         // second from always falling on the same side.
+        std::optional<RunTimes> referenceTimes;
         if (batch % 2 == 0) {
-            reference.push_back(TimeOnce(referenceBatch));
+            referenceTimes = referenceBatch();
             engine.push_back(TimeOnce(engineBatch));
         } else {
             engine.push_back(TimeOnce(engineBatch));
-            reference.push_back(TimeOnce(referenceBatch));
+            referenceTimes = referenceBatch();
         }
+        if (!referenceTimes)
+            return std::nullopt;
+        reference.push_back(*referenceTimes);
     }
-    return {MedianOf(std::move(reference)), MedianOf(std::move(engine))};
+    return InterleavedTimes{MedianOf(std::move(reference)), MedianOf(std::move(engine))};
 }
 
 double InterleavedTimes::WallRatio() const

@@ -5,6 +5,7 @@
 // time and the whole process's CPU time (which counts the GL driver's and
 // the decoders' threads) are kept.
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct RunTimes {
@@ -25,6 +26,11 @@ struct InterleavedTimes {
 // Runs `batches` pairs, alternating which of the two goes first in a pair.
 InterleavedTimes RunInterleaved(int batches, const std::function<void()>& referenceBatch,
                                 const std::function<void()>& engineBatch);
+// The same with a reference that times its batches itself (one run in
+// another process); none when one of its batches failed.
+std::optional<InterleavedTimes> RunInterleavedTimed(int batches,
+                                                    const std::function<std::optional<RunTimes>()>& referenceBatch,
+                                                    const std::function<void()>& engineBatch);
 
 // The times of one run of the work.
 RunTimes TimeOnce(const std::function<void()>& work);

@@ -1,6 +1,8 @@
 #include "samples/SampleBuilder.h"
 
 #include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/Swallowing.h"
+#include "Common/Code/Utf8.h"
 #include "Core/Component/AnimationKey.h"
 #include "Core/Component/AnimationTrack.h"
 #include "Core/Component/Behavior.h"
@@ -47,8 +49,32 @@ SharedColor MakeColor(const Color& value)
 
 SampleBuilder::SampleBuilder(CPresentation& presentation) : presentation_(presentation) {}
 
+SampleBuilder::~SampleBuilder()
+{
+    // A component nobody counts is nobody's. Child lists hold plain
+    // pointers: every one is detached before any is freed.
+    std::vector<CAsset*> untaken;
+    for (CAsset* component : made_)
+        if (component->GetRefCount() == 0)
+            untaken.push_back(component);
+    for (CAsset* component : untaken)
+        if (CAsset* parent = component->GetParent())
+            Swallowing([&] { parent->RemoveChild(component); });
+    for (CAsset* component : untaken)
+        delete component;
+}
+
+BuilderSteps::Step SampleBuilder::BeginStep(const char* what, const WideString& name, CAsset* parent)
+{
+    std::string doing = std::string(what) + " \"" + Utf16ToUtf8Lossy(name.View()) + "\"";
+    if (parent)
+        doing += " to \"" + Utf16ToUtf8Lossy(parent->GetName().View()) + "\"";
+    return BuilderSteps::Step(steps_, std::move(doing));
+}
+
 void SampleBuilder::SetUpPresentation(const WideString& name, int32_t width, int32_t height, const Color& background)
 {
+    const auto step = BeginStep("setting up the presentation", name);
     presentation_.SetName(name);
     presentation_.SetPresentationSize(Rect{0, 0, width, height});
     // The border around a scaled presentation matches the background.
@@ -76,6 +102,7 @@ Component& SampleBuilder::Make(uint32_t typeCode, const WideString& name)
             S_OK ||
         !made)
         Fail(__LINE__);
+    made_.push_back(made);
     auto* component = dynamic_cast<Component*>(made);
     if (!component)
         Fail(__LINE__);
@@ -92,6 +119,7 @@ Guid SampleBuilder::NextDataGuid()
 
 CLayer& SampleBuilder::NewLayer(const WideString& name, const LayerPlacement& placement)
 {
+    const auto step = BeginStep("making the layer", name);
     auto& layer = Make<CLayer>(kTypeLayer, name);
     layer.SetX(placement.x);
     layer.SetY(placement.y);
@@ -104,6 +132,7 @@ CLayer& SampleBuilder::NewLayer(const WideString& name, const LayerPlacement& pl
 
 CLayer& SampleBuilder::NewFilledLayer(const WideString& name, const LayerPlacement& placement, const Color& fill)
 {
+    const auto step = BeginStep("making the filled layer", name);
     CLayer& layer = NewLayer(name, placement);
     // A "transparent" layer clears its rectangle to its own colour.
     layer.SetTransparent(true);
@@ -114,6 +143,7 @@ CLayer& SampleBuilder::NewFilledLayer(const WideString& name, const LayerPlaceme
 CCamera& SampleBuilder::AddCamera(CAsset& parent, const WideString& name, const Vector3& position,
                                   const Vector3& lookAt)
 {
+    const auto step = BeginStep("adding the camera", name, &parent);
     auto& camera = Make<CCamera>(kTypeCamera, name);
     camera.SetPosition(MakeVector(position));
     camera.SetLookAtPoint(MakeVector(lookAt));
@@ -127,6 +157,7 @@ CCamera& SampleBuilder::AddCamera(CAsset& parent, const WideString& name, const 
 CLight& SampleBuilder::AddDirectionalLight(CAsset& parent, const WideString& name, const Vector3& rotationDegrees,
                                            const Color& colour)
 {
+    const auto step = BeginStep("adding the light", name, &parent);
     auto& light = Make<CLight>(kTypeLight, name);
     light.SetSource(0);
     light.SetDiffuse(MakeColor(colour));
@@ -139,6 +170,7 @@ CLight& SampleBuilder::AddDirectionalLight(CAsset& parent, const WideString& nam
 
 CGroup& SampleBuilder::AddGroup(CAsset& parent, const WideString& name, const Vector3& position)
 {
+    const auto step = BeginStep("adding the group", name, &parent);
     auto& group = Make<CGroup>(kTypeGroup, name);
     group.SetPosition(MakeVector(position));
     parent.AddChild(&group);
@@ -157,11 +189,13 @@ CMaterial& SampleBuilder::MakeMaterial(const WideString& name, const Color& colo
 CModel& SampleBuilder::AddPrimitive(CAsset& parent, const WideString& name, PrimitiveKind kind, int32_t detail,
                                     const Color& colour, const Vector3& position)
 {
+    const auto step = BeginStep("adding the primitive model", name, &parent);
     CModel* model = nullptr;
     if (CComponentFactory::Instance().CreatePrimitiveModel(presentation_.GetPlayerId(), presentation_.GetId(), &model,
                                                            static_cast<int32_t>(kind), detail, 0) != S_OK ||
         !model)
         Fail(__LINE__);
+    made_.push_back(model);
     model->SetName(name);
     model->SetSharedBufferGuid(NextDataGuid());
     model->SetPosition(MakeVector(position));
@@ -172,6 +206,7 @@ CModel& SampleBuilder::AddPrimitive(CAsset& parent, const WideString& name, Prim
 
 CBehavior& SampleBuilder::AddBehavior(CAsset& parent, const WideString& name, const WideString& script)
 {
+    const auto step = BeginStep("adding the behavior", name, &parent);
     CBehavior& behavior = NewBehavior(name, script);
     parent.AddChild(&behavior);
     return behavior;
@@ -179,6 +214,7 @@ CBehavior& SampleBuilder::AddBehavior(CAsset& parent, const WideString& name, co
 
 CBehavior& SampleBuilder::NewBehavior(const WideString& name, const WideString& script)
 {
+    const auto step = BeginStep("making the behavior", name);
     auto& behavior = Make<CBehavior>(kTypeBehavior, name);
     behavior.SetScriptText(script.GetText());
     behavior.SetSharedBufferGuid(NextDataGuid());
@@ -188,6 +224,7 @@ CBehavior& SampleBuilder::NewBehavior(const WideString& name, const WideString& 
 CModel& SampleBuilder::AddMesh(CAsset& parent, const WideString& name, const MeshData& mesh, const Color& colour,
                                const Vector3& position)
 {
+    const auto step = BeginStep("adding the mesh model", name, &parent);
     const int32_t vertices = mesh.VertexCount();
     const int32_t triangles = mesh.TriangleCount();
     if (vertices <= 0 || triangles <= 0 || mesh.normals.size() != mesh.positions.size() ||
@@ -220,6 +257,7 @@ CMaterial& SampleBuilder::MaterialOf(CModel& model)
 CImage& SampleBuilder::AddImageTexture(CMaterial& material, const WideString& name, const GeneratedImage& pixels,
                                        int32_t compressionMethod)
 {
+    const auto step = BeginStep("adding the image texture", name, &material);
     if (pixels.pixels.size() < pixels.descriptor.ByteSize())
         Fail(__LINE__);
     auto& image = Make<CImage>(kTypeImage, name);
@@ -234,6 +272,7 @@ CImage& SampleBuilder::AddImageTexture(CMaterial& material, const WideString& na
 CAnimationTrack& SampleBuilder::AddTrack(CAsset& parent, const WideString& name, const WideString& property,
                                          const std::vector<TrackKey>& keys)
 {
+    const auto step = BeginStep("adding the track", name, &parent);
     auto& track = Make<CAnimationTrack>(kTypeAnimationTrack, name);
     CKeyCurve* curve = track.GetKeyCurve();
     if (!curve)
@@ -252,6 +291,7 @@ CAnimationTrack& SampleBuilder::AddTrack(CAsset& parent, const WideString& name,
 
 CSound& SampleBuilder::AddSound(CAsset& parent, const WideString& name, const std::vector<uint8_t>& soundFile)
 {
+    const auto step = BeginStep("adding the sound", name, &parent);
     auto& sound = Make<CSound>(kTypeSound, name);
     sound.SetSoundData(soundFile.data(), static_cast<int32_t>(soundFile.size()));
     sound.SetLoop(true);
@@ -262,6 +302,7 @@ CSound& SampleBuilder::AddSound(CAsset& parent, const WideString& name, const st
 
 CMusic& SampleBuilder::AddMusic(CAsset& parent, const WideString& name, const WideString& remoteSrc, bool loop)
 {
+    const auto step = BeginStep("adding the music", name, &parent);
     auto& music = Make<CMusic>(kTypeMusic, name);
     music.SetRemoteSrcText(remoteSrc);
     music.SetLoop(loop);
@@ -272,6 +313,7 @@ CMusic& SampleBuilder::AddMusic(CAsset& parent, const WideString& name, const Wi
 CVideo& SampleBuilder::AddVideoTexture(CMaterial& material, const WideString& name, const WideString& remoteSource,
                                       bool loop)
 {
+    const auto step = BeginStep("adding the video texture", name, &material);
     auto& video = Make<CVideo>(kTypeVideo, name);
     video.SetRemoteSource(remoteSource);
     video.SetLoop(loop);
@@ -283,6 +325,7 @@ CVideo& SampleBuilder::AddVideoTexture(CMaterial& material, const WideString& na
 
 VAsset* SampleBuilder::Stage(CAsset& top)
 {
+    const auto step = BeginStep("staging", top.GetName());
     CLibrary& library = *presentation_.GetLibrary();
     VAsset* asset = library.RegisterComponent(&top);
     VAsset* root = presentation_.FindInstance(CPresentation::RootGuid());

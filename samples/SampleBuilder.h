@@ -10,9 +10,11 @@
 #include "Core/Utility/Color.h"
 #include "Core/Utility/Guid.h"
 #include "Core/Utility/Vector3.h"
+#include "samples/BuilderSteps.h"
 #include "samples/SamplePixels.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -61,6 +63,9 @@ using TrackKey = std::pair<int32_t, float>;
 class SampleBuilder {
 public:
     explicit SampleBuilder(CPresentation& presentation);
+    // Frees what it made that nobody took: a top never staged, or what a
+    // failed call left unattached.
+    ~SampleBuilder();
     SampleBuilder(const SampleBuilder&) = delete;
     SampleBuilder& operator=(const SampleBuilder&) = delete;
 
@@ -113,8 +118,13 @@ public:
     VAsset* Stage(CAsset& top);
 
     CPresentation& Presentation() { return presentation_; }
+    // What the builder was doing when it failed ("adding the image texture
+    // "Checker" to "Box paint""); empty between its calls.
+    const std::string& Doing() const { return steps_.Current(); }
 
 private:
+    // Names the call while it runs: "WHAT "NAME"", and " to "PARENT"".
+    BuilderSteps::Step BeginStep(const char* what, const WideString& name, CAsset* parent = nullptr);
     template <typename Component>
     Component& Make(uint32_t typeCode, const WideString& name);
     CMaterial& MakeMaterial(const WideString& name, const Color& colour);
@@ -122,6 +132,9 @@ private:
     Guid NextDataGuid();
 
     CPresentation& presentation_;
+    BuilderSteps steps_;
+    // Every component made here; the staged ones are counted by the library.
+    std::vector<CAsset*> made_;
     uint32_t dataGuidCount_ = 0;
     int32_t layerCount_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "Common/Code/Utf8.h"
 #include "Core/Presentation/Presentation.h"
 #include "samples/SampleBuilder.h"
+#include "samples/SampleFailure.h"
 
 #include <string>
 
@@ -42,8 +43,16 @@ std::filesystem::path SampleWriter::Write(const SampleEntry& entry, const std::f
         if (!presentation || !entry.build)
             ThrowQVException(kSampleWriterSource, __LINE__, E_FAIL);
         SampleBuilder builder(*presentation);
-        entry.build(builder);
-        manager_.ExportToUrl(id, FileUrl(path), true, 1, nullptr);
+        try {
+            entry.build(builder);
+        } catch (const CQVExceptionClass& failure) {
+            throw SampleFailure(builder.Doing().empty() ? "building it" : builder.Doing(), failure);
+        }
+        try {
+            manager_.ExportToUrl(id, FileUrl(path), true, 1, nullptr);
+        } catch (const CQVExceptionClass& failure) {
+            throw SampleFailure("writing it", failure);
+        }
     } catch (...) {
         manager_.DestroyPresentation(id);
         throw;

@@ -17,8 +17,9 @@ public:
 
     // Writes the sample as <folder>/<file name>, replacing a file there only
     // once the whole new one is written, and the media it plays beside it.
-    // Raises the engine's exception when building or writing fails (a media
-    // file that cannot be written raises std::runtime_error).
+    // Raises SampleFailure when building or writing fails, saying what it was
+    // doing (the engine's input and output exception passes unchanged; a
+    // media file that cannot be written raises std::runtime_error).
     std::filesystem::path Write(const SampleEntry& entry, const std::filesystem::path& folder);
 
 private:

@@ -5,6 +5,7 @@
 #include "Common/Code/Utf8.h"
 #include "Core/Startup/EngineStartup.h"
 #include "samples/SampleCatalog.h"
+#include "samples/SampleFailure.h"
 #include "samples/SampleWriter.h"
 
 #include <cstdio>
@@ -37,10 +38,10 @@ int WriteSample(SampleWriter& writer, const SampleEntry& entry, const std::files
         const std::filesystem::path written = writer.Write(entry, folder);
         std::printf("%s\n", written.string().c_str());
         return 0;
+    } catch (const SampleFailure& failure) {
+        std::fprintf(stderr, "tuvik-samples: %s failed %s\n", entry.fileName, failure.what());
     } catch (const CQVExceptionClass& failure) {
-        std::fprintf(stderr, "tuvik-samples: %s failed: 0x%08X at %s:%d\n", entry.fileName,
-                     static_cast<unsigned>(failure.GetCode()), Utf16ToUtf8Lossy(failure.GetFile().View()).c_str(),
-                     static_cast<int>(failure.GetLine()));
+        std::fprintf(stderr, "tuvik-samples: %s failed: %s\n", entry.fileName, DescribeEngineFailure(failure).c_str());
     } catch (const CIOException& failure) {
         const std::string reason = Utf16ToUtf8Lossy(failure.GetReason().View());
         std::fprintf(stderr, "tuvik-samples: %s failed: %s\n", entry.fileName,

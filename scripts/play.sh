@@ -9,7 +9,8 @@ set -euo pipefail
 usage="usage: scripts/play.sh [--headless] [--snapshot FILE.png] [SAMPLE | PAGE.html | FILE.qx | FILE.qj | URL]"
 help="$usage
        scripts/play.sh --help
-  Builds the page host, the engine library and the samples in the release tree
+  Builds the page host, the engine library, the samples and tuvik-control (which
+  the menu's Preferences... starts) in the release tree
   (configured by 'cmake --preset release' the first time, then rebuilt only where
   something changed) and plays the page, file, URL or sample given (default: the
   lit-primitives sample's page) in a window when DISPLAY is set, otherwise off-screen:
@@ -101,7 +102,10 @@ else
     (cd "$root" && cmake --preset release) >"$log" 2>&1 ||
       { tail -n 20 "$log" >&2; fail "cmake --preset release failed (its output: $log)"; }
   fi
-  (cd "$root" && NINJA_STATUS='[%f/%t] ' cmake --build --preset release --target tuvik-host Qxengine tuvik_samples) 2>&1 |
+  # The applet host too, which the window's menu starts for Preferences...:
+  # a few percent of a first build.
+  (cd "$root" && NINJA_STATUS='[%f/%t] ' cmake --build --preset release --target tuvik-host Qxengine tuvik_samples \
+    tuvik-control) 2>&1 |
     show_build_progress play.sh "$log" ||
     { tail -n 20 "$log" >&2; fail "the release build failed (its output: $log)"; }
 fi

@@ -121,6 +121,16 @@ void ControlContextMenu::OpenPreferences()
     if (libraryDirectory_.empty() || !launcher_)
         return;
     const std::string program = (std::filesystem::path(libraryDirectory_) / kAppletHostName).string();
-    if (!launcher_(program, {}))
-        QVLogMessage(1, kControlSource, 0, QVLOG_CLIENT, u"\"LOGID_CONTROLPREFERENCESFAILED\"", program.c_str());
+    if (launcher_(program, {}))
+        return;
+    QVLogMessage(1, kControlSource, 0, QVLOG_CLIENT, u"\"LOGID_CONTROLPREFERENCESFAILED\"", program.c_str());
+    target_.MenuTellFailure(PreferencesFailureText(program));
+}
+
+std::string PreferencesFailureText(const std::string& program)
+{
+    std::error_code ignored;
+    const bool there = std::filesystem::exists(program, ignored);
+    return "The preferences cannot be opened: " + program +
+           (there ? " could not be started." : ", which opens them, is missing (a full build makes it).");
 }

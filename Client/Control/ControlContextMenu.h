@@ -19,6 +19,9 @@ public:
     virtual void MenuSetPause(bool pause) = 0;
     // Opens the address through the player host's navigation.
     virtual void MenuOpenUrl(const std::u16string& url, const std::u16string& target) = 0;
+    // Tells the user why a command did nothing, as the control tells its
+    // other failures.
+    virtual void MenuTellFailure(const std::string& text) = 0;
 
 protected:
     ~IControlMenuTarget() = default;
@@ -31,6 +34,10 @@ ProgramLauncher DetachedProgramLauncher();
 
 // The applet host beside the engine library, which opens the preferences.
 inline constexpr const char* kAppletHostName = "tuvik-control";
+
+// Why the applet host at that path did not open the preferences: it is not
+// there, or it could not be started.
+std::string PreferencesFailureText(const std::string& program);
 
 class ControlContextMenu {
 public:

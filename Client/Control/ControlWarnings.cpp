@@ -40,3 +40,8 @@ bool ShowDeprecatedPresentationWarningOnce()
 {
     return ShowRememberedWarning(kPrefDeprecatedPresentationWarning, kStringDeprecatedPresentation);
 }
+
+void ShowControlFailure(GuiOwner owner, std::string_view text)
+{
+    ShowMessageBox(owner, text, ControlString(kStringWarningTitle), MB_OK | MB_ICONWARNING, "warning");
+}

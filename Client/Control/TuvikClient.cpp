@@ -8,6 +8,7 @@
 #include "Client/Support/Preferences.h"
 #include "Client/Control/ControlErrors.h"
 #include "Client/Control/ControlSource.h"
+#include "Client/Control/ControlWarnings.h"
 #include "Client/Support/FileVersionText.h"
 #include "Client/Control/LibraryDirectory.h"
 #include "Client/Control/OffscreenRenderContext.h"
@@ -388,6 +389,11 @@ ControlPage TuvikClient::FacePage() const
 void TuvikClient::MenuOpenUrl(const std::u16string& url, const std::u16string& target)
 {
     host_->OpenUrl(url.c_str(), 0, target.c_str(), u"", u"");
+}
+
+void TuvikClient::MenuTellFailure(const std::string& text)
+{
+    ShowControlFailure(FaceWindow(), text);
 }
 
 HRESULT TuvikClient::DrawPage(int32_t width, int32_t height, uint8_t* pixels)

@@ -161,6 +161,7 @@ private:
     IPlayer* MenuPlayer() const override { return holder_.Live(); }
     void MenuSetPause(bool pause) override { put_pause(pause ? 1 : 0); }
     void MenuOpenUrl(const std::u16string& url, const std::u16string& target) override;
+    void MenuTellFailure(const std::string& text) override;
 
     void StartUp();
     void StartUpSteps();

@@ -2,7 +2,8 @@
 // The control's own identifiers, fixed once: its class, its dual and event
 // interfaces, its type library, its component category, the page-site
 // interface through which a page answers it, the one through which the
-// page delivers its window's messages and the two that tell a failure.
+// page delivers its window's messages, the two that tell a failure and the
+// one that tells an author's mistakes.
 #include "Core/Utility/Guid.h"
 
 inline const Guid CLSID_TuvikClient2{0x85884471, 0x9E33492D, 0xB07582FD, 0xC8209550};
@@ -14,6 +15,7 @@ inline const Guid IID_ITuvikPageSite{0xD898123C, 0x6551460A, 0x907F8457, 0xA34A7
 inline const Guid IID_IControlWindowMessages{0x52A5110C, 0x5C6C4896, 0x9C4F13F8, 0xC86498A2};
 inline const Guid IID_IControlFatalError{0x6E1D3B52, 0x8A4F4C17, 0xA2D95B60, 0x3F7C1E84};
 inline const Guid IID_IControlLoadFailures{0x5B8A125D, 0x4EA84158, 0xA41E9777, 0x8E8086C5};
+inline const Guid IID_IControlAuthorNotices{0x65182482, 0x0B9C4631, 0xBC896BE7, 0x96909D03};
 
 inline constexpr const char* kTuvikClientProgId = "Tuvik.ClientActiveX.1";
 inline constexpr const char* kTuvikClientIndependentProgId = "Tuvik.ClientActiveX";

@@ -66,7 +66,8 @@ HRESULT TuvikClientObject::QueryInterface(const Guid& iid, void** object)
                                {&IID_IViewObject, static_cast<IViewObject*>(this)},
                                {&IID_IControlWindowMessages, static_cast<IControlWindowMessages*>(this)},
                                {&IID_IControlFatalError, static_cast<IControlFatalError*>(this)},
-                               {&IID_IControlLoadFailures, static_cast<IControlLoadFailures*>(this)}});
+                               {&IID_IControlLoadFailures, static_cast<IControlLoadFailures*>(this)},
+                               {&IID_IControlAuthorNotices, static_cast<IControlAuthorNotices*>(this)}});
 }
 
 uint32_t TuvikClientObject::AddRef()
@@ -386,6 +387,22 @@ HRESULT TuvikClientObject::TakeLoadFailure(HRESULT* code, BSTR* text, BSTR* caus
         *text = ownText.Detach();
         *cause = ownCause.Detach();
         *url = ownUrl.Detach();
+        return S_OK;
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT TuvikClientObject::TakeAuthorNotice(BSTR* text)
+{
+    if (!text)
+        return E_POINTER;
+    *text = nullptr;
+    try {
+        const std::optional<std::string> notice = authorNotices_.Take();
+        if (!notice)
+            return S_FALSE;
+        *text = BStr::FromUtf8(*notice).Detach();
         return S_OK;
     } catch (...) {
         return E_OUTOFMEMORY;

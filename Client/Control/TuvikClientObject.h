@@ -7,6 +7,8 @@
 #include "Platform/Com/ConnectionPoint.h"
 #include "Platform/Com/DispatchTable.h"
 #include "Platform/Com/OleControl.h"
+#include "Client/Control/AuthorNoticeQueue.h"
+#include "Client/Control/IControlAuthorNotices.h"
 #include "Client/Control/IControlFatalError.h"
 #include "Client/Control/IControlLoadFailures.h"
 #include "Client/Control/IControlWindowMessages.h"
@@ -28,6 +30,7 @@ class TuvikClientObject final : public DispatchFromTable<ITuvikClient2, TuvikCli
                                 public IControlWindowMessages,
                                 public IControlFatalError,
                                 public IControlLoadFailures,
+                                public IControlAuthorNotices,
                                 private IControlEvents {
 public:
     TuvikClientObject();
@@ -92,6 +95,9 @@ public:
     // IControlLoadFailures
     HRESULT TakeLoadFailure(HRESULT* code, BSTR* text, BSTR* cause, BSTR* url) override;
 
+    // IControlAuthorNotices
+    HRESULT TakeAuthorNotice(BSTR* text) override;
+
 private:
     ~TuvikClientObject();
 
@@ -109,4 +115,5 @@ private:
     ComPtr<IOleClientSite> site_;
     ComPtr<IPropertyBag> bag_;
     OleWindowHandle window_ = nullptr;
+    AuthorNoticeSubscription authorNotices_;
 };

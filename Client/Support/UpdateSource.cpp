@@ -54,7 +54,12 @@ VersionFileFetch FetchVersionFile(const UpdateSource& source, const char* localP
     const NarrowString url = UrlOf(source, kVersionFileName);
     if (SUCCEEDED(DownloadUrlToFile(source.userAgent.GetText(), url.GetText(), localPath, nullptr, options, failure)))
         return VersionFileFetch::Fetched;
-    if (failure && refusal == VersionFileFetch::BadSignature)
+    // Without a key no signature passes: the cause is the build, not the server.
+    if (failure && refusal == VersionFileFetch::BadSignature && !source.trust.HasKey())
+        failure->why = std::string(UrlOf(source, signatureName.c_str()).GetText()) +
+                       " cannot be checked: this build trusts no update key (it was configured without "
+                       "TUVIK_UPDATE_PUBLIC_KEY)";
+    else if (failure && refusal == VersionFileFetch::BadSignature)
         failure->why = std::string(UrlOf(source, signatureName.c_str()).GetText())
                        + " does not match the version file or the trusted key";
     else if (failure && refusal == VersionFileFetch::Refused)

@@ -32,7 +32,7 @@ bool UpdateTrust::Verifies(std::string_view bytes, std::string_view signature) c
         == 0;
 }
 
-UpdateTrust UpdateTrustForTests(const UpdateTrust::PublicKey& key, std::string trustedCertificates)
+UpdateTrust UpdateTrustForTests(const std::optional<UpdateTrust::PublicKey>& key, std::string trustedCertificates)
 {
     UpdateTrust trust;
     trust.key_ = key;

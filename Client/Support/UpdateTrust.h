@@ -24,7 +24,7 @@ public:
     const std::string& GetTrustedCertificates() const { return certificates_; }
 
 private:
-    friend UpdateTrust UpdateTrustForTests(const PublicKey& key, std::string trustedCertificates);
+    friend UpdateTrust UpdateTrustForTests(const std::optional<PublicKey>& key, std::string trustedCertificates);
 
     std::optional<PublicKey> key_;
     std::string certificates_;

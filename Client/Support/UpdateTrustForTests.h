@@ -1,6 +1,6 @@
 #pragma once
-// For tests only: a trust of the test's own key and certificates. The
-// programs never include this header.
+// For tests only: a trust of the test's own key (none: a build without
+// one) and certificates. The programs never include this header.
 #include "Client/Support/UpdateTrust.h"
 
-UpdateTrust UpdateTrustForTests(const UpdateTrust::PublicKey& key, std::string trustedCertificates);
+UpdateTrust UpdateTrustForTests(const std::optional<UpdateTrust::PublicKey>& key, std::string trustedCertificates);

@@ -1,5 +1,6 @@
 #include "Core/Component/AnimationTrack.h"
 
+#include "Common/Code/AuthorNotices.h"
 #include "Core/Component/ComponentCreator.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/AnimationTrackPublishable.h"
@@ -10,6 +11,12 @@
 namespace {
 constexpr const char16_t* kAnimationTrackSource = u"Core\\Component\\AnimationTrack";
 ComponentCreatorOf<CAnimationTrack> g_creatorOfAnimationTrack(kTypeAnimationTrack);
+// An author's mistakes: the track runs on and changes nothing.
+constexpr const char16_t* kNoSuchPropertyText =
+    u"\"COMPONENT: The track %s aims at %s, which its parent %s (%s) does not have; it changes nothing.\"";
+constexpr const char16_t* kNotANumberText =
+    u"\"COMPONENT: The track %s aims at %s of its parent %s (%s), which holds no number to drive (a rotation, "
+    u"vector or colour is driven one part at a time: .x, .y, .z or .r, .g, .b, .a); it changes nothing.\"";
 
 // The table key of an attribute name: A to Z lowered. A name with a
 // character beyond 8 bits names no attribute.
@@ -139,10 +146,14 @@ void CAnimationTrack::BindTarget()
     std::string key;
     AttributeAccessor* accessor =
         table && AttributeKey(name, key) ? table->FindByName(&parentData, key.c_str()) : nullptr;
-    if (accessor) {
+    const CBVSParam* parameter = accessor ? nullptr : parentData.FindParameter(name);
+    if (accessor)
         binding_ = MakeAttributeBinding(*accessor, component);
-        return;
-    }
-    if (const CBVSParam* parameter = parentData.FindParameter(name))
+    else if (parameter)
         binding_ = MakeParameterBinding(parentData, name, parameter->GetType(), component);
+    // A track not yet given its property is still being made.
+    if (!binding_ && !property.IsEmpty())
+        QVLogAuthorNotice(1, kAnimationTrackSource, __LINE__, QVLOG_COMPONENT,
+                          accessor || parameter ? kNotANumberText : kNoSuchPropertyText, GetName(), property,
+                          parent->GetName(), parent->GetTypeName());
 }

@@ -1,5 +1,6 @@
 #include "Core/Component/MediaDownload.h"
 
+#include "Common/Code/AuthorNotices.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
 #include "Common/Code/Swallowing.h"
@@ -79,7 +80,7 @@ int32_t MediaDownload::Run(int32_t)
     }
     if (stop_)
         return 0;
-    QVLogMessage(1, kMediaDownloadSource, __LINE__, QVLOG_COMPONENT, kFailedText, url_.ToString(), reason);
+    QVLogAuthorNotice(1, kMediaDownloadSource, __LINE__, QVLOG_COMPONENT, kFailedText, url_.ToString(), reason);
     Swallowing([this] { Report([](MediaDownloadSink& sink) { sink.OnDownloadEnded(false); }); });
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "Core/Component/Music.h"
 
+#include "Common/Code/AuthorNotices.h"
 #include "Common/Code/QVLog.h"
 #include "Core/Component/ComponentCreator.h"
 #include "Core/Component/SoundOutput.h"
@@ -139,8 +140,8 @@ WideString CMusic::ResolveUrl(const WideString& remote) const
 {
     const WideString url = Url::CombineUrlText(baseUrl_, remote);
     if (baseUrl_.GetLength() > 0 && !IsMediaUrlAllowed(Url(baseUrl_), Url(url))) {
-        QVLogMessage(1, kMusicSource, __LINE__, QVLOG_COMPONENT,
-                     u"\"COMPONENT: The presentation may not reach the music at %s.\"", url);
+        QVLogAuthorNotice(1, kMusicSource, __LINE__, QVLOG_COMPONENT,
+                          u"\"COMPONENT: The presentation may not reach the music at %s.\"", url);
         return WideString();
     }
     return url;

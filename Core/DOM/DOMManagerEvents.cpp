@@ -58,6 +58,18 @@ const CAsset* AssetOf(IAssetComponent* component)
     return dynamic_cast<const CAsset*>(component);
 }
 
+// The update walk's entries and their assets lie apart in memory: each is
+// fetched a handler call or two before the walk reaches it, one step of the
+// chain a call, so the walk does not wait on each in turn. Only read: an
+// asset's component is resolved when the walk reaches it.
+void FetchAhead(const std::vector<VAssetRef>& list, size_t index, size_t end)
+{
+    if (index + 2 < end)
+        __builtin_prefetch(list[index + 2].GetLifelineAddress());
+    if (index + 1 < end)
+        __builtin_prefetch(list[index + 1].Get());
+}
+
 }  // namespace
 
 void DOMManager::OnBehaviorEvent(uint32_t playerId, int32_t scriptId, CEvent* event, bool immediate)
@@ -192,6 +204,7 @@ void DOMManager::RunUpdateHandlers(CEvent* updateEvent)
     updateWalkEnd_ = updateList_.size();
     for (updateWalkNext_ = 0; updateWalkNext_ < std::min(updateWalkEnd_, updateList_.size());) {
         const size_t index = updateWalkNext_++;
+        FetchAhead(updateList_, index, std::min(updateWalkEnd_, updateList_.size()));
         VAsset* entry = updateList_[index].Get();
         if (!entry) {
             // Its asset went without a detach: the entry goes too.

@@ -1,6 +1,7 @@
 #include "Core/Presentation/Presentation.h"
 #include "Core/Component/ComponentFailure.h"
 
+#include "Common/Code/AuthorNotices.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
 #include "Core/Component/ComponentFactory.h"
@@ -23,6 +24,15 @@
 
 namespace {
 constexpr const char16_t* kPresentationSource = u"Core\\Component\\Presentation";
+
+bool HasChildren(const CAsset& component)
+{
+    for (int32_t n = 0; n < component.GetChildTypeCount(); ++n)
+        if (component.GetChildCount(component.GetChildTypeAt(n)) > 0)
+            return true;
+    return false;
+}
+
 constexpr uint32_t kFirstRenderCode = 0x80042710;
 constexpr uint32_t kLastRenderCode = 0x80042903;
 constexpr int32_t kOnUpdate = 13;
@@ -286,8 +296,16 @@ void CPresentation::ApplyFirstFrame()
         return;
     firstFrame_ = false;
     QVLogMessage(1, kPresentationSource, 109, QVLOG_COMPONENT, u"\"SCENE: Applying FIRST FRAME\"");
-    if (VAsset* root = RootAsset())
-        root->GetTimeAspect().Start();
+    VAsset* root = RootAsset();
+    if (!root)
+        return;
+    // An author's mistake: every frame shows the background alone.
+    if (rootScene_ && !HasChildren(*rootScene_))
+        QVLogAuthorNotice(1, kPresentationSource, __LINE__, QVLOG_COMPONENT,
+                          u"\"SCENE: Nothing is staged in the presentation %s: its root scene has nothing under it, "
+                          u"so every frame shows the background alone.\"",
+                          GetName());
+    root->GetTimeAspect().Start();
 }
 
 bool CPresentation::HitTest(const int32_t* point, CAsset** model, CAsset** material)

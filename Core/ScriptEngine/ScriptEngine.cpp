@@ -9,12 +9,12 @@
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptJobQueue.h"
 #include "Core/ScriptEngine/ScriptThreadRuntime.h"
-
-#include <time.h>
+#include "Core/ScriptEngine/ScriptWatchdog.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -23,15 +23,6 @@ constexpr const char16_t* kScriptEngineModule = u"Core\\ScriptEngine\\ScriptEngi
 constexpr int64_t kMeasureIntervalNs = 10'000'000;
 // Promise jobs run for the world, not for one script id.
 constexpr int32_t kWorldJobs = INT32_MIN;
-
-// Asked at every entry outside a frame: the coarse clock costs a few
-// nanoseconds, and its grain is nothing beside the interval.
-int64_t CoarseNowNs() noexcept
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
 
 }  // namespace
 
@@ -235,25 +226,34 @@ bool ScriptEngine::MayStartScript()
 {
     // Inside a stopped run (a native still finishing, such as a copy whose
     // behaviors' programs would run as they are attached) nothing new starts.
-    if (!IsInitialised() || overMemoryCap_ || runtime_->IsBudgetSpent() || runtime_->IsStopped())
+    admittedNs_ = 0;
+    if (!IsInitialised() || overMemoryCap_ || runtime_->IsStopped())
+        return false;
+    // Every handler call comes here: one reading of the clock serves the
+    // budget, the measure's pace and the run's deadline.
+    const int64_t now = ScriptWatchdog::NowNs();
+    if (runtime_->IsBudgetSpent(now))
         return false;
     // Inside a run the interrupt callback watches the heap, and a frame is
-    // measured when it opens.
-    if (!runtime_->IsRunning() && !runtime_->HasBudget() && IsMeasureDue())
+    // measured when it opens. A measure may collect: the run's deadline is
+    // then read afresh.
+    if (!runtime_->IsRunning() && !runtime_->HasBudget() && IsMeasureDue(now)) {
         CheckMemoryCap();
-    return !overMemoryCap_;
+        return !overMemoryCap_;
+    }
+    admittedNs_ = now;
+    return true;
 }
 
-bool ScriptEngine::IsMeasureDue() noexcept
+bool ScriptEngine::IsMeasureDue(int64_t nowNs) noexcept
 {
     // The full measure reads the engine's memory report; entries in quick
     // succession (a load attaching thousands of behaviors) take it at a
     // steady pace, or at once when the collected heap alone is over.
-    const int64_t now = CoarseNowNs();
-    if (now - lastMeasureNs_ < kMeasureIntervalNs &&
+    if (nowNs - lastMeasureNs_ < kMeasureIntervalNs &&
         js::GetGCHeapUsageForObjectZone(globalRoot_) <= limits_.memoryBytes)
         return false;
-    lastMeasureNs_ = now;
+    lastMeasureNs_ = nowNs;
     return true;
 }
 
@@ -413,7 +413,7 @@ ScriptEngine::FrameBudget::~FrameBudget()
 ScriptEngine::Entry::Entry(ScriptEngine& engine, ScriptContext& context)
     : engine_(engine), realm_(engine.GetJSContext(), engine.globalRoot_), savedContext_(engine.runningContext_)
 {
-    engine.runtime_->EnterRun(engine);
+    engine.runtime_->EnterRun(engine, std::exchange(engine.admittedNs_, 0));
     engine.runningContext_ = &context;
 }
 
@@ -421,6 +421,4 @@ ScriptEngine::Entry::~Entry()
 {
     engine_.runningContext_ = savedContext_;
     engine_.runtime_->LeaveRun();
-    if (!engine_.runtime_->IsRunning())
-        engine_.runtime_->RunDeferredDeletions();
 }

@@ -128,12 +128,13 @@ public:
 private:
     void FlushDeferredReleases();
     // Whether a script may start now: the world is alive and within its
-    // memory, and the frame's budget (when one is open) is not spent.
+    // memory, and the frame's budget (when one is open) is not spent. The
+    // clock read for it is kept for the run's deadline.
     bool MayStartScript();
     // Measures the world once no script of it runs; over its cap after a
     // collection, it is put down for good with one error.
     void CheckMemoryCap();
-    bool IsMeasureDue() noexcept;
+    bool IsMeasureDue(int64_t nowNs) noexcept;
     // A run of the context's script; one the interrupt callback stopped
     // puts the context down.
     template <typename Run>
@@ -170,5 +171,8 @@ private:
     bool overMemoryCap_ = false;
     bool memoryStopReported_ = false;
     int64_t lastMeasureNs_ = 0;
+    // When the script about to start was admitted, on the watchdog's clock;
+    // 0 once an entry took it.
+    int64_t admittedNs_ = 0;
     LiveObjectList liveObjects_;
 };

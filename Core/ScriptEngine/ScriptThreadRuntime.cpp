@@ -81,20 +81,6 @@ bool InitialiseOnce()
     return initialised;
 }
 
-// The baseline interpreter leaves a frame's line where it last stood when
-// it meets an interrupt check in a loop: a script stopped in a loop would be
-// reported at a line before it. Scripts start in the plain interpreter
-// instead, and are compiled as soon as the baseline interpreter would have
-// taken them. Process-wide; set before the first script of any thread runs.
-void KeepLinesAtInterrupts(JSContext* context)
-{
-    static std::once_flag once;
-    std::call_once(once, [context] {
-        JS_SetGlobalJitCompilerOption(context, JSJITCOMPILER_BASELINE_INTERPRETER_ENABLE, 0);
-        JS_SetGlobalJitCompilerOption(context, JSJITCOMPILER_BASELINE_WARMUP_TRIGGER, 10);
-    });
-}
-
 // A part of the calling thread's stack for scripts, leaving the rest for
 // the natives and the host code below them.
 size_t NativeStackQuota()
@@ -144,7 +130,6 @@ ScriptThreadRuntime& ScriptThreadRuntime::Acquire()
         if (!JS::InitSelfHostedCode(context))
             ThrowQVException(kScriptThreadRuntimeModule, __LINE__, kScriptEngineError);
         JS_SetNativeStackQuota(context, NativeStackQuota());
-        KeepLinesAtInterrupts(context);
         if (!JS_AddInterruptCallback(context, &ScriptThreadRuntime::InterruptCallback))
             ThrowQVException(kScriptThreadRuntimeModule, __LINE__, kScriptEngineError);
         runtime->watchdog_ = std::make_unique<ScriptWatchdog>(context);
@@ -204,11 +189,11 @@ void ScriptThreadRuntime::ApplyHeapCeiling() noexcept
     JS_SetGCParameter(context_, JSGC_MAX_BYTES, static_cast<uint32_t>(ceiling));
 }
 
-void ScriptThreadRuntime::EnterRun(ScriptEngine& engine) noexcept
+void ScriptThreadRuntime::EnterRun(ScriptEngine& engine, int64_t admittedNs) noexcept
 {
     if (running_.empty()) {
         stopReason_ = StopReason::None;
-        watchdog_->Arm(engine.GetLimits().runTimeMs);
+        watchdog_->Arm(engine.GetLimits().runTimeMs, admittedNs != 0 ? admittedNs : ScriptWatchdog::NowNs());
     }
     running_.push_back(&engine);
 }
@@ -234,6 +219,8 @@ void ScriptThreadRuntime::LeaveRun() noexcept
         collectAfterRun_ = false;
         JS_GC(context_);
     }
+    if (!deferredDeletions_.empty())
+        RunDeferredDeletions();
 }
 
 void ScriptThreadRuntime::OpenBudget(ScriptEngine& engine) noexcept
@@ -250,7 +237,7 @@ void ScriptThreadRuntime::CloseBudget() noexcept
 
 bool ScriptThreadRuntime::IsBudgetSpent() const noexcept
 {
-    return budgets_ > 0 && ScriptWatchdog::NowNs() >= budgetEndNs_;
+    return budgets_ > 0 && IsBudgetSpent(ScriptWatchdog::NowNs());
 }
 
 bool ScriptThreadRuntime::IsRunPastBound() const noexcept

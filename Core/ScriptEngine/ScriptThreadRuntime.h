@@ -43,7 +43,9 @@ public:
     // by itself ran past its bound. The innermost world is the one whose
     // memory is checked. A run once stopped stays stopped until
     // its outermost entry is left: nothing below it can swallow the stop.
-    void EnterRun(ScriptEngine& engine) noexcept;
+    // `admittedNs` is when the entry was admitted on the watchdog's clock,
+    // or 0 for now.
+    void EnterRun(ScriptEngine& engine, int64_t admittedNs) noexcept;
     void LeaveRun() noexcept;
     bool IsRunning() const noexcept { return !running_.empty(); }
     bool IsStopped() const noexcept { return stopped_; }
@@ -69,6 +71,7 @@ public:
     bool HasBudget() const noexcept { return budgets_ > 0; }
     // An open budget whose time is used up: no further entry may start.
     bool IsBudgetSpent() const noexcept;
+    bool IsBudgetSpent(int64_t nowNs) const noexcept { return budgets_ > 0 && nowNs >= budgetEndNs_; }
     // The run in progress is past its own bound (it is stopped at its next
     // check).
     bool IsRunPastBound() const noexcept;

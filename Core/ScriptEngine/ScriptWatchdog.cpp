@@ -38,11 +38,15 @@ int64_t ScriptWatchdog::NowNs() noexcept
     return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
-void ScriptWatchdog::Arm(int32_t limitMs) noexcept
+void ScriptWatchdog::Arm(int32_t limitMs, int64_t nowNs) noexcept
 {
     const int64_t limitNs = int64_t{std::max(limitMs, 1)} * 1'000'000;
-    intervalNs_.store(std::clamp(limitNs / 4, kShortestIntervalNs, kLongestIntervalNs));
-    deadlineNs_.store(NowNs() + limitNs);
+    // Read by the watchdog only once it saw a deadline: a stale interval
+    // costs one wake at the old pace.
+    const int64_t intervalNs = std::clamp(limitNs / 4, kShortestIntervalNs, kLongestIntervalNs);
+    if (intervalNs_.load(std::memory_order_relaxed) != intervalNs)
+        intervalNs_.store(intervalNs, std::memory_order_relaxed);
+    deadlineNs_.store(nowNs + limitNs);
     // The watchdog announces that it is going idle before it looks at the
     // deadline a last time, so one of the two always sees the other.
     if (idle_.load()) {
@@ -53,7 +57,9 @@ void ScriptWatchdog::Arm(int32_t limitMs) noexcept
 
 void ScriptWatchdog::Disarm() noexcept
 {
-    deadlineNs_.store(0);
+    // No handshake here: a watchdog that still sees the old deadline asks
+    // for one check more, which finds nothing running.
+    deadlineNs_.store(0, std::memory_order_release);
 }
 
 bool ScriptWatchdog::IsExpired() const noexcept

@@ -19,8 +19,9 @@ public:
     ScriptWatchdog(const ScriptWatchdog&) = delete;
     ScriptWatchdog& operator=(const ScriptWatchdog&) = delete;
 
-    // Owner thread: a run that may last the given time starts or ends.
-    void Arm(int32_t limitMs) noexcept;
+    // Owner thread: a run that may last the given time, from `nowNs` on the
+    // clock below, starts or ends.
+    void Arm(int32_t limitMs, int64_t nowNs) noexcept;
     void Disarm() noexcept;
     // Owner thread, from the interrupt callback: the armed run is past its deadline.
     bool IsExpired() const noexcept;

@@ -2,6 +2,7 @@
 
 #include "Core/Video/VideoCapture.h"
 
+#include "Common/Code/AuthorNotices.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
 #include "Common/Code/Utf8.h"
@@ -228,6 +229,16 @@ bool CVideoDirectShow::LoadMedia(const WideString& source)
         options.audioRate = audio_.GetRate();
     }
     if (!media->Open(MediaLocation(source), options)) {
+        // Unless stopped on purpose, an author's mistake as often as not: a
+        // URL that names nothing.
+        bool stopped = false;
+        {
+            std::lock_guard hold(sourceLock_);
+            stopped = aborted_ || interruptions_ > 0;
+        }
+        if (!stopped)
+            QVLogAuthorNotice(1, kVideoDirectShowSource, __LINE__, QVLOG_COMPONENT,
+                              u"\"COMPONENT: The video %s cannot be played: %s\"", source, media->GetError());
         FailLoad(source, __LINE__);
         return false;
     }

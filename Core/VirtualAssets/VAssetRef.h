@@ -13,6 +13,8 @@ public:
     explicit VAssetRef(std::shared_ptr<VAsset* const> lifeline) noexcept : lifeline_(std::move(lifeline)) {}
 
     VAsset* Get() const noexcept { return lifeline_ ? *lifeline_ : nullptr; }
+    // Where Get reads the asset from, for a walk that fetches ahead.
+    const void* GetLifelineAddress() const noexcept { return lifeline_.get(); }
     void Reset() noexcept { lifeline_.reset(); }
 
 private:

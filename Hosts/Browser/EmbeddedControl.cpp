@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 
 namespace {
 std::string CodeText(HRESULT code)
@@ -103,6 +104,8 @@ bool EmbeddedControl::Create(const std::string& engineLibrary, std::string& erro
     if (loaded.empty())
         loaded = RegisteredServerPath(clsid);
     lines_.Print(EngineLibraryLine(loaded, choice));
+    if (const std::optional<std::string> warning = OtherEngineWarning(loaded, engineLibrary))
+        std::cerr << *warning << std::endl;
     if (control_.As(IID_IDispatch, dispatch_) != S_OK || control_.As(IID_IViewObject, view_) != S_OK ||
         control_.As(IID_IControlWindowMessages, messages_) != S_OK) {
         error = "the control lacks its dispatch, view or window-message interface";
@@ -111,6 +114,7 @@ bool EmbeddedControl::Create(const std::string& engineLibrary, std::string& erro
     // Another build's control may not tell its failure; the page then says less.
     control_.As(IID_IControlFatalError, fatalError_);
     control_.As(IID_IControlLoadFailures, loadFailures_);
+    control_.As(IID_IControlAuthorNotices, authorNotices_);
     return true;
 }
 
@@ -169,18 +173,30 @@ void EmbeddedControl::DeliverWindowActivated()
         messages_->OnShellNotice(WindowMessage::kShellWindowActivated);
 }
 
-int32_t EmbeddedControl::State()
+std::optional<int32_t> EmbeddedControl::NumberProperty(const char16_t* name)
 {
     Variant result;
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     DISPID id = DISPID_UNKNOWN;
-    const char16_t* names[] = {u"state"};
+    const char16_t* names[] = {name};
+    // The control's getters answer S_OK or S_FALSE with the value.
     if (!dispatch_ || dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id) != S_OK ||
         dispatch_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result, nullptr,
-                          nullptr) != S_OK ||
+                          nullptr) < 0 ||
         result.vt != VT_I4)
-        return -1;
+        return std::nullopt;
     return result.lVal;
+}
+
+int32_t EmbeddedControl::State()
+{
+    return NumberProperty(u"state").value_or(-1);
+}
+
+std::string EmbeddedControl::TogglePause()
+{
+    const bool paused = NumberProperty(u"pause").value_or(0) != 0;
+    return Call({"pause", {paused ? "0" : "1"}});
 }
 
 int64_t EmbeddedControl::FramesDrawn()
@@ -218,6 +234,14 @@ std::optional<ControlFailure> EmbeddedControl::TakeLoadFailure()
     if (!loadFailures_ || loadFailures_->TakeLoadFailure(&code, &text, &cause, &url) != S_OK)
         return std::nullopt;
     return ControlFailure{code, BStr::Adopt(text).ToUtf8(), BStr::Adopt(cause).ToUtf8(), BStr::Adopt(url).ToUtf8()};
+}
+
+std::optional<std::string> EmbeddedControl::TakeAuthorNotice()
+{
+    BSTR text = nullptr;
+    if (!authorNotices_ || authorNotices_->TakeAuthorNotice(&text) != S_OK)
+        return std::nullopt;
+    return BStr::Adopt(text).ToUtf8();
 }
 
 std::string EmbeddedControl::Call(const HostCall& call)
@@ -264,6 +288,7 @@ void EmbeddedControl::Close()
     messages_.Reset();
     fatalError_.Reset();
     loadFailures_.Reset();
+    authorNotices_.Reset();
     dispatch_.Reset();
     control_.Reset();
 }

@@ -10,6 +10,7 @@
 #include "Hosts/Browser/HostOptions.h"
 #include "Hosts/Browser/HostPage.h"
 #include "Platform/Com/OleControl.h"
+#include "Client/Control/IControlAuthorNotices.h"
 #include "Client/Control/IControlFatalError.h"
 #include "Client/Control/IControlLoadFailures.h"
 #include "Client/Control/IControlWindowMessages.h"
@@ -52,6 +53,9 @@ public:
     // The control's state property (the player's: 2 playing, 3 paused, 4
     // failed); -1 when the control does not answer.
     int32_t State();
+    // Sets the control's pause property to the opposite of what it reads,
+    // as its menu's Pause does; the call's line.
+    std::string TogglePause();
     // The control reported its presentation loaded.
     bool Presenting() const { return sink_ && sink_->Presenting(); }
     int64_t FramesDrawn();
@@ -67,12 +71,18 @@ public:
     std::optional<ControlFailure> FatalError();
     // The oldest load failure the control kept and the host has not taken.
     std::optional<ControlFailure> TakeLoadFailure();
+    // The oldest notice of the presentation's mistakes not yet taken.
+    std::optional<std::string> TakeAuthorNotice();
     // The call's line: its result, or the code the control answered.
     std::string Call(const HostCall& call);
     bool Draw(int32_t width, int32_t height, std::vector<uint8_t>& pixels);
     void Close();
 
 private:
+    // A property that reads as a number; none when the control does not
+    // answer.
+    std::optional<int32_t> NumberProperty(const char16_t* name);
+
     ConsoleLines& lines_;
     ComPtr<IOleObject> control_;
     ComPtr<IDispatch> dispatch_;
@@ -80,6 +90,7 @@ private:
     ComPtr<IControlWindowMessages> messages_;
     ComPtr<IControlFatalError> fatalError_;
     ComPtr<IControlLoadFailures> loadFailures_;
+    ComPtr<IControlAuthorNotices> authorNotices_;
     ComPtr<IConnectionPoint> point_;
     ComPtr<ConsoleEventSink> sink_;
     uint32_t cookie_ = 0;

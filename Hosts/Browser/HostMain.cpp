@@ -3,6 +3,7 @@
 // creates the control by its ProgID, shows it in a window when a display is
 // there, otherwise off-screen, prints its events and what its presentation
 // says, calls its methods as asked and can write what it shows as a PNG file.
+#include "Hosts/Browser/AuthorNoticeReport.h"
 #include "Hosts/Browser/EmbeddedControl.h"
 #include "Hosts/Browser/FailureReport.h"
 #include "Hosts/Browser/HostDialogResponder.h"
@@ -69,8 +70,9 @@ std::string PresentationOf(const HostPage& page)
 // both run on this thread's GLib main context.
 class PageLoop {
 public:
-    PageLoop(EmbeddedControl& control, ConsoleLines& lines, FailureReport& failures, HostWindow* window)
-        : control_(control), lines_(lines), failures_(failures), window_(window)
+    PageLoop(EmbeddedControl& control, ConsoleLines& lines, FailureReport& failures, AuthorNoticeReport& notices,
+             HostWindow* window)
+        : control_(control), lines_(lines), failures_(failures), notices_(notices), window_(window)
     {
     }
 
@@ -111,6 +113,7 @@ public:
         // A failed load is the page's to tell; its window's title says so.
         if (failures_.TellLoadFailures() && window_)
             window_->SetTitle(kLoadFailedTitle);
+        notices_.Tell();
         const int32_t state = control_.State();
         if (state != state_) {
             state_ = state;
@@ -132,8 +135,8 @@ private:
             control_.Move(client_);
             break;
         case HostWindow::Event::TogglePause:
-            paused_ = !paused_;
-            lines_.Print(control_.Call({"pause", {paused_ ? "1" : "0"}}));
+            // The control's own state: its menu may have paused it.
+            lines_.Print(control_.TogglePause());
             break;
         case HostWindow::Event::Closed:
             closed_ = true;
@@ -158,10 +161,10 @@ private:
     EmbeddedControl& control_;
     ConsoleLines& lines_;
     FailureReport& failures_;
+    AuthorNoticeReport& notices_;
     HostWindow* window_;
     Rect client_{0, 0, 0, 0};
     int32_t state_ = 0;
-    bool paused_ = false;
     bool closed_ = false;
 };
 
@@ -189,7 +192,8 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     if (!control.Create(EngineLibraryPath(), error))
         return Fail(error);
     FailureReport failures(control, std::cerr);
-    PageLoop loop(control, lines, failures, windowed ? &window : nullptr);
+    AuthorNoticeReport notices(control, std::cerr, options.quiet);
+    PageLoop loop(control, lines, failures, notices, windowed ? &window : nullptr);
     const Rect client = windowed ? window.ClientRect() : Rect{0, 0, options.width, options.height};
     loop.SetClientRect(client);
     if (windowed)

@@ -8,7 +8,7 @@
 
 const char* const kHostUsage =
     "usage: tuvik-host [--headless] [--frames N] [--snapshot FILE.png] [--size WxH] [--load-limit S]\n"
-    "                 [--confirm yes|no] [--prompt TEXT] [--script-errors] [--param NAME=VALUE]...\n"
+    "                 [--confirm yes|no] [--prompt TEXT] [--script-errors] [--quiet] [--param NAME=VALUE]...\n"
     "                 [--call METHOD ARG...]...\n"
     "                 [PAGE.html | URL|PATH of a presentation]\n"
     "       tuvik-host --register\n"
@@ -23,6 +23,9 @@ const char* const kHostUsage =
     "  --confirm yes|no  what a script's confirm is answered (default no)\n"
     "  --prompt TEXT     what a script's prompt is answered (default empty)\n"
     "  --script-errors   show script errors for this run (the stored script debugger preference stays)\n"
+    "  --quiet           do not tell the presentation's mistakes (a track aimed at a property its\n"
+    "                    component lacks, nothing staged, a music or video URL that fails), one line\n"
+    "                    each on standard error by default\n"
     "  --param N=V       a parameter of the control, over the page's own of that name\n"
     "  --call M ARG...   once the control presents, call its method M by name: load URL,\n"
     "                    internalCommand COMMAND PARAMETER, pause|splash|cooperativeMode VALUE, state\n"
@@ -125,6 +128,8 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             options.headless = true;
         } else if (argument == "--script-errors") {
             options.scriptErrors = true;
+        } else if (argument == "--quiet") {
+            options.quiet = true;
         } else if (argument == "--frames") {
             if (!ParseCount(argv[++i], 1, kLargestFrameCount, options.frames)) {
                 error = "--frames needs a count from 1 to 1000000";

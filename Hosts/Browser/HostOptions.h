@@ -1,7 +1,7 @@
 #pragma once
 // The page host's command line:
 //   tuvik-host [--headless] [--frames N] [--snapshot FILE.png] [--size WxH]
-//              [--load-limit SECONDS] [--confirm yes|no] [--prompt TEXT] [--script-errors]
+//              [--load-limit SECONDS] [--confirm yes|no] [--prompt TEXT] [--script-errors] [--quiet]
 //              [--param NAME=VALUE]... [--call METHOD ARGUMENT...]...
 //              [PAGE.html|PRESENTATION]
 //   tuvik-host --register
@@ -47,6 +47,9 @@ struct HostOptions {
     // The script debugger preference on for this run only: script errors
     // are shown (and printed).
     bool scriptErrors = false;
+    // The presentation's mistakes (a track aimed at nothing, nothing staged,
+    // a media stream that fails) are not told.
+    bool quiet = false;
     // Only the usage is wanted; nothing else was read.
     bool help = false;
 };

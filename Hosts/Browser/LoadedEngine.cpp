@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+
 std::string LibraryOfObject(const void* object)
 {
     if (!object)
@@ -19,4 +21,23 @@ std::string EngineLibraryLine(const std::string& path, EngineChoice choice)
 {
     const char* how = choice == EngineChoice::NamedByStore ? "named by the registry store" : "registered now";
     return "tuvik-host: engine library " + (path.empty() ? std::string("(unknown)") : path) + " (" + how + ")";
+}
+
+std::optional<std::string> OtherEngineWarning(const std::string& loaded, const std::string& own)
+{
+    if (loaded.empty() || own.empty())
+        return std::nullopt;
+    // By path, not by file: a link to this build's library elsewhere is
+    // still not the one a rebuild of this tree replaces.
+    std::error_code failed;
+    const std::filesystem::path loadedPath = std::filesystem::canonical(loaded, failed);
+    if (failed)
+        return std::nullopt;
+    const std::filesystem::path ownPath = std::filesystem::canonical(own, failed);
+    if (failed || loadedPath == ownPath)
+        return std::nullopt;
+    const std::string playRoot = (ownPath.parent_path() / "play-root").string();
+    return "tuvik-host: warning: the registry store names another engine library than this host's own (" +
+           ownPath.string() + "); to play its own, run tuvik-host --register first, or give it a store of its "
+           "own with TUVIK_ROOT=" + playRoot + " (the one scripts/play.sh uses)";
 }

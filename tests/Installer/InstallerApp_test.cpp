@@ -10,6 +10,7 @@
 #include "Installer/LockedFilesDialog.h"
 #include "Installer/StartupPage.h"
 #include "Client/Support/PreferenceNames.h"
+#include "Client/Support/UpdateTrustForTests.h"
 #include "Client/Support/VersionRecords.h"
 
 #include "Platform/Gui/GtkSession.h"
@@ -186,6 +187,8 @@ struct SilentFailureCase {
     // The failure's text, up to the server's address, then after it.
     std::string start;
     std::string rest;
+    // The program was built without an update key.
+    bool trustsNoKey = false;
 };
 
 TEST(InstallerAppSilentFailures, ASilentRunThatFailsNamesTheCauseOnStandardErrorAndInTheLog)
@@ -212,6 +215,12 @@ TEST(InstallerAppSilentFailures, ASilentRunThatFailsNamesTheCauseOnStandardError
          },
          kErrorVersionFileParse, "The signature https://127.0.0.1:",
          "/update/version.txt.sig does not match the version file or the trusted key."},
+        {"a signed release for a build without a key",
+         [&](InstallerTestBed& bed) { PublishRelease(bed.server, release, bed.work); }, kErrorVersionFileParse,
+         "The signature https://127.0.0.1:",
+         "/update/version.txt.sig cannot be checked: this build trusts no update key (it was configured without "
+         "TUVIK_UPDATE_PUBLIC_KEY).",
+         true},
         {"a cabinet whose SHA-256 differs",
          [&](InstallerTestBed& bed) {
              PublishRelease(bed.server, release, bed.work);
@@ -250,7 +259,15 @@ TEST(InstallerAppSilentFailures, ASilentRunThatFailsNamesTheCauseOnStandardError
         InstallerTestBed bed;
         c.publish(bed);
         CapturedStandardError standardError;
-        CInstallerApp app([&bed](bool) { return bed.Environment(); }, PassingChecks());
+        CInstallerApp app(
+            [&bed, &c](bool) {
+                InstallerEnvironment environment = bed.Environment();
+                if (c.trustsNoKey)
+                    environment.source.trust =
+                        UpdateTrustForTests(std::nullopt, environment.source.trust.GetTrustedCertificates());
+                return environment;
+            },
+            PassingChecks());
         const HRESULT result = app.Run({"-silent"});
         const std::string said = standardError.Text();
 

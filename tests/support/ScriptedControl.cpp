@@ -19,7 +19,7 @@ ScriptedControl::ScriptedControl(bool driverLacksFeatures)
     options.libraryDirectory = "/opt/tuvik";
     options.face.launcher = [this](const std::string& program, const std::vector<std::string>& arguments) {
         launched.push_back({program, arguments});
-        return true;
+        return launchStarts;
     };
     options.face.driverLacksFeatures = [driverLacksFeatures] { return driverLacksFeatures; };
     options.face.versionText = "2.0.3.41";

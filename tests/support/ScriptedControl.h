@@ -33,6 +33,8 @@ public:
     std::vector<uint8_t> DrawTopDown(int32_t width, int32_t height);
 
     std::vector<LaunchedProgram> launched;
+    // What the launcher answers: the program started.
+    bool launchStarts = true;
     std::vector<std::string> desktopUrls;
 
 private:

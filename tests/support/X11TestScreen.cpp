@@ -137,7 +137,7 @@ std::pair<int32_t, int32_t> X11TestScreen::ScreenPoint(uint64_t window, int32_t 
     return {screenX, screenY};
 }
 
-std::optional<ScreenRect> X11TestScreen::PopupOver(int32_t x, int32_t y)
+uint64_t X11TestScreen::FindShownTopLevel(const TopLevelMatch& match)
 {
     Window root = 0;
     Window parent = 0;
@@ -145,16 +145,15 @@ std::optional<ScreenRect> X11TestScreen::PopupOver(int32_t x, int32_t y)
     unsigned int count = 0;
     // A window may go while it is looked at.
     const XErrorHandler previous = XSetErrorHandler(IgnoreXError);
-    std::optional<ScreenRect> found;
+    uint64_t found = 0;
     if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i) {
+        for (unsigned int i = 0; i < count && found == 0; ++i) {
             XWindowAttributes attributes{};
-            if (!XGetWindowAttributes(display_, children[i], &attributes) || !attributes.override_redirect ||
-                attributes.map_state != IsViewable)
+            if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable)
                 continue;
-            if (x >= attributes.x && x < attributes.x + attributes.width && y >= attributes.y &&
-                y < attributes.y + attributes.height)
-                found = ScreenRect{attributes.x, attributes.y, attributes.width, attributes.height};
+            const ScreenRect place{attributes.x, attributes.y, attributes.width, attributes.height};
+            if (match(children[i], place, attributes.override_redirect))
+                found = children[i];
         }
         if (children)
             XFree(children);
@@ -162,4 +161,27 @@ std::optional<ScreenRect> X11TestScreen::PopupOver(int32_t x, int32_t y)
     XSync(display_, False);
     XSetErrorHandler(previous);
     return found;
+}
+
+std::optional<ScreenRect> X11TestScreen::PopupOver(int32_t x, int32_t y)
+{
+    std::optional<ScreenRect> found;
+    FindShownTopLevel([&](uint64_t, const ScreenRect& place, bool popup) {
+        if (popup && x >= place.x && x < place.x + place.width && y >= place.y && y < place.y + place.height)
+            found = place;
+        return found.has_value();
+    });
+    return found;
+}
+
+uint64_t X11TestScreen::WindowTitled(const std::string& title)
+{
+    return FindShownTopLevel([&](uint64_t window, const ScreenRect&, bool) {
+        char* name = nullptr;
+        if (!XFetchName(display_, Window(window), &name) || !name)
+            return false;
+        const bool same = title == name;
+        XFree(name);
+        return same;
+    });
 }

@@ -8,6 +8,7 @@
 #include "tests/support/GLTestSupport.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,8 +64,16 @@ public:
     // A shown pop-up window (a top-level window no window manager handles:
     // a menu) over the screen's point; none while there is none.
     std::optional<ScreenRect> PopupOver(int32_t x, int32_t y);
+    // A shown top-level window with the title (a dialog); 0 while there is
+    // none.
+    uint64_t WindowTitled(const std::string& title);
 
 private:
+    // Told each shown top-level window, its place and whether it is a
+    // pop-up; true for the one wanted.
+    using TopLevelMatch = std::function<bool(uint64_t window, const ScreenRect& place, bool popup)>;
+    uint64_t FindShownTopLevel(const TopLevelMatch& match);
+
     _XDisplay* display_ = nullptr;
     std::string failure_;
 };

@@ -5,6 +5,7 @@
 #include "Platform/Gui/DialogResponder.h"
 #include "Client/Control/TuvikClientObject.h"
 #include "tests/support/ScriptedControl.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,36 @@ TEST_F(ControlMenuTest, PreferencesStartTheAppletHostBesideTheLibraryWithoutAShe
     EXPECT_TRUE(scripted.launched[0].arguments.empty());
 }
 
+// An applet host that did not start is told to the user in a box owned by
+// the control's window, saying why; one that started is not.
+TEST_F(ControlMenuTest, PreferencesThatDoNotOpenAreToldInAWarningBox)
+{
+    for (const bool starts : {true, false}) {
+        SCOPED_TRACE(starts ? "started" : "not started");
+        scripted.launchStarts = starts;
+        std::vector<DialogRequest> boxes;
+        {
+            const ScopedDialogResponder responder([&](const DialogRequest& request) {
+                if (request.kind == DialogKind::Menu)
+                    return DialogAnswer{ControlContextMenu::kPreferences, false, {}};
+                boxes.push_back(request);
+                return DialogAnswer{IDOK, false, {}};
+            });
+            scripted.Face().ShowContextMenu(12, 34);
+        }
+        if (starts) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, DialogKind::MessageBox);
+        EXPECT_EQ(boxes[0].name, "warning");
+        EXPECT_EQ(boxes[0].title, "Warning");
+        EXPECT_EQ(boxes[0].text, "The preferences cannot be opened: /opt/tuvik/tuvik-control, which opens them, "
+                                 "is missing (a full build makes it).");
+    }
+}
+
 TEST_F(ControlMenuTest, AboutOpensTheMakersHomePage)
 {
     Choose(ControlContextMenu::kAbout);
@@ -131,7 +162,9 @@ public:
     IPlayer* MenuPlayer() const override { return nullptr; }
     void MenuSetPause(bool pause) override { pauses.push_back(pause); }
     void MenuOpenUrl(const std::u16string&, const std::u16string&) override {}
+    void MenuTellFailure(const std::string& text) override { failures.push_back(text); }
     std::vector<bool> pauses;
+    std::vector<std::string> failures;
 };
 
 TEST(ControlContextMenuTest, WithoutAPlayerOptionsAnswerZeroAndPauseAsksToPause)
@@ -145,6 +178,32 @@ TEST(ControlContextMenuTest, WithoutAPlayerOptionsAnswerZeroAndPauseAsksToPause)
     // No library directory, no launcher: nothing to start, nothing raised.
     EXPECT_EQ(menu.RunCommand(ControlContextMenu::kPreferences), 0);
     EXPECT_FALSE(menu.Items()[1].checked);
+}
+
+// The applet host beside the engine library is missing, or there and not a
+// program: the user is told which, with its path.
+TEST(ControlContextMenuTest, PreferencesThatDoNotOpenSayWhetherTheAppletHostIsMissingOrDidNotStart)
+{
+    struct Case {
+        const char* what;
+        bool present;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"missing", false, ", which opens them, is missing (a full build makes it)."},
+        {"not a program", true, " could not be started."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDirectory directory;
+        if (c.present)
+            directory.WriteFile(kAppletHostName, "plain text, no program");
+        NoPlayer target;
+        ControlContextMenu menu(target, DetachedProgramLauncher(), directory.GetPath().string(), "2.0.0.1");
+        EXPECT_EQ(menu.RunCommand(ControlContextMenu::kPreferences), 0);
+        const std::string program = directory.FilePath(kAppletHostName).string();
+        EXPECT_EQ(target.failures, Lines{"The preferences cannot be opened: " + program + c.why});
+    }
 }
 
 // The menu runs a loop of its own, in which the page's handlers run too: a

@@ -6,6 +6,7 @@
 #include "Core/VirtualAssets/LightPublishable.h"
 #include "tests/support/MakeComponent.h"
 #include "tests/support/RaisesQVException.h"
+#include "tests/support/RecordingAuthorNotices.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,47 @@ TEST_F(AnimationTrackTest, ComponentLettersAreCaseSensitiveAndUnknownNamesBindNo
     CAnimationTrack empty;
     empty.Initialize(kTestPlayerId, kTestPresentationId);
     empty.ApplyTime();
+}
+
+// A track that drives nothing is an author's mistake, told once per
+// binding with the names that find it; one still being made is not.
+TEST_F(AnimationTrackTest, ATrackThatDrivesNothingIsToldAsTheAuthorsMistake)
+{
+    light->SetName(u"Sun");
+    behavior->SetName(u"Mover");
+    track->SetName(u"Turn");
+    AddBehaviorParameter(u"speed", CBVSParam::kFloat, u"1");
+    AddBehaviorParameter(u"label", CBVSParam::kString, u"hello");
+    const struct {
+        CAsset* parent;
+        const char16_t* property;
+        // The notice, or empty for none.
+        std::string notice;
+    } cases[] = {
+        {light.get(), u"Rotaton.x", "The track Turn aims at Rotaton.x, which its parent Sun (Light) does not have"},
+        {light.get(), u"Nothing", "The track Turn aims at Nothing, which its parent Sun (Light) does not have"},
+        {behavior.get(), u"Speed", "The track Turn aims at Speed, which its parent Mover (Behavior) does not have"},
+        {light.get(), u"Rotation", "The track Turn aims at Rotation of its parent Sun (Light), which holds no number"},
+        {light.get(), u"position.X", "The track Turn aims at position.X of its parent Sun (Light), which holds no"},
+        {light.get(), u"Active", "The track Turn aims at Active of its parent Sun (Light), which holds no number"},
+        {behavior.get(), u"label", "The track Turn aims at label of its parent Mover (Behavior), which holds no"},
+        {light.get(), u"Position.x", ""},
+        {light.get(), u"range", ""},
+        {behavior.get(), u"speed", ""},
+        {light.get(), u"", ""},
+    };
+    for (const auto& c : cases) {
+        const RecordingAuthorNotices notices;
+        Drive(*c.parent, c.property, 1.0f);
+        const std::vector<std::string> told = notices.Texts();
+        if (c.notice.empty()) {
+            EXPECT_TRUE(told.empty()) << told.front();
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u) << c.notice;
+        EXPECT_EQ(told[0].rfind(c.notice, 0), 0u) << told[0];
+        EXPECT_TRUE(told[0].ends_with("; it changes nothing.")) << told[0];
+    }
 }
 
 TEST_F(AnimationTrackTest, DrivesBehaviorParametersInPlace)

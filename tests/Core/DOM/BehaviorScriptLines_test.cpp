@@ -1,7 +1,7 @@
 // A behavior's script error names the line of the author's text, counted
 // from 1, on every path (the compiler, the top level, a handler, the
-// watchdog), with CR LF or LF line ends, for a text as a behavior file
-// gives it back and for one set directly.
+// watchdog, which names the loop it stopped), with CR LF or LF line ends,
+// for a text as a behavior file gives it back and for one set directly.
 #include "Common/Code/Utf8.h"
 #include "Core/Component/Behavior.h"
 #include "Core/DOM/DOMManager.h"
@@ -42,7 +42,12 @@ const Fault kFaults[] = {
     {"syntax error", {u"var frames = 0;", u"", u"function broken( { @", u"}"}},
     {"run-time error", {u"var frames = 0;", u"output('before');", u"", u"missingName.go(); // @", u"output('after');"}},
     {"throw", {u"var frames = 0;", u"function onUpdate(e) {", u"  frames++;", u"  throw new Error('thrown'); // @", u"}"}},
-    {"watchdog stop", {u"var frames = 0;", u"function onUpdate(e) {", u"  frames++;", u"", u"  for (;;) {} // @", u"}"}},
+    // A run stopped in a loop is reported at the loop's line, wherever in
+    // its body the stop came.
+    {"watchdog stop", {u"var frames = 0;", u"function onUpdate(e) {", u"  frames++;", u"", u"  while (true) {} // @", u"}"}},
+    {"watchdog stop in a loop's body",
+     {u"var frames = 0;", u"function onUpdate(e) {", u"  frames++;", u"", u"  while (frames > 0) { // @", u"    frames++;",
+      u"  }", u"}"}},
 };
 
 // The line the author's fault is on, counted from 1.

@@ -203,15 +203,18 @@ TEST_F(BoundedScriptWorkTest, AHandlerThatReturnsPastItsBoundIsStoppedAndPutDown
 }
 
 // Without a loop a script meets no check of its own: the long built-in
-// calls check before they start, so the doubling stops at the first call
-// past the bound instead of running every step.
-TEST_F(BoundedScriptWorkTest, StringDoublingWithoutALoopStopsAtTheFirstLongCallPastTheBound)
+// calls check before they start, so the run stops at the first call past
+// the bound instead of running every step. Each step costs milliseconds on
+// any machine and there are thousands of them, so the steps together
+// outlast the bound however fast the machine is.
+TEST_F(BoundedScriptWorkTest, LongBuiltinCallsWithoutALoopStopAtTheFirstCallPastTheBound)
 {
     SetLimits(200);
-    constexpr int kSteps = 16;
-    std::u16string script = u"function onUpdate(e) { var v = 'x\"\\\\';\n";
+    constexpr int kSteps = 2000;
+    // Two thirds of the text need escaping.
+    std::u16string script = u"function onUpdate(e) { var v = 'x\"\\\\'.repeat(1 << 19);\n";
     for (int i = 0; i < kSteps; ++i)
-        script += u"try { v = String(v) + JSON.stringify(v); globalThis.steps = (globalThis.steps | 0) + 1; } catch (x) {}\n";
+        script += u"try { JSON.stringify(v); globalThis.steps = (globalThis.steps | 0) + 1; } catch (x) {}\n";
     script += u"}";
     Stage({script.c_str()});
     Lines all = host.Lines();

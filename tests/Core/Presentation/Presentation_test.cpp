@@ -10,6 +10,7 @@
 #include "tests/support/FakePresentation.h"
 #include "tests/support/PresentationTestComponents.h"
 #include "tests/support/RaisesQVException.h"
+#include "tests/support/RecordingAuthorNotices.h"
 #include "tests/support/RecordingRenderContext.h"
 #include "tests/support/ScopedCapturingLog.h"
 #include "tests/support/TempDirectory.h"
@@ -129,6 +130,32 @@ TEST_F(PresentationTest, PlayStatesMoveTheClockOnlyWhenReady)
     EXPECT_EQ(presentation->GetTime(), 50);
     presentation->SetFrozenTime(7);
     EXPECT_EQ(presentation->GetTime(), 7);
+}
+
+// Nothing under the root scene is an author's mistake (a top never staged),
+// told once, at the first frame.
+TEST_F(PresentationTest, NothingStagedIsToldAtTheFirstFrame)
+{
+    presentation->SetName(u"Empty show");
+    presentation->CreateRootAssetInstance(true);
+    const RecordingAuthorNotices notices;
+    Tick();
+    Tick();
+    const std::vector<std::string> told = notices.Texts();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("Nothing is staged in the presentation Empty show: its root scene has nothing under it", 0),
+              0u)
+        << told[0];
+}
+
+TEST_F(PresentationTest, SomethingStagedIsNoMistake)
+{
+    presentation->CreateRootAssetInstance(true);
+    behavior->Initialize(kPlayerId, presentation->GetId());
+    AttachToRoot(behavior.get());
+    const RecordingAuthorNotices notices;
+    Tick();
+    EXPECT_TRUE(notices.Texts().empty()) << notices.Texts().front();
 }
 
 TEST_F(PresentationTest, TicksAndRendersOnlyWithAViewport)

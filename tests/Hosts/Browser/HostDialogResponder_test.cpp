@@ -34,6 +34,8 @@ TEST(HostDialogResponderTest, OffScreenEachDialogIsPrintedAndAnsweredAsTheComman
         EXPECT_EQ(ShowMessageBox(0, "Script Error: a(1)", "Tuvik Script Error", MB_RETRYCANCEL, "script error"),
                   IDRETRY);
         EXPECT_FALSE(ShowWarningDialog(0, "Warning", "old"));
+        // The control's box for a failure the user should know of.
+        EXPECT_EQ(ShowMessageBox(0, "no applet", "Warning", MB_OK | MB_ICONWARNING, "warning"), IDOK);
         EXPECT_EQ(ShowPopupMenu(0, 1, 2, {{5, "Five", false, false}}), 0);
         EXPECT_EQ(ShowMessageBox(0, "Install?", "Update", MB_YESNO), IDNO);
         EXPECT_EQ(out.str(), "alert: careful\\nnow\n"
@@ -42,6 +44,7 @@ TEST(HostDialogResponderTest, OffScreenEachDialogIsPrintedAndAnsweredAsTheComman
                              "script error: show.js(12): boom\\nat the second line\n"
                              "script error: Script Error: a(1)\n"
                              "warning: old\n"
+                             "warning: no applet\n"
                              "menu\n"
                              "message box: Update: Install?\n");
     }

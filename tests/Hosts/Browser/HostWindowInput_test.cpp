@@ -10,6 +10,7 @@
 #include "tests/support/EchoingPresentation.h"
 #include "tests/support/HeadlessPlayer.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/OtherEngineCopy.h"
 #include "tests/support/PipedChildProcess.h"
 #include "tests/support/InteractiveSampleChecks.h"
 #include "tests/support/SampleFrameChecks.h"
@@ -84,8 +85,8 @@ void PaintBlack(Display* display, unsigned long window, bool inferiors)
 class HostInWindow {
 public:
     HostInWindow(const std::string& presentation, int32_t width, int32_t height,
-                 const std::vector<std::string>& options = {})
-        : host_(Arguments(presentation, width, height, options))
+                 const std::vector<std::string>& options = {}, const std::string& program = TUVIK_HOST_PATH)
+        : host_(Arguments(program, presentation, width, height, options))
     {
     }
     ~HostInWindow()
@@ -167,10 +168,10 @@ public:
     const Lines& Seen() const { return seen_; }
 
 private:
-    static std::vector<std::string> Arguments(const std::string& presentation, int32_t width, int32_t height,
-                                              const std::vector<std::string>& options)
+    static std::vector<std::string> Arguments(const std::string& program, const std::string& presentation,
+                                              int32_t width, int32_t height, const std::vector<std::string>& options)
     {
-        std::vector<std::string> arguments = {TUVIK_HOST_PATH, "--size",
+        std::vector<std::string> arguments = {program, "--size",
                                               std::to_string(width) + "x" + std::to_string(height)};
         arguments.insert(arguments.end(), options.begin(), options.end());
         arguments.push_back(presentation);
@@ -290,41 +291,140 @@ TEST_F(HostWindowInputTest, TheWindowLosingTheFocusPausesThePresentationAndRegai
     EXPECT_TRUE(host.NextLine("state: 2")) << testing::PrintToString(host.Seen());
 }
 
-// A right click opens the control's menu at the click, and the keyboard
-// chooses Pause in it. The presentation is not in cooperative mode, so no
-// change of the focus (the menu's grab) pauses it: only the menu can.
-TEST_F(HostWindowInputTest, ARightClickOpensTheMenuAtTheClickAndPauseChosenWithTheKeysPauses)
-{
-    HostInWindow host(path, kWidth, kHeight, {"--param", "CooperativeMode=0"});
-    const unsigned long window = host.WaitUntilPresenting();
-    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
-    ASSERT_TRUE(host.SawOrNext("state: 2")) << testing::PrintToString(host.Seen());
-    X11TestScreen screen;
-    ASSERT_TRUE(screen.Open()) << screen.Failure();
-    X11InputSender sender(window);
-    ASSERT_TRUE(sender.IsOpen());
+// The host playing the probe in its window, not in cooperative mode: no
+// change of the focus (the menu's grab) pauses it, only the menu and the
+// Pause key can.
+class HostMenuTest : public HostWindowInputTest {
+protected:
+    static constexpr int32_t kClickX = 40;
+    static constexpr int32_t kClickY = 30;
 
-    const int32_t clickX = screen.ScreenPoint(window, 40, 30).first;
-    const int32_t clickY = screen.ScreenPoint(window, 40, 30).second;
-    sender.RightButton(40, 30, true);
-    sender.RightButton(40, 30, false);
-    ASSERT_TRUE(host.NextLine("menu")) << testing::PrintToString(host.Seen());
-    std::optional<ScreenRect> menu;
-    ASSERT_TRUE(WaitUntil([&] { return (menu = screen.PopupOver(clickX + 4, clickY + 4)).has_value(); }))
-        << "no menu at the click";
-    // Its corner at the click.
-    EXPECT_LE(std::abs(menu->x - clickX), 4);
-    EXPECT_LE(std::abs(menu->y - clickY), 4);
-
-    // The pointer off the menu selects nothing: the first Down selects its
-    // first item, Restart.
-    sender.Leave();
-    for (const unsigned long key : {XK_Down, XK_Down, XK_Return}) {
-        sender.Key(key, 0, true);
-        sender.Key(key, 0, false);
+    void SetUp() override
+    {
+        HostWindowInputTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        host = std::make_unique<HostInWindow>(path, kWidth, kHeight,
+                                              std::vector<std::string>{"--param", "CooperativeMode=0"}, program);
+        window = host->WaitUntilPresenting();
+        ASSERT_NE(window, 0u) << testing::PrintToString(host->Seen());
+        ASSERT_TRUE(host->SawOrNext("state: 2")) << testing::PrintToString(host->Seen());
+        ASSERT_TRUE(screen.Open()) << screen.Failure();
+        sender = std::make_unique<X11InputSender>(window);
+        ASSERT_TRUE(sender->IsOpen());
+        click = screen.ScreenPoint(window, kClickX, kClickY);
     }
-    EXPECT_TRUE(host.NextLine("state: 3")) << testing::PrintToString(host.Seen());
-    EXPECT_TRUE(WaitUntil([&] { return !screen.PopupOver(clickX + 4, clickY + 4); })) << "the menu stays";
+
+    void Press(unsigned long key)
+    {
+        sender->Key(key, 0, true);
+        sender->Key(key, 0, false);
+    }
+    // The menu over the point just below the click; none while it is not
+    // shown there.
+    std::optional<ScreenRect> MenuShown() { return screen.PopupOver(click.first + 4, click.second + 4); }
+    // A right click at the point; the menu once it is on the screen.
+    std::optional<ScreenRect> OpenMenu()
+    {
+        sender->RightButton(kClickX, kClickY, true);
+        sender->RightButton(kClickX, kClickY, false);
+        std::optional<ScreenRect> menu;
+        if (host->NextLine("menu"))
+            WaitUntil([&] { return (menu = MenuShown()).has_value(); });
+        return menu;
+    }
+    // The item chosen with the keys, `downs` items down (the separator does
+    // not count); true once the menu is gone. The pointer off the menu
+    // selects nothing: the first Down selects its first item, Restart.
+    bool Choose(int downs)
+    {
+        sender->Leave();
+        for (int i = 0; i < downs; ++i)
+            Press(XK_Down);
+        Press(XK_Return);
+        return WaitUntil([&] { return !MenuShown(); });
+    }
+    bool ChoosePause() { return Choose(2); }
+    std::string Seen() const { return testing::PrintToString(host->Seen()); }
+
+    // The page host the test runs.
+    std::string program = TUVIK_HOST_PATH;
+    std::unique_ptr<HostInWindow> host;
+    unsigned long window = 0;
+    X11TestScreen screen;
+    std::unique_ptr<X11InputSender> sender;
+    std::pair<int32_t, int32_t> click;
+};
+
+// A right click opens the control's menu at the click, and the keyboard
+// chooses Pause in it.
+TEST_F(HostMenuTest, ARightClickOpensTheMenuAtTheClickAndPauseChosenWithTheKeysPauses)
+{
+    const std::optional<ScreenRect> menu = OpenMenu();
+    ASSERT_TRUE(menu) << "no menu at the click: " << Seen();
+    // Its corner at the click.
+    EXPECT_LE(std::abs(menu->x - click.first), 4);
+    EXPECT_LE(std::abs(menu->y - click.second), 4);
+    EXPECT_TRUE(ChoosePause()) << "the menu stays";
+    EXPECT_TRUE(host->NextLine("state: 3")) << Seen();
+}
+
+// The Pause key and the menu's Pause toggle one state, the control's: the
+// key resumes what the menu paused, and the menu resumes what the key
+// paused, each at its first use.
+TEST_F(HostMenuTest, ThePauseKeyResumesWhatTheMenuPausedAndTheMenuWhatTheKeyPaused)
+{
+    ASSERT_TRUE(OpenMenu()) << Seen();
+    ASSERT_TRUE(ChoosePause());
+    ASSERT_TRUE(host->NextLine("state: 3")) << Seen();
+    // The keys go to the window with the focus, which the menu held.
+    sender->Focus(true);
+    Press(XK_Pause);
+    EXPECT_TRUE(host->NextLine("state: 2")) << Seen();
+
+    Press(XK_Pause);
+    ASSERT_TRUE(host->NextLine("state: 3")) << Seen();
+    ASSERT_TRUE(OpenMenu()) << Seen();
+    ASSERT_TRUE(ChoosePause());
+    EXPECT_TRUE(host->NextLine("state: 2")) << Seen();
+}
+
+// The host and an engine copied where no applet host lies beside them.
+class HostMenuWithoutAppletHostTest : public HostMenuTest {
+protected:
+    void SetUp() override
+    {
+        const OtherEngineCopy copy = RegisterOtherEngineCopy(engineFolder.GetPath(), TUVIK_HOST_PATH,
+                                                             TUVIK_ENGINE_LIBRARY_PATH, root.GetPath());
+        ASSERT_EQ(copy.failure, "");
+        program = engineFolder.FilePath("tuvik-host").string();
+        HostMenuTest::SetUp();
+    }
+    // The host ends before the folder it runs from goes.
+    void TearDown() override { host.reset(); }
+
+    TempDirectory engineFolder;
+};
+
+// Preferences... without tuvik-control: the control tells the user why in
+// its box, which the host prints as a warning line before showing it.
+TEST_F(HostMenuWithoutAppletHostTest, PreferencesSayWhyTheyDoNotOpen)
+{
+    ASSERT_TRUE(OpenMenu()) << Seen();
+    ASSERT_TRUE(Choose(3));
+    const std::optional<std::string> warning = host->NextLine("warning: ");
+    ASSERT_TRUE(warning) << Seen();
+    EXPECT_EQ(*warning, "warning: The preferences cannot be opened: " +
+                            engineFolder.FilePath("tuvik-control").string() +
+                            ", which opens them, is missing (a full build makes it).");
+    unsigned long box = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (box = screen.WindowTitled("Warning")) != 0; }))
+        << "no box on the screen";
+    X11InputSender boxKeys(box);
+    boxKeys.Focus(true);
+    boxKeys.Key(XK_Escape, 0, true);
+    boxKeys.Key(XK_Escape, 0, false);
+    EXPECT_TRUE(WaitUntil([&] { return screen.WindowTitled("Warning") == 0; })) << "the box stays";
 }
 
 // The colour the control fills its own page with (the splash's corner).

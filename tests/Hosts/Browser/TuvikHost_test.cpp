@@ -379,11 +379,15 @@ TEST_F(TuvikHostTest, TheHostSaysWhichEngineLibraryItLoadedAndWhetherTheStoreNam
                run.output.find("tuvik-host: engine library ") == run.output.rfind("tuvik-host: engine library ");
     };
 
+    const std::string warning = "tuvik-host: warning: the registry store names another engine library";
+
     const HostRun first = RunHost("--headless --frames 2 " + Quoted(show));
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_TRUE(says(first, EngineLibraryLine(TUVIK_ENGINE_LIBRARY_PATH, true))) << first.output;
     const HostRun again = RunHost("--headless --frames 2 " + Quoted(show));
     EXPECT_TRUE(says(again, EngineLibraryLine(TUVIK_ENGINE_LIBRARY_PATH, false))) << again.output;
+    for (const HostRun* own : {&first, &again})
+        EXPECT_EQ(own->output.find(warning), std::string::npos) << own->output;
 
     // Another build's host registered its engine over this one's.
     const OtherEngineCopy other =
@@ -393,6 +397,17 @@ TEST_F(TuvikHostTest, TheHostSaysWhichEngineLibraryItLoadedAndWhetherTheStoreNam
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(says(run, EngineLibraryLine(other.library.string(), false))) << run.output;
     EXPECT_NE(run.output.find("\noutput: echo ready\n"), std::string::npos) << run.output;
+
+    // The warning alone on standard error, naming this build's library and
+    // how to play it.
+    const std::string own = std::filesystem::canonical(TUVIK_ENGINE_LIBRARY_PATH).string();
+    const std::string command = "TUVIK_AUDIO=null " + Quoted(TUVIK_HOST_PATH) + " --headless --frames 2 " + Quoted(show);
+    const HostRun errors = RunProgram("sh", "-c " + Quoted(command + " 2>&1 >/dev/null"));
+    ASSERT_EQ(errors.exitCode, 0) << errors.output;
+    EXPECT_EQ(errors.output,
+              warning + " than this host's own (" + own + "); to play its own, run tuvik-host --register first, or "
+              "give it a store of its own with TUVIK_ROOT=" + std::filesystem::path(own).parent_path().string() +
+              "/play-root (the one scripts/play.sh uses)\n");
 }
 } // namespace
 

@@ -1,0 +1,209 @@
+// The page host tells an author's mistakes in one line each on standard
+// error, by default; a sample, made without mistakes, plays without one.
+#include "Core/Component/Layer.h"
+#include "Core/Component/Model.h"
+#include "samples/SampleBuilder.h"
+#include "samples/SampleCatalog.h"
+#include "tests/Hosts/Browser/TuvikHostRun.h"
+#include "tests/support/BuiltPresentationFile.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/PipedChildProcess.h"
+#include "tests/support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kNotice = "tuvik-host: notice: ";
+constexpr int32_t kWidth = 64;
+constexpr int32_t kHeight = 48;
+
+// A layer with a camera and a box: what every presentation below starts from.
+CModel& StartShow(SampleBuilder& builder, CLayer*& layer)
+{
+    builder.SetUpPresentation(u"Mistakes", kWidth, kHeight, Color(0.0f, 0.0f, 0.3f, 1.0f));
+    layer = &builder.NewLayer(u"Stage", LayerPlacement{});
+    builder.AddCamera(*layer, u"Camera", Vector3(0.0f, 0.0f, -300.0f), Vector3(0.0f, 0.0f, 0.0f));
+    return builder.AddPrimitive(*layer, u"Box", PrimitiveKind::Box, 1, Color(1, 1, 1, 1), Vector3(0, 0, 0));
+}
+
+void BuildMisspeltTrack(SampleBuilder& builder)
+{
+    CLayer* layer = nullptr;
+    CModel& box = StartShow(builder, layer);
+    builder.AddTrack(box, u"Turn", u"Rotaton.x", {{0, 0.0f}, {1000, 90.0f}});
+    builder.Stage(*layer);
+}
+
+void BuildUnstaged(SampleBuilder& builder)
+{
+    CLayer* layer = nullptr;
+    StartShow(builder, layer);
+}
+
+void BuildMissingMusic(SampleBuilder& builder)
+{
+    CLayer* layer = nullptr;
+    StartShow(builder, layer);
+    builder.AddMusic(*layer, u"Tune", u"missing.mp3", true);
+    builder.Stage(*layer);
+}
+
+void BuildLocalMusic(SampleBuilder& builder)
+{
+    CLayer* layer = nullptr;
+    StartShow(builder, layer);
+    builder.AddMusic(*layer, u"Tune", u"file:///nowhere/tune.mp3", true);
+    builder.Stage(*layer);
+}
+
+void BuildMissingVideo(SampleBuilder& builder)
+{
+    CLayer* layer = nullptr;
+    CModel& box = StartShow(builder, layer);
+    builder.AddVideoTexture(SampleBuilder::MaterialOf(box), u"Clip", u"missing.mp4", true);
+    builder.Stage(*layer);
+}
+
+// The host's standard error alone, line by line, as it comes.
+class HostErrors {
+public:
+    explicit HostErrors(const std::vector<std::string>& arguments) : process_(Command(arguments)) {}
+
+    bool IsStarted() const { return process_.IsStarted(); }
+    // The lines up to the first notice (the last one read), or to the end.
+    std::vector<std::string> UntilNotice()
+    {
+        std::vector<std::string> lines;
+        while (const std::optional<std::string> line = process_.ReadLine()) {
+            lines.push_back(*line);
+            if (line->starts_with(kNotice))
+                break;
+        }
+        return lines;
+    }
+    std::vector<std::string> UntilEnd()
+    {
+        std::vector<std::string> lines;
+        while (const std::optional<std::string> line = process_.ReadLine())
+            lines.push_back(*line);
+        return lines;
+    }
+
+private:
+    static std::vector<std::string> Command(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1 >/dev/null", TUVIK_HOST_PATH};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return command;
+    }
+
+    PipedChildProcess process_;
+};
+
+std::vector<std::string> Notices(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> notices;
+    for (const std::string& line : lines)
+        if (line.starts_with(kNotice))
+            notices.push_back(line);
+    return notices;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+class AuthorNoticesTest : public TuvikHostTest {
+protected:
+    // The presentation, written and served beside the media it names,
+    // which the server does not have (it answers 404).
+    std::string Serve(const char* fileName, void (*build)(SampleBuilder&))
+    {
+        const std::filesystem::path written =
+            WriteBuiltPresentation(directory.GetPath(), fileName, build, kWidth, kHeight);
+        const std::string path = std::string("/show/") + fileName;
+        server.Serve(path, LoopbackHttpServer::Body(ReadFileBytes(written)));
+        return server.UrlFor(path);
+    }
+
+    TempDirectory directory;
+    LoopbackHttpServer server;
+};
+
+TEST_F(AuthorNoticesTest, EachMistakeIsOneLineOnStandardErrorNamingItsCause)
+{
+    const std::string origin = server.UrlFor("/show/");
+    const struct {
+        const char* name;
+        std::string url;
+        // A run that ends by itself is read to its end: one line only.
+        bool endsByItself;
+        std::vector<std::string> says;
+    } cases[] = {
+        {"a track aimed at a property its model lacks", Serve("track.qx", BuildMisspeltTrack), true,
+         {"The track Turn aims at Rotaton.x, which its parent Box (Model) does not have; it changes nothing."}},
+        {"a top never staged", Serve("unstaged.qx", BuildUnstaged), true,
+         {"Nothing is staged in the presentation Mistakes: its root scene has nothing under it"}},
+        {"music whose URL answers 404", Serve("music.qx", BuildMissingMusic), false,
+         {"Media stream download of " + origin + "missing.mp3 failed: the server answered with status 404"}},
+        {"music a presentation from the network may not reach", Serve("local.qx", BuildLocalMusic), false,
+         {"The presentation may not reach the music at file:///nowhere/tune.mp3."}},
+        {"video whose URL answers 404", Serve("video.qx", BuildMissingVideo), false,
+         {"The video " + origin + "missing.mp4 cannot be played: ", "404"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostErrors host({"--headless", "--frames", c.endsByItself ? "5" : "1000000", c.url});
+        ASSERT_TRUE(host.IsStarted());
+        std::vector<std::string> lines = host.UntilNotice();
+        if (c.endsByItself) {
+            const std::vector<std::string> rest = host.UntilEnd();
+            lines.insert(lines.end(), rest.begin(), rest.end());
+        }
+        const std::vector<std::string> notices = Notices(lines);
+        ASSERT_EQ(notices.size(), 1u) << Joined(lines);
+        EXPECT_EQ(notices[0].find(c.says[0]), std::string(kNotice).size()) << notices[0];
+        for (const std::string& part : c.says)
+            EXPECT_NE(notices[0].find(part), std::string::npos) << part << "\n" << notices[0];
+    }
+}
+
+TEST_F(AuthorNoticesTest, QuietTellsNoMistake)
+{
+    const struct {
+        const char* fileName;
+        void (*build)(SampleBuilder&);
+    } cases[] = {{"track.qx", BuildMisspeltTrack}, {"unstaged.qx", BuildUnstaged}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        HostErrors host({"--headless", "--frames", "5", "--quiet", Serve(c.fileName, c.build)});
+        ASSERT_TRUE(host.IsStarted());
+        const std::vector<std::string> lines = host.UntilEnd();
+        EXPECT_TRUE(Notices(lines).empty()) << Joined(lines);
+    }
+}
+
+TEST_F(AuthorNoticesTest, EverySamplePlaysWithoutANotice)
+{
+    for (const SampleEntry& sample : SampleCatalog()) {
+        SCOPED_TRACE(sample.fileName);
+        HostErrors host({"--headless", "--frames", "30",
+                         (std::filesystem::path(TUVIK_SAMPLES_DIR) / sample.fileName).string()});
+        ASSERT_TRUE(host.IsStarted());
+        const std::vector<std::string> lines = host.UntilEnd();
+        EXPECT_TRUE(Notices(lines).empty()) << Joined(lines);
+    }
+}
+
+} // namespace
