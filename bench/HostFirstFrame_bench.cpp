@@ -1,18 +1,24 @@
 // A large presentation as the page host plays it, script world and all:
 // `tuvik-host --headless --frames 2` on a file of one layer holding 10,000
-// or 200,000 groups, timed from the host's line that the presentation is
-// loading to its snapshot of the second frame (the process's, the engine
-// library's and the display's start spread by more than the small file
-// costs), beside the same file with an empty layer, whose time is taken
-// off both. Runs go in alternating turns; medians over the turns.
+// or 200,000 named groups, laid out as an authoring tool saves it (each
+// group a template of its own, ids random and in no order), timed from the
+// host's line that the presentation is loading to its snapshot of the
+// second frame (the process's, the engine library's and the display's start
+// spread by more than the small file costs), beside the same file with an
+// empty layer, whose time is taken off both. Runs go in alternating turns;
+// medians over the turns.
 // `host_first_frame_us_per_component` is the large file's time per group,
 // `host_first_frame_growth` that over the small file's per group (1.0 when
 // the way to the first frame is linear), `host_bytes_per_component` the
-// large file's peak memory over the empty one's, per group. A behavior
-// under the scene that reaches one group of the 200,000 (through the
-// layer's name for its children) costs `host_touch_one_ms` more than the
-// file without it.
+// large file's peak memory over the empty one's, per group.
+// `host_shared_template_us_per_component` is the same 200,000 groups as
+// instances of one shared template with ids counted up, which shows what
+// the templates and random ids of the authored file cost. A behavior under
+// the scene that reaches one group of those 200,000 (through the layer's
+// name for its children) costs `host_touch_one_ms` more than the file
+// without it.
 #include "bench/HostRun.h"
+#include "tests/support/AuthoredFiles.h"
 #include "tests/support/HostileFiles.h"
 
 #include <benchmark/benchmark.h>
@@ -86,16 +92,25 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+std::vector<uint8_t> AuthoredLayer(uint32_t groups)
+{
+    authored::LayerShape shape;
+    shape.groups = groups;
+    return authored::LayerOfNamedGroups(shape).bytes;
+}
+
 void BM_HostFirstFrame(benchmark::State& state)
 {
     const ScratchDirectory scratch;
-    const std::string empty = scratch.Write("empty.qx", hostile::GroupsInOneLayer(0));
-    const std::string few = scratch.Write("few.qx", hostile::GroupsInOneLayer(kFewGroups));
-    const std::string many = scratch.Write("many.qx", hostile::GroupsInOneLayer(kManyGroups));
+    const std::string empty = scratch.Write("empty.qx", AuthoredLayer(0));
+    const std::string few = scratch.Write("few.qx", AuthoredLayer(kFewGroups));
+    const std::string many = scratch.Write("many.qx", AuthoredLayer(kManyGroups));
+    const std::string shared = scratch.Write("shared.qx", hostile::GroupsInOneLayer(kManyGroups));
     const std::string touched = scratch.Write("touched.qx", hostile::GroupsInOneLayerWithBehavior(kManyGroups, kTouchOne));
     const std::string untouched =
         scratch.Write("untouched.qx", hostile::GroupsInOneLayerWithBehavior(kManyGroups, "alert('reached');"));
-    std::vector<double> emptySeconds, fewSeconds, manySeconds, touchedSeconds, untouchedSeconds, emptyBytes, manyBytes;
+    std::vector<double> emptySeconds, fewSeconds, manySeconds, sharedSeconds, touchedSeconds, untouchedSeconds,
+        emptyBytes, manyBytes;
     for (auto _ : state) {
         for (int turn = 0; turn < kTurns; ++turn) {
             // Alternating which goes first, so a burst of other work falls on each.
@@ -117,6 +132,7 @@ void BM_HostFirstFrame(benchmark::State& state)
                 emptySeconds.push_back((emptyFirst ? first : second).seconds);
                 fewSeconds.push_back((emptyFirst ? second : first).seconds);
             }
+            sharedSeconds.push_back(Play(scratch, shared).seconds);
             touchedSeconds.push_back(Play(scratch, touched, "reached").seconds);
             untouchedSeconds.push_back(Play(scratch, untouched, "reached").seconds);
         }
@@ -130,6 +146,7 @@ void BM_HostFirstFrame(benchmark::State& state)
     state.counters["host_first_frame_us_per_component"] = manyEach * 1e6;
     state.counters["host_first_frame_growth"] = fewEach > 0 ? manyEach / fewEach : 0.0;
     state.counters["host_bytes_per_component"] = (Median(manyBytes) - Median(emptyBytes)) / kManyGroups;
+    state.counters["host_shared_template_us_per_component"] = (Median(sharedSeconds) - base) / kManyGroups * 1e6;
     state.counters["host_touch_one_ms"] = (Median(touchedSeconds) - Median(untouchedSeconds)) * 1e3;
 }
 

@@ -30,6 +30,7 @@
 #include "Core/Library/Library.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Presentation/PresentationManager.h"
+#include "Core/VirtualAssets/VAsset.h"
 #include "IO/DataOutputStream.h"
 #include "IO/MemoryBlockStream.h"
 #include "IO/OwnedMemoryBlock.h"
@@ -182,8 +183,8 @@ void BM_ZlibInflateMeshesAndPixels(benchmark::State& state)
 void DecodeImages(CPresentation& presentation)
 {
     CLibrary& library = *presentation.GetLibrary();
-    for (auto item = library.Begin(); item != library.End(); ++item) {
-        auto* image = dynamic_cast<CImage*>(library.FindCachedComponent(item->second.dataId));
+    for (VAsset* asset : library.AssetsInIdOrder()) {
+        auto* image = dynamic_cast<CImage*>(library.FindCachedComponent(library.FindItem(asset->GetId())->dataId));
         if (!image || !image->GetImageBuffer())
             continue;
         uint8_t* pixels = nullptr;

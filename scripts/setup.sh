@@ -38,6 +38,8 @@ packages=(
   libsodium-dev libssl-dev
   # install cabinets (Platform/Cabinet); the tests make theirs with gcab
   libmspack-dev gcab
+  # the page host's heap in release builds
+  libmimalloc-dev
   # a comma-decimal locale, so tests catch text that follows the process locale
   locales
 )

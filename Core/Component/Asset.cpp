@@ -48,7 +48,7 @@ constexpr size_t kTransformStateLines = (sizeof(NodeTransformState) + 63) / 64;
 }
 
 // The type name followed by the decimal id.
-WideString DefaultName(const WideString& typeName, int32_t id)
+WideString DefaultName(const char16_t* typeName, int32_t id)
 {
     char digits[16] = {};
     std::to_chars(digits, digits + sizeof digits - 1, id);

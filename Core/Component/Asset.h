@@ -27,6 +27,7 @@ public:
     // The key of a child's list.
     static uint32_t ChildKey(uint32_t typeCode) noexcept;
 
+    // The type name is a literal that outlives every component.
     CAsset(const char16_t* typeName, uint32_t typeCode);
     CAsset(const CAsset&) = delete;
     CAsset& operator=(const CAsset&) = delete;
@@ -119,7 +120,7 @@ public:
 
     int32_t GetId() const noexcept { return id_; }
     uint32_t GetTypeCode() const override { return typeCode_; }
-    WideString GetTypeName() const { return typeName_; }
+    WideString GetTypeName() const { return WideString(typeName_); }
     int32_t GetPresentationId() const noexcept { return presentationId_; }
     uint32_t GetPlayerId() const override { return static_cast<uint32_t>(playerId_); }
     bool HasParent() const noexcept { return parent_ != nullptr; }
@@ -202,7 +203,8 @@ private:
     int32_t id_;
     bool guidUnassigned_ = true;
     CAsset* parent_ = nullptr;
-    WideString typeName_;
+    // A literal: each type's one text, not a copy per component.
+    const char16_t* typeName_;
     bool marker_ = true;
     bool activated_ = false;
     FrameContext* frameContext_ = nullptr;

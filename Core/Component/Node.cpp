@@ -42,10 +42,25 @@ CNode::~CNode()
     ClearNodeChildLists();
 }
 
+NodeTransformState& CNode::OwnTransform()
+{
+    if (!ownTransform_)
+        ownTransform_ = std::make_unique<NodeTransformState>();
+    return *ownTransform_;
+}
+
+const NodeTransformState& CNode::UntransformedState() noexcept
+{
+    static const NodeTransformState untransformed;
+    return untransformed;
+}
+
 void CNode::Initialize(int32_t playerId, int32_t presentationId)
 {
-    // A new data object holds other value objects.
-    TransformState().position = nullptr;
+    // A new data object holds other value objects (a state not yet made
+    // has looked none up).
+    if (slotTable_ || ownTransform_)
+        TransformState().position = nullptr;
     CAsset::Initialize(playerId, presentationId);
     nodePublishable_ = dynamic_cast<NodePublishable*>(GetPublishable());
     if (!nodePublishable_)

@@ -13,6 +13,7 @@
 #include "Core/VirtualAssets/TypeComponentInterfaces.h"
 
 #include <cstddef>
+#include <memory>
 
 class CameraView;
 class NodePublishable;
@@ -102,15 +103,22 @@ private:
 
     friend class SceneSlotTable;
 
-    // The slot of the table that lists the node, else its own.
-    NodeTransformState& TransformState() noexcept
+    // The slot of the table that lists the node, else its own, made when
+    // first written.
+    NodeTransformState& TransformState()
     {
-        return slotTable_ ? slotTable_->StateAt(slot_) : ownTransform_;
+        return slotTable_ ? slotTable_->StateAt(slot_) : OwnTransform();
     }
     const NodeTransformState& TransformState() const noexcept
     {
-        return slotTable_ ? slotTable_->StateAt(slot_) : ownTransform_;
+        if (slotTable_)
+            return slotTable_->StateAt(slot_);
+        return ownTransform_ ? *ownTransform_ : UntransformedState();
     }
+    NodeTransformState& OwnTransform();
+    // What a node that was never walked reads: no values looked up, no
+    // transform built.
+    static const NodeTransformState& UntransformedState() noexcept;
 
     NodePublishable* nodePublishable_ = nullptr;
     float opacity_ = 1.0f;
@@ -124,7 +132,8 @@ private:
     CameraView* cameraView_ = nullptr;
     DisplayEntry displayEntries_[2];
     float unitOpacity_ = 1.0f;
-    // Last: the frame walk reads the members above it and not this one
-    // while a table lists the node.
-    NodeTransformState ownTransform_;
+    // The state while no table lists the node; none while one does, and
+    // none for a node never walked (a library's template): most nodes of a
+    // large presentation would carry a second, unused copy.
+    std::unique_ptr<NodeTransformState> ownTransform_;
 };

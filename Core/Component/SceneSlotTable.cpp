@@ -36,7 +36,10 @@ void SceneSlotTable::Rebuild(std::vector<SceneWalkOrder::Slot>& slots)
         } else {
             if (node->slotTable_)
                 node->slotTable_->Release(node->slot_);
-            slot.state = &states.Append(node->ownTransform_);
+            // The table holds the state from here on; the node's copy goes.
+            slot.state = node->ownTransform_ ? &states.Append(*node->ownTransform_)
+                                             : &states.Append(CNode::UntransformedState());
+            node->ownTransform_.reset();
         }
         node->slotTable_ = this;
         node->slot_ = nodes.size();
@@ -85,6 +88,6 @@ void SceneSlotTable::Release(size_t slot)
     nodes_[slot] = nullptr;
     if (node->slotTable_ != this || node->slot_ != slot)
         return;
-    node->ownTransform_ = states_[slot];
+    node->OwnTransform() = states_[slot];
     node->slotTable_ = nullptr;
 }

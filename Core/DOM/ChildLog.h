@@ -5,12 +5,10 @@
 // object is made only when a script reaches it. A removal costs the same
 // wherever the child sits (a large tree is taken down child by child).
 #include "Common/Code/WideString.h"
+#include "Core/Utility/PositionIndex.h"
 #include "Core/VirtualAssets/VAssetRef.h"
 
 #include <cstdint>
-#include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class VAsset;
@@ -33,8 +31,8 @@ public:
     bool Add(int32_t id, VAsset& child, const WideString& name, uint32_t typeCode);
     // False when the child is not listed.
     bool Remove(int32_t id);
-    bool IsEmpty() const noexcept { return positions_.empty(); }
-    size_t GetCount() const noexcept { return positions_.size(); }
+    bool IsEmpty() const noexcept { return positions_.Size() == 0; }
+    size_t GetCount() const noexcept { return positions_.Size(); }
     // The listed children in the order they came.
     template <typename Visit>
     void ForEach(Visit visit) const
@@ -51,9 +49,15 @@ private:
         bool listed;
     };
     void Compact();
+    size_t Find(int32_t id) const;
+    // The entry holding the name among its kind, or kNone.
+    size_t FindHolder(uint32_t typeCode, const WideString& name) const;
+    // Files the listed entry at `place` in the indexes.
+    void Index(size_t place);
 
     std::vector<Listed> entries_;
-    std::unordered_map<int32_t, size_t> positions_;
-    // The names held, each after its kind's type code.
-    std::unordered_set<std::u16string> heldNames_;
+    // The listed entries by id, and those holding their name by kind and
+    // name; the keys stay in the entries.
+    PositionIndex positions_;
+    PositionIndex holders_;
 };

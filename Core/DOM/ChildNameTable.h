@@ -7,13 +7,11 @@
 // a child's object being made for each. The table only keeps the books:
 // its owner defines and deletes the properties.
 #include "Common/Code/WideString.h"
-#include "Core/Utility/TextHash.h"
+#include "Core/Utility/PositionIndex.h"
 #include "Core/VirtualAssets/VAssetRef.h"
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class VAsset;
@@ -67,19 +65,12 @@ private:
         // False once withdrawn.
         bool listed = true;
     };
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::u16string_view text) const noexcept { return HashText(text); }
-    };
-    struct Equal {
-        using is_transparent = void;
-        bool operator()(std::u16string_view a, std::u16string_view b) const noexcept { return a == b; }
-    };
     void Forget(size_t position);
     void Compact();
 
     std::vector<Slot> slots_;
-    std::unordered_map<std::u16string, size_t, Hash, Equal> positions_;
+    // The listed slots by name; the names stay in the slots.
+    PositionIndex positions_;
     // Every slot before it is on the object or withdrawn.
     size_t firstHeld_ = 0;
     size_t standing_ = 0;

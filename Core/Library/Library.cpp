@@ -56,7 +56,7 @@ CLibrary::CLibrary(VAssetMediatorOwner* owner) : VAssetMediator(owner) {}
 CLibrary::~CLibrary()
 {
     ClearAssets();
-    cache_.clear();
+    cache_.Clear();
     // Streams may hold the account longer.
     account_->Refund(decodedBytes_);
 }
@@ -69,26 +69,22 @@ void CLibrary::SetIds(int32_t playerId, int32_t presentationId)
 
 VAsset* CLibrary::FindAsset(const Guid& id) const
 {
-    const auto found = items_.find(id);
-    return found == items_.end() ? nullptr : found->second.asset;
+    const Item* found = items_.Find(id);
+    return found ? found->asset : nullptr;
 }
 
-const CLibrary::Item* CLibrary::FindItem(const Guid& id) const
-{
-    const auto found = items_.find(id);
-    return found == items_.end() ? nullptr : &found->second;
-}
+const CLibrary::Item* CLibrary::FindItem(const Guid& id) const { return items_.Find(id); }
 
 CLibrary::Item* CLibrary::FindItem(const VAsset* asset)
 {
-    const auto found = items_.find(asset->GetId());
-    return found == items_.end() || found->second.asset != asset ? nullptr : &found->second;
+    Item* found = items_.Find(asset->GetId());
+    return found && found->asset == asset ? found : nullptr;
 }
 
 IAssetComponent* CLibrary::FindCachedComponent(const Guid& dataId) const
 {
-    const auto found = cache_.find(dataId);
-    return found == cache_.end() ? nullptr : found->second.Get();
+    const RefHolder<IAssetComponent>* found = cache_.Find(dataId);
+    return found ? found->Get() : nullptr;
 }
 
 void CLibrary::AddAsset(VAsset* asset)
@@ -99,7 +95,7 @@ void CLibrary::AddAsset(VAsset* asset)
     asset->SetSourceId(id);
     Item item;
     item.asset = asset;
-    items_.emplace(id, item);
+    items_.Insert(id, item);
 }
 
 CAsset* CLibrary::CreateComponent(uint32_t typeCode) const
@@ -132,10 +128,13 @@ void CLibrary::ResolveAsset(VAsset* asset)
             asset->BindComponent();
         }
     } else if (!resolved) {
-        const auto cached = cache_.find(dataId);
-        if (cached == cache_.end())
+        const RefHolder<IAssetComponent>* cached = cache_.Find(dataId);
+        if (!cached)
             Raise(223, kNotCached);
-        asset->SetComponent(cached->second, true);
+        // A handle of its own: what the asset's binding sets off may add to
+        // the cache, which moves its entries as it grows.
+        const RefHolder<IAssetComponent> component = *cached;
+        asset->SetComponent(component, true);
         asset->BindComponent();
     }
     if (!IsStreamedType(asset->GetTypeCode())) {
@@ -191,9 +190,8 @@ void CLibrary::DestroyAsset(VAsset* asset)
     asset->GetAssetNode().ClearChildren();
     asset->ClearParents();
     asset->ClearChildren();
-    const auto found = items_.find(asset->GetId());
-    if (found != items_.end() && found->second.asset == asset)
-        items_.erase(found);
+    if (FindItem(asset))
+        items_.Erase(asset->GetId());
     delete asset;
 }
 
@@ -210,12 +208,12 @@ void CLibrary::CloneChildren(VAsset* source, VAsset* target)
 
 void CLibrary::CacheBuffer(const RefHolder<IAssetComponent>& handle, const Guid& dataId)
 {
-    if (cache_.count(dataId) != 0) {
+    if (cache_.Find(dataId)) {
         QVLogMessage(1, kLibrarySource, 182, QVLOG_LIBRARY,
                      u"\"LIBRARY: CacheBuffer: A buffer with the specified GUID already exists.\"");
         return;
     }
-    cache_.emplace(dataId, handle);
+    cache_.Insert(dataId, handle);
 }
 
 namespace {
@@ -276,11 +274,30 @@ VAsset* CLibrary::Instantiate(VAsset* source, VAssetMediator* target, bool isTop
 
 VAsset* CLibrary::FindByName(const WideString& name) const
 {
-    for (const auto& [id, item] : items_) {
-        if (item.asset->GetName().Equals(name, true))
-            return item.asset;
-    }
-    return nullptr;
+    // The lowest id among the matches: the first in id order.
+    const Guid* firstId = nullptr;
+    VAsset* first = nullptr;
+    items_.ForEach([&](const Guid& id, const Item& item) {
+        if ((!firstId || id < *firstId) && item.asset->GetName().Equals(name, true)) {
+            firstId = &id;
+            first = item.asset;
+        }
+    });
+    return first;
+}
+
+std::vector<VAsset*> CLibrary::AssetsInIdOrder() const
+{
+    std::vector<std::pair<Guid, VAsset*>> entries;
+    entries.reserve(items_.Size());
+    items_.ForEach([&](const Guid& id, const Item& item) { entries.emplace_back(id, item.asset); });
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<VAsset*> assets;
+    assets.reserve(entries.size());
+    for (const auto& entry : entries)
+        assets.push_back(entry.second);
+    return assets;
 }
 
 void CLibrary::CreateAssetInstance(const Guid& id, const WideString&, uint32_t, const Guid& dataId,
@@ -288,7 +305,7 @@ void CLibrary::CreateAssetInstance(const Guid& id, const WideString&, uint32_t, 
 {
     if (!data)
         Raise(271, kNullArgument);
-    if (items_.count(id) != 0)
+    if (items_.Find(id))
         return;
     VAsset* asset = PublishableFactory::Instance().CreateVirtualAsset(data->GetTypeCode(), *data);
     if (!asset)
@@ -299,7 +316,7 @@ void CLibrary::CreateAssetInstance(const Guid& id, const WideString&, uint32_t, 
     Item item;
     item.asset = asset;
     item.dataId = dataId;
-    items_.emplace(id, item);
+    items_.Insert(id, item);
 }
 
 const CLibrary::Item& CLibrary::ItemOrRaise(const Guid& id, int32_t line) const
@@ -332,7 +349,7 @@ HRESULT CLibrary::GetPublishableByGuid(const Guid& id, Publishable** out) const
 void CLibrary::AddSharedBuffer(const Guid& dataId, InputStream* stream, uint32_t typeCode,
                                const WideString& mimeType)
 {
-    if (cache_.count(dataId) != 0) {
+    if (cache_.Find(dataId)) {
         QVLogMessage(1, kLibrarySource, 170, QVLOG_LIBRARY,
                      u"\"LIBRARY: AddSharedBuffer: A buffer with the specified GUID already exists.\"");
         return;
@@ -440,13 +457,13 @@ VAsset* CLibrary::ImportComponent(CAsset* component)
     }
     Guid dataId;
     component->GetSharedBufferGuid(dataId);
-    if (component->HasSharedBuffer() && cache_.count(dataId) == 0)
+    if (component->HasSharedBuffer() && !cache_.Find(dataId))
         CacheBuffer(handle, dataId);
     VAsset* result = asset.release();
     Item item;
     item.asset = result;
     item.dataId = dataId;
-    items_.emplace(id, item);
+    items_.Insert(id, item);
     MarkResolved(result);
     return result;
 }
@@ -481,64 +498,65 @@ void CLibrary::GetChildId(Guid* out, const Guid& id, int32_t index) const
 
 void CLibrary::WithdrawAll()
 {
-    for (const auto& [id, item] : items_) {
-        if (item.asset->HasComponent())
-            item.asset->WithdrawFromDom();
+    for (VAsset* asset : AssetsInIdOrder()) {
+        if (asset->HasComponent())
+            asset->WithdrawFromDom();
     }
 }
 
 void CLibrary::AnnounceAll()
 {
-    for (const auto& [id, item] : items_) {
-        if (item.asset->HasComponent())
-            item.asset->AnnounceToDom();
+    for (VAsset* asset : AssetsInIdOrder()) {
+        if (asset->HasComponent())
+            asset->AnnounceToDom();
     }
 }
 
 void CLibrary::ClearAssets()
 {
-    ItemMap items;
-    items.swap(items_);
-    // Unlink first: deleting in id order would otherwise leave children
+    std::vector<VAsset*> assets;
+    assets.reserve(items_.Size());
+    items_.ForEach([&](const Guid&, const Item& item) { assets.push_back(item.asset); });
+    items_.Clear();
+    // Unlink first: deleting one by one would otherwise leave children
     // pointing at deleted parents. Children first, so no wide parent's list
     // is searched once per child.
-    for (auto& [id, item] : items)
-        item.asset->GetAssetNode().ClearChildren();
-    for (auto& [id, item] : items)
-        item.asset->GetAssetNode().ClearParents();
-    for (auto& [id, item] : items)
-        delete item.asset;
+    for (VAsset* asset : assets)
+        asset->GetAssetNode().ClearChildren();
+    for (VAsset* asset : assets)
+        asset->GetAssetNode().ClearParents();
+    for (VAsset* asset : assets)
+        delete asset;
 }
 
 CLibrary::Contents CLibrary::GetContents() const
 {
     Contents contents;
-    for (const auto& [id, item] : items_)
-        contents.assets.insert(id);
-    for (const auto& [id, buffer] : cache_)
-        contents.buffers.insert(id);
+    contents.assets.Reserve(items_.Size());
+    items_.ForEach([&](const Guid& id, const Item&) { contents.assets.Insert(id, true); });
+    cache_.ForEach([&](const Guid& id, const RefHolder<IAssetComponent>&) { contents.buffers.Insert(id, true); });
     return contents;
 }
 
 void CLibrary::RollBackTo(const Contents& kept)
 {
     std::vector<VAsset*> added;
-    for (const auto& [id, item] : items_) {
-        if (kept.assets.count(id) == 0)
-            added.push_back(item.asset);
+    for (VAsset* asset : AssetsInIdOrder()) {
+        if (!kept.assets.Find(asset->GetId()))
+            added.push_back(asset);
     }
     for (VAsset* asset : added)
         DestroyAsset(asset);
     uint64_t keptBytes = 0;
-    for (auto it = cache_.begin(); it != cache_.end();) {
-        if (kept.buffers.count(it->first) == 0) {
-            it = cache_.erase(it);
-        } else {
-            if (const CAsset* component = AsComponent(it->second.Get()))
-                keptBytes += component->GetDecodedBytes();
-            ++it;
-        }
-    }
+    std::vector<Guid> dropped;
+    cache_.ForEach([&](const Guid& id, const RefHolder<IAssetComponent>& buffer) {
+        if (!kept.buffers.Find(id))
+            dropped.push_back(id);
+        else if (const CAsset* component = AsComponent(buffer.Get()))
+            keptBytes += component->GetDecodedBytes();
+    });
+    for (const Guid& id : dropped)
+        cache_.Erase(id);
     if (keptBytes < decodedBytes_)
         account_->Refund(decodedBytes_ - keptBytes);
     decodedBytes_ = keptBytes;

@@ -1,19 +1,21 @@
 #pragma once
 // A presentation's library: the authored assets (templates) by GUID, and the
 // decoded library items (components holding bulky shared data) by data
-// GUID. It is the mediator of its own assets; run-time instances take
+// GUID, both in hashed tables: where the id order shows (the export, the
+// announcement to the page, a search by name) the ids are sorted or
+// compared when asked for. It is the mediator of its own assets; run-time instances take
 // copies of its components. Control thread only, except SetIds from the
 // presentation's creation; not locked.
 #include "Common/Code/HResult.h"
 #include "Core/Utility/DecodedByteAccount.h"
 #include "Core/Utility/Guid.h"
+#include "Core/Utility/GuidTable.h"
 #include "Core/Utility/PresentationLimits.h"
 #include "Core/Utility/RefCounted.h"
 #include "Core/VirtualAssets/VAssetMediator.h"
 
-#include <map>
 #include <memory>
-#include <set>
+#include <vector>
 
 class CAsset;
 class InputStream;
@@ -29,7 +31,6 @@ public:
         Guid dataId;
         bool resolved = false;
     };
-    using ItemMap = std::map<Guid, Item, GuidLess>;
 
     explicit CLibrary(VAssetMediatorOwner* owner);
     ~CLibrary() override;
@@ -63,8 +64,9 @@ public:
     VAsset* Instantiate(VAsset* source, VAssetMediator* target, bool isTop);
     // The first asset in id order whose Name matches exactly.
     VAsset* FindByName(const WideString& name) const;
-    ItemMap::const_iterator Begin() const { return items_.begin(); }
-    ItemMap::const_iterator End() const { return items_.end(); }
+    // Every asset, in id order.
+    std::vector<VAsset*> AssetsInIdOrder() const;
+    size_t GetAssetCount() const noexcept { return items_.Size(); }
 
     void SetIds(int32_t playerId, int32_t presentationId);
     // The bytes the decoded items and the media streamed while the
@@ -102,8 +104,8 @@ public:
     // The assets and decoded items held at one moment, so that what a failed
     // load added can be taken out again.
     struct Contents {
-        std::set<Guid, GuidLess> assets;
-        std::set<Guid, GuidLess> buffers;
+        GuidTable<bool> assets;
+        GuidTable<bool> buffers;
     };
     Contents GetContents() const;
     // Destroys every asset and drops every decoded item not in `kept`.
@@ -111,7 +113,7 @@ public:
 
     const Item* FindItem(const Guid& id) const;
     IAssetComponent* FindCachedComponent(const Guid& dataId) const;
-    size_t GetCacheSize() const { return cache_.size(); }
+    size_t GetCacheSize() const { return cache_.Size(); }
 
 private:
     [[noreturn]] static void Raise(int32_t line, uint32_t code);
@@ -124,8 +126,8 @@ private:
     void ImportChildren(VAsset* asset);
     const Item& ItemOrRaise(const Guid& id, int32_t line) const;
 
-    ItemMap items_;
-    std::map<Guid, RefHolder<IAssetComponent>, GuidLess> cache_;
+    GuidTable<Item> items_;
+    GuidTable<RefHolder<IAssetComponent>> cache_;
     int32_t playerId_ = 0;
     int32_t presentationId_ = 0;
     WideString name_;

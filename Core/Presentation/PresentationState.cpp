@@ -125,10 +125,10 @@ Guid* CPresentation::MergeState(Guid* out, const TimeContextMap& contexts, const
         auto ahead = context.objects.begin();
         for (size_t step = 0; step < kSlotLookahead && ahead != context.objects.end(); ++step)
             ++ahead;
-        for (const auto& [objectKey, object] : context.objects) {
+        for (const ObjectStateRecord& object : context.objects) {
             if (ahead != context.objects.end()) {
-                mediator_.PrefetchAsset(ahead->second.objectId);
-                ahead->second.snapshot.PrefetchValues();
+                mediator_.PrefetchAsset(ahead->objectId);
+                ahead->snapshot.PrefetchValues();
                 ++ahead;
             }
             const bool isRoot = object.objectId == root;

@@ -275,8 +275,7 @@ void PresentationExport::FillComponentList(CFBase& list)
         return;
     }
     // Every asset stands once, under its parent when it has one.
-    for (auto item = context_.library->Begin(); item != context_.library->End(); ++item) {
-        VAsset* asset = item->second.asset;
+    for (VAsset* asset : context_.library->AssetsInIdOrder()) {
         if (asset && !asset->GetAssetParent())
             AddLibraryComponent(list, *asset);
     }

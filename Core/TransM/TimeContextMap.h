@@ -3,26 +3,14 @@
 // instances from: per time context, the objects placed in it with their
 // attribute snapshots, and the links between them. Also kept by the
 // presentation to return to its loaded state.
+#include "Core/TransM/ObjectStateList.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/Guid.h"
-#include "Core/Utility/MementoDiffState.h"
 #include "Core/VirtualAssets/VAssetMediator.h"
 
 #include <cstdint>
 #include <map>
 #include <vector>
-
-struct ObjectStateRecord {
-    uint32_t typeCode = 0;
-    // The root GUID marks the root scene.
-    Guid objectId;
-    Guid contextId;
-    // The library asset the instance is made from.
-    Guid sourceId;
-    MementoDiffState snapshot;
-};
-
-using ObjectStateMap = std::map<Guid, ObjectStateRecord, GuidLess>;
 
 struct ObjectLinkRecord {
     Guid childId;
@@ -41,7 +29,7 @@ struct TimeContextRecord {
     int32_t start = 0;
     int32_t duration = 0;
     int32_t contextValue = 0;
-    ObjectStateMap objects;
+    ObjectStateList objects;
     std::vector<ObjectLinkRecord> links;
 };
 

@@ -112,7 +112,6 @@ HRESULT Transmogrifier::Load(Stream* stream, LoadContext& context, const Guid* g
     budget_ = presentation_->GetBudget();
     components_ = 0;
     links_ = 0;
-    lastObjects_ = nullptr;
     stream_ = stream;
     guidA_ = guidA;
     guidB_ = guidB;
@@ -207,6 +206,9 @@ void Transmogrifier::BuildPresentation()
     CFBase& contexts = ChildOfType(root, 1, kTimeContextList, 1041);
     for (int32_t i = 0, count = CountOf(contexts); i < count; ++i)
         ConvertTimeContext(ChildOrRaise(contexts, i, 1047, kErrorDocumentStructure));
+    // Once, now that every listing of every context is in.
+    for (auto& [contextId, record] : context_->contexts)
+        record.objects.Sort();
 
     CFBase& items = ChildOfType(root, 2, kLibrary, 1055);
     for (int32_t i = 0, count = CountOf(items); i < count; ++i)
@@ -366,19 +368,7 @@ void Transmogrifier::ConvertObjectState(TimeContextRecord& context, CFBase& node
     record.contextId = context.contextId;
     // The node is not read again: its values move into the record uncloned.
     record.snapshot = node.TakeAttributes();
-    // Files list a context's objects in id order (the root's id, the
-    // highest, may come first): each goes right after the one before
-    // without a search; any other order still lands in place.
-    ObjectStateMap& objects = context.objects;
-    const Guid key = record.objectId;
-    const bool sameMap = lastObjects_ == &objects;
-    const auto after = sameMap ? std::next(lastObject_) : objects.end();
-    const bool pastBefore = sameMap ? lastObject_->first < key : objects.empty() || objects.rbegin()->first < key;
-    if (pastBefore && (after == objects.end() || key < after->first))
-        lastObject_ = objects.emplace_hint(after, key, std::move(record));
-    else
-        lastObject_ = objects.emplace(key, std::move(record)).first;
-    lastObjects_ = &objects;
+    context.objects.Add(std::move(record));
 }
 
 void Transmogrifier::ConvertLink(TimeContextRecord& context, CFBase& node, int32_t index)

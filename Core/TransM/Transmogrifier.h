@@ -80,8 +80,4 @@ private:
     PresentationBudget budget_;
     uint32_t components_ = 0;
     uint32_t links_ = 0;
-    // The object this load placed last and the map it went into: the next
-    // object of a list in id order goes right after it.
-    ObjectStateMap* lastObjects_ = nullptr;
-    ObjectStateMap::iterator lastObject_;
 };

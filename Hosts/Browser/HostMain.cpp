@@ -7,6 +7,7 @@
 #include "Hosts/Browser/EmbeddedControl.h"
 #include "Hosts/Browser/FailureReport.h"
 #include "Hosts/Browser/HostDialogResponder.h"
+#include "Hosts/Browser/HostHeap.h"
 #include "Hosts/Browser/HostOptions.h"
 #include "Hosts/Browser/HostPage.h"
 #include "Hosts/Browser/HostWindow.h"
@@ -331,6 +332,7 @@ int main(int argc, char** argv)
     }
     if (options.registerOnly)
         return Register();
+    PrepareHostHeap();
     // Read by the control this process creates, before any thread starts.
     if (options.scriptErrors)
         setenv(kScriptDebuggerForThisRun, "1", 1);

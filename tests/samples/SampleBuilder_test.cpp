@@ -4,6 +4,7 @@
 #include "Core/Library/Library.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Presentation/PresentationManager.h"
+#include "Core/VirtualAssets/VAsset.h"
 #include "samples/SampleBuilder.h"
 #include "samples/SampleCatalog.h"
 #include "tests/support/QuietEnvironment.h"
@@ -87,11 +88,12 @@ TEST_F(SampleBuilderTest, EveryBufferOfEverySampleHasItsOwnDataId)
         std::set<Guid, GuidLess> ids;
         int32_t buffers = 0;
         CLibrary& library = *presentation.GetLibrary();
-        for (auto item = library.Begin(); item != library.End(); ++item) {
-            if (item->second.dataId.IsNull())
+        for (VAsset* asset : library.AssetsInIdOrder()) {
+            const Guid& dataId = library.FindItem(asset->GetId())->dataId;
+            if (dataId.IsNull())
                 continue;
             ++buffers;
-            ids.insert(item->second.dataId);
+            ids.insert(dataId);
         }
         EXPECT_GT(buffers, 0);
         EXPECT_EQ(ids.size(), size_t(buffers));

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 constexpr const char16_t* kLibrarySource = u"Core\\Library\\Library";
@@ -303,6 +305,42 @@ TEST_F(LibraryTest, InstantiateMakesComponentsInWalkOrderAndKeepsTheLibrarysChil
     EXPECT_LT(made(top), made(inner));
     EXPECT_LT(made(inner), made(innerLamp));
     EXPECT_LT(made(innerLamp), made(lamp));
+}
+
+// Held in a hashed table, the assets still show in id order wherever the
+// order can be seen: the first of several assets of one name is the one of
+// the lowest id, and the listing the export walks is sorted, whatever order
+// the file gave them in. Enough assets that the table grows on the way.
+TEST_F(LibraryTest, AssetsShowInIdOrderWhateverOrderTheyCameIn)
+{
+    constexpr uint32_t kCount = 300;
+    const struct {
+        const char* name;
+        uint32_t (*idAt)(uint32_t);
+    } cases[] = {
+        {"ascending", [](uint32_t at) { return 10 + at; }},
+        {"descending", [](uint32_t at) { return 10 + kCount - 1 - at; }},
+        {"scattered", [](uint32_t at) { return 10 + (at * 7919) % kCount; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        library.ClearAssets();
+        std::vector<Guid> added;
+        for (uint32_t at = 0; at < kCount; ++at) {
+            // Every tenth asset shares one name.
+            const uint32_t n = c.idAt(at);
+            Add(kTypeGroup, n, n % 10 == 3 ? u"Twin" : u"Single");
+            added.push_back(IdOf(n));
+        }
+        ASSERT_NE(library.FindByName(u"Twin"), nullptr);
+        EXPECT_EQ(library.FindByName(u"Twin")->GetId(), IdOf(13));
+
+        std::sort(added.begin(), added.end());
+        std::vector<Guid> listed;
+        for (VAsset* asset : library.AssetsInIdOrder())
+            listed.push_back(asset->GetId());
+        EXPECT_EQ(listed, added);
+    }
 }
 
 } // namespace

@@ -136,8 +136,10 @@ TEST_F(PresentationManagerTest, FinishedLoadsMergeOnlyWhenTheLoadSucceeded)
     context.contextId = IdOf(1);
     context.timeOwnerId = RootId();
     context.duration = 0x7FFFFFFF;
-    context.objects[RootId()].typeCode = kTypeScene;
-    context.objects[RootId()].objectId = RootId();
+    ObjectStateRecord root;
+    root.typeCode = kTypeScene;
+    root.objectId = RootId();
+    context.objects.Add(std::move(root));
     loaded.olderVersion = true;
     manager.FinishLoad(&out, presentation, loaded, S_OK, IdOf(5), true);
     EXPECT_EQ(out, IdOf(5));

@@ -49,7 +49,7 @@ protected:
     static void AddObject(TimeContextRecord& context, const Guid& id, uint32_t typeCode, const Guid& sourceId,
                           const char16_t* name)
     {
-        ObjectStateRecord& object = context.objects[id];
+        ObjectStateRecord object;
         object.typeCode = typeCode;
         object.objectId = id;
         object.contextId = context.contextId;
@@ -59,6 +59,7 @@ protected:
             value.SetString(name);
             object.snapshot.SetValue(kNameId, value);
         }
+        context.objects.Add(std::move(object));
     }
     static void AddLink(TimeContextRecord& context, const Guid& child, const Guid& parent)
     {

@@ -143,8 +143,8 @@ protected:
     {
         std::map<uint32_t, int32_t> seen;
         CLibrary& library = *loaded.GetLibrary();
-        for (auto item = library.Begin(); item != library.End(); ++item) {
-            IAssetComponent* component = item->second.asset->GetComponent();
+        for (VAsset* asset : library.AssetsInIdOrder()) {
+            IAssetComponent* component = asset->GetComponent();
             ASSERT_NE(component, nullptr);
             ++seen[component->GetTypeCode()];
             if (auto* model = dynamic_cast<CModel*>(component)) {

@@ -237,7 +237,7 @@ TEST(HostileFile, AFileBeyondThePresentationsBudgetIsRefused)
         EXPECT_EQ(session.Play(c.file), c.expected);
         // A refused load leaves nothing behind.
         if (c.expected != S_OK) {
-            EXPECT_EQ(session.presentation->GetLibrary()->Begin(), session.presentation->GetLibrary()->End());
+            EXPECT_EQ(session.presentation->GetLibrary()->GetAssetCount(), 0u);
             EXPECT_EQ(session.presentation->GetLibrary()->GetCacheSize(), 0u);
         }
     }

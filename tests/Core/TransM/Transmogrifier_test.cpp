@@ -164,7 +164,7 @@ protected:
     int32_t AssetCount() const
     {
         const CLibrary* library = presentation->GetLibrary();
-        return static_cast<int32_t>(std::distance(library->Begin(), library->End()));
+        return static_cast<int32_t>(library->GetAssetCount());
     }
 
     FakeInterpreterRegistry registry{{{u"application/x-qv-behavior", u"", kTypeBehavior}}};
@@ -228,13 +228,13 @@ TEST_F(LoadTest, AKeptSnapshotHoldsTheLoadedStatesAndRebuildsThem)
     const TimeContextRecord& context = snapshot.begin()->second;
     EXPECT_EQ(context.objects.size(), 6u);
     EXPECT_EQ(context.links.size(), 5u);
-    for (const auto& [objectId, object] : context.objects) {
+    for (const ObjectStateRecord& object : context.objects) {
         Guid stored;
         object.snapshot.ForEachValue([&](int32_t attribute, const DataValueRef& value) {
             if (attribute == kAttrObjectId)
                 stored = value.AsGuid();
         });
-        EXPECT_EQ(stored, objectId);
+        EXPECT_EQ(stored, object.objectId);
     }
 
     presentation->Reset();
@@ -270,15 +270,14 @@ TEST_F(LoadTest, ObjectStatesInAnyOrderLandInIdOrderAndTheFirstOfAnIdStays)
         Breakage order;
         order.stateOrder = c.order;
         ASSERT_EQ(Load(StandardFile(order), true), S_OK);
-        const ObjectStateMap& objects = presentation->GetLoadSnapshot().begin()->second.objects;
+        const ObjectStateList& objects = presentation->GetLoadSnapshot().begin()->second.objects;
         std::vector<Guid> ids;
-        for (const auto& [objectId, object] : objects) {
-            EXPECT_EQ(object.objectId, objectId);
-            ids.push_back(objectId);
-        }
+        for (const ObjectStateRecord& object : objects)
+            ids.push_back(object.objectId);
         EXPECT_EQ(ids, (std::vector<Guid>{kLayer, kCamera, kLight, kGroup, kOrphan, RootId()}));
-        ASSERT_EQ(objects.count(kOrphan), 1u);
-        EXPECT_EQ(objects.at(kOrphan).sourceId, c.orphanSource);
+        const ObjectStateRecord* orphan = objects.Find(kOrphan);
+        ASSERT_NE(orphan, nullptr);
+        EXPECT_EQ(orphan->sourceId, c.orphanSource);
         ASSERT_NE(presentation->FindInstance(kCamera), nullptr);
         EXPECT_EQ(presentation->FindInstance(kCamera)->GetAssetParent(), presentation->FindInstance(kLayer));
     }

@@ -1,0 +1,77 @@
+// Writes the host benchmark's authored file to disk, to profile the host on
+// it:
+//   write-authored-file GROUPS PATH [--seed N] [--ids short|full|table] [--flat] [--shuffled]
+#include "tests/support/AuthoredFiles.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+constexpr const char* kUsage =
+    "usage: write-authored-file GROUPS PATH [--seed N] [--ids short|full|table] [--flat] [--shuffled]";
+
+template <typename Number>
+bool ParseNumber(const char* text, Number& value)
+{
+    const char* end = text + std::strlen(text);
+    const auto [stop, error] = std::from_chars(text, end, value);
+    return error == std::errc() && stop == end;
+}
+
+bool ParseIds(const std::string& text, authored::IdKind& kind)
+{
+    if (text == "short")
+        kind = authored::IdKind::ShortWords;
+    else if (text == "full")
+        kind = authored::IdKind::FullWords;
+    else if (text == "table")
+        kind = authored::IdKind::TableIndexes;
+    else
+        return false;
+    return true;
+}
+
+bool ParseArguments(int argc, char** argv, authored::LayerShape& shape, std::string& path)
+{
+    if (argc < 3 || !ParseNumber(argv[1], shape.groups))
+        return false;
+    path = argv[2];
+    for (int i = 3; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (option == "--seed" && hasValue && ParseNumber(argv[i + 1], shape.seed))
+            ++i;
+        else if (option == "--ids" && hasValue && ParseIds(argv[i + 1], shape.ids))
+            ++i;
+        else if (option == "--flat")
+            shape.templatesInsideLayer = false;
+        else if (option == "--shuffled")
+            shape.instancesShuffled = true;
+        else
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    authored::LayerShape shape;
+    std::string path;
+    if (!ParseArguments(argc, argv, shape, path)) {
+        std::fprintf(stderr, "write-authored-file: %s\n", kUsage);
+        return 2;
+    }
+    const std::vector<uint8_t> bytes = authored::LayerOfNamedGroups(shape).bytes;
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) {
+        std::fprintf(stderr, "write-authored-file: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
