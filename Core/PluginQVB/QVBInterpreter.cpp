@@ -18,8 +18,8 @@
 
 namespace {
 constexpr char16_t kQVBInterpreterSource[] = u"Core\\PluginQVB\\QVBInterpreter";
-constexpr uint32_t kWrittenFlags = 2;
-constexpr uint32_t kWrittenRevision = 2;
+constexpr uint32_t kBehaviorWrittenFlags = 2;
+constexpr uint32_t kBehaviorWrittenRevision = 2;
 
 } // namespace
 
@@ -123,9 +123,9 @@ void QVBInterpreter::WriteFrom(OutputStream& output, CBehaviorAdapter& adapter)
 {
     ChunkEncoder chunks;
     ChunkFileHeader header;
-    header.flags.value = kWrittenFlags;
+    header.flags.value = kBehaviorWrittenFlags;
     header.fileType.value = kChunkFileBehavior;
-    header.revision.value = kWrittenRevision;
+    header.revision.value = kBehaviorWrittenRevision;
     chunks.WriteFileHeader(output, header);
 
     WideString xml;

@@ -19,7 +19,7 @@
 namespace {
 constexpr const char16_t* kQVMMeshBlockSource = u"Core\\PluginQVM\\QVMMeshBlock";
 
-[[noreturn]] void Fail(int32_t line) { ThrowQVException(kQVMMeshBlockSource, line, E_FAIL); }
+[[noreturn]] void FailMeshBlock(int32_t line) { ThrowQVException(kQVMMeshBlockSource, line, E_FAIL); }
 
 void SkipBytes(InputStream& input, uint64_t count)
 {
@@ -55,7 +55,7 @@ MeshArrays Decode(InflatingReader& reader, uint32_t flags, uint32_t inflatedSize
     MeshArrays mesh;
     const uint32_t indexBytes = ReadU32(reader);
     if (indexBytes > inflatedSize)
-        Fail(__LINE__);
+        FailMeshBlock(__LINE__);
     mesh.indices.resize(indexBytes / 2);
     reader.Read(mesh.indices.data(), 2 * mesh.indices.size());
     if (indexBytes % 2 != 0) {
@@ -65,7 +65,7 @@ MeshArrays Decode(InflatingReader& reader, uint32_t flags, uint32_t inflatedSize
     const uint32_t vertexBytes = ReadU32(reader);
     const uint64_t vertexEnd = reader.Produced() + uint64_t{vertexBytes};
     if (flags == 0 || vertexEnd > inflatedSize)
-        Fail(__LINE__);
+        FailMeshBlock(__LINE__);
     const bool normals = (flags & QVMMeshBlock::kNormals) != 0;
     const bool texCoords = (flags & QVMMeshBlock::kTexCoords) != 0;
     const uint32_t stride = 12 + (normals ? 12 : 0) + (texCoords ? 8 : 0);
@@ -92,7 +92,7 @@ MeshArrays Decode(InflatingReader& reader, uint32_t flags, uint32_t inflatedSize
     // The stated vertex bytes must all be there, even those past the last
     // whole vertex.
     if (reader.Produced() < vertexEnd)
-        Fail(__LINE__);
+        FailMeshBlock(__LINE__);
     return mesh;
 }
 
@@ -116,7 +116,7 @@ MeshArrays QVMMeshBlock::Read(InputStream& input, uint32_t length)
     uint64_t headerTaken = 0;
     try {
         if (length < kHeaderBytes)
-            Fail(__LINE__);
+            FailMeshBlock(__LINE__);
         uint8_t header[kHeaderBytes];
         input.ReadFully(header, static_cast<int32_t>(kHeaderBytes));
         headerTaken = kHeaderBytes;
@@ -125,13 +125,13 @@ MeshArrays QVMMeshBlock::Read(InputStream& input, uint32_t length)
         const uint32_t inflatedSize = LittleU32(header + 12);
         const uint32_t flags = LittleU32(header + 16);
         if (version != 1)
-            Fail(__LINE__);
+            FailMeshBlock(__LINE__);
         // The stated size must cover the header and lie within the block,
         // and the inflated size be one deflate can reach from it: the index
         // and vertex parts are allocated from it before their bytes arrive.
         if (blockSize < kHeaderBytes || blockSize > length || inflatedSize > kMaxFileBlockBytes ||
             uint64_t{inflatedSize} > uint64_t{blockSize - kHeaderBytes} * kMaxInflateRatio)
-            Fail(__LINE__);
+            FailMeshBlock(__LINE__);
         reader.emplace(input, blockSize - kHeaderBytes, inflatedSize);
         MeshArrays mesh = Decode(*reader, flags, inflatedSize);
         SkipBytes(input, length - headerTaken - reader->CompressedTaken());
@@ -170,7 +170,7 @@ std::vector<uint8_t> QVMMeshBlock::Write(const ModelMeshData& mesh)
     uLongf compressedSize = compressBound(static_cast<uLong>(data.size()));
     std::vector<uint8_t> compressed(compressedSize);
     if (compress(compressed.data(), &compressedSize, data.data(), static_cast<uLong>(data.size())) != Z_OK)
-        Fail(__LINE__);
+        FailMeshBlock(__LINE__);
 
     std::vector<uint8_t> block;
     PutU32(block, static_cast<uint32_t>(compressedSize + kHeaderBytes));

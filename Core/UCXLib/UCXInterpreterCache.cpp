@@ -7,7 +7,7 @@
 
 namespace {
 constexpr const char16_t* kUCXInterpreterCacheSource = u"Core\\UCXLib\\UCXInterpreterCache";
-constexpr HRESULT kNoInterpreter = MakeHResult(0x80042EE1u);
+constexpr HRESULT kNoCachedInterpreter = MakeHResult(0x80042EE1u);
 } // namespace
 
 UCXInterpreterCache& UCXInterpreterCache::Instance()
@@ -31,7 +31,7 @@ bool UCXInterpreterCache::GetInterpreter(const WideString& mimeType, IInterprete
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!out)
-        ThrowQVException(kUCXInterpreterCacheSource, __LINE__, kNoInterpreter);
+        ThrowQVException(kUCXInterpreterCacheSource, __LINE__, kNoCachedInterpreter);
     *out = nullptr;
     bool result = false;
     IInterpreterRegistry* maker = nullptr;
@@ -46,7 +46,7 @@ bool UCXInterpreterCache::GetInterpreter(const WideString& mimeType, IInterprete
         maker = registry;
     }
     if (!*out)
-        ThrowQVException(kUCXInterpreterCacheSource, __LINE__, kNoInterpreter);
+        ThrowQVException(kUCXInterpreterCacheSource, __LINE__, kNoCachedInterpreter);
     handedOut_[*out] = HandedOut{maker, false};
     (*out)->Initialize(kInterpreterServiceProvider, &services_);
     return result;
