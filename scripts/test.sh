@@ -4,8 +4,10 @@
 # too (the engine is compiled once for both), the threaded tests (named
 # Threaded...) under ThreadSanitizer, then the fuzz targets replaying their
 # stored corpus and fuzzing briefly, and last a gcc release build of the
-# programs (gcc at -O3 warns where clang does not). The tests run on virtual X
-# servers of their own (Xvfb), so the window tests draw into real X windows;
+# programs (gcc at -O3 warns where clang does not), whose page host then
+# plays every sample on the heap users get (scripts/release-host-check.sh).
+# The tests run on virtual X servers of their own (Xvfb), so the window
+# tests draw into real X windows;
 # each window test takes one of several screens, so they run side by side.
 # A program's tests run in a few processes (shards, see tests/ShardedTests.cmake)
 # and the closing line counts every test from their reports. At its end the
@@ -76,6 +78,8 @@ echo "=== release: gcc build of the programs, libraries and benchmarks (at ${SEC
 phase_begin "release: build"
 cmake --preset release --fresh -DTUVIK_UNITY=ON >/dev/null
 cmake --build --preset release -j "$jobs"
+phase_begin "release: samples through the page host"
+bash scripts/release-host-check.sh build/release || status=1
 
 echo "=== done (at ${SECONDS} s)"
 print_phase_times
