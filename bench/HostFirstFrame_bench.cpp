@@ -11,6 +11,9 @@
 // `host_first_frame_growth` that over the small file's per group (1.0 when
 // the way to the first frame is linear), `host_bytes_per_component` the
 // large file's peak memory over the empty one's, per group.
+// `host_closing_seconds` is the large file's time from the snapshot to the
+// process's exit (the presentation closed, the process ended) and
+// `host_whole_run_seconds` its time from the process's start to its exit.
 // `host_shared_template_us_per_component` is the same 200,000 groups as
 // instances of one shared template with ids counted up, which shows what
 // the templates and random ids of the authored file cost. A behavior under
@@ -73,6 +76,8 @@ private:
 struct Sample {
     double seconds = 0.0;
     double peakBytes = 0.0;
+    double closingSeconds = 0.0;
+    double wholeSeconds = 0.0;
 };
 
 Sample Play(const ScratchDirectory& scratch, const std::string& file, const char* expectedAlert = nullptr)
@@ -83,7 +88,8 @@ Sample Play(const ScratchDirectory& scratch, const std::string& file, const char
     if (expectedAlert &&
         std::find(run.lines.begin(), run.lines.end(), std::string("alert: ") + expectedAlert) == run.lines.end())
         throw std::runtime_error("the behavior did not reach its group in " + file);
-    return {run.secondsFromLoadToSnapshot, static_cast<double>(run.peakBytes)};
+    return {run.secondsFromLoadToSnapshot, static_cast<double>(run.peakBytes),
+            run.secondsToExit - run.secondsToSnapshot, run.secondsToExit};
 }
 
 double Median(std::vector<double> values)
@@ -110,7 +116,7 @@ void BM_HostFirstFrame(benchmark::State& state)
     const std::string untouched =
         scratch.Write("untouched.qx", hostile::GroupsInOneLayerWithBehavior(kManyGroups, "alert('reached');"));
     std::vector<double> emptySeconds, fewSeconds, manySeconds, sharedSeconds, touchedSeconds, untouchedSeconds,
-        emptyBytes, manyBytes;
+        emptyBytes, manyBytes, manyClosingSeconds, manyWholeSeconds;
     for (auto _ : state) {
         for (int turn = 0; turn < kTurns; ++turn) {
             // Alternating which goes first, so a burst of other work falls on each.
@@ -125,6 +131,8 @@ void BM_HostFirstFrame(benchmark::State& state)
             fewSeconds.push_back(b.seconds);
             manySeconds.push_back(manyRun.seconds);
             manyBytes.push_back(manyRun.peakBytes);
+            manyClosingSeconds.push_back(manyRun.closingSeconds);
+            manyWholeSeconds.push_back(manyRun.wholeSeconds);
             for (int run = 1; run < kSmallRunsEachTurn; ++run) {
                 const bool emptyFirst = (turn + run) % 2 == 0;
                 const Sample first = Play(scratch, emptyFirst ? empty : few);
@@ -146,6 +154,8 @@ void BM_HostFirstFrame(benchmark::State& state)
     state.counters["host_first_frame_us_per_component"] = manyEach * 1e6;
     state.counters["host_first_frame_growth"] = fewEach > 0 ? manyEach / fewEach : 0.0;
     state.counters["host_bytes_per_component"] = (Median(manyBytes) - Median(emptyBytes)) / kManyGroups;
+    state.counters["host_closing_seconds"] = Median(manyClosingSeconds);
+    state.counters["host_whole_run_seconds"] = Median(manyWholeSeconds);
     state.counters["host_shared_template_us_per_component"] = (Median(sharedSeconds) - base) / kManyGroups * 1e6;
     state.counters["host_touch_one_ms"] = (Median(touchedSeconds) - Median(untouchedSeconds)) * 1e3;
 }

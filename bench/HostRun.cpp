@@ -59,6 +59,7 @@ HostRunFigures RunHostOnce(const std::string& host, const std::string& presentat
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         figures.finished = false;
+    figures.secondsToExit = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     figures.peakBytes = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
     return figures;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // One run of the page host on a presentation, timed as a user sees it: from
 // the start of the process to the line that says its snapshot of the last
-// frame wanted is written (so the process's own teardown is not counted),
-// with the process's peak resident memory and the lines it printed.
+// frame wanted is written, and on to the process's exit (closing the
+// presentation and the process), with the process's peak resident memory
+// and the lines it printed.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ struct HostRunFigures {
     // From the line that says the page's presentation is loading: the
     // process's start, the engine library's and the display's are not in it.
     double secondsFromLoadToSnapshot = 0.0;
+    // From the start of the process to its exit.
+    double secondsToExit = 0.0;
     uint64_t peakBytes = 0;
     std::vector<std::string> lines;
 };
