@@ -531,7 +531,7 @@ void CLibrary::ClearAssets()
     ForEachPrefetchingAhead<kSpacing>(
         assets, [](VAsset* asset) { delete asset; }, prefetchAsset,
         [](const VAsset* asset) { asset->PrefetchTeardownParts(); },
-        [](const VAsset* asset) { asset->PrefetchTeardownName(); });
+        [](const VAsset* asset) { asset->PrefetchTeardownValues(); });
 }
 
 CLibrary::Contents CLibrary::GetContents() const

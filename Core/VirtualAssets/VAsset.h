@@ -142,16 +142,17 @@ public:
     // How many assets apart a teardown's stages of hints run.
     static constexpr size_t kTeardownPrefetchSpacing = 4;
     // Hints for what deleting this asset reaches beyond its own lines: its
-    // component and data object, then (once the data object is in) its name.
+    // component and data object, then (once those are in) what the data
+    // object holds apart.
     [[gnu::always_inline]] void PrefetchTeardownParts() const noexcept
     {
         PrefetchLines<2>(component_.Get());
         PrefetchLines<2>(data_.Get());
     }
-    [[gnu::always_inline]] void PrefetchTeardownName() const noexcept
+    void PrefetchTeardownValues() const noexcept
     {
-        if (Publishable* data = data_.Get())
-            PrefetchLines<1>(data->GetName().GetText());
+        if (const Publishable* data = data_.Get())
+            data->PrefetchHeldValues();
     }
     // The asset of the first asset parent, or null.
     VAsset* GetAssetParent() const;

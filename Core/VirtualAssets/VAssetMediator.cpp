@@ -288,7 +288,7 @@ void VAssetMediator::Clear()
             },
             [&](const std::pair<Guid, VAsset*>& entry) {
                 if (const VAsset* asset = registered(entry))
-                    asset->PrefetchTeardownName();
+                    asset->PrefetchTeardownValues();
             });
     }
 }
