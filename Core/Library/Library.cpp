@@ -523,15 +523,15 @@ void CLibrary::ClearAssets()
     // pointing at deleted parents. Children first, so no wide parent's list
     // is searched once per child.
     constexpr size_t kSpacing = VAsset::kTeardownPrefetchSpacing;
-    const auto prefetchAsset = [](const VAsset* asset) { PrefetchObject(asset); };
+    const auto prefetchAsset = [](const VAsset* asset) __attribute__((always_inline)) { PrefetchObject(asset); };
     ForEachPrefetchingAhead<kSpacing>(
         assets, [](VAsset* asset) { asset->GetAssetNode().ClearChildren(); }, prefetchAsset);
     ForEachPrefetchingAhead<kSpacing>(
         assets, [](VAsset* asset) { asset->GetAssetNode().ClearParents(); }, prefetchAsset);
     ForEachPrefetchingAhead<kSpacing>(
         assets, [](VAsset* asset) { delete asset; }, prefetchAsset,
-        [](const VAsset* asset) { asset->PrefetchTeardownParts(); },
-        [](const VAsset* asset) { asset->PrefetchTeardownValues(); });
+        [](const VAsset* asset) __attribute__((always_inline)) { asset->PrefetchTeardownParts(); },
+        [](const VAsset* asset) __attribute__((always_inline)) { asset->PrefetchTeardownValues(); });
 }
 
 CLibrary::Contents CLibrary::GetContents() const

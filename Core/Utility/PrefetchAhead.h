@@ -6,7 +6,9 @@
 // list alone (the object itself: it may be gone by then, a hint never
 // faults); a nearer stage reads what a farther one asked for and hints at
 // what that points to. Teardowns whose every step waits on loads from all
-// over the heap overlap them so.
+// over the heap overlap them so. A stage that only hints must be inlined
+// (`__attribute__((always_inline))` on the lambda): the compiler drops a
+// call to a function whose only work is hints before it would inline it.
 #include <cstddef>
 #include <vector>
 

@@ -259,7 +259,7 @@ void VAssetMediator::Clear()
     assets_.ForEach([&](const Guid&, VAsset* asset) { unlinked.push_back(asset); });
     ForEachPrefetchingAhead<VAsset::kTeardownPrefetchSpacing>(
         unlinked, [](VAsset* asset) { asset->UnlinkChildren(); },
-        [](const VAsset* asset) { PrefetchObject(asset); });
+        [](const VAsset* asset) __attribute__((always_inline)) { PrefetchObject(asset); });
     unlinked = {};
     // Each asset is unregistered before it is deleted, so what its teardown
     // triggers never finds it again; one that teardown already took away
@@ -281,12 +281,12 @@ void VAssetMediator::Clear()
                     delete asset;
                 }
             },
-            [](const std::pair<Guid, VAsset*>& entry) { PrefetchObject(entry.second); },
-            [&](const std::pair<Guid, VAsset*>& entry) {
+            [](const std::pair<Guid, VAsset*>& entry) __attribute__((always_inline)) { PrefetchObject(entry.second); },
+            [&](const std::pair<Guid, VAsset*>& entry) __attribute__((always_inline)) {
                 if (const VAsset* asset = registered(entry))
                     asset->PrefetchTeardownParts();
             },
-            [&](const std::pair<Guid, VAsset*>& entry) {
+            [&](const std::pair<Guid, VAsset*>& entry) __attribute__((always_inline)) {
                 if (const VAsset* asset = registered(entry))
                     asset->PrefetchTeardownValues();
             });
