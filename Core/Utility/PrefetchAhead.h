@@ -10,10 +10,9 @@
 // (`__attribute__((always_inline))` on the lambda): the compiler drops a
 // call to a function whose only work is hints before it would inline it.
 #include <cstddef>
-#include <vector>
 
-template <size_t Spacing, typename Item, typename Step, typename... Stages>
-void ForEachPrefetchingAhead(const std::vector<Item>& items, Step&& step, Stages&&... stages)
+template <size_t Spacing, typename List, typename Step, typename... Stages>
+void ForEachPrefetchingAhead(List& items, Step&& step, Stages&&... stages)
 {
     static_assert(Spacing > 0, "the stages must lie ahead of the step");
     const size_t count = items.size();
