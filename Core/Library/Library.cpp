@@ -7,6 +7,7 @@
 #include "Core/Component/ComponentFactory.h"
 #include "Core/Component/RootSceneId.h"
 #include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/PrefetchAhead.h"
 #include "Core/Utility/Progress.h"
 #include "Core/Utility/PublishableFactory.h"
 #include "Core/VirtualAssets/VAsset.h"
@@ -521,12 +522,16 @@ void CLibrary::ClearAssets()
     // Unlink first: deleting one by one would otherwise leave children
     // pointing at deleted parents. Children first, so no wide parent's list
     // is searched once per child.
-    for (VAsset* asset : assets)
-        asset->GetAssetNode().ClearChildren();
-    for (VAsset* asset : assets)
-        asset->GetAssetNode().ClearParents();
-    for (VAsset* asset : assets)
-        delete asset;
+    constexpr size_t kSpacing = VAsset::kTeardownPrefetchSpacing;
+    const auto prefetchAsset = [](const VAsset* asset) __attribute__((always_inline)) { PrefetchObject(asset); };
+    ForEachPrefetchingAhead<kSpacing>(
+        assets, [](VAsset* asset) { asset->GetAssetNode().ClearChildren(); }, prefetchAsset);
+    ForEachPrefetchingAhead<kSpacing>(
+        assets, [](VAsset* asset) { asset->GetAssetNode().ClearParents(); }, prefetchAsset);
+    ForEachPrefetchingAhead<kSpacing>(
+        assets, [](VAsset* asset) { delete asset; }, prefetchAsset,
+        [](const VAsset* asset) __attribute__((always_inline)) { asset->PrefetchTeardownParts(); },
+        [](const VAsset* asset) __attribute__((always_inline)) { asset->PrefetchTeardownValues(); });
 }
 
 CLibrary::Contents CLibrary::GetContents() const

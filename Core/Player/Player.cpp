@@ -18,6 +18,7 @@
 #include "Core/Startup/EngineStartup.h"
 #include "Core/UCXLib/BuiltInInterpreterRegistry.h"
 #include "Core/UCXLib/UCXCoordinator.h"
+#include "Platform/System/EndedThreadHeaps.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/RenderContext/WGLRenderContext.h"
 
@@ -221,6 +222,9 @@ void Player::Destroy()
 
 void Player::DestroyOwnedObjects() noexcept
 {
+    // The presentations' objects were made on the control thread, which has
+    // ended: their frees below should find their pages owned by this one.
+    AdoptHeapsOfEndedThreads();
     // Components the filter still holds go before their presentations.
     messageFilter_.Release();
     Swallowing([&] {

@@ -1,5 +1,7 @@
 #include "Core/TransM/ObjectStateList.h"
 
+#include "Core/Utility/PrefetchAhead.h"
+
 #include <algorithm>
 
 namespace {
@@ -17,6 +19,17 @@ struct SortKey {
     }
 };
 } // namespace
+
+ObjectStateList::~ObjectStateList()
+{
+    constexpr size_t kSpacing = 4;
+    ForEachPrefetchingAhead<kSpacing>(
+        records_, [](ObjectStateRecord& record) { record.snapshot = MementoDiffState(); },
+        [](const ObjectStateRecord& record) __attribute__((always_inline)) { record.snapshot.PrefetchValues(); },
+        [](const ObjectStateRecord& record) __attribute__((always_inline)) {
+            record.snapshot.PrefetchValueObjects();
+        });
+}
 
 void ObjectStateList::Add(ObjectStateRecord&& record)
 {

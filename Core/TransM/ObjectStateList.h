@@ -23,6 +23,15 @@ class ObjectStateList {
 public:
     using const_iterator = std::vector<ObjectStateRecord>::const_iterator;
 
+    ObjectStateList() = default;
+    ObjectStateList(const ObjectStateList&) = default;
+    ObjectStateList(ObjectStateList&&) noexcept = default;
+    ObjectStateList& operator=(const ObjectStateList&) = default;
+    ObjectStateList& operator=(ObjectStateList&&) noexcept = default;
+    // Lets go of the snapshots asking for each a few records ahead: a
+    // large file's lie all over the heap.
+    ~ObjectStateList();
+
     // Keeps the record; a later record of an id held already is dropped
     // when the list is sorted.
     void Add(ObjectStateRecord&& record);

@@ -45,6 +45,12 @@ public:
         if (!values_.empty())
             __builtin_prefetch(values_.data());
     }
+    // A hint for the values themselves, once their list is in.
+    void PrefetchValueObjects() const noexcept
+    {
+        for (const ValueEntry& entry : values_)
+            __builtin_prefetch(entry.second.Get());
+    }
     template <typename Visit>
     void ForEachParameter(Visit&& visit) const
     {

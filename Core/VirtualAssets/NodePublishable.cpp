@@ -1,6 +1,7 @@
 #include "Core/VirtualAssets/NodePublishable.h"
 
 #include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/Prefetch.h"
 #include "Core/Utility/PublishableCreator.h"
 #include "Core/VirtualAssets/TransformValueVersion.h"
 
@@ -25,6 +26,15 @@ void NodePublishable::SetRotation(SharedRotation value)
 }
 void NodePublishable::SetScale(SharedVector value) { ReplaceValue(GetObserver(), GetScaleId(), Scale_, value); }
 void NodePublishable::SetPivot(SharedVector value) { ReplaceValue(GetObserver(), GetPivotId(), Pivot_, value); }
+
+void NodePublishable::PrefetchHeldValues() const noexcept
+{
+    Publishable::PrefetchHeldValues();
+    PrefetchLines<1>(Position_.BlockAddress());
+    PrefetchLines<1>(Rotation_.BlockAddress());
+    PrefetchLines<1>(Scale_.BlockAddress());
+    PrefetchLines<1>(Pivot_.BlockAddress());
+}
 
 Publishable* NodePublishable::Clone() const
 {

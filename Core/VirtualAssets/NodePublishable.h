@@ -20,6 +20,7 @@ public:
 
     void Assign(const Publishable& other) override;
     Publishable* Clone() const override;
+    void PrefetchHeldValues() const noexcept override;
     NodePublishable* AsNodePublishable(int32_t) { return this; }
 
 private:

@@ -1,6 +1,7 @@
 #include "Core/VirtualAssets/Publishable.h"
 
 #include "Core/Utility/ComponentTypeCode.h"
+#include "Core/Utility/Prefetch.h"
 
 void Publishable::Assign(const Publishable& other)
 {
@@ -10,6 +11,8 @@ void Publishable::Assign(const Publishable& other)
     TUVIK_ASSET_ATTRIBUTES(TUVIK_ATTRIBUTE_COPY)
     parameters_ = other.parameters_;
 }
+
+void Publishable::PrefetchHeldValues() const noexcept { PrefetchLines<1>(Name_.GetText()); }
 
 Publishable* Publishable::Clone() const
 {

@@ -42,6 +42,9 @@ public:
     // nobody is told.
     virtual void Assign(const Publishable& other);
     virtual Publishable* Clone() const;
+    // Hints for the values this object holds apart from itself (its name,
+    // a node's shared values), before it is deleted.
+    virtual void PrefetchHeldValues() const noexcept;
     virtual void AddParameter(const WideString& name, const CBVSParam& parameter);
     virtual void RemoveParameter(const WideString& name);
     virtual void ClearParameters();

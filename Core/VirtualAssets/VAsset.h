@@ -7,6 +7,7 @@
 // detaches it. Used on the control thread only.
 #include "Common/Code/AutoPtr.h"
 #include "Core/Utility/Guid.h"
+#include "Core/Utility/Prefetch.h"
 #include "Core/VirtualAssets/AttributeTable.h"
 #include "Core/VirtualAssets/FastTreeNode.h"
 #include "Core/VirtualAssets/IAssetComponent.h"
@@ -137,6 +138,21 @@ public:
             return timeAspect_.ComponentTimeDriven();
         const IAssetComponent* component = component_.Get();
         return component && component->IsTimeDriven();
+    }
+    // How many assets apart a teardown's stages of hints run.
+    static constexpr size_t kTeardownPrefetchSpacing = 4;
+    // Hints for what deleting this asset reaches beyond its own lines: its
+    // component and data object, then (once those are in) what the data
+    // object holds apart.
+    [[gnu::always_inline]] void PrefetchTeardownParts() const noexcept
+    {
+        PrefetchLines<2>(component_.Get());
+        PrefetchLines<2>(data_.Get());
+    }
+    void PrefetchTeardownValues() const noexcept
+    {
+        if (const Publishable* data = data_.Get())
+            data->PrefetchHeldValues();
     }
     // The asset of the first asset parent, or null.
     VAsset* GetAssetParent() const;

@@ -5,6 +5,7 @@
 #include "Core/VirtualAssets/CEvent.h"
 #include "Core/VirtualAssets/TimeNodeEnds.h"
 #include "Core/VirtualAssets/VAsset.h"
+#include "Core/Utility/PrefetchAhead.h"
 
 namespace {
 constexpr const char16_t* kVAssetMediatorSource = u"Core\\VirtualAssets\\VAssetMediator";
@@ -253,23 +254,42 @@ void VAssetMediator::Clear()
     // Children let go of their parents first, in one pass: deleted one by
     // one, each would search its parent's list, which a file can make as
     // long as it likes.
-    assets_.ForEach([](const Guid&, VAsset* asset) { asset->UnlinkChildren(); });
+    std::vector<VAsset*> unlinked;
+    unlinked.reserve(assets_.Size());
+    assets_.ForEach([&](const Guid&, VAsset* asset) { unlinked.push_back(asset); });
+    ForEachPrefetchingAhead<VAsset::kTeardownPrefetchSpacing>(
+        unlinked, [](VAsset* asset) { asset->UnlinkChildren(); },
+        [](const VAsset* asset) __attribute__((always_inline)) { PrefetchObject(asset); });
+    unlinked = {};
     // Each asset is unregistered before it is deleted, so what its teardown
     // triggers never finds it again; one that teardown already took away
-    // is passed over.
-    std::vector<Guid> ids;
+    // is passed over (and only the table says which are still there).
+    std::vector<std::pair<Guid, VAsset*>> listed;
+    const auto registered = [this](const std::pair<Guid, VAsset*>& entry) -> VAsset* {
+        VAsset* const* found = assets_.Find(entry.first);
+        return found && *found == entry.second ? entry.second : nullptr;
+    };
     while (!assets_.Empty()) {
-        ids.clear();
-        ids.reserve(assets_.Size());
-        assets_.ForEach([&](const Guid& id, VAsset*) { ids.push_back(id); });
-        for (const Guid& id : ids) {
-            VAsset* const* found = assets_.Find(id);
-            if (!found)
-                continue;
-            VAsset* asset = *found;
-            assets_.Erase(id);
-            delete asset;
-        }
+        listed.clear();
+        listed.reserve(assets_.Size());
+        assets_.ForEach([&](const Guid& id, VAsset* asset) { listed.emplace_back(id, asset); });
+        ForEachPrefetchingAhead<VAsset::kTeardownPrefetchSpacing>(
+            listed,
+            [&](const std::pair<Guid, VAsset*>& entry) {
+                if (VAsset* asset = registered(entry)) {
+                    assets_.Erase(entry.first);
+                    delete asset;
+                }
+            },
+            [](const std::pair<Guid, VAsset*>& entry) __attribute__((always_inline)) { PrefetchObject(entry.second); },
+            [&](const std::pair<Guid, VAsset*>& entry) __attribute__((always_inline)) {
+                if (const VAsset* asset = registered(entry))
+                    asset->PrefetchTeardownParts();
+            },
+            [&](const std::pair<Guid, VAsset*>& entry) __attribute__((always_inline)) {
+                if (const VAsset* asset = registered(entry))
+                    asset->PrefetchTeardownValues();
+            });
     }
 }
 

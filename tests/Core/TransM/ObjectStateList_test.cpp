@@ -85,4 +85,38 @@ TEST(ObjectStateListTest, ReadingUnsortedRecordsSortsThem)
         list.Add(Record(n, n));
     EXPECT_EQ(Read(list).ids, (std::vector<uint32_t>{3, 5, 8}));
 }
+
+// A load hands its lists to the kept snapshot by moving them: the values
+// move along (the same objects), the source is left empty; a copy clones.
+// Lists with values let go of them all when they go (the sanitizer builds
+// catch one lost or freed twice).
+TEST(ObjectStateListTest, MovingHandsTheValuesOverAndCopyingClonesThem)
+{
+    ObjectStateList source;
+    for (uint32_t n = 0; n < 40; ++n) {
+        ObjectStateRecord record = Record(n, n);
+        record.snapshot.SetValue(22, DataValueRef(IdOf(n + 1000)));
+        source.Add(std::move(record));
+    }
+    auto valueOf = [](ObjectStateList& list) -> const DataValue* {
+        const ObjectStateRecord* record = list.Find(IdOf(0));
+        return record ? const_cast<ObjectStateRecord*>(record)->snapshot.GetValue(22).Get() : nullptr;
+    };
+    const DataValue* first = valueOf(source);
+    ASSERT_NE(first, nullptr);
+
+    ObjectStateList copy(source);
+    ObjectStateList moved(std::move(source));
+    EXPECT_TRUE(source.empty());
+    ASSERT_EQ(moved.size(), 40u);
+    ASSERT_EQ(copy.size(), 40u);
+    EXPECT_EQ(valueOf(moved), first);
+    EXPECT_NE(valueOf(copy), first);
+
+    ObjectStateList assigned;
+    assigned = std::move(moved);
+    EXPECT_TRUE(moved.empty());
+    EXPECT_EQ(valueOf(assigned), first);
+    EXPECT_EQ(Read(assigned).ids, Read(copy).ids);
+}
 } // namespace
