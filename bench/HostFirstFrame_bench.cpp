@@ -19,7 +19,8 @@
 // the templates and random ids of the authored file cost. A behavior under
 // the scene that reaches one group of those 200,000 (through the layer's
 // name for its children) costs `host_touch_one_ms` more than the file
-// without it.
+// without it. The host plays the engine library built beside it, through a
+// registry store of the benchmark's own.
 #include "bench/HostRun.h"
 #include "tests/support/AuthoredFiles.h"
 #include "tests/support/HostileFiles.h"
@@ -108,6 +109,10 @@ std::vector<uint8_t> AuthoredLayer(uint32_t groups)
 void BM_HostFirstFrame(benchmark::State& state)
 {
     const ScratchDirectory scratch;
+    if (!UseOwnRegistryStore(TUVIK_HOST_PROGRAM, scratch.PathOf("root"))) {
+        state.SkipWithError("the host could not register its engine library");
+        return;
+    }
     const std::string empty = scratch.Write("empty.qx", AuthoredLayer(0));
     const std::string few = scratch.Write("few.qx", AuthoredLayer(kFewGroups));
     const std::string many = scratch.Write("many.qx", AuthoredLayer(kManyGroups));

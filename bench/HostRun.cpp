@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -9,6 +10,20 @@
 #include <unistd.h>
 
 extern char** environ;
+
+bool UseOwnRegistryStore(const std::string& host, const std::string& root)
+{
+    if (setenv("TUVIK_ROOT", root.c_str(), 1) != 0)
+        return false;
+    std::string program = host;
+    std::string option = "--register";
+    char* argv[] = {program.data(), option.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 HostRunFigures RunHostOnce(const std::string& host, const std::string& presentation, const std::string& snapshot,
                            int frames)

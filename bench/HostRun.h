@@ -20,6 +20,12 @@ struct HostRunFigures {
     std::vector<std::string> lines;
 };
 
+// Gives this process's host runs a registry store of their own under
+// `root` (TUVIK_ROOT) naming the engine library built beside `host`, so a
+// run never plays another build's engine that the user's store names.
+// False when the host could not register.
+bool UseOwnRegistryStore(const std::string& host, const std::string& root);
+
 // `tuvik-host --headless --frames FRAMES --snapshot SNAPSHOT PRESENTATION`.
 HostRunFigures RunHostOnce(const std::string& host, const std::string& presentation, const std::string& snapshot,
                            int frames);
