@@ -1,6 +1,8 @@
 #include "Core/VirtualAssets/FastTreeNode.h"
 
 #include "Common/Code/QVExceptionClass.h"
+#include "Core/Utility/PrefetchAhead.h"
+#include "Core/Utility/Prefetch.h"
 #include "Core/Utility/PresentationLimits.h"
 #include "Core/VirtualAssets/TreeShapeVersion.h"
 
@@ -22,6 +24,9 @@ void CheckIndex(int32_t index, size_t count, int32_t line)
     if (index < 0 || static_cast<size_t>(index) >= count)
         RaiseNodeFault(line);
 }
+
+// How many children apart ClearChildren's hints run.
+constexpr size_t kClearSpacing = 4;
 
 // Children a node searches linearly before it keeps a set of them.
 constexpr size_t kIndexedChildren = 32;
@@ -195,8 +200,13 @@ void FastTreeNode::RemoveChild(FastTreeNode* node)
 
 void FastTreeNode::ClearChildren()
 {
-    for (FastTreeNode* child : std::vector<FastTreeNode*>(children_))
-        child->RemoveParent(this);
+    // A wide node's children lie all over the heap: each is asked for a few
+    // children ahead, then its list of parents.
+    const std::vector<FastTreeNode*> children(children_);
+    ForEachPrefetchingAhead<kClearSpacing>(
+        children, [this](FastTreeNode* child) { child->RemoveParent(this); },
+        [](const FastTreeNode* child) __attribute__((always_inline)) { PrefetchObject(child); },
+        [](const FastTreeNode* child) __attribute__((always_inline)) { PrefetchLines<1>(child->parents_.data()); });
     children_.clear();
     childIndex_.reset();
     TreeShapeVersion::Bump();
