@@ -577,9 +577,10 @@ void CAsset::RemoveChild(IAssetComponent* childInterface)
         return;
     }
     child->NotifyDetached(this);
-    const ChildListMap& lists = Lists();
-    const auto found = lists.find(ChildKey(child->typeCode_));
-    if (found == lists.end())
+    if (!childLists_)
+        return;
+    const auto found = childLists_->find(ChildKey(child->typeCode_));
+    if (found == childLists_->end())
         return;
     ChildList& list = found->second;
     // From the back: RemoveAllChildren takes the last child first.
