@@ -7,6 +7,7 @@
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/Matrix4x4.h"
 #include "Core/VirtualAssets/CEvent.h"
+#include "Core/VirtualAssets/GroupPublishable.h"
 #include "Core/VirtualAssets/Publishable.h"
 #include "tests/support/RaisesQVException.h"
 #include "tests/support/TestComponents.h"
@@ -142,6 +143,51 @@ TEST(ComponentIdentity, CopyingRefusesForeignTypes)
     group->CopyFrom(other.get());
     EXPECT_EQ(group->GetPriority(), 9);
     EXPECT_TRUE(RaisesQVException([&] { group->CopyFrom(nullptr); }, kComponentFailure, u"Core\\Component\\Group"));
+}
+
+// A group whose data object the test chooses, of the group's class or not.
+class GroupOfChosenData : public CGroup {
+public:
+    Publishable* CreatePublishable() override
+    {
+        if (ofGroupClass)
+            return new GroupPublishable;
+        return plainNode ? new NodePublishable(kTypeGroup) : new Publishable(kTypeGroup);
+    }
+    bool ofGroupClass = true;
+    bool plainNode = true;
+};
+
+// A data object of another class is refused when it is made, and the node
+// then reads none, never the foreign one as its own, even after a good one.
+TEST(ComponentIdentity, ANodeRefusesDataOfAnotherClass)
+{
+    const auto groupSource = u"Core\\Component\\Group";
+    const auto nodeSource = u"Core\\Component\\Node";
+    struct Case {
+        bool goodFirst;
+        bool plainNode;
+    };
+    for (const Case c : {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}}) {
+        SCOPED_TRACE(testing::Message() << "good first " << c.goodFirst << ", node data " << c.plainNode);
+        GroupOfChosenData group;
+        if (c.goodFirst) {
+            group.Initialize(kTestPlayerId, kTestPresentationId);
+            group.SetOpacity(40.0f);
+            EXPECT_EQ(group.GetOpacity(), 40.0f);
+            EXPECT_NE(group.GetPosition().Get(), nullptr);
+        }
+        group.ofGroupClass = false;
+        group.plainNode = c.plainNode;
+        EXPECT_TRUE(RaisesQVException([&] { group.Initialize(kTestPlayerId, kTestPresentationId); },
+                                      kComponentFailure, nodeSource));
+        EXPECT_TRUE(RaisesQVException([&] { (void)group.GetOpacity(); }, kComponentFailure, groupSource));
+        EXPECT_TRUE(RaisesQVException([&] { (void)group.GetPosition(); }, kComponentFailure, nodeSource));
+
+        group.ofGroupClass = true;
+        group.Initialize(kTestPlayerId, kTestPresentationId);
+        EXPECT_EQ(group.GetOpacity(), 100.0f);
+    }
 }
 
 TEST(UpdateWalk, AnInactiveComponentSkipsItsSubtree)
