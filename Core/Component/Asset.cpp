@@ -679,3 +679,10 @@ const CAsset::ChildListMap& CAsset::NoChildLists() noexcept
     static const ChildListMap none;
     return none;
 }
+
+const CAsset::ChildList& CAsset::ReadChildList(uint32_t key) const noexcept
+{
+    static const ChildList none;
+    const auto found = Lists().find(key);
+    return found == Lists().end() ? none : found->second;
+}
