@@ -205,6 +205,22 @@ TEST(UpdateWalk, AnInactiveComponentSkipsItsSubtree)
     EXPECT_EQ(parent->GetFrameContext(), nullptr);
 }
 
+// Asking whether a node has Behavior children makes it no list: a walk
+// leaves the child types of every node as they were.
+TEST(UpdateWalk, AWalkMakesNoChildListsOfItsOwn)
+{
+    auto parent = Create(kTypeGroup);
+    auto child = Create(kTypeGroup);
+    parent->AddChild(child.get());
+    parent->SetActivated(true);
+    FrameContext frame;
+    parent->UpdateTree(frame);
+    EXPECT_EQ(child->GetChildTypeCount(), 0);
+    EXPECT_EQ(parent->GetChildTypeCount(), 1);
+    EXPECT_EQ(parent->GetChildCount(kTypeBehavior), 0);
+    parent->RemoveAllChildren(false);
+}
+
 TEST(UpdateWalk, ATreeFarDeeperThanTheStackWouldHoldIsWalkedOnceThrough)
 {
     // Linked below the virtual assets' depth limit: only the walk's own
