@@ -680,7 +680,7 @@ const CAsset::ChildListMap& CAsset::NoChildLists() noexcept
     return none;
 }
 
-const CAsset::ChildList& CAsset::ReadChildList(uint32_t key) const noexcept
+const CAsset::ChildList& CAsset::FindChildList(uint32_t key) const noexcept
 {
     static const ChildList none;
     const auto found = Lists().find(key);

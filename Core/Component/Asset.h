@@ -177,9 +177,11 @@ protected:
     // Open to change: the frame walk's flattened order is remade.
     ChildListMap& ChildLists();
     const ChildListMap& ChildLists() const noexcept { return Lists(); }
-    // The list of one key for reading; an empty one for a key without a list
-    // (none is made for it).
-    const ChildList& ReadChildList(uint32_t key) const noexcept;
+    // The list of one key for reading (an empty one is made for a new key,
+    // which does not change what the walk meets).
+    const ChildList& ReadChildList(uint32_t key) { return MadeChildLists()[key]; }
+    // The same without making one: an empty list stands in.
+    const ChildList& FindChildList(uint32_t key) const noexcept;
     // Raises from this module with the components' general code.
     [[noreturn]] static void Raise(const char16_t* source, int32_t line);
 

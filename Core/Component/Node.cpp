@@ -146,13 +146,13 @@ bool CNode::InheritedOrBehaviorInteractive(FrameContext& frame)
     // of its own.
     const uint64_t shape = TreeShapeVersion::Current();
     if (!behaviorsKnown_ || behaviorsShape_ != shape) {
-        hasBehaviors_ = !ReadChildList(kTypeBehavior).empty();
+        hasBehaviors_ = !FindChildList(kTypeBehavior).empty();
         behaviorsShape_ = shape;
         behaviorsKnown_ = true;
     }
     if (!hasBehaviors_)
         return false;
-    for (const CAsset* behavior : ReadChildList(kTypeBehavior))
+    for (const CAsset* behavior : FindChildList(kTypeBehavior))
         if (behavior->IsInteractive())
             return true;
     return false;
