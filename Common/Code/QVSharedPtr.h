@@ -142,9 +142,7 @@ private:
     };
     struct Joint : Block {
         template <typename... Args>
-        explicit Joint(Args&&... args) : Block(true), value(std::forward<Args>(args)...)
-        {
-        }
+        explicit Joint(Args&&... args) : Block(true), value(std::forward<Args>(args)...) {}
         T value;
     };
 
