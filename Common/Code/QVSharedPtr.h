@@ -53,7 +53,7 @@ public:
             Release();
             return *this;
         }
-        Block* block = new (std::nothrow) Block{object, 0, false};
+        Block* block = new (std::nothrow) Apart(object);
         if (!block) {
             delete object;
             Release();
@@ -74,8 +74,8 @@ public:
             if (block->holdsObject) {
                 delete static_cast<Joint*>(block);
             } else {
-                delete block->object;
-                delete block;
+                delete static_cast<Apart*>(block)->object;
+                delete static_cast<Apart*>(block);
             }
         } else if (remaining < 0) {
             std::abort(); // a count below zero is an internal fault
@@ -87,7 +87,7 @@ public:
     {
         if (!block_ || !other.block_)
             return block_ != other.block_;
-        return block_->object != other.block_->object;
+        return ObjectOf(block_) != ObjectOf(other.block_);
     }
     bool operator==(const QVSharedPtr& other) const noexcept { return !(*this != other); }
 
@@ -96,8 +96,10 @@ public:
     {
         if (!block_ || !other.block_)
             RaiseSharedPointerFailure(__LINE__);
-        if (block_->object != other.block_->object)
-            *block_->object = *other.block_->object;
+        T* target = ObjectOf(block_);
+        const T* source = ObjectOf(other.block_);
+        if (target != source)
+            *target = *source;
     }
     // The two blocks exchange their objects, seen through every handle of
     // each; an object made with its block (Make) cannot leave it.
@@ -109,39 +111,45 @@ public:
             return;
         if (block_->holdsObject || other.block_->holdsObject)
             RaiseSharedPointerFailure(__LINE__);
-        T* object = block_->object;
-        block_->object = other.block_->object;
-        other.block_->object = object;
+        std::swap(static_cast<Apart*>(block_)->object, static_cast<Apart*>(other.block_)->object);
     }
 
-    T* Get() const noexcept { return block_ ? block_->object : nullptr; }
+    T* Get() const noexcept { return block_ ? ObjectOf(block_) : nullptr; }
     // Where the counted block lies, for a prefetch: Get reads it.
     const void* BlockAddress() const noexcept { return block_; }
     bool IsEmpty() const noexcept { return block_ == nullptr; }
     int32_t GetCount() const noexcept { return block_ ? block_->count.load() : 0; }
     T* operator->() const
     {
-        if (!block_ || !block_->object)
+        T* object = Get();
+        if (!object)
             RaiseEmptyPointerAccess();
-        return block_->object;
+        return object;
     }
     T& operator*() const { return *operator->(); }
 
 private:
+    // The count and where the object lies; a Joint holds its object right
+    // after this header, an Apart points at it.
     struct Block {
+        explicit Block(bool joint) noexcept : holdsObject(joint) {}
+        std::atomic<int32_t> count{0};
+        const bool holdsObject;
+    };
+    struct Apart : Block {
+        explicit Apart(T* owned) noexcept : Block(false), object(owned) {}
         T* object;
-        std::atomic<int32_t> count;
-        // The object lies in this block (a Joint), not apart.
-        bool holdsObject = false;
     };
     struct Joint : Block {
         template <typename... Args>
-        explicit Joint(Args&&... args) : Block{nullptr, 0, true}, value(std::forward<Args>(args)...)
-        {
-            this->object = &value;
-        }
+        explicit Joint(Args&&... args) : Block(true), value(std::forward<Args>(args)...) {}
         T value;
     };
+
+    static T* ObjectOf(Block* block) noexcept
+    {
+        return block->holdsObject ? &static_cast<Joint*>(block)->value : static_cast<Apart*>(block)->object;
+    }
 
     void Assign(Block* block) noexcept
     {

@@ -110,9 +110,9 @@ CAsset::~CAsset()
         frameContext_->ForgetOnPath(*this);
     // A component a flattened walk order may point at makes the order stale
     // as it goes: the order is remade before its next use.
-    if (inWalkOrder_ || !childLists_.empty())
+    if (inWalkOrder_ || !Lists().empty())
         TreeShapeVersion::Bump();
-    childLists_.clear();
+    childLists_.reset();
     delete publishable_;
 }
 
@@ -343,7 +343,8 @@ CAsset* CAsset::NextChild(uint32_t& key, size_t& index) const
 {
     // By key and index rather than iterators: the lists may change while
     // the walk is below them.
-    for (auto list = childLists_.lower_bound(key); list != childLists_.end(); ++list) {
+    const ChildListMap& lists = Lists();
+    for (auto list = lists.lower_bound(key); list != lists.end(); ++list) {
         if (list->first != key) {
             key = list->first;
             index = 0;
@@ -401,8 +402,9 @@ void CAsset::ReleaseRenderObject(RenderObject* object) { delete object; }
 
 void CAsset::SendEventToBehaviors(CEvent* event)
 {
-    const auto found = childLists_.find(kTypeBehavior);
-    if (found == childLists_.end())
+    const ChildListMap& lists = Lists();
+    const auto found = lists.find(kTypeBehavior);
+    if (found == lists.end())
         return;
     for (size_t i = 0; i < found->second.size(); ++i)
         found->second[i]->OnBehaviorEvent(event, 0);
@@ -417,14 +419,15 @@ void CAsset::BubbleEvent(CEvent* event)
 
 int32_t CAsset::GetChildCount(uint32_t key) const
 {
-    const auto found = childLists_.find(key);
-    return found == childLists_.end() ? 0 : static_cast<int32_t>(found->second.size());
+    const auto found = Lists().find(key);
+    return found == Lists().end() ? 0 : static_cast<int32_t>(found->second.size());
 }
 
 int32_t CAsset::IndexOfChild(uint32_t key, const CAsset* child) const
 {
-    const auto found = childLists_.find(key);
-    if (found == childLists_.end())
+    const ChildListMap& lists = Lists();
+    const auto found = lists.find(key);
+    if (found == lists.end())
         return -1;
     const auto& list = found->second;
     const auto at = std::find(list.begin(), list.end(), child);
@@ -433,27 +436,28 @@ int32_t CAsset::IndexOfChild(uint32_t key, const CAsset* child) const
 
 CAsset* CAsset::GetChildAt(uint32_t key, int32_t index) const
 {
-    const auto found = childLists_.find(key);
-    if (found == childLists_.end() || index < 0 || static_cast<size_t>(index) >= found->second.size())
+    const auto found = Lists().find(key);
+    if (found == Lists().end() || index < 0 || static_cast<size_t>(index) >= found->second.size())
         return nullptr;
     return found->second[static_cast<size_t>(index)];
 }
 
 uint32_t CAsset::GetChildTypeAt(int32_t n) const
 {
-    if (n < 0 || static_cast<size_t>(n) >= childLists_.size())
+    const ChildListMap& lists = Lists();
+    if (n < 0 || static_cast<size_t>(n) >= lists.size())
         return 0;
-    return std::next(childLists_.begin(), n)->first;
+    return std::next(lists.begin(), n)->first;
 }
 
 void CAsset::RemoveAllChildren(bool recursive)
 {
     std::vector<uint32_t> keys;
-    for (const auto& entry : childLists_)
+    for (const auto& entry : Lists())
         keys.push_back(entry.first);
     for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
         // A copy: RemoveChild erases from the list being walked.
-        const ChildList children = childLists_[*key];
+        const ChildList children = MadeChildLists()[*key];
         for (auto child = children.rbegin(); child != children.rend(); ++child) {
             RemoveChild(*child);
             if (recursive)
@@ -573,8 +577,10 @@ void CAsset::RemoveChild(IAssetComponent* childInterface)
         return;
     }
     child->NotifyDetached(this);
-    const auto found = childLists_.find(ChildKey(child->typeCode_));
-    if (found == childLists_.end())
+    if (!childLists_)
+        return;
+    const auto found = childLists_->find(ChildKey(child->typeCode_));
+    if (found == childLists_->end())
         return;
     ChildList& list = found->second;
     // From the back: RemoveAllChildren takes the last child first.
@@ -652,11 +658,31 @@ void CAsset::RemoveParameter(const WideString& name)
 CAsset::ChildList& CAsset::GetOrCreateChildList(uint32_t key)
 {
     TreeShapeVersion::Bump();
-    return childLists_[key];
+    return MadeChildLists()[key];
 }
 
-std::map<uint32_t, CAsset::ChildList>& CAsset::ChildLists() noexcept
+CAsset::ChildListMap& CAsset::ChildLists()
 {
     TreeShapeVersion::Bump();
-    return childLists_;
+    return MadeChildLists();
+}
+
+CAsset::ChildListMap& CAsset::MadeChildLists()
+{
+    if (!childLists_)
+        childLists_ = std::make_unique<ChildListMap>();
+    return *childLists_;
+}
+
+const CAsset::ChildListMap& CAsset::NoChildLists() noexcept
+{
+    static const ChildListMap none;
+    return none;
+}
+
+const CAsset::ChildList& CAsset::FindChildList(uint32_t key) const noexcept
+{
+    static const ChildList none;
+    const auto found = Lists().find(key);
+    return found == Lists().end() ? none : found->second;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class CBVSParam;
@@ -21,6 +22,7 @@ class SceneWalkOrder;
 class CAsset : public IAssetComponent {
 public:
     using ChildList = std::vector<CAsset*>;
+    using ChildListMap = std::map<uint32_t, ChildList>;
 
     // Every image kind is filed under this one key.
     static constexpr uint32_t kImageKey = 0x4000000;
@@ -83,7 +85,7 @@ public:
 
     virtual int32_t GetChildCount(uint32_t key) const;
     virtual int32_t IndexOfChild(uint32_t key, const CAsset* child) const;
-    virtual int32_t GetChildTypeCount() const { return static_cast<int32_t>(childLists_.size()); }
+    virtual int32_t GetChildTypeCount() const { return static_cast<int32_t>(Lists().size()); }
     virtual CAsset* GetChildAt(uint32_t key, int32_t index) const;
     virtual uint32_t GetChildTypeAt(int32_t n) const;
     // Open to change: the frame walk's flattened order is remade.
@@ -161,21 +163,25 @@ protected:
     void SetSubtreeInteractive(bool interactive) noexcept { subtreeInteractive_ = interactive; }
     void SetIdBits(uint32_t bits) noexcept { id_ = static_cast<int32_t>(static_cast<uint32_t>(id_) | bits); }
     void StoreActivated(bool activated) noexcept { activated_ = activated; }
+    // The data object without a virtual call, for a subclass's typed view.
+    Publishable* HeldPublishable() const noexcept { return publishable_; }
     // Calls `visit` on every child: lists in ascending key order, each from
     // first to last.
     template <typename Visit>
     void ForEachChild(Visit visit)
     {
-        for (auto& [key, list] : childLists_)
+        for (auto& [key, list] : Lists())
             for (size_t i = 0; i < list.size(); ++i)
                 visit(list[i]);
     }
     // Open to change: the frame walk's flattened order is remade.
-    std::map<uint32_t, ChildList>& ChildLists() noexcept;
-    const std::map<uint32_t, ChildList>& ChildLists() const noexcept { return childLists_; }
+    ChildListMap& ChildLists();
+    const ChildListMap& ChildLists() const noexcept { return Lists(); }
     // The list of one key for reading (an empty one is made for a new key,
     // which does not change what the walk meets).
-    const ChildList& ReadChildList(uint32_t key) { return childLists_[key]; }
+    const ChildList& ReadChildList(uint32_t key) { return MadeChildLists()[key]; }
+    // The same without making one: an empty list stands in.
+    const ChildList& FindChildList(uint32_t key) const noexcept;
     // Raises from this module with the components' general code.
     [[noreturn]] static void Raise(const char16_t* source, int32_t line);
 
@@ -197,27 +203,34 @@ private:
     // The update walk over the live child lists from where the path stands.
     void WalkChildLists(FrameContext& frame, size_t base);
     void FlattenWalkOrder(SceneWalkOrder& order);
+    static const ChildListMap& NoChildLists() noexcept;
+    // Reads without making the lists, from const and non-const members alike.
+    const ChildListMap& Lists() const noexcept { return childLists_ ? *childLists_ : NoChildLists(); }
+    // The lists, made at the first child: most components never have one.
+    ChildListMap& MadeChildLists();
 
-    std::map<uint32_t, ChildList> childLists_;
-    Publishable* publishable_ = nullptr;
+    // First, into the counted base's tail; then pointers, four-byte values
+    // and flags: no padding between.
     int32_t id_;
-    bool guidUnassigned_ = true;
+    std::unique_ptr<ChildListMap> childLists_;
+    Publishable* publishable_ = nullptr;
     CAsset* parent_ = nullptr;
     // A literal: each type's one text, not a copy per component.
     const char16_t* typeName_;
-    bool marker_ = true;
-    bool activated_ = false;
     FrameContext* frameContext_ = nullptr;
-    // Once in a walk's flattened order, its going must make that order stale.
-    bool inWalkOrder_ = false;
-    int32_t localTime_ = 0;
+    VAsset* virtualAsset_ = nullptr;
     Guid guid_;
+    int32_t localTime_ = 0;
     int32_t playerId_ = 0;
     int32_t presentationId_ = 0;
     uint32_t typeCode_;
+    bool guidUnassigned_ = true;
+    bool marker_ = true;
+    bool activated_ = false;
+    // Once in a walk's flattened order, its going must make that order stale.
+    bool inWalkOrder_ = false;
     bool interactive_ = false;
     bool subtreeInteractive_ = false;
     bool lastActive_ = true;
     bool suppressed_ = false;
-    VAsset* virtualAsset_ = nullptr;
 };

@@ -19,19 +19,15 @@ CGroup::CGroup() : CNode(u"Group", kTypeGroup)
     SetDisplayEntry(false, true, &subtree);
 }
 
-void CGroup::Initialize(int32_t playerId, int32_t presentationId)
+bool CGroup::AcceptsData(Publishable* data) const
 {
-    CNode::Initialize(playerId, presentationId);
-    groupPublishable_ = dynamic_cast<GroupPublishable*>(GetPublishable());
-    if (!groupPublishable_)
-        Raise(kGroupSource, __LINE__);
+    return dynamic_cast<GroupPublishable*>(data) != nullptr;
 }
 
 GroupPublishable& CGroup::GroupData() const
 {
-    if (!groupPublishable_)
-        Raise(kGroupSource, __LINE__);
-    return *groupPublishable_;
+    RequireAcceptedData(kGroupSource, __LINE__);
+    return static_cast<GroupPublishable&>(*HeldPublishable());
 }
 
 void CGroup::CopyFrom(const CAsset* other)

@@ -10,7 +10,6 @@ class CGroup : public CNode {
 public:
     CGroup();
 
-    void Initialize(int32_t playerId, int32_t presentationId) override;
     void CopyFrom(const CAsset* other) override;
     Publishable* CreatePublishable() override;
     void UpdateInteractiveFlag(FrameContext& frame) override;
@@ -22,8 +21,9 @@ public:
     // Stores the percent and the fraction, silently.
     virtual void SetOpacity(float percent);
 
+protected:
+    bool AcceptsData(Publishable* data) const override;
+
 private:
     GroupPublishable& GroupData() const;
-
-    GroupPublishable* groupPublishable_ = nullptr;
 };

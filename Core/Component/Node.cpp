@@ -61,17 +61,22 @@ void CNode::Initialize(int32_t playerId, int32_t presentationId)
     // has looked none up).
     if (slotTable_ || ownTransform_)
         TransformState().position = nullptr;
+    dataAccepted_ = false;
     CAsset::Initialize(playerId, presentationId);
-    nodePublishable_ = dynamic_cast<NodePublishable*>(GetPublishable());
-    if (!nodePublishable_)
+    if (!AcceptsData(GetPublishable()))
         Raise(kNodeSource, __LINE__);
+    dataAccepted_ = true;
+}
+
+bool CNode::AcceptsData(Publishable* data) const
+{
+    return dynamic_cast<NodePublishable*>(data) != nullptr;
 }
 
 NodePublishable& CNode::NodeData() const
 {
-    if (!nodePublishable_)
-        Raise(kNodeSource, __LINE__);
-    return *nodePublishable_;
+    RequireAcceptedData(kNodeSource, __LINE__);
+    return static_cast<NodePublishable&>(*HeldPublishable());
 }
 
 void CNode::CopyFrom(const CAsset* other)
@@ -141,13 +146,13 @@ bool CNode::InheritedOrBehaviorInteractive(FrameContext& frame)
     // of its own.
     const uint64_t shape = TreeShapeVersion::Current();
     if (!behaviorsKnown_ || behaviorsShape_ != shape) {
-        hasBehaviors_ = !ReadChildList(kTypeBehavior).empty();
+        hasBehaviors_ = !FindChildList(kTypeBehavior).empty();
         behaviorsShape_ = shape;
         behaviorsKnown_ = true;
     }
     if (!hasBehaviors_)
         return false;
-    for (const CAsset* behavior : ReadChildList(kTypeBehavior))
+    for (const CAsset* behavior : FindChildList(kTypeBehavior))
         if (behavior->IsInteractive())
             return true;
     return false;
@@ -245,6 +250,8 @@ void CNode::SetDisplayEntry(bool enabled, bool which, const Color* color)
 
 void CNode::ClearNodeChildLists()
 {
+    if (std::as_const(*this).ChildLists().empty())
+        return;
     for (auto& [key, list] : ChildLists())
         if ((key & kNodeKeyMask) == kNodeKeyTop)
             list.clear();

@@ -91,6 +91,14 @@ protected:
     DisplayEntry& DisplayEntryAt(int32_t which) { return displayEntries_[which == 0 ? 0 : 1]; }
     // The inherited flag, or else whether a Behavior child handles the mouse.
     bool InheritedOrBehaviorInteractive(FrameContext& frame);
+    // Whether a new data object is of the class this node reads it as.
+    virtual bool AcceptsData(Publishable* data) const;
+    // Raises, from `source`, unless the data object was accepted.
+    void RequireAcceptedData(const char16_t* source, int32_t line) const
+    {
+        if (!dataAccepted_)
+            Raise(source, line);
+    }
     NodePublishable& NodeData() const;
 
 private:
@@ -120,20 +128,23 @@ private:
     // transform built.
     static const NodeTransformState& UntransformedState() noexcept;
 
-    NodePublishable* nodePublishable_ = nullptr;
-    float opacity_ = 1.0f;
-    // Whether the Behavior list was non-empty at trees' shape behaviorsShape_.
-    bool behaviorsKnown_ = false;
-    bool hasBehaviors_ = false;
+    // Pointers first, then four-byte values, then flags: no padding between.
     uint64_t behaviorsShape_ = 0;
     // The table listing the node and its slot there; null while none does.
     SceneSlotTable* slotTable_ = nullptr;
-    size_t slot_ = 0;
     CameraView* cameraView_ = nullptr;
-    DisplayEntry displayEntries_[2];
-    float unitOpacity_ = 1.0f;
     // The state while no table lists the node; none while one does, and
     // none for a node never walked (a library's template): most nodes of a
     // large presentation would carry a second, unused copy.
     std::unique_ptr<NodeTransformState> ownTransform_;
+    DisplayEntry displayEntries_[2];
+    // Four bytes: a table never lists four billion nodes.
+    uint32_t slot_ = 0;
+    float opacity_ = 1.0f;
+    float unitOpacity_ = 1.0f;
+    // Whether the Behavior list was non-empty at trees' shape behaviorsShape_.
+    bool behaviorsKnown_ = false;
+    bool hasBehaviors_ = false;
+    // The data object passed AcceptsData: NodeData may read it as its class.
+    bool dataAccepted_ = false;
 };

@@ -42,7 +42,7 @@ void SceneSlotTable::Rebuild(std::vector<SceneWalkOrder::Slot>& slots)
             node->ownTransform_.reset();
         }
         node->slotTable_ = this;
-        node->slot_ = nodes.size();
+        node->slot_ = static_cast<uint32_t>(nodes.size());
         nodes.push_back(node);
     }
     // Those no longer walked from here keep their last frame's state.

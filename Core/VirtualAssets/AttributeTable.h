@@ -3,8 +3,8 @@
 // name or a position, as an accessor bound to the data object asked about.
 // Each level (asset, node, a type) keeps its accessors in process-wide maps
 // that its first table fills once for the life of the process; a table
-// object itself holds nothing, so every virtual asset can embed one. The
-// accessors are shared, and each thread binds them for itself.
+// object itself holds nothing, so all virtual assets of a type share one.
+// The accessors are shared, and each thread binds them for itself.
 #include "Common/Code/AutoPtr.h"
 #include "Core/Utility/AttributeBase.h"
 

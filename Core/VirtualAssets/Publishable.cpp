@@ -9,7 +9,11 @@ void Publishable::Assign(const Publishable& other)
         return;
     const Publishable* source = &other;
     TUVIK_ASSET_ATTRIBUTES(TUVIK_ATTRIBUTE_COPY)
-    parameters_ = other.parameters_;
+    // A map once made stays, so a reference GetParameters gave out lives on.
+    if (parameters_)
+        *parameters_ = other.GetParameters();
+    else if (other.parameters_ && !other.parameters_->empty())
+        parameters_ = std::make_unique<ParameterMap>(*other.parameters_);
 }
 
 void Publishable::PrefetchHeldValues() const noexcept { PrefetchLines<1>(Name_.GetText()); }
@@ -24,15 +28,25 @@ Publishable* Publishable::Clone() const
 void Publishable::AddParameter(const WideString& name, const CBVSParam& parameter)
 {
     RemoveParameter(name);
-    parameters_.emplace(name, parameter);
+    if (!parameters_)
+        parameters_ = std::make_unique<ParameterMap>();
+    parameters_->emplace(name, parameter);
 }
 
 void Publishable::RemoveParameter(const WideString& name)
 {
-    parameters_.erase(name);
+    if (parameters_)
+        parameters_->erase(name);
 }
 
 void Publishable::ClearParameters()
 {
-    parameters_.clear();
+    if (parameters_)
+        parameters_->clear();
+}
+
+const Publishable::ParameterMap& Publishable::EmptyParameters() noexcept
+{
+    static const ParameterMap empty;
+    return empty;
 }

@@ -6,17 +6,20 @@
 #include "Core/VirtualAssets/AttributeList.h"
 
 #include <map>
+#include <memory>
 
+// Widest first: the fields follow this order, and every component's data
+// object then packs without holes.
 #define TUVIK_ASSET_ATTRIBUTES(X)                            \
-    X(22, Active, bool, (true), Plain)                        \
     X(23, Name, WideString, (), Plain)                        \
-    X(24, TimeIndependent, bool, (false), Plain)              \
     X(25, ContextGuid, Guid, (), Plain)                       \
-    X(26, PingPong, bool, (false), Plain)                     \
     X(27, JumpTime, float, (-1.0f), Plain)                    \
     X(28, JumpTo, float, (-1.0f), Plain)                      \
     X(29, ContextType, int32_t, (0), Plain)                   \
-    X(30, Priority, int32_t, (-1), Plain)
+    X(30, Priority, int32_t, (-1), Plain)                     \
+    X(22, Active, bool, (true), Plain)                        \
+    X(24, TimeIndependent, bool, (false), Plain)              \
+    X(26, PingPong, bool, (false), Plain)
 
 class IPublishable {
 public:
@@ -48,18 +51,23 @@ public:
     virtual void AddParameter(const WideString& name, const CBVSParam& parameter);
     virtual void RemoveParameter(const WideString& name);
     virtual void ClearParameters();
-    const ParameterMap& GetParameters() const noexcept { return parameters_; }
+    const ParameterMap& GetParameters() const noexcept { return parameters_ ? *parameters_ : EmptyParameters(); }
     // The parameter of that name for changes in place (animation writes its
     // value without telling the observer); null when there is none.
     CBVSParam* FindParameter(const WideString& name)
     {
-        const auto found = parameters_.find(name);
-        return found == parameters_.end() ? nullptr : &found->second;
+        if (!parameters_)
+            return nullptr;
+        const auto found = parameters_->find(name);
+        return found == parameters_->end() ? nullptr : &found->second;
     }
 
 private:
+    static const ParameterMap& EmptyParameters() noexcept;
+
     PublishableObserver* observer_ = nullptr;
-    uint32_t typeCode_;
+    // Made with the first parameter: most objects never have one.
+    std::unique_ptr<ParameterMap> parameters_;
     TUVIK_ASSET_ATTRIBUTES(TUVIK_ATTRIBUTE_FIELD)
-    ParameterMap parameters_;
+    uint32_t typeCode_;
 };

@@ -33,8 +33,8 @@ VAsset::VAsset(const VAsset& other)
 
 VAsset::~VAsset()
 {
-    if (lifeline_)
-        *lifeline_ = nullptr;
+    if (VAsset** cell = lifeline_.Get())
+        *cell = nullptr;
     try {
         if (component_.Get() && mediator_) {
             SetFlag(false);
@@ -61,8 +61,8 @@ VAsset::~VAsset()
 
 VAssetRef VAsset::GetRef()
 {
-    if (!lifeline_)
-        lifeline_ = std::make_shared<VAsset*>(this);
+    if (lifeline_.IsEmpty())
+        lifeline_ = QVSharedPtr<VAsset*>::Make(this);
     return VAssetRef(lifeline_);
 }
 

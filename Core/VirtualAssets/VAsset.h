@@ -215,5 +215,5 @@ private:
     VAssetMediator* mediator_ = nullptr;
     void* userSlot_ = nullptr;
     // Made at the first GetRef; emptied first thing when the asset goes.
-    std::shared_ptr<VAsset*> lifeline_;
+    QVSharedPtr<VAsset*> lifeline_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The common shape of every per-type virtual asset: its type's attribute
-// table embedded, and Clone through the copy constructor. The typed get and
+// table, and Clone through the copy constructor. The typed get and
 // set operations are made from the type's attribute list.
 #include "Core/VirtualAssets/VAsset.h"
 #include "Core/VirtualAssets/VAssetMediator.h"
@@ -13,10 +13,15 @@ class VAssetOf : public Base {
 public:
     VAssetOf() = default;
     explicit VAssetOf(const Publishable& data) : Base(data) {}
-    // The copy gets a table of its own.
     VAssetOf(const VAssetOf& other) : Base(other) {}
 
-    AttributeTable* GetAttributeTable() override { return &table_; }
+    // A table holds nothing of its own, so all assets of a type share one;
+    // never destroyed, so a thread still running at exit finds it whole.
+    AttributeTable* GetAttributeTable() override
+    {
+        static Table& table = *new Table;
+        return &table;
+    }
 
     VAsset* Clone(bool withChildren, bool registerClone) override
     {
@@ -27,9 +32,6 @@ public:
             this->CloneChildrenInto(copy);
         return copy;
     }
-
-private:
-    Table table_;
 };
 
 // The typed get and set of one attribute list entry, by id through the

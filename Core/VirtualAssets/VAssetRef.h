@@ -2,7 +2,8 @@
 // A counted weak reference to a virtual asset: it answers the asset while
 // the asset lives and null once it is gone, so a holder that does not own
 // the asset (a script object) never reaches a deleted one.
-#include <memory>
+#include "Common/Code/QVSharedPtr.h"
+
 #include <utility>
 
 class VAsset;
@@ -10,13 +11,17 @@ class VAsset;
 class VAssetRef {
 public:
     VAssetRef() = default;
-    explicit VAssetRef(std::shared_ptr<VAsset* const> lifeline) noexcept : lifeline_(std::move(lifeline)) {}
+    explicit VAssetRef(QVSharedPtr<VAsset*> lifeline) noexcept : lifeline_(std::move(lifeline)) {}
 
-    VAsset* Get() const noexcept { return lifeline_ ? *lifeline_ : nullptr; }
+    VAsset* Get() const noexcept
+    {
+        VAsset* const* cell = lifeline_.Get();
+        return cell ? *cell : nullptr;
+    }
     // Where Get reads the asset from, for a walk that fetches ahead.
-    const void* GetLifelineAddress() const noexcept { return lifeline_.get(); }
-    void Reset() noexcept { lifeline_.reset(); }
+    const void* GetLifelineAddress() const noexcept { return lifeline_.BlockAddress(); }
+    void Reset() noexcept { lifeline_.Release(); }
 
 private:
-    std::shared_ptr<VAsset* const> lifeline_;
+    QVSharedPtr<VAsset*> lifeline_;
 };

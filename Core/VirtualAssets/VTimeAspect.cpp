@@ -41,7 +41,7 @@ void VTimeAspect::EnterSlot(TimeSlotTable& table, size_t slot)
     row.componentTime = componentTime_;
     row.flags = cellFlags_;
     slotTable_ = &table;
-    slot_ = slot;
+    slot_ = static_cast<uint32_t>(slot);
     table.Set(slot, TimeSlotTable::kActive, FastTreeNode::GetFlag());
     table.Set(slot, TimeSlotTable::kOwnTimeBase, !timeBase_.IsEmpty());
     table.Set(slot, TimeSlotTable::kPlain, StepsPlainly());

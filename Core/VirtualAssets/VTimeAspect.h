@@ -205,14 +205,16 @@ private:
     QVSharedPtr<TimeBase> timeBase_;
     // The row that holds the values below while a time tree walks the node.
     TimeSlotTable* slotTable_ = nullptr;
-    size_t slot_ = 0;
+    // Four bytes: a table's rows never number four billion, and the aspect
+    // of every asset of a large presentation packs without padding.
+    uint32_t slot_ = 0;
     // Unused while the node is in a row.
     int32_t clockTime_ = 0;
     int32_t start_ = 0;
     int32_t duration_ = kDefaultDuration;
     int32_t componentTime_ = 0;
-    // The component time's flags (TimeSlotTable's kComponentTime...).
-    uint8_t cellFlags_ = 0;
     int32_t localTime_ = 0;
     int32_t timeMode_ = 0;
+    // The component time's flags (TimeSlotTable's kComponentTime...).
+    uint8_t cellFlags_ = 0;
 };

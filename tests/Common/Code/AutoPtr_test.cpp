@@ -186,3 +186,83 @@ TEST_F(PointerTest, AssignValueCopiesIntoTheOwnObject)
 }
 
 } // namespace
+
+// Every operation on both kinds of block: an object made apart and handed
+// over, and one made in its block. Only Swap tells them apart.
+TEST_F(PointerTest, ApartAndJointBlocksAgreeOnEveryOperation)
+{
+    struct Kind {
+        const char* name;
+        QVSharedPtr<Tracked> (*make)(int value);
+        bool swappable;
+    };
+    const Kind kinds[] = {
+        {"apart", [](int value) { return QVSharedPtr<Tracked>(new Tracked(value)); }, true},
+        {"joint", [](int value) { return QVSharedPtr<Tracked>::Make(value); }, false},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        {
+            QVSharedPtr<Tracked> first = kind.make(4);
+            Tracked* object = first.Get();
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(&*first, object);
+            QVSharedPtr<Tracked> second(first);
+            QVSharedPtr<Tracked> third;
+            third = second;
+            EXPECT_EQ(first.GetCount(), 3);
+            EXPECT_TRUE(first == third);
+            EXPECT_EQ(third.Get(), object);
+
+            // Copies in both directions write into the own object.
+            QVSharedPtr<Tracked> plain(new Tracked(8));
+            first.AssignValue(plain);
+            EXPECT_EQ(first.Get(), object);
+            EXPECT_EQ(third->value, 8);
+            first->value = 5;
+            plain.AssignValue(first);
+            EXPECT_EQ(plain->value, 5);
+            EXPECT_NE(plain.Get(), object);
+
+            QVSharedPtr<Tracked> other(new Tracked(6));
+            if (kind.swappable) {
+                first.Swap(other);
+                EXPECT_EQ(second->value, 6);
+                EXPECT_EQ(other.Get(), object);
+                first.Swap(other);
+                EXPECT_EQ(first.Get(), object);
+            } else {
+                EXPECT_EQ(CodeOfAccess([&] { first.Swap(other); }), E_FAIL);
+                EXPECT_EQ(CodeOfAccess([&] { other.Swap(first); }), E_FAIL);
+            }
+            EXPECT_EQ(first.Get(), object);
+            EXPECT_EQ(other->value, 6);
+
+            // Handles go one by one, through release, reassignment and a move;
+            // the object dies with the last.
+            first.Release();
+            second = QVSharedPtr<Tracked>();
+            EXPECT_EQ(third.GetCount(), 1);
+            EXPECT_EQ(Tracked::live, 3);
+            QVSharedPtr<Tracked> moved(std::move(third));
+            EXPECT_TRUE(third.IsEmpty());
+            EXPECT_EQ(moved.Get(), object);
+            moved = new Tracked(1);
+            EXPECT_EQ(Tracked::live, 3); // plain, other and the new one
+        }
+        EXPECT_EQ(Tracked::live, 0);
+    }
+}
+
+// A joint block is the count and the object, nothing between: small shared
+// values then fit the allocator's smallest bins.
+TEST_F(PointerTest, AJointObjectFollowsItsCountDirectly)
+{
+    struct Small {
+        virtual ~Small() = default;
+        float xyz[3] = {};
+    };
+    QVSharedPtr<Small> made = QVSharedPtr<Small>::Make();
+    const auto offset = reinterpret_cast<const char*>(made.Get()) - static_cast<const char*>(made.BlockAddress());
+    EXPECT_EQ(offset, static_cast<std::ptrdiff_t>(alignof(Small)));
+}

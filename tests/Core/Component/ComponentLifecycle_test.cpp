@@ -7,6 +7,7 @@
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/Matrix4x4.h"
 #include "Core/VirtualAssets/CEvent.h"
+#include "Core/VirtualAssets/GroupPublishable.h"
 #include "Core/VirtualAssets/Publishable.h"
 #include "tests/support/RaisesQVException.h"
 #include "tests/support/TestComponents.h"
@@ -144,6 +145,51 @@ TEST(ComponentIdentity, CopyingRefusesForeignTypes)
     EXPECT_TRUE(RaisesQVException([&] { group->CopyFrom(nullptr); }, kComponentFailure, u"Core\\Component\\Group"));
 }
 
+// A group whose data object the test chooses, of the group's class or not.
+class GroupOfChosenData : public CGroup {
+public:
+    Publishable* CreatePublishable() override
+    {
+        if (ofGroupClass)
+            return new GroupPublishable;
+        return plainNode ? new NodePublishable(kTypeGroup) : new Publishable(kTypeGroup);
+    }
+    bool ofGroupClass = true;
+    bool plainNode = true;
+};
+
+// A data object of another class is refused when it is made, and the node
+// then reads none, never the foreign one as its own, even after a good one.
+TEST(ComponentIdentity, ANodeRefusesDataOfAnotherClass)
+{
+    const auto groupSource = u"Core\\Component\\Group";
+    const auto nodeSource = u"Core\\Component\\Node";
+    struct Case {
+        bool goodFirst;
+        bool plainNode;
+    };
+    for (const Case c : {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}}) {
+        SCOPED_TRACE(testing::Message() << "good first " << c.goodFirst << ", node data " << c.plainNode);
+        GroupOfChosenData group;
+        if (c.goodFirst) {
+            group.Initialize(kTestPlayerId, kTestPresentationId);
+            group.SetOpacity(40.0f);
+            EXPECT_EQ(group.GetOpacity(), 40.0f);
+            EXPECT_NE(group.GetPosition().Get(), nullptr);
+        }
+        group.ofGroupClass = false;
+        group.plainNode = c.plainNode;
+        EXPECT_TRUE(RaisesQVException([&] { group.Initialize(kTestPlayerId, kTestPresentationId); },
+                                      kComponentFailure, nodeSource));
+        EXPECT_TRUE(RaisesQVException([&] { (void)group.GetOpacity(); }, kComponentFailure, groupSource));
+        EXPECT_TRUE(RaisesQVException([&] { (void)group.GetPosition(); }, kComponentFailure, nodeSource));
+
+        group.ofGroupClass = true;
+        group.Initialize(kTestPlayerId, kTestPresentationId);
+        EXPECT_EQ(group.GetOpacity(), 100.0f);
+    }
+}
+
 TEST(UpdateWalk, AnInactiveComponentSkipsItsSubtree)
 {
     auto parent = MakeTestAsset(kTypeBehavior);
@@ -157,6 +203,22 @@ TEST(UpdateWalk, AnInactiveComponentSkipsItsSubtree)
     EXPECT_EQ(child->updates, 1);
     EXPECT_EQ(child->parentActiveChanges, std::vector<bool>{false});
     EXPECT_EQ(parent->GetFrameContext(), nullptr);
+}
+
+// Asking whether a node has Behavior children makes it no list: a walk
+// leaves the child types of every node as they were.
+TEST(UpdateWalk, AWalkMakesNoChildListsOfItsOwn)
+{
+    auto parent = Create(kTypeGroup);
+    auto child = Create(kTypeGroup);
+    parent->AddChild(child.get());
+    parent->SetActivated(true);
+    FrameContext frame;
+    parent->UpdateTree(frame);
+    EXPECT_EQ(child->GetChildTypeCount(), 0);
+    EXPECT_EQ(parent->GetChildTypeCount(), 1);
+    EXPECT_EQ(parent->GetChildCount(kTypeBehavior), 0);
+    parent->RemoveAllChildren(false);
 }
 
 TEST(UpdateWalk, ATreeFarDeeperThanTheStackWouldHoldIsWalkedOnceThrough)

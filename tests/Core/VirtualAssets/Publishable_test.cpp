@@ -157,6 +157,55 @@ TEST(Publishable, ParametersAreReplacedByName)
     EXPECT_TRUE(data.GetParameters().empty());
 }
 
+// Parameters pass through Assign and Clone whether either side has had any,
+// and an object without any shares nothing with another.
+TEST(Publishable, ParametersFollowAssignAndCloneFromAnyStart)
+{
+    enum class Start { Never, Cleared, One };
+    auto make = [](Start start, const char16_t* name) {
+        auto data = std::make_unique<NodePublishable>(kTypeGroup);
+        if (start != Start::Never) {
+            CBVSParam parameter;
+            parameter.SetHelp(WideString(name));
+            data->AddParameter(WideString(name), parameter);
+        }
+        if (start == Start::Cleared)
+            data->ClearParameters();
+        return data;
+    };
+    const Start starts[] = {Start::Never, Start::Cleared, Start::One};
+    for (Start from : starts) {
+        for (Start to : starts) {
+            SCOPED_TRACE(testing::Message() << "from " << static_cast<int>(from) << " to " << static_cast<int>(to));
+            const auto source = make(from, u"s");
+            const auto target = make(to, u"t");
+            const Publishable::ParameterMap& seen = target->GetParameters();
+            target->Assign(*source);
+            const size_t expected = from == Start::One ? 1u : 0u;
+            ASSERT_EQ(target->GetParameters().size(), expected);
+            EXPECT_EQ(target->FindParameter(WideString(u"t")), nullptr);
+            if (expected) {
+                CBVSParam* copied = target->FindParameter(WideString(u"s"));
+                ASSERT_NE(copied, nullptr);
+                EXPECT_EQ(copied->GetHelp(), WideString(u"s"));
+                EXPECT_NE(copied, source->FindParameter(WideString(u"s")));
+            }
+            // A map handed out before stays the object's own.
+            if (to != Start::Never)
+                EXPECT_EQ(&seen, &target->GetParameters());
+
+            const std::unique_ptr<Publishable> clone(source->Clone());
+            EXPECT_EQ(clone->GetParameters().size(), expected);
+
+            // Adding to one object leaves every other as it was.
+            target->AddParameter(WideString(u"x"), CBVSParam());
+            EXPECT_EQ(source->GetParameters().count(WideString(u"x")), 0u);
+            EXPECT_EQ(clone->GetParameters().count(WideString(u"x")), 0u);
+            EXPECT_EQ(NodePublishable(kTypeGroup).GetParameters().size(), 0u);
+        }
+    }
+}
+
 } // namespace
 
 namespace {

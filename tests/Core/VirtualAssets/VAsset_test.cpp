@@ -356,3 +356,26 @@ TEST(VirtualAssetFactoryTest, CreatorsAreRegisteredForTheThirteenTypes)
     EXPECT_NE(dynamic_cast<CVSound*>(asset.get()), nullptr);
     EXPECT_EQ(CreatorRegistry<VAssetCreator>::Find(kTypeTextMap), nullptr);
 }
+
+// A reference answers its asset while the asset lives and null once it is
+// gone; every reference and copy reads one cell, which outlives the asset.
+TEST(VAssetRefTest, ReferencesReadTheAssetUntilItGoes)
+{
+    auto asset = std::make_unique<CVGroup>();
+    VAssetRef first = asset->GetRef();
+    VAssetRef second = asset->GetRef();
+    const VAssetRef copy = first;
+    EXPECT_EQ(first.Get(), asset.get());
+    EXPECT_EQ(copy.Get(), asset.get());
+    EXPECT_EQ(first.GetLifelineAddress(), second.GetLifelineAddress());
+
+    second.Reset();
+    EXPECT_EQ(second.Get(), nullptr);
+    EXPECT_EQ(second.GetLifelineAddress(), nullptr);
+    EXPECT_EQ(first.Get(), asset.get());
+
+    asset.reset();
+    EXPECT_EQ(first.Get(), nullptr);
+    EXPECT_EQ(copy.Get(), nullptr);
+    EXPECT_EQ(VAssetRef().Get(), nullptr);
+}
