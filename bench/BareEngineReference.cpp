@@ -46,14 +46,24 @@ void Serve(const std::function<void()>& batch)
 
 }  // namespace
 
+constexpr const char* kUsage = "usage: bare_engine_reference calls|frames COUNT";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::printf("%s\n"
+                    "  The benchmarks' reference in a process of its own: each line read from standard input\n"
+                    "  runs one batch of COUNT onCommand calls (calls) or COUNT frames of the onUpdate\n"
+                    "  handlers (frames) and answers \"WALL THREAD_CPU PROCESS_CPU\" in seconds.\n",
+                    kUsage);
+        return 0;
+    }
     int perBatch = 0;
     const std::string kind = argc == 3 ? argv[1] : "";
     const std::string count = argc == 3 ? argv[2] : "";
     if ((kind != "calls" && kind != "frames") ||
         std::from_chars(count.data(), count.data() + count.size(), perBatch).ec != std::errc() || perBatch <= 0)
-        return Fail("usage: bare_engine_reference calls|frames COUNT");
+        return Fail(kUsage);
     if (!JS_Init())
         return Fail("the engine did not start");
     JSContext* context = JS_NewContext(JS::DefaultHeapMaxBytes);

@@ -12,6 +12,14 @@
 namespace {
 constexpr const char* kUsage =
     "usage: write-authored-file GROUPS PATH [--seed N] [--ids short|full|table] [--flat] [--shuffled]";
+constexpr const char* kHelp =
+    "  Writes a presentation of one layer holding GROUPS named groups, laid out as an authoring\n"
+    "  tool saves it (a template of its own for each group, random ids in no order), to PATH.\n"
+    "  --seed N      the id generator's seed (default: the benchmark's)\n"
+    "  --ids KIND    how ids are written: short (15-bit words), full (32-bit words) or table indexes\n"
+    "  --flat        the templates at the top of the file instead of inside the layer's\n"
+    "  --shuffled    the instances in no order\n"
+    "  --help        print this and exit\n";
 
 template <typename Number>
 bool ParseNumber(const char* text, Number& value)
@@ -59,6 +67,10 @@ bool ParseArguments(int argc, char** argv, authored::LayerShape& shape, std::str
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("%s\n%s", kUsage, kHelp);
+        return 0;
+    }
     authored::LayerShape shape;
     std::string path;
     if (!ParseArguments(argc, argv, shape, path)) {
