@@ -46,12 +46,15 @@ std::vector<uint8_t> ManyBehaviorsFile()
     CPresentationManager manager;
     manager.SetOwner(1, &environment);
     const int32_t id = manager.CreatePresentation();
-    SampleBuilder builder(*manager.FindPresentation(id));
-    builder.SetUpPresentation(u"Behaviors", kSide, kSide, Color(0.0f, 0.0f, 0.0f, 1.0f));
-    CLayer& layer = builder.NewLayer(u"Stage", LayerPlacement{});
-    for (int i = 0; i < kBehaviors; ++i)
-        builder.AddBehavior(layer, WideString(("Behavior" + std::to_string(i)).c_str()), kScript);
-    builder.Stage(layer);
+    {
+        // The builder ends before the presentation it reads.
+        SampleBuilder builder(*manager.FindPresentation(id));
+        builder.SetUpPresentation(u"Behaviors", kSide, kSide, Color(0.0f, 0.0f, 0.0f, 1.0f));
+        CLayer& layer = builder.NewLayer(u"Stage", LayerPlacement{});
+        for (int i = 0; i < kBehaviors; ++i)
+            builder.AddBehavior(layer, WideString(("Behavior" + std::to_string(i)).c_str()), kScript);
+        builder.Stage(layer);
+    }
     std::vector<uint8_t> file =
         WrittenBytes([&](OutputStream& output) { manager.ExportPresentation(id, &output, true, 1, nullptr); });
     manager.DestroyAll();

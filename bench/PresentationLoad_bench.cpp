@@ -103,29 +103,32 @@ struct LargePresentation {
         CPresentationManager manager;
         manager.SetOwner(1, &environment);
         const int32_t id = manager.CreatePresentation();
-        SampleBuilder builder(*manager.FindPresentation(id));
-        builder.SetUpPresentation(u"Large", 640, 480, Color(0.0f, 0.0f, 0.0f, 1.0f));
-        CLayer& layer = builder.NewLayer(u"Stage", LayerPlacement{});
-        builder.AddCamera(layer, u"Camera", Vector3(0.0f, 800.0f, -1500.0f), Vector3(0.0f, 0.0f, 0.0f));
-        builder.AddDirectionalLight(layer, u"Sun", Vector3(45.0f, 0.0f, 0.0f), Color(1.0f, 1.0f, 1.0f, 1.0f));
-        for (int32_t m = 0; m < kMeshes; ++m) {
-            const MeshData mesh = TerrainMesh(kMeshCells, 1000.0f, 60.0f, static_cast<uint32_t>(m + 1));
-            CModel& model = builder.AddMesh(layer, u"Terrain", mesh, Color(0.6f, 0.6f, 0.6f, 1.0f),
-                                            Vector3(static_cast<float>(m) * 1100.0f, 0.0f, 0.0f));
-            std::vector<uint8_t> raw;
-            AppendBytes(raw, mesh.indices);
-            AppendBytes(raw, mesh.positions);
-            AppendBytes(raw, mesh.normals);
-            AppendBytes(raw, mesh.texCoords);
-            meshes.Add(Compress(raw));
-            everything.Add(Compress(raw));
-            if (m < kImages) {
-                const GeneratedImage image = NoiseImage(kImageSide, kImageSide, static_cast<uint32_t>(m + 100));
-                builder.AddImageTexture(SampleBuilder::MaterialOf(model), u"Noise", image, 0);
-                everything.Add(Compress(image.pixels));
+        {
+            // The builder ends before the presentation it reads.
+            SampleBuilder builder(*manager.FindPresentation(id));
+            builder.SetUpPresentation(u"Large", 640, 480, Color(0.0f, 0.0f, 0.0f, 1.0f));
+            CLayer& layer = builder.NewLayer(u"Stage", LayerPlacement{});
+            builder.AddCamera(layer, u"Camera", Vector3(0.0f, 800.0f, -1500.0f), Vector3(0.0f, 0.0f, 0.0f));
+            builder.AddDirectionalLight(layer, u"Sun", Vector3(45.0f, 0.0f, 0.0f), Color(1.0f, 1.0f, 1.0f, 1.0f));
+            for (int32_t m = 0; m < kMeshes; ++m) {
+                const MeshData mesh = TerrainMesh(kMeshCells, 1000.0f, 60.0f, static_cast<uint32_t>(m + 1));
+                CModel& model = builder.AddMesh(layer, u"Terrain", mesh, Color(0.6f, 0.6f, 0.6f, 1.0f),
+                                                Vector3(static_cast<float>(m) * 1100.0f, 0.0f, 0.0f));
+                std::vector<uint8_t> raw;
+                AppendBytes(raw, mesh.indices);
+                AppendBytes(raw, mesh.positions);
+                AppendBytes(raw, mesh.normals);
+                AppendBytes(raw, mesh.texCoords);
+                meshes.Add(Compress(raw));
+                everything.Add(Compress(raw));
+                if (m < kImages) {
+                    const GeneratedImage image = NoiseImage(kImageSide, kImageSide, static_cast<uint32_t>(m + 100));
+                    builder.AddImageTexture(SampleBuilder::MaterialOf(model), u"Noise", image, 0);
+                    everything.Add(Compress(image.pixels));
+                }
             }
+            builder.Stage(layer);
         }
-        builder.Stage(layer);
 
         MemoryBlockStream sink;
         DataOutputStream output(&sink);

@@ -64,7 +64,8 @@ class SampleBuilder {
 public:
     explicit SampleBuilder(CPresentation& presentation);
     // Frees what it made that nobody took: a top never staged, or what a
-    // failed call left unattached.
+    // failed call left unattached. It reads what it made, so it must end
+    // before its presentation is destroyed.
     ~SampleBuilder();
     SampleBuilder(const SampleBuilder&) = delete;
     SampleBuilder& operator=(const SampleBuilder&) = delete;
