@@ -7,6 +7,7 @@
 #include "Core/Utility/MementoDiffState.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct ObjectStateRecord {
@@ -25,9 +26,22 @@ public:
 
     ObjectStateList() = default;
     ObjectStateList(const ObjectStateList&) = default;
-    ObjectStateList(ObjectStateList&&) noexcept = default;
+    // A moved-from list is empty, and so has nothing sorted.
+    ObjectStateList(ObjectStateList&& other) noexcept
+        : records_(std::move(other.records_)), sortedCount_(std::exchange(other.sortedCount_, 0))
+    {
+        other.records_.clear();
+    }
     ObjectStateList& operator=(const ObjectStateList&) = default;
-    ObjectStateList& operator=(ObjectStateList&&) noexcept = default;
+    ObjectStateList& operator=(ObjectStateList&& other) noexcept
+    {
+        if (this != &other) {
+            records_ = std::move(other.records_);
+            sortedCount_ = std::exchange(other.sortedCount_, 0);
+            other.records_.clear();
+        }
+        return *this;
+    }
     // Lets go of the snapshots asking for each a few records ahead: a
     // large file's lie all over the heap.
     ~ObjectStateList();

@@ -119,4 +119,27 @@ TEST(ObjectStateListTest, MovingHandsTheValuesOverAndCopyingClonesThem)
     EXPECT_EQ(valueOf(assigned), first);
     EXPECT_EQ(Read(assigned).ids, Read(copy).ids);
 }
+
+// A list refilled after it was moved from sorts its new records: nothing
+// of the order its records had before the move stays with it.
+TEST(ObjectStateListTest, AListRefilledAfterAMoveSortsItsNewRecords)
+{
+    for (const bool assign : {false, true}) {
+        SCOPED_TRACE(assign ? "move-assigned" : "move-constructed");
+        ObjectStateList source;
+        for (uint32_t n = 0; n < 3; ++n)
+            source.Add(Record(n, n));
+        source.Sort();
+        if (assign) {
+            ObjectStateList taken;
+            taken = std::move(source);
+        } else {
+            ObjectStateList taken(std::move(source));
+        }
+        for (const uint32_t n : {9u, 4u, 7u})
+            source.Add(Record(n, n));
+        EXPECT_EQ(Read(source).ids, (std::vector<uint32_t>{4, 7, 9}));
+        EXPECT_NE(source.Find(IdOf(4)), nullptr);
+    }
+}
 } // namespace
