@@ -5,11 +5,13 @@
 // to end walks every such page and its queue once more. Before freeing many
 // blocks that an ended thread made, the freeing thread asks the heap to take
 // those pages into its own, so the frees are local and nothing is left for a
-// thread's end to walk. Only the process's main thread can adopt them; on
-// another thread, and with a heap that keeps no such pages (the C library's),
-// this does nothing.
+// thread's end to walk. The heap is found by its symbols among those the
+// process has loaded: mimalloc loaded anywhere in the process is asked,
+// whether or not it serves malloc (asked for nothing, it does nothing).
+// Only the process's main thread can adopt the pages; on another thread, and
+// without such a heap (the C library's alone), this does nothing.
 void AdoptHeapsOfEndedThreads() noexcept;
 
-// Whether the process heap can adopt the pages of ended threads (it is one
-// that keeps them apart).
+// Whether a heap that keeps the pages of ended threads apart is loaded in
+// the process, so that the call above asks it.
 bool HeapAdoptsEndedThreads() noexcept;
