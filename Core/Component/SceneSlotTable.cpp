@@ -3,6 +3,7 @@
 #include "Core/Component/Node.h"
 
 #include <cstdlib>
+#include <new>
 
 SceneSlotTable::~SceneSlotTable()
 {
@@ -78,7 +79,7 @@ void SceneSlotTable::Forget(size_t slot)
         nodes_[slot] = nullptr;
 }
 
-void SceneSlotTable::Release(size_t slot)
+void SceneSlotTable::Release(size_t slot) noexcept
 {
     if (slot >= nodes_.size())
         return;
@@ -88,6 +89,12 @@ void SceneSlotTable::Release(size_t slot)
     nodes_[slot] = nullptr;
     if (node->slotTable_ != this || node->slot_ != slot)
         return;
-    node->OwnTransform() = states_[slot];
     node->slotTable_ = nullptr;
+    // The node's own copy is made here, and a rebuild or this table's end
+    // must not fail half-way: without room for it, the node keeps no state
+    // and its next walk builds one.
+    try {
+        node->OwnTransform() = states_[slot];
+    } catch (const std::bad_alloc&) {
+    }
 }

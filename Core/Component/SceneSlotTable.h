@@ -40,8 +40,9 @@ public:
 
     // The node of the slot goes away: nothing is handed back to it.
     void Forget(size_t slot);
-    // The node of the slot leaves this table with its state.
-    void Release(size_t slot);
+    // The node of the slot leaves this table with its state (none when
+    // there is no room for the node's own copy).
+    void Release(size_t slot) noexcept;
 
 private:
     // Whether the node is listed in `nodes` as this table's.
