@@ -528,6 +528,8 @@ void CLibrary::ClearAssets()
         assets, [](VAsset* asset) { asset->GetAssetNode().ClearChildren(); }, prefetchAsset);
     ForEachPrefetchingAhead<kSpacing>(
         assets, [](VAsset* asset) { asset->GetAssetNode().ClearParents(); }, prefetchAsset);
+    // Each asset is the library's alone and unlinked by now: deleting one
+    // never deletes another, so the stages may read the assets ahead.
     ForEachPrefetchingAhead<kSpacing>(
         assets, [](VAsset* asset) { delete asset; }, prefetchAsset,
         [](const VAsset* asset) __attribute__((always_inline)) { asset->PrefetchTeardownParts(); },
