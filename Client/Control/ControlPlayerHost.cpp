@@ -145,16 +145,11 @@ bool ControlPlayerHost::Notify(int32_t type, int32_t)
 {
     constexpr int32_t kFrameDrawn = 2;
     constexpr int32_t kOlderVersion = 4;
-    if (type == kFrameDrawn) {
-        const int64_t drawn = ++framesDrawn_;
-        const int64_t from = presentedFrom_;
-        const int64_t stopAt = stopAt_;
+    if (type == kFrameDrawn && FrameDrawnReachesStop()) {
         // Paused from this frame: the pause is the loop's next command,
         // taken before another frame.
-        if (stopAt > 0 && from >= 0 && drawn - from == stopAt) {
-            if (IPlayer* player = player_)
-                player->Pause();
-        }
+        if (IPlayer* player = player_)
+            player->Pause();
     }
     // The warning is the UI thread's; the loading thread does not wait.
     if (type == kOlderVersion)
@@ -162,11 +157,52 @@ bool ControlPlayerHost::Notify(int32_t type, int32_t)
     return true;
 }
 
-void ControlPlayerHost::StopAfter(int64_t frames)
+bool ControlPlayerHost::FrameDrawnReachesStop()
 {
-    const int64_t from = presentedFrom_;
-    const int64_t presented = from < 0 ? 0 : framesDrawn_ - from;
-    stopAt_ = frames > 0 ? presented + frames : 0;
+    std::lock_guard hold(stopLock_);
+    const int64_t drawn = ++framesDrawn_;
+    if (stopAt_ == 0 || drawn < stopAt_ || presentedFrom_ < 0 || loadsUnderWay_ > 0)
+        return false;
+    stopAt_ = 0;
+    return true;
+}
+
+void ControlPlayerHost::StopAfter(int64_t frames, int64_t countFrom)
+{
+    std::lock_guard hold(stopLock_);
+    framesWanted_ = std::max<int64_t>(frames, 0);
+    const bool loadedSince = presentedFrom_ >= 0 && presentedFrom_ >= countFrom;
+    stopAt_ = framesWanted_ == 0 ? 0 : (loadedSince ? presentedFrom_ : framesDrawn_.load()) + framesWanted_;
+}
+
+void ControlPlayerHost::LoadAsked()
+{
+    std::lock_guard hold(stopLock_);
+    ++loadsUnderWay_;
+}
+
+void ControlPlayerHost::LoadNotStarted()
+{
+    std::lock_guard hold(stopLock_);
+    loadsUnderWay_ = std::max(loadsUnderWay_ - 1, 0);
+}
+
+void ControlPlayerHost::SetPlayer(IPlayer* player)
+{
+    std::lock_guard hold(stopLock_);
+    player_ = player;
+    loadsUnderWay_ = 0;
+}
+
+void ControlPlayerHost::LoadEnded(bool completed)
+{
+    std::lock_guard hold(stopLock_);
+    loadsUnderWay_ = std::max(loadsUnderWay_ - 1, 0);
+    if (!completed)
+        return;
+    presentedFrom_ = framesDrawn_;
+    if (framesWanted_ > 0)
+        stopAt_ = presentedFrom_ + framesWanted_;
 }
 
 bool ControlPlayerHost::GetHostInfo(std::shared_ptr<IScriptableObject>* info)
@@ -220,8 +256,9 @@ void ControlPlayerHost::LoadProgress(int32_t state, const char16_t*, int32_t don
 {
     // The load completes before its presentation draws a frame.
     constexpr int32_t kLoadComplete = 3;
-    if (state == kLoadComplete)
-        presentedFrom_ = framesDrawn_.load();
+    constexpr int32_t kLoadFailed = 4;
+    if (state == kLoadComplete || state == kLoadFailed)
+        LoadEnded(state == kLoadComplete);
     PostToControl([state, done, total](IControlHostTarget& control) { control.OnProgressMessage(state, done, total); });
 }
 

@@ -92,19 +92,35 @@ public:
 
     // Frames the player has drawn since it was made.
     int64_t GetFramesDrawn() const { return framesDrawn_; }
-    // The player pauses itself, on its own thread, once it has drawn this
-    // many more frames of its presentation (frames before its load
-    // completed do not count), so that no further frame runs; 0: never.
-    void StopAfter(int64_t frames);
+    // The player pauses itself, on its own thread, so that no further frame
+    // runs, at the `frames`-th frame of the presentation that loaded last,
+    // counted from its first frame, when its load completed once `countFrom`
+    // frames had been drawn or later; else after `frames` more frames. A
+    // load that completes later moves the stop to its own presentation's
+    // frame, and a count already past the stop stops at the next frame.
+    // Frames before the first load completed do not count, and none stops
+    // the player while a load it was asked for is under way: the pause
+    // would come after that load, when its presentation had drawn nothing.
+    // 0: never.
+    void StopAfter(int64_t frames, int64_t countFrom);
+    // The control asks its player for a load (UI thread); its end is the
+    // load's progress report, complete or failed. NotStarted: the player
+    // refused it, and nothing will report.
+    void LoadAsked();
+    void LoadNotStarted();
     // The player that pauses there; null before it is made and before it
-    // goes.
-    void SetPlayer(IPlayer* player) { player_ = player; }
+    // goes. A new player has no load under way.
+    void SetPlayer(IPlayer* player);
 
     // The longest prompt answer handed to a script.
     static constexpr size_t kPromptAnswerLimit = 255;
 
 private:
     std::shared_ptr<IControlPage> Page() const;
+    // Counts a frame; true when the player is to pause after it.
+    bool FrameDrawnReachesStop();
+    // A load asked for reported its end.
+    void LoadEnded(bool completed);
     // A message box of the script's, on the UI thread; `cancelled` when it
     // could not be shown there.
     int32_t ScriptMessageBox(const char16_t* text, uint32_t titleId, uint32_t style, const char* name,
@@ -123,11 +139,19 @@ private:
     const DesktopUrlOpener opener_;
     std::atomic<bool> scriptErrorBoxes_;
     std::atomic<void*> window_{nullptr};
+    // The stop's state, set by the container's thread and moved by the
+    // player's: each change and each test of it is one step under the lock.
+    std::mutex stopLock_;
+    // Counted under the lock, read without it.
     std::atomic<int64_t> framesDrawn_{0};
-    // The presentation's frame at which the player pauses; 0: none.
-    std::atomic<int64_t> stopAt_{0};
-    // Frames drawn when the presentation's load completed; -1 before.
-    std::atomic<int64_t> presentedFrom_{-1};
+    // The frame count at which the player pauses; 0: none.
+    int64_t stopAt_ = 0;
+    // The frames asked for of each presentation; 0: no stop.
+    int64_t framesWanted_ = 0;
+    // Frames drawn when the last load completed; -1 before.
+    int64_t presentedFrom_ = -1;
+    // Loads asked for that have not reported their end.
+    int32_t loadsUnderWay_ = 0;
     std::atomic<IPlayer*> player_{nullptr};
     KeysDown keys_;
     // Shared with the player's scripts, which may outlive the control.

@@ -194,8 +194,11 @@ HRESULT TuvikClient::LoadUrl(IPlayer& player, std::u16string_view url, HRESULT r
         loadFailures_.Add(reportedCode != 0 ? reportedCode : kControlUrlRefused, url, kRefusedUrlCause);
         return kControlUrlRefused;
     }
+    // Asked before the load is queued: its end may come before Load returns.
+    host_->LoadAsked();
     if (player.Load(resolved->c_str(), 0) != 0)
         return S_OK;
+    host_->LoadNotStarted();
     loadFailures_.Add(reportedCode != 0 ? reportedCode : E_FAIL, *resolved, player.GetLoadFailure());
     return E_FAIL;
 }

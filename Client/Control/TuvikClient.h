@@ -88,9 +88,9 @@ public:
     // RGBA rows bottom-up, and how many frames were drawn.
     HRESULT Draw(int32_t width, int32_t height, uint8_t* pixels, uint64_t bytes);
     int64_t GetFramesDrawn() const { return host_->GetFramesDrawn(); }
-    // The player pauses once it has drawn that many more frames of its
-    // presentation; 0: never.
-    void StopAfter(int64_t frames) { host_->StopAfter(frames); }
+    // The player pauses at the frames-th frame of the presentation that
+    // loaded last, as ControlPlayerHost::StopAfter says; 0: never.
+    void StopAfter(int64_t frames, int64_t countFrom) { host_->StopAfter(frames, countFrom); }
 
     // The page's application became active or inactive.
     void OnActivation(bool active) override;

@@ -307,11 +307,11 @@ HRESULT TuvikClientObject::GetDrawCount(int64_t* frames)
     return control_->GetControlState() == TuvikClient::kError ? E_FAIL : S_OK;
 }
 
-HRESULT TuvikClientObject::StopAfter(int64_t frames)
+HRESULT TuvikClientObject::StopAfter(int64_t frames, int64_t countFrom)
 {
     if (frames < 0)
         return E_INVALIDARG;
-    control_->StopAfter(frames);
+    control_->StopAfter(frames, countFrom);
     return S_OK;
 }
 

@@ -82,7 +82,7 @@ public:
     // IViewObject
     HRESULT Draw(int32_t width, int32_t height, uint8_t* pixels, uint64_t bytes) override;
     HRESULT GetDrawCount(int64_t* frames) override;
-    HRESULT StopAfter(int64_t frames) override;
+    HRESULT StopAfter(int64_t frames, int64_t countFrom) override;
 
     // IControlWindowMessages
     HRESULT OnWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, KeyboardState* keyboard,

@@ -205,9 +205,9 @@ int64_t EmbeddedControl::FramesDrawn()
     return view_ && view_->GetDrawCount(&frames) == S_OK ? frames : 0;
 }
 
-bool EmbeddedControl::StopAfter(int64_t frames)
+bool EmbeddedControl::StopAfter(int64_t frames, int64_t countFrom)
 {
-    return view_ && view_->StopAfter(frames) == S_OK;
+    return view_ && view_->StopAfter(frames, countFrom) == S_OK;
 }
 
 bool EmbeddedControl::Failed()

@@ -59,9 +59,10 @@ public:
     // The control reported its presentation loaded.
     bool Presenting() const { return sink_ && sink_->Presenting(); }
     int64_t FramesDrawn();
-    // The control pauses its player once it has drawn that many more frames
-    // of its presentation.
-    bool StopAfter(int64_t frames);
+    // The control pauses its player at the frames-th frame of the
+    // presentation it loaded last: counted from its first frame when it
+    // loaded once countFrom frames had been drawn or later, else from now.
+    bool StopAfter(int64_t frames, int64_t countFrom);
     // The control failed and shows its error.
     bool Failed();
     // The control reported a load failed (its player goes on).

@@ -199,11 +199,14 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     if (windowed)
         lines.Print("tuvik-host: window " + std::to_string(reinterpret_cast<uintptr_t>(window.Handle())));
     // Off-screen the player itself stops at the last frame wanted: no frame
-    // runs while the host looks. The frames are counted from the first
-    // (without calls) or after the calls.
+    // runs while the host looks. The frames are those of the presentation
+    // that loaded last, counted from its first: the page's (without calls)
+    // or one the calls loaded; when the calls load none, they follow them.
     const bool stopsItself = !windowed && frames > 0;
-    const auto stopAfterFrames = [&] { return !stopsItself || control.StopAfter(frames); };
-    if (options.calls.empty() && !stopAfterFrames())
+    const auto stopAfterFrames = [&](int64_t countFrom) {
+        return !stopsItself || control.StopAfter(frames, countFrom);
+    };
+    if (options.calls.empty() && !stopAfterFrames(0))
         return Fail("the control cannot stop after " + std::to_string(frames) + " frames");
     lines.Print("tuvik-host: loading " + page->url);
     if (!control.Embed(*page, windowed ? window.Handle() : nullptr, client, error))
@@ -241,12 +244,16 @@ int Play(const HostOptions& options, ConsoleLines& lines)
             return loop.Closed() ? 0 : Fail(loop.Failed() ? "the control failed" : "no frames are drawn");
     }
     const int failedBefore = failures.LoadFailuresTold();
+    const int64_t drawnBeforeCalls = control.FramesDrawn();
     int loads = 0;
     for (const HostCall& call : options.calls) {
         lines.Print(control.Call(call));
         loads += call.name == "load" ? 1 : 0;
         loop.RunPending();
     }
+    // Told before any wait: what a call loaded may be drawing already.
+    if (!options.calls.empty() && !stopAfterFrames(drawnBeforeCalls))
+        return Fail("the control cannot stop after " + std::to_string(frames) + " frames");
     // After a failed presentation the run plays only what a call loads: each
     // load either presents or fails. Nothing loaded fails the run; a window
     // stays, its title saying so, until the user closes it.
@@ -266,8 +273,6 @@ int Play(const HostOptions& options, ConsoleLines& lines)
         }
         drawnAtLoad = control.FramesDrawn();
     }
-    if (!options.calls.empty() && !stopAfterFrames())
-        return Fail("the control cannot stop after " + std::to_string(frames) + " frames");
     if (frames == 0) {
         loop.Until([] { return false; }, std::chrono::hours(24 * 365));
         return loop.Failed() ? Fail("the control failed") : 0;

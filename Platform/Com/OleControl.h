@@ -89,8 +89,8 @@ struct ISupportErrorInfo : IUnknown {
 };
 
 // How a container reads what a control shows: the last frame drawn, as
-// RGBA rows bottom-up, how many frames it has drawn so far, and after how
-// many it stops.
+// RGBA rows bottom-up, how many frames it has drawn so far, and at which
+// it stops.
 struct IViewObject : IUnknown {
     // S_OK once width x height pixels (4 bytes each) were written into
     // pixels, whose capacity is bytes; E_INVALIDARG when they do not fit,
@@ -98,10 +98,13 @@ struct IViewObject : IUnknown {
     virtual HRESULT Draw(int32_t width, int32_t height, uint8_t* pixels, uint64_t bytes) = 0;
     // E_FAIL once the control failed: it shows its error, no more frames.
     virtual HRESULT GetDrawCount(int64_t* frames) = 0;
-    // The control stops drawing (pauses) once it has drawn this many more
-    // frames of its presentation, so the last frame drawn is that one; 0:
-    // never.
-    virtual HRESULT StopAfter(int64_t frames) = 0;
+    // The control stops drawing (pauses) at the frames-th frame of the
+    // presentation it loaded last, counted from that presentation's first
+    // frame when its load completed once countFrom frames (a draw count)
+    // had been drawn, or later; else after that many more frames. A load
+    // that completes later moves the stop to its own presentation. The last
+    // frame drawn is the one it stopped at. 0: never.
+    virtual HRESULT StopAfter(int64_t frames, int64_t countFrom) = 0;
 };
 
 // The services a site may offer (the hosting page's browser).

@@ -270,7 +270,8 @@ void LoopbackHttpServer::HandleConnection(int connection)
             head += name + ": " + value + "\r\n";
         head += "\r\n";
 
-        bool going = WaitUnlessStopping(reply.delayBeforeHeaders) && SendAll(link, head)
+        bool going = WaitUnlessHeld(reply, Reply::Hold::BeforeHeaders) && WaitUnlessStopping(reply.delayBeforeHeaders)
+            && SendAll(link, head) && WaitUnlessHeld(reply, Reply::Hold::BeforeBody)
             && WaitUnlessStopping(reply.delayBeforeBody);
         const size_t piece = reply.pieceSize > 0 ? reply.pieceSize : reply.body.size();
         for (size_t at = 0; going && at < reply.body.size(); at += piece) {
@@ -343,6 +344,24 @@ bool LoopbackHttpServer::WaitUnlessStopping(Milliseconds duration)
 {
     std::unique_lock lock(mutex_);
     return !stopSignal_.wait_for(lock, duration, [this] { return stopping_; });
+}
+
+bool LoopbackHttpServer::WaitUnlessHeld(const Reply& reply, Reply::Hold point)
+{
+    if (reply.held != point)
+        return true;
+    std::unique_lock lock(mutex_);
+    stopSignal_.wait(lock, [this] { return stopping_ || released_; });
+    return !stopping_;
+}
+
+void LoopbackHttpServer::Release()
+{
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+    }
+    stopSignal_.notify_all();
 }
 
 LoopbackHttpServer::Reply LoopbackHttpServer::ReplyFor(const std::string& target)

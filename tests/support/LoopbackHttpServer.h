@@ -42,6 +42,10 @@ public:
         // When set, nothing more of the body goes out once this many bytes
         // have, until the server stops.
         std::optional<size_t> stallAfter;
+        // Nothing goes out from there on until Release is called (or the
+        // server stops): a test decides when the client hears more.
+        enum class Hold { None, BeforeHeaders, BeforeBody };
+        Hold held = Hold::None;
     };
 
     struct Request {
@@ -71,6 +75,8 @@ public:
     // "http://127.0.0.1:PORT" (https for HTTPS) followed by the path.
     std::string UrlFor(std::string_view path) const;
     std::vector<Request> GetRequests() const;
+    // Lets every held reply go on, those still to come included.
+    void Release();
 
     // A loopback port on which nothing listens (connections are refused).
     static uint16_t FindClosedPort();
@@ -95,6 +101,9 @@ private:
     bool IsStopping();
     // False when the server stopped during the wait.
     bool WaitUnlessStopping(Milliseconds duration);
+    // Waits while the reply is held at that point; false when the server
+    // stopped first.
+    bool WaitUnlessHeld(const Reply& reply, Reply::Hold point);
     Reply ReplyFor(const std::string& target);
 
     SSL_CTX* tlsContext_ = nullptr;
@@ -103,6 +112,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable stopSignal_;
     bool stopping_ = false;
+    bool released_ = false;
     std::map<std::string, Reply> replies_;
     std::vector<Request> requests_;
     std::vector<std::thread> connections_;

@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <latch>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -300,7 +302,7 @@ struct PercentCase {
     int32_t percent;
 };
 
-// Counts the pauses it is asked for.
+// Counts the pauses it is asked for, on any thread.
 class PausedPlayer : public IdlePlayer {
 public:
     bool Pause() override
@@ -308,45 +310,119 @@ public:
         ++pauses;
         return true;
     }
-    int32_t pauses = 0;
+    std::atomic<int32_t> pauses{0};
 };
 
-TEST_F(ControlPlayerHostTest, ThePlayerIsPausedAtTheLastFrameWantedOfItsPresentation)
+// Drives the host as the control, its player and its container would, one
+// step a word: "A" the control asks for a load, "R" its player refused it,
+// "C" a load completes, "X" a load fails, "F" a frame is drawn, "M" the
+// container reads the frames drawn, "S<n>" it asks to stop after n frames
+// counted from what it read last. Then frames are drawn up to the 20th; the
+// answer is the frame after which the player was paused, 0 for none.
+int64_t PausedAtFrame(ControlPlayerHost& host, const std::string& steps)
 {
     constexpr int32_t kFrameDrawn = 2;
     constexpr int32_t kLoadComplete = 3;
-    struct Case {
-        int32_t framesBeforeTheLoad;
-        int64_t stopAfter;
-        bool stopAfterTheLoad;
-        int32_t pausedAtFrame;
+    constexpr int32_t kLoadFailed = 4;
+    PausedPlayer player;
+    host.SetPlayer(&player);
+    int64_t pausedAt = 0;
+    const auto drawFrame = [&] {
+        host.Notify(kFrameDrawn, 0);
+        if (player.pauses > 0 && pausedAt == 0)
+            pausedAt = host.GetFramesDrawn();
     };
-    const Case cases[] = {
-        {0, 5, false, 5},   // set before the load: the presentation's 5th frame
-        {4, 2, false, 2},   // frames before the load completes do not count
-        {0, 3, true, 6},    // set after 3 frames of the presentation: 3 more
-        {2, 0, false, 0},   // never
+    int64_t countFrom = 0;
+    std::istringstream words(steps);
+    for (std::string word; words >> word;) {
+        if (word == "A")
+            host.LoadAsked();
+        else if (word == "R")
+            host.LoadNotStarted();
+        else if (word == "C")
+            host.LoadProgress(kLoadComplete, u"", 100, 100);
+        else if (word == "X")
+            host.LoadProgress(kLoadFailed, u"", -5, -5);
+        else if (word == "F")
+            drawFrame();
+        else if (word == "M")
+            countFrom = host.GetFramesDrawn();
+        else if (word[0] == 'S')
+            host.StopAfter(std::stoll(word.substr(1)), countFrom);
+    }
+    while (host.GetFramesDrawn() < 20)
+        drawFrame();
+    EXPECT_LE(player.pauses, 1) << steps;
+    host.SetPlayer(nullptr);
+    return pausedAt;
+}
+
+TEST_F(ControlPlayerHostTest, ThePlayerIsPausedAtTheLastFrameWantedOfThePresentationThatLastLoaded)
+{
+    const struct {
+        const char* name;
+        const char* steps;
+        int64_t pausedAt;
+    } cases[] = {
+        {"set before the page's load: its 3rd frame; frames before the load do not count", "S3 A F F C", 5},
+        {"a load that completes after the stop was set moves it to its own 3rd frame",
+         "A C F F F F M A A S3 X C", 7},
+        {"a load that completed before the stop was set counts from its first frame",
+         "A C F F M A A X C F S3", 5},
+        {"a presentation past its frames when the stop is set stops at its next", "A C F M A C F F F F S2", 6},
+        {"a frame under way as the stop is set, with a load queued, does not stop", "A C F F M A S1 F C", 4},
+        {"when every load asked for fails, the frames are counted from the stop", "A C F F M A S2 X", 4},
+        {"a load the player refused is not waited for", "A C F M A R S1", 2},
+        {"no calls, no loads: the frames after the stop", "A C F F M S3", 5},
+        {"never", "A C F S0", 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stopAfter);
+    for (const auto& c : cases) {
+        ControlPlayerHost host = MakeHost();
+        EXPECT_EQ(PausedAtFrame(host, c.steps), c.pausedAt) << c.name << ": " << c.steps;
+    }
+}
+
+class ThreadedControlPlayerHostTest : public ControlPlayerHostTest {};
+
+// The container sets the stop on its thread while the player draws and loads
+// on its own: the player stops at the loaded presentation's frame whether the
+// load completes before the stop is set or after.
+TEST_F(ThreadedControlPlayerHostTest, AStopSetWhileAPresentationLoadsStopsAtItsFrame)
+{
+    constexpr int32_t kFrameDrawn = 2;
+    constexpr int32_t kLoadComplete = 3;
+    constexpr int64_t kFrames = 3;
+    for (int round = 0; round < 200; ++round) {
         ControlPlayerHost host = MakeHost();
         PausedPlayer player;
         host.SetPlayer(&player);
-        if (!c.stopAfterTheLoad)
-            host.StopAfter(c.stopAfter);
-        for (int32_t i = 0; i < c.framesBeforeTheLoad; ++i)
-            host.Notify(kFrameDrawn, 0);
+        host.LoadAsked();
         host.LoadProgress(kLoadComplete, u"", 100, 100);
-        int32_t pausedAt = 0;
-        for (int32_t frame = 1; frame <= 8; ++frame) {
-            if (c.stopAfterTheLoad && frame == 4)
-                host.StopAfter(c.stopAfter);
-            host.Notify(kFrameDrawn, 0);
-            if (player.pauses > 0 && pausedAt == 0)
-                pausedAt = frame;
-        }
-        EXPECT_EQ(pausedAt, c.pausedAtFrame);
-        EXPECT_LE(player.pauses, 1);
+        host.Notify(kFrameDrawn, 0);
+        const int64_t countFrom = host.GetFramesDrawn();
+        host.LoadAsked();
+        std::latch stopSet(1);
+        int64_t completedAt = -1;
+        int64_t pausedAt = 0;
+        std::thread controlThread([&] {
+            // Frames of the earlier presentation and the load race the
+            // stop; the loaded presentation's frames follow it.
+            for (int frame = 0; frame < round % 4; ++frame)
+                host.Notify(kFrameDrawn, 0);
+            host.LoadProgress(kLoadComplete, u"", 100, 100);
+            completedAt = host.GetFramesDrawn();
+            stopSet.wait();
+            for (int frame = 0; frame < 20 && pausedAt == 0; ++frame) {
+                host.Notify(kFrameDrawn, 0);
+                if (player.pauses > 0)
+                    pausedAt = host.GetFramesDrawn();
+            }
+        });
+        host.StopAfter(kFrames, countFrom);
+        stopSet.count_down();
+        controlThread.join();
+        ASSERT_EQ(pausedAt, completedAt + kFrames) << "round " << round;
+        host.SetPlayer(nullptr);
     }
 }
 

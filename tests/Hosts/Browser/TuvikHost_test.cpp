@@ -7,8 +7,11 @@
 #include "tests/Hosts/Browser/TuvikHostRun.h"
 #include "tests/support/EchoingPresentation.h"
 #include "tests/support/ExportedPresentation.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/FrameCountingPresentation.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/OtherEngineCopy.h"
+#include "tests/support/PipedChildProcess.h"
 #include "tests/support/SampleFrameChecks.h"
 #include "tests/support/TempDirectory.h"
 #include "Client/Control/ControlErrorTexts.h"
@@ -191,17 +194,48 @@ TEST_F(TuvikHostTest, AFailedLoadIsToldInOneLineWithItsCodeTextCauseAndPresentat
     }
 }
 
+// The frames the counting presentation said it drew, in the order it said
+// them: "frame 1" to "frame N" for N frames drawn.
+std::vector<int> FramesSaid(const std::string& output)
+{
+    static const std::regex kLine("(^|\n)output: frame ([0-9]+)(?=\n)");
+    std::vector<int> frames;
+    for (auto match = std::sregex_iterator(output.begin(), output.end(), kLine); match != std::sregex_iterator();
+         ++match)
+        frames.push_back(std::stoi((*match)[2].str()));
+    return frames;
+}
+
+std::vector<int> FramesUpTo(int count)
+{
+    std::vector<int> frames(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        frames[static_cast<size_t>(i)] = i + 1;
+    return frames;
+}
+
+// The counting presentation's green fills the frame written.
+void ExpectCountingFrame(const std::string& snapshot, const std::string& name)
+{
+    const PixelImage frame = ReadPng(snapshot);
+    ASSERT_EQ(frame.width, kFrameCountingPresentationWidth) << name;
+    EXPECT_LE(ColourDistance(frame.At(frame.width / 2, frame.height / 2), Rgba{0, 128, 0, 255}), 8) << name;
+}
+
+std::string CountingSize()
+{
+    return std::to_string(kFrameCountingPresentationWidth) + "x" + std::to_string(kFrameCountingPresentationHeight);
+}
+
 // A presentation that fails to load leaves the control as it was: the page
-// may load another, which plays.
+// may load another, which plays as many frames as asked for.
 TEST_F(TuvikHostTest, AfterAFailedLoadThePagesNextLoadPlays)
 {
     TempDirectory directory;
     directory.WriteFile("text.qx", "A line of text.\n");
-    const std::string good = WriteEchoingPresentation(directory.GetPath()).string();
+    const std::string good = WriteFrameCountingPresentation(directory.GetPath()).string();
     const std::string sample = (std::filesystem::path(TUVIK_SAMPLES_DIR) / FirstSample().fileName).string();
     const std::string text = "file://" + directory.FilePath("text.qx").string();
-    const std::string size = " --size " + std::to_string(kEchoingPresentationWidth) + "x" +
-                             std::to_string(kEchoingPresentationHeight);
     const struct {
         std::string name;
         std::string arguments;
@@ -213,19 +247,75 @@ TEST_F(TuvikHostTest, AfterAFailedLoadThePagesNextLoadPlays)
     for (const auto& c : cases) {
         const std::string snapshot = directory.FilePath("frame.png").string();
         std::filesystem::remove(snapshot);
-        const HostRun run =
-            RunHost("--headless --frames 3" + size + " --snapshot " + Quoted(snapshot) + " " + c.arguments);
+        const HostRun run = RunHost("--headless --frames 3 --size " + CountingSize() + " --snapshot " +
+                                    Quoted(snapshot) + " " + c.arguments);
         ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
         const std::optional<FailureLine> line = ReadFailureLine(run.output);
         ASSERT_TRUE(line) << c.name << "\n" << run.output;
         EXPECT_EQ(line->presentation, text) << c.name;
         EXPECT_EQ(line->cause, "not a presentation: it begins with \"A line\"") << c.name;
         EXPECT_NE(run.output.find("\nonProgress: 4 "), std::string::npos) << c.name << "\n" << run.output;
-        EXPECT_NE(run.output.find("\noutput: echo ready\n"), std::string::npos) << c.name << "\n" << run.output;
-        // The echoing presentation's dark blue fills the frame written.
-        const PixelImage frame = ReadPng(snapshot);
-        ASSERT_EQ(frame.width, kEchoingPresentationWidth) << c.name;
-        EXPECT_LE(ColourDistance(frame.At(frame.width / 2, frame.height / 2), Rgba{0, 0, 128, 255}), 8) << c.name;
+        EXPECT_EQ(FramesSaid(run.output), FramesUpTo(3)) << c.name << "\n" << run.output;
+        ExpectCountingFrame(snapshot, c.name);
+    }
+}
+
+// The frames asked for are the last loaded presentation's, counted from its
+// first, whether its load completes before or after the host, done with its
+// calls, tells the control where to stop. A held reply orders the two: the
+// load's own body, held until the host has made its calls; or a later
+// call's load, held until the presentation has drawn its first frame, which
+// keeps the host in that call meanwhile (and the presentation at that frame,
+// by its question, which the host answers once the call returns).
+TEST_F(TuvikHostTest, AnOffScreenRunStopsAfterItsFramesOfTheLastLoadWhateverTheOrder)
+{
+    constexpr int kFrames = 5;
+    TempDirectory directory;
+    directory.WriteFile("text.qx", "A line of text.\n");
+    const std::string good = WriteFrameCountingPresentation(directory.GetPath()).string();
+    const std::string sample = (std::filesystem::path(TUVIK_SAMPLES_DIR) / FirstSample().fileName).string();
+    const std::string text = "file://" + directory.FilePath("text.qx").string();
+    const std::string goodBytes = ReadFileBytes(good);
+    enum class Order { CompletesAfter, CompletesBefore };
+    for (const Order order : {Order::CompletesAfter, Order::CompletesBefore}) {
+        const std::string name = order == Order::CompletesAfter ? "completes after" : "completes before";
+        LoopbackHttpServer server;
+        LoopbackHttpServer::Reply held = LoopbackHttpServer::Body(goodBytes);
+        held.held = LoopbackHttpServer::Reply::Hold::BeforeBody;
+        server.Serve("/good.qx", held);
+        LoopbackHttpServer::Reply gone = LoopbackHttpServer::Body("", 404);
+        gone.held = LoopbackHttpServer::Reply::Hold::BeforeHeaders;
+        server.Serve("/gone.qx", gone);
+        const std::string snapshot = directory.FilePath("frame.png").string();
+        std::filesystem::remove(snapshot);
+        std::vector<std::string> arguments = {TUVIK_HOST_PATH, "--headless", "--frames", std::to_string(kFrames),
+                                              "--size", CountingSize(), "--snapshot", snapshot,
+                                              "--call", "load", text, "--call", "load"};
+        if (order == Order::CompletesAfter)
+            arguments.push_back(server.UrlFor("/good.qx"));
+        else
+            arguments.insert(arguments.end(), {"file://" + good, "--call", "load", server.UrlFor("/gone.qx")});
+        arguments.push_back(sample);
+        PipedChildProcess host(arguments);
+        ASSERT_TRUE(host.IsStarted()) << name;
+        std::string output;
+        int callsSeen = 0;
+        bool released = false;
+        while (const std::optional<std::string> line = host.ReadLine()) {
+            output += *line + "\n";
+            // The held reply goes on at the last call's line, or at the
+            // presentation's first frame.
+            callsSeen += line->rfind("call load: ", 0) == 0 ? 1 : 0;
+            const bool due = order == Order::CompletesAfter ? callsSeen == 2 : *line == "output: frame 1";
+            if (due && !released) {
+                server.Release();
+                released = true;
+            }
+        }
+        ASSERT_EQ(host.CloseInputAndWait(), 0) << name << "\n" << output;
+        EXPECT_TRUE(released) << name << "\n" << output;
+        EXPECT_EQ(FramesSaid(output), FramesUpTo(kFrames)) << name << "\n" << output;
+        ExpectCountingFrame(snapshot, name);
     }
 }
 
