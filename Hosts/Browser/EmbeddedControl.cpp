@@ -1,6 +1,7 @@
 #include "Hosts/Browser/EmbeddedControl.h"
 
 #include "Hosts/Browser/LoadedEngine.h"
+#include "Hosts/Browser/WholeLines.h"
 
 #include "Common/Code/Utf8.h"
 #include "Platform/Com/ComCreation.h"
@@ -105,7 +106,7 @@ bool EmbeddedControl::Create(const std::string& engineLibrary, std::string& erro
         loaded = RegisteredServerPath(clsid);
     lines_.Print(EngineLibraryLine(loaded, choice));
     if (const std::optional<std::string> warning = OtherEngineWarning(loaded, engineLibrary))
-        std::cerr << *warning << std::endl;
+        WriteWholeLine(std::cerr, *warning);
     if (control_.As(IID_IDispatch, dispatch_) != S_OK || control_.As(IID_IViewObject, view_) != S_OK ||
         control_.As(IID_IControlWindowMessages, messages_) != S_OK) {
         error = "the control lacks its dispatch, view or window-message interface";

@@ -12,6 +12,7 @@
 #include "Hosts/Browser/HostPage.h"
 #include "Hosts/Browser/HostWindow.h"
 #include "Hosts/Browser/PngSnapshot.h"
+#include "Hosts/Browser/WholeLines.h"
 #include "Client/Support/Preferences.h"
 
 #include <glib.h>
@@ -43,7 +44,7 @@ constexpr const char* kLoadFailedTitle = "Tuvik Player - the presentation failed
 
 int Fail(const std::string& message)
 {
-    std::cerr << "tuvik-host: " << message << std::endl;
+    WriteWholeLine(std::cerr, "tuvik-host: " + message);
     return kExitFailed;
 }
 
@@ -301,7 +302,7 @@ int Register()
     std::string error;
     if (EmbeddedControl::Register(EngineLibraryPath(), error) != S_OK)
         return Fail(error);
-    std::cout << "tuvik-host: registered the control" << std::endl;
+    WriteWholeLine(std::cout, "tuvik-host: registered the control");
     return 0;
 }
 
@@ -323,11 +324,11 @@ int main(int argc, char** argv)
     HostOptions options;
     std::string error;
     if (!ParseHostOptions(argc, argv, options, error)) {
-        std::cerr << "tuvik-host: " << error << "\n" << kHostUsage;
+        WriteWholeText(std::cerr, "tuvik-host: " + error + "\n" + kHostUsage);
         return kExitUsage;
     }
     if (options.help) {
-        std::cout << kHostUsage;
+        WriteWholeText(std::cout, kHostUsage);
         return 0;
     }
     if (options.registerOnly)
@@ -336,5 +337,6 @@ int main(int argc, char** argv)
     // Read by the control this process creates, before any thread starts.
     if (options.scriptErrors)
         setenv(kScriptDebuggerForThisRun, "1", 1);
+
     return PlayCatching(options);
 }

@@ -3,6 +3,8 @@
 // off-screen run of N frames that runs exactly N frames' scripts and writes
 // frame N.
 #include "Core/Component/Behavior.h"
+#include "Core/Component/Layer.h"
+#include "Core/Component/Model.h"
 #include "samples/SampleBuilder.h"
 #include "tests/Hosts/Browser/TuvikHostRun.h"
 #include "tests/support/BuiltPresentationFile.h"
@@ -122,6 +124,75 @@ TEST_F(TuvikHostTest, AnOffScreenRunIsAnAuthorsConsole)
     }
     // The run's switch left the stored preference as it was: never written.
     EXPECT_TRUE(IsPreferenceMissing("EnableScriptDebugger"));
+}
+
+// Two threads print at once: the control's, what the behavior says every
+// frame, and the page's, the notices of tracks that aim at a property the
+// box lacks, told while the first frames play.
+constexpr int kMisaimedTracks = 30;
+constexpr int kLinesEachFrame = 40;
+
+void BuildChattyShow(SampleBuilder& builder)
+{
+    builder.SetUpPresentation(u"Chatty", kWidth, kHeight, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    CLayer& layer = builder.NewLayer(u"Stage", LayerPlacement{});
+    builder.AddCamera(layer, u"Camera", Vector3(0.0f, 0.0f, -300.0f), Vector3(0.0f, 0.0f, 0.0f));
+    CModel& box = builder.AddPrimitive(layer, u"Box", PrimitiveKind::Box, 1, Color(1, 1, 1, 1), Vector3(0, 0, 0));
+    for (int track = 1; track <= kMisaimedTracks; ++track)
+        builder.AddTrack(box, WideString(("Turn" + std::to_string(track)).c_str()), u"Rotaton.x",
+                         {{0, 0.0f}, {1000, 90.0f}});
+    builder.AddBehavior(layer, u"Chatter",
+                        WideString(("var frames = 0;\r\n"
+                                    "function onUpdate() {\r\n"
+                                    "  ++frames;\r\n"
+                                    "  for (var i = 1; i <= " + std::to_string(kLinesEachFrame) + "; ++i)\r\n"
+                                    "    output(\"frame \" + frames + \" says line \" + i + \" of its many\");\r\n"
+                                    "}\r\n").c_str()));
+    builder.Stage(layer);
+}
+
+TEST_F(TuvikHostTest, LinesOfScriptsAndNoticesPrintedAtOnceComeWhole)
+{
+    TempDirectory directory;
+    const std::string show =
+        WriteBuiltPresentation(directory.GetPath(), "chatty.qx", BuildChattyShow, kWidth, kHeight).string();
+    std::vector<std::string> notices;
+    for (int track = 1; track <= kMisaimedTracks; ++track)
+        notices.push_back("tuvik-host: notice: The track Turn" + std::to_string(track) +
+                          " aims at Rotaton.x, which its parent Box (Model) does not have; it changes nothing.");
+    constexpr int32_t kFrames = 6;
+    constexpr int kRuns = 12;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        // Standard output and standard error in one pipe, as on a terminal.
+        const HostRun played = RunHost("--headless --frames " + std::to_string(kFrames) + " " + Quoted(show));
+        ASSERT_EQ(played.exitCode, 0) << played.output;
+        std::vector<std::string> told;
+        int said = 0;
+        for (const std::string& line : LinesOf(played.output)) {
+            if (line.starts_with("output: ")) {
+                // "output: frame F says line L of its many", nothing more or less.
+                const size_t says = line.find(" says line ");
+                EXPECT_TRUE(line.starts_with("output: frame ") && says != std::string::npos &&
+                            line.ends_with(" of its many") && line.find("output: ", 1) == std::string::npos)
+                    << line;
+                ++said;
+            } else if (line.find("notice") != std::string::npos || line.find("The track") != std::string::npos) {
+                told.push_back(line);
+            } else {
+                EXPECT_TRUE(line.starts_with("tuvik-host: ") || line.starts_with("tuvik: ") ||
+                            line.starts_with("state: ") || line.starts_with("onProgress: "))
+                    << line;
+            }
+        }
+        EXPECT_EQ(said, kFrames * kLinesEachFrame) << played.output;
+        std::sort(told.begin(), told.end());
+        std::vector<std::string> expected = notices;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(told, expected) << played.output;
+        if (HasFailure())
+            break;
+    }
 }
 
 }  // namespace
