@@ -9,7 +9,9 @@
 #include "Platform/Com/ComResults.h"
 #include "Platform/Com/PropertyBag.h"
 #include "Platform/Com/ServerLibrary.h"
+#include "Client/Support/FileVersionText.h"
 #include "Client/Support/SelfRegistration.h"
+#include "Client/Support/VersionRecords.h"
 #include "Client/Control/TuvikClientIds.h"
 
 #include <charconv>
@@ -62,8 +64,16 @@ std::string ResultText(const VARIANT& value)
 HRESULT EmbeddedControl::Register(const std::string& engineLibrary, std::string& error)
 {
     const HRESULT hr = RegisterServer(engineLibrary.c_str());
-    if (hr != S_OK)
+    if (hr != S_OK) {
         error = "cannot register the control from " + engineLibrary + " (" + CodeText(hr) + ")";
+        return hr;
+    }
+    // The store now names this library as the client, as an install would:
+    // its version is the installed client's, which the applet's sheet shows
+    // (the menu's About shows the library's own).
+    NarrowString version;
+    if (GetFileVersionText(engineLibrary.c_str(), version))
+        SetCurrentVersion(version.GetText());
     return hr;
 }
 

@@ -14,6 +14,7 @@
 #include "Hosts/Browser/PngSnapshot.h"
 #include "Hosts/Browser/WholeLines.h"
 #include "Client/Support/Preferences.h"
+#include "Platform/SoundKit/SoundKit.h"
 
 #include <glib.h>
 #include <unistd.h>
@@ -337,6 +338,7 @@ int main(int argc, char** argv)
     // Read by the control this process creates, before any thread starts.
     if (options.scriptErrors)
         setenv(kScriptDebuggerForThisRun, "1", 1);
-
+    if (options.quiet)
+        setenv(SoundKit::kQuietVariable, "1", 1);
     return PlayCatching(options);
 }
