@@ -19,8 +19,9 @@
 // the templates and random ids of the authored file cost. A behavior under
 // the scene that reaches one group of those 200,000 (through the layer's
 // name for its children) takes `host_touch_one_ms` to do so, timed by the
-// script itself around the reach: a difference of two whole runs drowned
-// it in their noise (it read below zero). The counters per component are
+// script itself around the reach, to the millisecond of its clock: a
+// difference of two whole runs drowned it in their noise (it read below
+// zero). The counters per component are
 // differences over the empty file's run, which the files they time outlast
 // by seconds (the 10,000 groups by a quarter of one): each side a median
 // of several runs (the small and the empty file five a turn), their noise
