@@ -429,8 +429,8 @@ TEST_F(TuvikHostTest, WithoutASoundCardARunSaysSoOnceAndNoLibraryPrints)
     // A sound library that has no device to open: said once, unless the
     // run is to be quiet.
     for (const bool quiet : {false, true}) {
-        const HostRun without = RunHost(std::string("--headless --frames 2 ") + (quiet ? "--quiet " : "") + Quoted(show),
-                                        "TUVIK_AUDIO= SDL_AUDIODRIVER=no-such-driver");
+        const std::string options = quiet ? "--headless --quiet --frames 2 " : "--headless --frames 2 ";
+        const HostRun without = RunHost(options + Quoted(show), "TUVIK_AUDIO= SDL_AUDIODRIVER=no-such-driver");
         ASSERT_EQ(without.exitCode, 0) << without.output;
         const size_t first = without.output.find(nowhere);
         EXPECT_EQ(first == std::string::npos, quiet) << without.output;
