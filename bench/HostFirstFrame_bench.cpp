@@ -18,9 +18,16 @@
 // instances of one shared template with ids counted up, which shows what
 // the templates and random ids of the authored file cost. A behavior under
 // the scene that reaches one group of those 200,000 (through the layer's
-// name for its children) costs `host_touch_one_ms` more than the file
-// without it. The host plays the engine library built beside it, through a
-// registry store of the benchmark's own.
+// name for its children) takes `host_touch_one_ms` to do so, timed by the
+// script itself around the reach, to the millisecond of its clock: a
+// difference of two whole runs drowned it in their noise (it read below
+// zero). The counters per component are
+// differences over the empty file's run, which the files they time outlast
+// by seconds (the 10,000 groups by a quarter of one): each side a median
+// of several runs (the small and the empty file five a turn), their noise
+// stays well under the difference.
+// The host plays the engine library built beside it, through a registry
+// store of the benchmark's own.
 #include "bench/HostRun.h"
 #include "tests/support/AuthoredFiles.h"
 #include "tests/support/HostileFiles.h"
@@ -29,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -44,8 +52,11 @@ constexpr int kTurns = 3;
 // much that spreads by as much again: its runs and the empty file's are
 // taken several times a turn, so their medians hold still.
 constexpr int kSmallRunsEachTurn = 5;
-constexpr const char* kTouchOne = "var layer = parent.layers[0]; var one = layer[''];"
-                                  "alert(one && one.id > 0 ? 'reached' : 'missing');";
+// Date.now() is the wall clock: a step of it back reads as nothing.
+constexpr const char* kTouchOne = "var started = Date.now(); var layer = parent.layers[0]; var one = layer[''];"
+                                  "var took = Math.max(0, Date.now() - started);"
+                                  "alert(one && one.id > 0 ? 'reached in ' + took : 'missing');";
+constexpr const char* kReachedIn = "alert: reached in ";
 
 class ScratchDirectory {
 public:
@@ -79,18 +90,25 @@ struct Sample {
     double peakBytes = 0.0;
     double closingSeconds = 0.0;
     double wholeSeconds = 0.0;
+    std::vector<std::string> lines;
 };
 
-Sample Play(const ScratchDirectory& scratch, const std::string& file, const char* expectedAlert = nullptr)
+Sample Play(const ScratchDirectory& scratch, const std::string& file)
 {
-    const HostRunFigures run = RunHostOnce(TUVIK_HOST_PROGRAM, file, scratch.PathOf("frame.png"), 2);
+    HostRunFigures run = RunHostOnce(TUVIK_HOST_PROGRAM, file, scratch.PathOf("frame.png"), 2);
     if (!run.finished)
         throw std::runtime_error("the host did not draw " + file);
-    if (expectedAlert &&
-        std::find(run.lines.begin(), run.lines.end(), std::string("alert: ") + expectedAlert) == run.lines.end())
-        throw std::runtime_error("the behavior did not reach its group in " + file);
     return {run.secondsFromLoadToSnapshot, static_cast<double>(run.peakBytes),
-            run.secondsToExit - run.secondsToSnapshot, run.secondsToExit};
+            run.secondsToExit - run.secondsToSnapshot, run.secondsToExit, std::move(run.lines)};
+}
+
+// The milliseconds the behavior says its reach of one group took.
+double TouchMilliseconds(const Sample& sample, const std::string& file)
+{
+    for (const std::string& line : sample.lines)
+        if (line.starts_with(kReachedIn))
+            return std::strtod(line.c_str() + std::strlen(kReachedIn), nullptr);
+    throw std::runtime_error("the behavior did not reach its group in " + file);
 }
 
 double Median(std::vector<double> values)
@@ -118,10 +136,8 @@ void BM_HostFirstFrame(benchmark::State& state)
     const std::string many = scratch.Write("many.qx", AuthoredLayer(kManyGroups));
     const std::string shared = scratch.Write("shared.qx", hostile::GroupsInOneLayer(kManyGroups));
     const std::string touched = scratch.Write("touched.qx", hostile::GroupsInOneLayerWithBehavior(kManyGroups, kTouchOne));
-    const std::string untouched =
-        scratch.Write("untouched.qx", hostile::GroupsInOneLayerWithBehavior(kManyGroups, "alert('reached');"));
-    std::vector<double> emptySeconds, fewSeconds, manySeconds, sharedSeconds, touchedSeconds, untouchedSeconds,
-        emptyBytes, manyBytes, manyClosingSeconds, manyWholeSeconds;
+    std::vector<double> emptySeconds, fewSeconds, manySeconds, sharedSeconds, touchMilliseconds, emptyBytes,
+        manyBytes, manyClosingSeconds, manyWholeSeconds;
     for (auto _ : state) {
         for (int turn = 0; turn < kTurns; ++turn) {
             // Alternating which goes first, so a burst of other work falls on each.
@@ -146,8 +162,7 @@ void BM_HostFirstFrame(benchmark::State& state)
                 fewSeconds.push_back((emptyFirst ? second : first).seconds);
             }
             sharedSeconds.push_back(Play(scratch, shared).seconds);
-            touchedSeconds.push_back(Play(scratch, touched, "reached").seconds);
-            untouchedSeconds.push_back(Play(scratch, untouched, "reached").seconds);
+            touchMilliseconds.push_back(TouchMilliseconds(Play(scratch, touched), touched));
         }
         state.SetIterationTime(Median(manySeconds));
     }
@@ -162,7 +177,7 @@ void BM_HostFirstFrame(benchmark::State& state)
     state.counters["host_closing_seconds"] = Median(manyClosingSeconds);
     state.counters["host_whole_run_seconds"] = Median(manyWholeSeconds);
     state.counters["host_shared_template_us_per_component"] = (Median(sharedSeconds) - base) / kManyGroups * 1e6;
-    state.counters["host_touch_one_ms"] = (Median(touchedSeconds) - Median(untouchedSeconds)) * 1e3;
+    state.counters["host_touch_one_ms"] = Median(touchMilliseconds);
 }
 
 } // namespace

@@ -18,8 +18,15 @@ bool UseOwnRegistryStore(const std::string& host, const std::string& root)
     std::string program = host;
     std::string option = "--register";
     char* argv[] = {program.data(), option.data(), nullptr};
+    // Standard output carries the benchmark's report alone: what the host
+    // says goes to standard error.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
     pid_t pid = -1;
-    if (posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv, environ) != 0)
+    const int spawned = posix_spawn(&pid, host.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return false;
     int status = 0;
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;

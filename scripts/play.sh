@@ -69,7 +69,7 @@ while [ $# -gt 0 ]; do
 done
 
 # What to play: a URL as it is, a file from the caller's folder, or else a
-# sample's name, known once the samples are built.
+# sample's name.
 page=
 if [[ $what =~ ^[A-Za-z][A-Za-z0-9+.-]*:// ]]; then
   page=$what
@@ -78,6 +78,29 @@ elif [ -n "$what" ] && [ -e "$what" ]; then
   page=$(from_caller "$what")
 elif [[ $what == */* ]]; then
   fail "no file $what (from $PWD)"
+fi
+
+# The samples a build writes: those of the catalog in the source (and the
+# pages beside them), with whatever the tree already holds.
+sample_names() {
+  local folder=$1 file
+  sed -n 's/^ *{"\([^"/]*\)\.qx",.*/\1/p' "$root/samples/SampleCatalog.cpp" 2>/dev/null
+  for file in "$root"/samples/*.html "$folder"/*.qx; do
+    if [ -f "$file" ]; then
+      basename "$file" | sed 's/\.[a-z]*$//'
+    fi
+  done
+}
+unknown_sample() {
+  local known
+  known=$(sample_names "$2" | sort -u | paste -sd, - | sed 's/,/, /g')
+  fail "no file or sample named $1 (samples: ${known:-none in $2})"
+}
+# A name that is no sample is told before anything is built.
+if [ -z "$page" ] && [ -n "$what" ] && [ -z "${TUVIK_PLAY_BUILD:-}" ] &&
+  ! sample_names "$root/build/release/samples" | grep -xF -- "$what" >/dev/null &&
+  [ ! -e "$root/build/release/samples/$what" ]; then
+  unknown_sample "$what" "$root/build/release/samples"
 fi
 
 offscreen=
@@ -127,13 +150,7 @@ if [ -z "$page" ]; then
       break
     fi
   done
-  if [ -z "$page" ]; then
-    known=
-    for file in "$samples"/*.qx; do
-      [ -f "$file" ] && known+="${known:+, }$(basename "$file" .qx)"
-    done
-    fail "no file or sample named $name (samples: ${known:-none in $samples})"
-  fi
+  [ -n "$page" ] || unknown_sample "$name" "$samples"
 fi
 
 if [ -z "$offscreen" ]; then

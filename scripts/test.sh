@@ -5,7 +5,9 @@
 # Threaded...) under ThreadSanitizer, then the fuzz targets replaying their
 # stored corpus and fuzzing briefly, and last a gcc release build of the
 # programs (gcc at -O3 warns where clang does not), whose page host then
-# plays every sample on the heap users get (scripts/release-host-check.sh).
+# plays every sample on the heap users get (scripts/release-host-check.sh)
+# and the commands of the README and the guides as they are written
+# (scripts/check_doc_commands.py).
 # The tests run on virtual X servers of their own (Xvfb), so the window
 # tests draw into real X windows;
 # each window test takes one of several screens, so they run side by side.
@@ -80,6 +82,8 @@ cmake --preset release --fresh -DTUVIK_UNITY=ON >/dev/null
 cmake --build --preset release -j "$jobs"
 phase_begin "release: samples through the page host"
 bash scripts/release-host-check.sh build/release || status=1
+phase_begin "release: the docs' commands"
+python3 scripts/check_doc_commands.py build/release || status=1
 
 echo "=== done (at ${SECONDS} s)"
 print_phase_times

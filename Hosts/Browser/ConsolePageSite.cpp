@@ -1,5 +1,7 @@
 #include "Hosts/Browser/ConsolePageSite.h"
 
+#include "Hosts/Browser/WholeLines.h"
+
 #include "Client/Control/ITuvikClient2.h"
 
 namespace {
@@ -34,18 +36,7 @@ std::string EventName(DISPID member)
 
 void ConsoleLines::Print(const std::string& line)
 {
-    std::string one;
-    one.reserve(line.size());
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '\r' && i + 1 < line.size() && line[i + 1] == '\n')
-            continue;
-        if (line[i] == '\n' || line[i] == '\r')
-            one += "\\n";
-        else
-            one += line[i];
-    }
-    std::lock_guard hold(lock_);
-    out_ << one << std::endl;
+    WriteWholeLine(out_, line);
 }
 
 ComPtr<ConsolePageSite> ConsolePageSite::Create(ConsoleLines& lines, std::u16string pageUrl)

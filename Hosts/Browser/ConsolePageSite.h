@@ -8,12 +8,12 @@
 #include "Platform/Com/OleControl.h"
 #include "Client/Control/ITuvikPageSite.h"
 
-#include <mutex>
 #include <ostream>
 #include <string>
 
-// Lines from the control's threads, one whole line at a time: a line break
-// inside a text is written as \n, so every message stays one line.
+// Lines from the control's threads, each written whole (WholeLines.h): a
+// line break inside a text is written as \n, so every message stays one
+// line.
 class ConsoleLines {
 public:
     explicit ConsoleLines(std::ostream& out) : out_(out) {}
@@ -21,7 +21,6 @@ public:
 
 private:
     std::ostream& out_;
-    std::mutex lock_;
 };
 
 // Prints the site's lines on the page's console.

@@ -1,6 +1,7 @@
 #include "Hosts/Browser/EmbeddedControl.h"
 
 #include "Hosts/Browser/LoadedEngine.h"
+#include "Hosts/Browser/WholeLines.h"
 
 #include "Common/Code/Utf8.h"
 #include "Platform/Com/ComCreation.h"
@@ -8,7 +9,9 @@
 #include "Platform/Com/ComResults.h"
 #include "Platform/Com/PropertyBag.h"
 #include "Platform/Com/ServerLibrary.h"
+#include "Client/Support/FileVersionText.h"
 #include "Client/Support/SelfRegistration.h"
+#include "Client/Support/VersionRecords.h"
 #include "Client/Control/TuvikClientIds.h"
 
 #include <charconv>
@@ -61,8 +64,16 @@ std::string ResultText(const VARIANT& value)
 HRESULT EmbeddedControl::Register(const std::string& engineLibrary, std::string& error)
 {
     const HRESULT hr = RegisterServer(engineLibrary.c_str());
-    if (hr != S_OK)
+    if (hr != S_OK) {
         error = "cannot register the control from " + engineLibrary + " (" + CodeText(hr) + ")";
+        return hr;
+    }
+    // The store now names this library as the client, as an install would:
+    // its version is the installed client's, which the applet's sheet shows
+    // (the menu's About shows the library's own).
+    NarrowString version;
+    if (GetFileVersionText(engineLibrary.c_str(), version))
+        SetCurrentVersion(version.GetText());
     return hr;
 }
 
@@ -105,7 +116,7 @@ bool EmbeddedControl::Create(const std::string& engineLibrary, std::string& erro
         loaded = RegisteredServerPath(clsid);
     lines_.Print(EngineLibraryLine(loaded, choice));
     if (const std::optional<std::string> warning = OtherEngineWarning(loaded, engineLibrary))
-        std::cerr << *warning << std::endl;
+        WriteWholeLine(std::cerr, *warning);
     if (control_.As(IID_IDispatch, dispatch_) != S_OK || control_.As(IID_IViewObject, view_) != S_OK ||
         control_.As(IID_IControlWindowMessages, messages_) != S_OK) {
         error = "the control lacks its dispatch, view or window-message interface";

@@ -35,7 +35,8 @@ public:
     EmbeddedControl(const EmbeddedControl&) = delete;
     EmbeddedControl& operator=(const EmbeddedControl&) = delete;
 
-    // The engine library's own registration of the control.
+    // The engine library's own registration of the control; the library's
+    // version becomes the installed client version.
     static HRESULT Register(const std::string& engineLibrary, std::string& error);
 
     // False, with the reason in `error`, when the control cannot be made.

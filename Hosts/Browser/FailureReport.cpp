@@ -1,5 +1,7 @@
 #include "Hosts/Browser/FailureReport.h"
 
+#include "Hosts/Browser/WholeLines.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -38,7 +40,7 @@ void FailureReport::TellFatalError(const std::string& presentation)
     TellLoadFailures();
     std::optional<ControlFailure> fatal = control_.FatalError();
     if (!fatal) {
-        out_ << "tuvik-host: the control could not play the page's presentation (" << presentation << ")" << std::endl;
+        WriteWholeLine(out_, "tuvik-host: the control could not play the page's presentation (" + presentation + ")");
         return;
     }
     if (told_ > 0 && fatal->code == lastCode_)
@@ -50,5 +52,5 @@ void FailureReport::TellFatalError(const std::string& presentation)
 void FailureReport::Tell(const ControlFailure& failure)
 {
     lastCode_ = failure.code;
-    out_ << "tuvik-host: " << FailureLine(failure) << std::endl;
+    WriteWholeLine(out_, "tuvik-host: " + FailureLine(failure));
 }

@@ -12,7 +12,9 @@
 #include "Hosts/Browser/HostPage.h"
 #include "Hosts/Browser/HostWindow.h"
 #include "Hosts/Browser/PngSnapshot.h"
+#include "Hosts/Browser/WholeLines.h"
 #include "Client/Support/Preferences.h"
+#include "Platform/SoundKit/SoundKit.h"
 
 #include <glib.h>
 #include <unistd.h>
@@ -43,7 +45,7 @@ constexpr const char* kLoadFailedTitle = "Tuvik Player - the presentation failed
 
 int Fail(const std::string& message)
 {
-    std::cerr << "tuvik-host: " << message << std::endl;
+    WriteWholeLine(std::cerr, "tuvik-host: " + message);
     return kExitFailed;
 }
 
@@ -306,7 +308,7 @@ int Register()
     std::string error;
     if (EmbeddedControl::Register(EngineLibraryPath(), error) != S_OK)
         return Fail(error);
-    std::cout << "tuvik-host: registered the control" << std::endl;
+    WriteWholeLine(std::cout, "tuvik-host: registered the control");
     return 0;
 }
 
@@ -328,11 +330,11 @@ int main(int argc, char** argv)
     HostOptions options;
     std::string error;
     if (!ParseHostOptions(argc, argv, options, error)) {
-        std::cerr << "tuvik-host: " << error << "\n" << kHostUsage;
+        WriteWholeText(std::cerr, "tuvik-host: " + error + "\n" + kHostUsage);
         return kExitUsage;
     }
     if (options.help) {
-        std::cout << kHostUsage;
+        WriteWholeText(std::cout, kHostUsage);
         return 0;
     }
     if (options.registerOnly)
@@ -341,5 +343,7 @@ int main(int argc, char** argv)
     // Read by the control this process creates, before any thread starts.
     if (options.scriptErrors)
         setenv(kScriptDebuggerForThisRun, "1", 1);
+    if (options.quiet)
+        setenv(SoundKit::kQuietVariable, "1", 1);
     return PlayCatching(options);
 }

@@ -25,7 +25,7 @@ const char* const kHostUsage =
     "  --script-errors   show script errors for this run (the stored script debugger preference stays)\n"
     "  --quiet           do not tell the presentation's mistakes (a track aimed at a property its\n"
     "                    component lacks, nothing staged, a music or video URL that fails), one line\n"
-    "                    each on standard error by default\n"
+    "                    each on standard error by default, nor that no sound device is there\n"
     "  --param N=V       a parameter of the control, over the page's own of that name\n"
     "  --call M ARG...   once the control presents, call its method M by name: load URL,\n"
     "                    internalCommand COMMAND PARAMETER, pause|splash|cooperativeMode VALUE, state\n"

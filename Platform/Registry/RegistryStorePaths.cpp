@@ -1,6 +1,7 @@
 #include "Platform/Registry/RegistryStorePaths.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,19 @@ std::string AbsoluteVariable(const char* name)
 {
     const char* value = std::getenv(name);
     return value && value[0] == '/' ? std::string(value) : std::string();
+}
+
+// The root named by TUVIK_ROOT: a relative path is that folder taken from
+// the current directory, which no program of the system changes, so it is
+// the one the program started in (and the one a child it starts inherits).
+std::string NamedRoot()
+{
+    const char* value = std::getenv("TUVIK_ROOT");
+    if (!value || !value[0])
+        return {};
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(value, error);
+    return error ? std::string(value) : absolute.string();
 }
 
 std::string HomeDirectory()
@@ -49,7 +63,7 @@ bool IsWritableEntry(std::string path)
 
 std::string TuvikRootDirectory()
 {
-    if (std::string root = AbsoluteVariable("TUVIK_ROOT"); !root.empty())
+    if (std::string root = NamedRoot(); !root.empty())
         return WithoutTrailingSlashes(root);
     std::string data = AbsoluteVariable("XDG_DATA_HOME");
     if (data.empty())

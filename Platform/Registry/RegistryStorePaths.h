@@ -1,8 +1,8 @@
 #pragma once
 // Where the registry's stores live: the system's root directory is
-// TUVIK_ROOT when it holds an absolute path, else $XDG_DATA_HOME/tuvik (when
-// absolute), else ~/.local/share/tuvik. Paths are UTF-8, without a trailing
-// '/'.
+// TUVIK_ROOT when it is set (a relative path taken from the directory the
+// program started in), else $XDG_DATA_HOME/tuvik (when absolute), else
+// ~/.local/share/tuvik. Paths are UTF-8, without a trailing '/'.
 #include "Platform/Registry/Registry.h"
 
 #include <string>

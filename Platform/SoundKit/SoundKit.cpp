@@ -33,11 +33,14 @@ bool NullOutputForced()
 }
 
 // A listener hears nothing without a device: told once per process, in
-// place of the sound library's own lines.
+// place of the sound library's own lines, unless the user asked for quiet.
 void SayOnceThatSoundGoesNowhere()
 {
     static std::once_flag once;
-    std::call_once(once, [] { std::fputs("tuvik: no sound device, sound plays nowhere\n", stderr); });
+    std::call_once(once, [] {
+        if (!std::getenv(kQuietVariable))
+            std::fputs("tuvik: no sound device, sound plays nowhere\n", stderr);
+    });
 }
 
 // The kit's process-wide state. Its lock is never held while a stream

@@ -15,6 +15,10 @@ namespace SoundKit {
 
 using FileHandle = uint32_t;
 
+// Set (to anything) by a program whose user asked it to be quiet: the kit
+// keeps back its line that sound plays nowhere for want of a device.
+inline constexpr const char* kQuietVariable = "TUVIK_QUIET";
+
 // How the kit reaches a stream's bytes. A callback must not throw.
 struct FileCallbacks {
     // Opens what the name stands for; false when there is nothing.

@@ -133,6 +133,31 @@ TEST_F(PlayScriptTest, WhatItCannotPlayIsRefusedInOneLineThatSaysWhy)
     EXPECT_FALSE(std::filesystem::exists(caller_ / "frame.png"));
 }
 
+// A name the samples' catalog lacks is refused before the build (minutes on
+// a fresh clone): the script runs from a copy of the repository that holds
+// the catalog and nothing to build with, so reaching the build fails.
+TEST_F(PlayScriptTest, AnUnknownSampleIsRefusedBeforeAnythingIsBuilt)
+{
+    const std::filesystem::path source = std::filesystem::path(TUVIK_PLAY_SCRIPT).parent_path().parent_path();
+    const std::filesystem::path copy = folder_.GetPath() / "repository";
+    for (const char* file : {"scripts/play.sh", "scripts/lib/build-progress.sh", "samples/SampleCatalog.cpp",
+                             "samples/lit-primitives.html"}) {
+        std::filesystem::create_directories((copy / file).parent_path());
+        std::filesystem::copy_file(source / file, copy / file);
+    }
+
+    for (const char* arguments : {"--headless my-shw", "my-shw --snapshot shot.png"}) {
+        SCOPED_TRACE(arguments);
+        const HostRun run = RunProgram("env", "-C " + Quoted(caller_.string()) + " -u TUVIK_PLAY_BUILD bash " +
+                                                  Quoted((copy / "scripts/play.sh").string()) + " " + arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.output.rfind("play.sh: no file or sample named my-shw (samples: ", 0), 0u) << run.output;
+        EXPECT_NE(run.output.find("first-presentation, "), std::string::npos) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(copy / "build"));
+}
+
 // The user's store names another engine library (another clone's build
 // registered it): play.sh plays its own build's engine, from a store in its
 // build tree, unless TUVIK_ROOT names a root; the host says which it loaded.

@@ -3,6 +3,8 @@
 // off-screen run of N frames that runs exactly N frames' scripts and writes
 // frame N.
 #include "Core/Component/Behavior.h"
+#include "Core/Component/Layer.h"
+#include "Core/Component/Model.h"
 #include "samples/SampleBuilder.h"
 #include "tests/Hosts/Browser/TuvikHostRun.h"
 #include "tests/support/BuiltPresentationFile.h"
@@ -122,6 +124,72 @@ TEST_F(TuvikHostTest, AnOffScreenRunIsAnAuthorsConsole)
     }
     // The run's switch left the stored preference as it was: never written.
     EXPECT_TRUE(IsPreferenceMissing("EnableScriptDebugger"));
+}
+
+// Two threads print at once: the control's, what the behavior says every
+// frame, and the page's, the notices of the music the behavior aims at a
+// file that is not there, one a frame, each failing on a thread of its own
+// while the behavior speaks.
+constexpr int kLinesEachFrame = 40;
+
+void BuildChattyShow(SampleBuilder& builder)
+{
+    builder.SetUpPresentation(u"Chatty", kWidth, kHeight, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    CLayer& layer = builder.NewLayer(u"Stage", LayerPlacement{});
+    builder.AddCamera(layer, u"Camera", Vector3(0.0f, 0.0f, -300.0f), Vector3(0.0f, 0.0f, 0.0f));
+    builder.AddMusic(layer, u"Tune", u"missing-0.mp3", true);
+    builder.AddBehavior(layer, u"Chatter",
+                        WideString(("var frames = 0;\r\n"
+                                    "function onUpdate() {\r\n"
+                                    "  ++frames;\r\n"
+                                    "  parent.Tune.remoteSource = \"missing-\" + frames + \".mp3\";\r\n"
+                                    "  parent.Tune.startBuffering();\r\n"
+                                    "  for (var i = 1; i <= " + std::to_string(kLinesEachFrame) + "; ++i)\r\n"
+                                    "    output(\"frame \" + frames + \" says line \" + i + \" of its many\");\r\n"
+                                    "}\r\n").c_str()));
+    builder.Stage(layer);
+}
+
+TEST_F(TuvikHostTest, LinesOfScriptsAndNoticesPrintedAtOnceComeWhole)
+{
+    TempDirectory directory;
+    const std::string show =
+        WriteBuiltPresentation(directory.GetPath(), "chatty.qx", BuildChattyShow, kWidth, kHeight).string();
+    const std::string noticeStart = "tuvik-host: notice: Media stream download of file://" +
+                                    directory.GetPath().string() + "/missing-";
+    const std::string noticeEnd = ".mp3 failed: no such file or directory";
+    constexpr int32_t kFrames = 20;
+    constexpr int kRuns = 6;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        // Standard output and standard error in one pipe, as on a terminal.
+        const HostRun played = RunHost("--headless --frames " + std::to_string(kFrames) + " " + Quoted(show));
+        ASSERT_EQ(played.exitCode, 0) << played.output;
+        int said = 0;
+        int told = 0;
+        for (const std::string& line : LinesOf(played.output)) {
+            if (line.find("notice") != std::string::npos || line.find("Media stream") != std::string::npos) {
+                EXPECT_TRUE(line.starts_with(noticeStart) && line.ends_with(noticeEnd) &&
+                            line.find("tuvik-host", 1) == std::string::npos)
+                    << line;
+                ++told;
+            } else if (line.starts_with("output: ")) {
+                // "output: frame F says line L of its many", nothing more or less.
+                EXPECT_TRUE(line.starts_with("output: frame ") && line.find(" says line ") != std::string::npos &&
+                            line.ends_with(" of its many") && line.find("output: ", 1) == std::string::npos)
+                    << line;
+                ++said;
+            } else {
+                EXPECT_TRUE(line.starts_with("tuvik-host: ") || line.starts_with("tuvik: ") ||
+                            line.starts_with("state: ") || line.starts_with("onProgress: "))
+                    << line;
+            }
+        }
+        EXPECT_EQ(said, kFrames * kLinesEachFrame) << played.output;
+        EXPECT_GE(told, 1) << played.output;
+        if (HasFailure())
+            break;
+    }
 }
 
 }  // namespace

@@ -515,6 +515,18 @@ TEST_F(TuvikHostTest, WithoutASoundCardARunSaysSoOnceAndNoLibraryPrints)
     const size_t said = run.output.find(nowhere);
     if (said != std::string::npos)
         EXPECT_EQ(run.output.find(nowhere, said + 1), std::string::npos) << run.output;
+
+    // A sound library that has no device to open: said once, unless the
+    // run is to be quiet.
+    for (const bool quiet : {false, true}) {
+        const std::string options = quiet ? "--headless --quiet --frames 2 " : "--headless --frames 2 ";
+        const HostRun without = RunHost(options + Quoted(show), "TUVIK_AUDIO= SDL_AUDIODRIVER=no-such-driver");
+        ASSERT_EQ(without.exitCode, 0) << without.output;
+        const size_t first = without.output.find(nowhere);
+        EXPECT_EQ(first == std::string::npos, quiet) << without.output;
+        if (first != std::string::npos)
+            EXPECT_EQ(without.output.find(nowhere, first + 1), std::string::npos) << without.output;
+    }
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "Platform/Com/ClassesRootText.h"
 #include "Platform/Com/GuidText.h"
 #include "Platform/Gui/GtkSession.h"
+#include "Client/Support/FileVersionText.h"
 #include "Client/Support/PreferenceNames.h"
 #include "Client/Control/TuvikClientIds.h"
 #include "tests/support/HostProcess.h"
@@ -153,4 +154,26 @@ TEST_F(TuvikControlSheetTest, AStepTheSheetCannotDoEndsTheRunWithoutSaving)
     EXPECT_TRUE(Contains(run.output, "tuvik-control: the applet's sheet failed: no page Nonsense\n")) << run.output;
     EXPECT_TRUE(IsPreferenceMissing(kPrefEnableScriptDebugger));
 }
+// The page host's registration of the engine stands for its install: the
+// sheet's version line, <Unknown> before it, then names the version the
+// engine library carries, which the control's About item shows.
+TEST_F(TuvikControlSheetTest, TheSheetShowsTheVersionOfTheEngineTheHostRegistered)
+{
+    const std::string script = directory_.WriteFile("script.txt", "dump\nok\n").string();
+    const HostRun before = RunControl("--script " + Quoted(script));
+    ASSERT_EQ(before.exitCode, 0) << before.output;
+    EXPECT_TRUE(Contains(before.output, "Preferences 1015: Client Version: <Unknown>\n")) << before.output;
+
+    const HostRun registered = RunProgram(TUVIK_HOST_PATH, "--register");
+    ASSERT_EQ(registered.exitCode, 0) << registered.output;
+    NarrowString library;
+    ASSERT_TRUE(GetFileVersionText(TUVIK_ENGINE_LIBRARY_PATH, library));
+    EXPECT_EQ(library.View(), TUVIK_PROJECT_VERSION_TEXT);
+
+    const HostRun after = RunControl("--script " + Quoted(script));
+    ASSERT_EQ(after.exitCode, 0) << after.output;
+    EXPECT_TRUE(Contains(after.output, "Preferences 1015: Client Version: " TUVIK_PROJECT_VERSION_TEXT "\n"))
+        << after.output;
+}
+
 }  // namespace

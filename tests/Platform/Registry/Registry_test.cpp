@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -317,7 +318,10 @@ TEST(RegistryRootDirectory, ComesFromTheEnvironment)
     setenv("XDG_DATA_HOME", "relative", 1);
     setenv("HOME", "/home/someone", 1);
     EXPECT_EQ(TuvikRootDirectory(), "/home/someone/.local/share/tuvik");
-    setenv("TUVIK_ROOT", "not/absolute", 1);
+    // A relative root is that folder of the directory the program runs in.
+    setenv("TUVIK_ROOT", "not/absolute/", 1);
+    EXPECT_EQ(TuvikRootDirectory(), (std::filesystem::current_path() / "not/absolute").string());
+    setenv("TUVIK_ROOT", "", 1);
     EXPECT_EQ(TuvikRootDirectory(), "/home/someone/.local/share/tuvik");
     setenv("HOME", home.c_str(), 1);
     if (savedXdg)
