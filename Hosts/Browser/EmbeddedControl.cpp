@@ -70,9 +70,11 @@ HRESULT EmbeddedControl::Register(const std::string& engineLibrary, std::string&
     }
     // The store now names this library as the client, as an install would:
     // its version is the installed client's, which the applet's sheet shows
-    // (the menu's About shows the library's own).
+    // (the menu's About shows the library's own). A record an install left
+    // stays: the installer's downgrade check reads it.
+    NarrowString installed;
     NarrowString version;
-    if (GetFileVersionText(engineLibrary.c_str(), version))
+    if (!GetCurrentVersion(installed) && GetFileVersionText(engineLibrary.c_str(), version))
         SetCurrentVersion(version.GetText());
     return hr;
 }

@@ -3,6 +3,7 @@
 #include "Platform/Gui/GtkSession.h"
 #include "Client/Support/FileVersionText.h"
 #include "Client/Support/PreferenceNames.h"
+#include "Client/Support/VersionRecords.h"
 #include "Client/Control/TuvikClientIds.h"
 #include "tests/support/HostProcess.h"
 #include "tests/support/ScopedTuvikRoot.h"
@@ -174,6 +175,18 @@ TEST_F(TuvikControlSheetTest, TheSheetShowsTheVersionOfTheEngineTheHostRegistere
     ASSERT_EQ(after.exitCode, 0) << after.output;
     EXPECT_TRUE(Contains(after.output, "Preferences 1015: Client Version: " TUVIK_PROJECT_VERSION_TEXT "\n"))
         << after.output;
+}
+
+// An installed client's record is the installer's downgrade check: the
+// host's registration of a build leaves it as it was.
+TEST_F(TuvikControlSheetTest, TheHostsRegistrationKeepsTheVersionAnInstallRecorded)
+{
+    ASSERT_TRUE(SetCurrentVersion("2.0.0.9"));
+    const HostRun registered = RunProgram(TUVIK_HOST_PATH, "--register");
+    ASSERT_EQ(registered.exitCode, 0) << registered.output;
+    NarrowString recorded;
+    ASSERT_TRUE(GetCurrentVersion(recorded));
+    EXPECT_EQ(recorded.View(), "2.0.0.9");
 }
 
 }  // namespace
