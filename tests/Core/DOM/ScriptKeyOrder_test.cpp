@@ -13,7 +13,10 @@
 #include "Core/Component/Light.h"
 #include "Core/Component/Model.h"
 #include "Core/Utility/BVSParam.h"
+#include "Core/Utility/ComponentTypeCode.h"
+#include "Core/VirtualAssets/VAsset.h"
 #include "samples/SamplePixels.h"
+#include "tests/support/AssetScriptStage.h"
 #include "tests/support/RecordingRenderContext.h"
 #include "tests/support/ScriptedPresentation.h"
 #include "tests/support/TestAssetScriptClasses.h"
@@ -201,6 +204,26 @@ TEST(ScriptKeyOrderTest, ABehaviorsProgramListsItsOwnKeysInTheSameOrder)
     stage.scripted.presentation.Tick(&stage.renderContext, false, nullptr);
     EXPECT_EQ(stage.scripted.host.Lines(),
               std::vector<std::string>{"output: music,tracks,behaviors,sounds,label,speed,tint,seen,k"});
+}
+
+// A child named like a collection takes the collection's key, as it would
+// have replaced a collection made at once, whichever a script asks for first.
+TEST(ScriptKeyOrderTest, AChildNamedLikeACollectionTakesItsKey)
+{
+    const struct {
+        const char* name;
+        const char16_t* first;
+    } cases[] = {{"read first", u"0"}, {"listed first", u"Object.keys(scene.Stage)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetScriptStage stage(BuiltInClassesWithStandIns());
+        VAsset* group = stage.scripted.presentation.CreateComponentInstance(kTypeGroup);
+        AssetScriptStage::ComponentOf(group).GetPublishable()->SetName(u"groups");
+        group->AttachToParent(stage.StageAsset(), false);
+        stage.Value(c.first);
+        EXPECT_EQ(stage.Value(u"scene.Stage.groups.name + ' ' + Object.keys(scene.Stage).join()"),
+                  "groups music,tracks,behaviors,groups,models,lights,cameras,sounds,Wheels");
+    }
 }
 
 } // namespace
