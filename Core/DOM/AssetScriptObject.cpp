@@ -430,6 +430,22 @@ void AssetScriptObject::DefineCollections()
     if (count > 32)
         Raise(__LINE__);
     pendingCollections_ = count == 32 ? UINT32_MAX : (uint32_t{1} << count) - 1;
+    collectionKeysPlaced_ = count == 0;
+}
+
+void AssetScriptObject::PlaceCollectionKeys()
+{
+    JSObject* self = GetJSObject();
+    if (collectionKeysPlaced_ || !self)
+        return;
+    JS::RootedValue standIn(GetJSContext(), JS::ObjectValue(*self));
+    uint32_t bit = 1;
+    for (const auto& entry : GetChildCollections()) {
+        if ((pendingCollections_ & bit) != 0 && !DefineChildName(entry.second, standIn))
+            Raise(__LINE__);
+        bit <<= 1;
+    }
+    collectionKeysPlaced_ = true;
 }
 
 template <typename Wanted>
@@ -447,6 +463,7 @@ void AssetScriptObject::MakePendingCollections(Wanted wanted)
 
 void AssetScriptObject::DefinePendingProperty(JSContext* context, JS::HandleId id)
 {
+    PlaceCollectionKeys();
     if (pendingCollections_ != 0 && id.isAtom())
         MakePendingCollections([&](const WideString& name) { return IdIs(context, id, name); });
     if (!childNames_.HasUnsettled())
@@ -463,7 +480,6 @@ void AssetScriptObject::DefinePendingProperty(JSContext* context, JS::HandleId i
 
 void AssetScriptObject::DefineAllPendingProperties()
 {
-    MakePendingCollections([](const WideString&) { return true; });
     // A listing hands out keys, not values: the names go on as stand-ins.
     SettleChildNames(ChildNameTable::kNone);
 }
@@ -496,6 +512,7 @@ void AssetScriptObject::SettleChildNames(size_t position)
     JSObject* self = GetJSObject();
     if (!self)
         return;
+    PlaceCollectionKeys();
     // A stand-in holds the object itself, which no child's name can.
     JS::RootedValue standIn(GetJSContext(), JS::ObjectValue(*self));
     childNames_.ReleaseThrough(position, [&](const WideString& name) { return DefineChildName(name, standIn); });
@@ -534,6 +551,11 @@ void AssetScriptObject::MakeCollection(const WideString& name)
 {
     if (!GetJSObject())
         Raise(__LINE__);
+    // A child published under the name took its place, as it would have
+    // taken the collection's.
+    if (const size_t child = childNames_.Find(name.View());
+        child != ChildNameTable::kNone && childNames_.StateAt(child) != ChildNameTable::State::Held)
+        return;
     JSContext* context = GetJSContext();
     JSAutoRealm realm(context, GetJSObject());
     BaseScriptObject* prototype = nullptr;
@@ -551,8 +573,8 @@ void AssetScriptObject::MakeCollection(const WideString& name)
         if (child && kind != collections.end() && kind->second == name)
             members.Add(entry.name, *child, entry.holdsName);
     });
-    // Made when first looked at, it comes after no child's name it would
-    // have preceded: it goes on the target, past the proxy's books.
+    // It takes the place its name holds already: on the target, past the
+    // proxy's books.
     JS::RootedValue held(context, JS::ObjectValue(*collection->GetJSObject()));
     if (!DefineChildName(name, held))
         Raise(__LINE__);

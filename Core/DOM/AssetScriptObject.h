@@ -3,13 +3,14 @@
 // class: bound to the component's virtual asset, its data object and an
 // attribute table of the data object's type. Scripts see the common
 // properties (id, type, parent, context, contextType, name, active), the
-// methods attach, detach and copy, one live property per behavior
-// parameter, one read-only collection per kind of child the class lists,
-// and one read-only property per named child (put on the object when a
-// script looks at it, at a later one, or at the object's keys: a child's
-// object is made only when a script reaches it). The objects are proxies
-// (hooked), so every ordinary property a script assigns is recorded for
-// copy. While unbound, every property, method and accessor fails.
+// methods attach, detach and copy, one read-only collection per kind of
+// child the class lists, one live property per behavior parameter, and one
+// read-only property per named child, their keys in that order and before
+// any a script adds. A collection is made when a script first looks at it
+// and a child's object when a script reaches it: until then their keys
+// hold the object itself. The objects are proxies (hooked), so every
+// ordinary property a script assigns is recorded for copy. While unbound,
+// every property, method and accessor fails.
 #include "Common/Code/AutoPtr.h"
 #include "Common/Code/WideString.h"
 #include "Core/DOM/ChildLog.h"
@@ -79,9 +80,9 @@ public:
     void SetLong(int32_t value, int8_t attributeId);
 
     // One read-only collection property per entry of the class's collection
-    // map, each made when it is first looked at (by name, or by a listing of
-    // the object's keys, which makes those still held back in ascending type
-    // code order).
+    // map, in ascending type code order: the keys go on at the first look at
+    // any of the object's properties, each collection when it is itself
+    // looked at.
     void DefineCollections();
     bool HasPendingProperties() const noexcept override
     {
@@ -163,6 +164,9 @@ private:
     // The script-assigned properties only, without taking ownership.
     void CopyAssignedProperties(AssetScriptObject& source);
 
+    // The collections' keys, ahead of every other key of the object, each
+    // holding the object itself until its collection is made.
+    void PlaceCollectionKeys();
     // The collection property named in the class's collection map.
     void MakeCollection(const WideString& name);
     // Makes each collection still held back whose name is wanted.
@@ -173,6 +177,7 @@ private:
     // One bit per entry of the class's collection map whose property is not
     // made yet; a property once made (or deleted by a script) is never made again.
     uint32_t pendingCollections_ = 0;
+    bool collectionKeysPlaced_ = true;
     // The attached children in the order they came, and their names.
     ChildLog children_;
     ChildNameTable childNames_;

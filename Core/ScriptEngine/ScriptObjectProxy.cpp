@@ -40,6 +40,12 @@ public:
         return BaseScriptObject::DefinePendingHook(context, proxy, JS::VoidHandlePropertyKey) &&
                ForwardingProxyHandler::enumerate(context, proxy, keys);
     }
+    // What it holds back goes on while the object can still take it.
+    bool preventExtensions(JSContext* context, JS::HandleObject proxy, JS::ObjectOpResult& result) const override
+    {
+        return BaseScriptObject::DefinePendingHook(context, proxy, JS::VoidHandlePropertyKey) &&
+               ForwardingProxyHandler::preventExtensions(context, proxy, result);
+    }
     bool has(JSContext* context, JS::HandleObject proxy, JS::HandleId id, bool* found) const override
     {
         return BaseScriptObject::DefinePendingHook(context, proxy, id) &&

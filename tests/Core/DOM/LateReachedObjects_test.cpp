@@ -1,9 +1,9 @@
 // A component's script object, and its name on its parent's object, are
 // made only when a script first reaches them. Each case reaches the late
 // ones a different way, on a stage of its own, and must see what a script
-// sees of objects made at once: names in the order their components came,
-// `in`, listings, one object per component whatever the way, no stand-in
-// ever handed out.
+// sees of objects made at once: keys in order (the collections, then the
+// names in the order their components came), `in`, listings, one object
+// per component whatever the way, no stand-in ever handed out.
 #include "Common/Code/Utf8.h"
 #include "Core/Component/Asset.h"
 #include "Core/DOM/DOMManager.h"
@@ -37,9 +37,9 @@ std::vector<VAsset*> AddLateGroups(AssetScriptStage& stage)
     return groups;
 }
 
-// The layer's own keys that name children, in order.
-constexpr const char16_t* kChildKeys =
-    u"Object.keys(scene.Stage).filter(function (k) { return k == 'Wheels' || k[0] == 'G'; }).join()";
+// The layer's own keys, in order: its collections come first.
+constexpr const char16_t* kStageKeys = u"Object.keys(scene.Stage).join()";
+#define COLLECTIONS "music,tracks,behaviors,groups,models,lights,cameras,sounds,"
 
 struct LateCase {
     const char* name;
@@ -53,8 +53,9 @@ TEST(LateReachedObjectsTest, ObjectsReachedLateLookAsIfMadeAtOnce)
 {
     const LateCase cases[] = {
         {"by name", u"scene.Stage.G3.name", u"scene.Stage.G3.name", "G3"},
-        {"names keep their order after one is reached", u"scene.Stage.G3", kChildKeys, "Wheels,G0,G1,G2,G3,G4"},
-        {"names keep their order untouched", u"0", kChildKeys, "Wheels,G0,G1,G2,G3,G4"},
+        {"names keep their order after one is reached", u"scene.Stage.G3", kStageKeys,
+         COLLECTIONS "Wheels,G0,G1,G2,G3,G4"},
+        {"names keep their order untouched", u"0", kStageKeys, COLLECTIONS "Wheels,G0,G1,G2,G3,G4"},
         {"in", u"0", u"['G4' in scene.Stage, 'G9' in scene.Stage, scene.Stage.hasOwnProperty('G0')].join()",
          "true,false,true"},
         {"one object by name, collection and parent", u"scene.Stage.groups[0]",
@@ -65,9 +66,8 @@ TEST(LateReachedObjectsTest, ObjectsReachedLateLookAsIfMadeAtOnce)
          u"var g = scene.Stage.groups, n = [];"
          u"for (var i = 0; i < g.length; ++i) if (g[i].name[0] == 'G') n.push(g[i].name); n.join()",
          "G1,G0,G2,G3,G4"},
-        {"a key a script adds comes after the children", u"scene.Stage.extra = 1",
-         u"var k = Object.keys(scene.Stage); k.indexOf('extra') > k.indexOf('G4') && k.indexOf('G4') > 0",
-         "true"},
+        {"a key a script adds comes after the children", u"scene.Stage.extra = 1", kStageKeys,
+         COLLECTIONS "Wheels,G0,G1,G2,G3,G4,extra"},
         {"no stand-in is handed out", u"Object.keys(scene.Stage)",
          u"var s = scene.Stage; [Object.values(s).indexOf(s) < 0,"
          u" Object.getOwnPropertyDescriptor(s, 'G2').value === s.G2, JSON.stringify(Object.keys(s.G2)) != null].join()",
@@ -108,12 +108,12 @@ TEST(LateReachedObjectsTest, ChildrenDetachedBeforeTheyWereReachedLeaveNoTrace)
     AssetScriptStage stage(BuiltInClassesWithStandIns());
     const std::vector<VAsset*> groups = AddLateGroups(stage);
     groups[1]->DetachFromParent();
-    EXPECT_EQ(stage.Value(kChildKeys), "Wheels,G0,G2,G3,G4");
+    EXPECT_EQ(stage.Value(kStageKeys), COLLECTIONS "Wheels,G0,G2,G3,G4");
     groups[3]->DetachFromParent();
     EXPECT_EQ(stage.Value(u"[typeof scene.Stage.G3, scene.Stage.groups.length, 'G1' in scene.Stage].join()"),
               "undefined,4,false");
     groups[3]->AttachToParent(stage.StageAsset(), false);
-    EXPECT_EQ(stage.Value(kChildKeys), "Wheels,G0,G2,G4,G3");
+    EXPECT_EQ(stage.Value(kStageKeys), COLLECTIONS "Wheels,G0,G2,G4,G3");
     EXPECT_EQ(stage.Value(u"var g = scene.Stage.groups, n = [];"
                           u"for (var i = 0; i < g.length; ++i) if (g[i].name[0] == 'G') n.push(g[i].name);"
                           u"n.join() + ' ' + (g.G3 === scene.Stage.G3)"),
