@@ -33,11 +33,12 @@ uint32_t CImage::GetSourceHeight() const { return Buffer().GetSourceHeight(); }
 
 TextureSource* CImage::GetDrawnTexture()
 {
-    CImageBuffer* buffer = GetBuffer();
+    CImageBuffer* buffer = GetImageBuffer();
     if (!buffer)
         return nullptr;
+    // An image given no pixels yet is drawn as it always was.
     WideString whyNot;
-    if (buffer->PrepareConverted(whyNot))
+    if (buffer->PrepareConverted(whyNot) || whyNot.GetLength() == 0)
         return buffer;
     if (whyNot.GetLength() > 0 && !std::exchange(toldUnreadable_, true))
         QVLogAuthorNotice(1, kImageSource, __LINE__, QVLOG_COMPONENT,

@@ -14,7 +14,7 @@ public:
     int32_t GetImageHeight() override;
     CImageBuffer* GetImageBuffer() override { return GetBuffer(); }
     // Decodes the stored image first; one that cannot be read is told once
-    // to the author and left out, so its surface is drawn without it.
+    // to the author and left out, so what it covers is drawn without it.
     TextureSource* GetDrawnTexture() override;
     // A new empty buffer; others that shared the old one keep it.
     virtual void NewImageBuffer();

@@ -223,8 +223,8 @@ void CMusic::OpenChannel()
     output_->OpenStream(&buffer, streamId_, data.GetLoop(), start, data.GetVolume(), data.GetBalance());
     if (const std::string refusal = output_->GetRefusal(streamId_); !refusal.empty() && !std::exchange(toldRefusal_, true))
         QVLogAuthorNotice(1, kMusicSource, __LINE__, QVLOG_COMPONENT,
-                          u"\"COMPONENT: The music %s cannot be played from %s: %s.\"", GetName(), data.GetRemoteSrc(),
-                          refusal);
+                          u"\"COMPONENT: The music %s cannot be played from %s: %s.\"", GetName(),
+                          buffer.GetUrlText(), refusal);
     output_->Play(streamId_);
     // A channel that can move starts at its cue, so that a rewind goes back
     // there; then it moves to the place.

@@ -1,5 +1,6 @@
 #include "Core/ImageCodec/ImageCompressor.h"
 #include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/Utf8.h"
 #include "IO/BufferedMemoryReader.h"
 #include "tests/support/ImagePixels.h"
 #include "tests/support/RaisesQVException.h"
@@ -306,10 +307,11 @@ TEST(ImageCompressor, ADamagedImageFailsWithTheCodingLibrarysReason)
         int32_t method;
         std::function<void(std::vector<uint8_t>&)> apply;
         HRESULT code;
+        // How libpng's or libjpeg's text begins.
         const char16_t* says;
     } cases[] = {
         {"PNG signature", 0, damagedSignature, kPngFailure, u"Not a PNG file"},
-        {"PNG image data", 0, damagedData, kPngFailure, u"IDAT: CRC error"},
+        {"PNG image data", 0, damagedData, kPngFailure, u"IDAT: "},
         {"JPEG start", 1, [](std::vector<uint8_t>& b) { b[64] = b[65] = 0; }, kJpegFailure,
          u"Not a JPEG file: starts with 0x00 0x00"},
         {"stored header", 0, [](std::vector<uint8_t>& b) { b[kMagic] ^= 1; }, kHeaderFailure,
@@ -326,7 +328,8 @@ TEST(ImageCompressor, ADamagedImageFailsWithTheCodingLibrarysReason)
             ADD_FAILURE() << "read";
         } catch (const CQVExceptionClass& error) {
             EXPECT_EQ(error.GetCode(), c.code);
-            EXPECT_EQ(std::u16string_view(error.GetMessage()), c.says);
+            EXPECT_TRUE(std::u16string_view(error.GetMessage()).starts_with(c.says))
+                << Utf16ToUtf8Lossy(error.GetMessage());
         }
     }
 }

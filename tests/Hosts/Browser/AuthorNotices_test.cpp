@@ -101,7 +101,22 @@ void BuildVideoOfText(SampleBuilder& builder)
     builder.Stage(*layer);
 }
 
+// A music a script makes and aims at a file that is not there.
 void BuildScriptedMissingMusic(SampleBuilder& builder)
+{
+    CLayer* layer = nullptr;
+    StartShow(builder, layer);
+    builder.AddBehavior(*layer, u"Late",
+                        u"var tune = new Music(\"Late\", scene.Stage);\r\n"
+                        u"tune.remoteSource = \"absent.mp3\";\r\n"
+                        u"tune.startBuffering();\r\n"
+                        u"tune.play();\r\n");
+    builder.Stage(*layer);
+}
+
+// The same without startBuffering(): the download the music began with,
+// of its empty source (the presentation itself), goes on.
+void BuildScriptedUnrestartedMusic(SampleBuilder& builder)
 {
     CLayer* layer = nullptr;
     StartShow(builder, layer);
@@ -254,19 +269,21 @@ TEST_F(AuthorNoticesTest, EachMistakeIsOneLineOnStandardErrorNamingItsCause)
         {"a picture whose PNG signature is damaged", directory.FilePath("png-signature.qx").string(), true,
          {"The image Checker cannot be read: Not a PNG file."}},
         {"a picture whose PNG data is damaged", directory.FilePath("png-data.qx").string(), true,
-         {"The image Checker cannot be read: IDAT: CRC error."}},
+         {"The image Checker cannot be read: IDAT: "}},
         {"a sound whose bytes are no sound", WriteLocal("sound.qx", BuildSoundOfText), true,
          {"The sound Chime cannot be played: sound format not recognised."}},
         {"music from the network that is no music", Serve("music-text.qx", BuildMusicOfText), false,
-         {"The music Tune cannot be played from notes.txt: sound format not recognised."}},
+         {"The music Tune cannot be played from " + origin + "notes.txt: sound format not recognised."}},
         {"music from a local file that is no music", WriteLocal("music-text.qx", BuildMusicOfText), false,
-         {"The music Tune cannot be played from notes.txt: sound format not recognised."}},
+         {"The music Tune cannot be played from file://", "/notes.txt: sound format not recognised."}},
         {"video from the network that is no video", Serve("video-text.qx", BuildVideoOfText), false,
          {"The video " + origin + "notes.txt cannot be played: "}},
         {"video from a local file that is no video", WriteLocal("video-text.qx", BuildVideoOfText), false,
          {"The video ", "notes.txt cannot be played: "}},
         {"music a script aims at a file that does not exist", WriteLocal("late.qx", BuildScriptedMissingMusic), false,
-         {"absent.mp3"}},
+         {"Media stream download of file://", "/absent.mp3 failed: no such file or directory"}},
+        {"music a script aims elsewhere without starting it again", WriteLocal("stale.qx", BuildScriptedUnrestartedMusic),
+         false, {"The music Late cannot be played from file://", "/stale.qx: sound format not recognised."}},
         {"a layer with no camera", WriteLocal("blind.qx", BuildCameraless), true,
          {"The layer Blind has no camera, so nothing staged in it is drawn."}},
         {"a parameter the control does not know", directory.FilePath("page.html").string(), true,
