@@ -6,7 +6,9 @@
 #include "Common/Code/Utf8.h"
 #include "Client/Control/ControlSource.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -220,6 +222,13 @@ std::optional<std::u16string> ParameterText(const ParameterValue& value, size_t 
     if (value.text.find(u'\0') != std::u16string::npos)
         return std::nullopt;
     return value.text;
+}
+
+bool IsControlParameterName(std::u16string_view name)
+{
+    const std::u16string upper = UpperAscii(name);
+    return std::any_of(std::begin(kParameters), std::end(kParameters),
+                       [&](const ParameterEntry& entry) { return UpperAscii(entry.name) == upper; });
 }
 
 void ReadControlParameters(const ParameterLookup& lookup, ControlParameters& values)

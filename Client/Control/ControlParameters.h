@@ -45,6 +45,9 @@ using ParameterLookup = std::function<std::optional<ParameterValue>(std::u16stri
 // Reads every parameter name in its order into the values; the last of
 // several names of one value wins.
 void ReadControlParameters(const ParameterLookup& lookup, ControlParameters& values);
+// Whether the control reads a parameter of that name (compared, as the
+// page's bag compares names, without case).
+bool IsControlParameterName(std::u16string_view name);
 
 // The conversions by kind; none when the value is refused (wrong kind, too
 // long, out of range) or, for a switch, a text it does not know.

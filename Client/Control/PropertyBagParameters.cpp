@@ -1,5 +1,15 @@
 #include "Client/Control/PropertyBagParameters.h"
 
+#include "Client/Control/ControlSource.h"
+#include "Common/Code/AuthorNotices.h"
+#include "Platform/Com/BStr.h"
+#include "Platform/Com/ComResults.h"
+
+namespace {
+// Longer names are cut in the notice: a line stays a line.
+constexpr size_t kToldNameLength = 64;
+} // namespace
+
 ParameterValue ParameterFromVariant(const VARIANT& value)
 {
     switch (value.vt) {
@@ -41,4 +51,24 @@ ParameterLookup PropertyBagLookup(IPropertyBag& bag)
             return std::nullopt;
         return ParameterFromVariant(value);
     };
+}
+
+void TellUnknownParameters(IPropertyBag& bag)
+{
+    ComPtr<IPropertyBagNames> names;
+    if (bag.QueryInterface(IID_IPropertyBagNames, names.PutVoid()) != S_OK || !names)
+        return;
+    for (uint32_t index = 0; index < kMaxPropertyCount; ++index) {
+        BStr name;
+        if (names->GetName(index, name.Put()) != S_OK)
+            return;
+        const std::u16string_view text = name.View();
+        if (IsControlParameterName(text))
+            continue;
+        const std::u16string told(text.substr(0, kToldNameLength));
+        QVLogAuthorNotice(1, kControlSource, __LINE__, QVLOG_CLIENT,
+                          u"\"CONTROL: The page gives the control a parameter %s, which it does not know; it changes "
+                          u"nothing.\"",
+                          told.c_str());
+    }
 }

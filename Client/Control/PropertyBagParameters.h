@@ -9,3 +9,7 @@
 ParameterValue ParameterFromVariant(const VARIANT& value);
 // Reads each name from the bag as it is stored.
 ParameterLookup PropertyBagLookup(IPropertyBag& bag);
+// Tells the author, once each, of every name in the bag the control does not
+// read (a misspelt one, as often as not); a bag that cannot list its names
+// tells nothing.
+void TellUnknownParameters(IPropertyBag& bag);

@@ -266,6 +266,7 @@ HRESULT TuvikClientObject::Load(IPropertyBag* bag, IErrorLog*)
         return S_OK;
     return Guarded(S_OK, [&] {
         control_->LoadParameters(PropertyBagLookup(*bag));
+        TellUnknownParameters(*bag);
         return S_OK;
     });
 }

@@ -1,5 +1,6 @@
 #include "Core/Component/Image.h"
 
+#include "Common/Code/AuthorNotices.h"
 #include "Core/Component/ComponentCreator.h"
 #include "Core/Utility/BroadcastRegistry.h"
 #include "Core/Utility/ClientMode.h"
@@ -8,6 +9,7 @@
 #include "Core/VirtualAssets/ImagePublishable.h"
 
 #include <bit>
+#include <utility>
 
 namespace {
 constexpr const char16_t* kImageSource = u"Core\\Component\\Image";
@@ -28,6 +30,22 @@ int32_t CImage::GetImageWidth() { return static_cast<int32_t>(Buffer().GetConver
 int32_t CImage::GetImageHeight() { return static_cast<int32_t>(Buffer().GetConvertedHeight()); }
 uint32_t CImage::GetSourceWidth() const { return Buffer().GetSourceWidth(); }
 uint32_t CImage::GetSourceHeight() const { return Buffer().GetSourceHeight(); }
+
+TextureSource* CImage::GetDrawnTexture()
+{
+    CImageBuffer* buffer = GetImageBuffer();
+    if (!buffer)
+        return nullptr;
+    // An image given no pixels yet is drawn as it always was.
+    WideString whyNot;
+    if (buffer->PrepareConverted(whyNot) || whyNot.GetLength() == 0)
+        return buffer;
+    if (whyNot.GetLength() > 0 && !std::exchange(toldUnreadable_, true))
+        QVLogAuthorNotice(1, kImageSource, __LINE__, QVLOG_COMPONENT,
+                          u"\"COMPONENT: The image %s cannot be read: %s. What it covers is drawn without it.\"",
+                          GetName(), whyNot);
+    return nullptr;
+}
 
 void CImage::NewImageBuffer() { SetBufferHandle(QVSharedPtr<CImageBuffer>(new CImageBuffer)); }
 

@@ -13,6 +13,9 @@ public:
     int32_t GetImageWidth() override;
     int32_t GetImageHeight() override;
     CImageBuffer* GetImageBuffer() override { return GetBuffer(); }
+    // Decodes the stored image first; one that cannot be read is told once
+    // to the author and left out, so what it covers is drawn without it.
+    TextureSource* GetDrawnTexture() override;
     // A new empty buffer; others that shared the old one keep it.
     virtual void NewImageBuffer();
     virtual void SetCompressionOptions(const CompressionOptions& options);
@@ -38,6 +41,7 @@ public:
 
 private:
     CImageBuffer& Buffer() const;
+    bool toldUnreadable_ = false;
     template <typename Change>
     void ChangeOptions(Change change);
 };

@@ -49,6 +49,8 @@ TUVIK_IMAGE_ACCESSORS(TilingModeVert, int32_t)
 
 #undef TUVIK_IMAGE_ACCESSORS
 
+TextureSource* CImageBase::GetDrawnTexture() { return GetImageBuffer(); }
+
 void CImageBase::FillRenderRecord(TextureLayerRecord& record)
 {
     record.positionU = GetPositionU();
@@ -60,7 +62,7 @@ void CImageBase::FillRenderRecord(TextureLayerRecord& record)
     record.pivotV = GetPivotV();
     record.materialMode = GetMaterialMode();
     record.mappingMode = GetMappingMode();
-    record.texture = GetImageBuffer();
+    record.texture = GetDrawnTexture();
     record.tilingModeHorz = GetTilingModeHorz();
     record.tilingModeVert = GetTilingModeVert();
 }

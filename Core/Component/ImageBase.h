@@ -47,6 +47,9 @@ public:
     // Null when the image has none.
     virtual CImageBuffer* GetImageBuffer() = 0;
     void FillRenderRecord(TextureLayerRecord& record);
+    // The pixels the renderer draws; null when there are none to draw, and
+    // the material is then drawn without this layer.
+    virtual TextureSource* GetDrawnTexture();
 
     // Asks the pixels; without a buffer the layer counts as transparent.
     bool HasTransparency() override;

@@ -105,6 +105,7 @@ void CImageBuffer::SetCompressed(const uint8_t* block)
     std::vector<uint8_t> copy(block, block + size);
     compressed_.swap(copy);
     ReleaseConverted();
+    unreadable_ = WideString();
     modified_ = true;
 }
 
@@ -138,6 +139,7 @@ void CImageBuffer::SetSource(const uint8_t* pixels, const ImageDescriptor& descr
     ReleaseConverted();
     compressed_.clear();
     compressed_.shrink_to_fit();
+    unreadable_ = WideString();
     modified_ = true;
 }
 
@@ -175,6 +177,31 @@ void CImageBuffer::GetConverted(uint8_t*& pixels, ImageDescriptor& descriptor)
         Raise(__LINE__, kNoConverted);
     pixels = converted_.get();
     descriptor = convertedDescriptor_;
+}
+
+bool CImageBuffer::PrepareConverted(WideString& whyNot)
+{
+    if (converted_)
+        return true;
+    if (unreadable_.GetLength() > 0) {
+        whyNot = unreadable_;
+        return false;
+    }
+    // Nothing to decode: an image not given pixels yet is no mistake.
+    if (compressed_.empty() && !source_) {
+        whyNot = WideString();
+        return false;
+    }
+    try {
+        Decompress();
+    } catch (const CTuvikException& error) {
+        const WideString message(error.GetMessage());
+        unreadable_ = message.GetLength() > 0 ? message : WideString(u"it cannot be decoded");
+    } catch (...) {
+        unreadable_ = WideString(u"it cannot be decoded");
+    }
+    whyNot = unreadable_;
+    return converted_ != nullptr;
 }
 
 void CImageBuffer::Compress()

@@ -10,6 +10,7 @@
 #include "Core/RenderInterface/RenderObject.h"
 #include "Core/RenderInterface/TextureHandle.h"
 #include "Core/RenderInterface/TextureSource.h"
+#include "Common/Code/WideString.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,6 +44,12 @@ public:
     void SetConverted(const uint8_t* pixels, const ImageDescriptor& descriptor) override;
     // Decodes when there is no converted store yet.
     void GetConverted(uint8_t*& pixels, ImageDescriptor& descriptor) override;
+    // Decodes when there is no converted store yet, as GetConverted, without
+    // raising: false, with the decoder's reason (empty for a buffer that
+    // holds no pixels at all), when there is nothing to draw. A stored image
+    // that cannot be read is tried once, not again each frame, until the
+    // buffer is given other pixels.
+    bool PrepareConverted(WideString& whyNot);
     virtual void Compress();
     virtual void Decompress();
     // 16 x 16 pixels: a visible pattern, or transparent black.
@@ -87,5 +94,7 @@ private:
     ImageCompressor compressor_;
     int32_t textureId_ = TextureHandle::kNoTexture;
     bool modified_ = false;
+    // Why the stored image held now cannot be read, once decoding failed.
+    WideString unreadable_;
     TextureHandle texture_;
 };

@@ -1,5 +1,6 @@
 #include "Core/Component/Layer.h"
 
+#include "Common/Code/AuthorNotices.h"
 #include "Core/Component/Camera.h"
 #include "Core/Component/ComponentCreator.h"
 #include "Core/Component/FrameContext.h"
@@ -10,6 +11,7 @@
 #include "Core/VirtualAssets/LayerPublishable.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr const char16_t* kLayerSource = u"Core\\Component\\Layer";
@@ -120,6 +122,14 @@ void CLayer::PlaceRectangles(const Rect& parent)
     layerRect_ = Rect{ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom)};
     clippedRect_ = Rect{std::max(layerRect_.left, parent.left), std::max(layerRect_.top, parent.top),
                         std::min(layerRect_.right, parent.right), std::min(layerRect_.bottom, parent.bottom)};
+}
+
+void CLayer::OnDrawnWithoutCamera()
+{
+    if (std::exchange(toldNoCamera_, true))
+        return;
+    QVLogAuthorNotice(1, kLayerSource, __LINE__, QVLOG_COMPONENT,
+                      u"\"SCENE: The layer %s has no camera, so nothing staged in it is drawn.\"", GetName());
 }
 
 bool CLayer::Traverse(PickContext& pick)

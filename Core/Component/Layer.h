@@ -59,6 +59,8 @@ public:
     const Rect* GetClippedRect() const noexcept { return &clippedRect_; }
     void FillRenderRecord(LayerRecord& record);
     bool HasCamera() const noexcept { return hasCamera_; }
+    // Told once to the author: a script may still give the layer a camera.
+    void OnDrawnWithoutCamera();
     const CameraView& GetLayerCameraView() const noexcept { return cameraView_; }
 
 private:
@@ -69,6 +71,7 @@ private:
     LayerPublishable* layerPublishable_ = nullptr;
     CameraView cameraView_;
     bool hasCamera_ = false;
+    bool toldNoCamera_ = false;
     Rect layerRect_;
     Rect clippedRect_;
 };

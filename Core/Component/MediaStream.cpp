@@ -185,6 +185,12 @@ void MediaStream::Open(const WideString& url)
     }
 }
 
+WideString MediaStream::GetUrlText() const
+{
+    std::lock_guard hold(lock_);
+    return url_.ToString();
+}
+
 bool MediaStream::ReadFlag(bool MediaStream::*flag) const
 {
     std::lock_guard hold(lock_);

@@ -88,6 +88,8 @@ public:
     // Closes what was open and starts downloading the URL; a failure to
     // start is reported through OnError.
     virtual void Open(const WideString& url);
+    // The URL last opened, as it was downloaded.
+    WideString GetUrlText() const;
     bool IsComplete() const;
     bool IsReady() const;
     bool HasError() const;

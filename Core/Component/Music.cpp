@@ -15,6 +15,7 @@
 #include "Platform/SoundKit/SoundStreamIds.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -149,6 +150,7 @@ WideString CMusic::ResolveUrl(const WideString& remote) const
 
 void CMusic::StartBuffering()
 {
+    toldRefusal_ = false;
     try {
         CloseChannel();
         const WideString url = ResolveUrl(MusicData().GetRemoteSrc());
@@ -219,6 +221,10 @@ void CMusic::OpenChannel()
     // decoder stopped.
     buffer.Seek(kSeekFromStart, 0);
     output_->OpenStream(&buffer, streamId_, data.GetLoop(), start, data.GetVolume(), data.GetBalance());
+    if (const std::string refusal = output_->GetRefusal(streamId_); !refusal.empty() && !std::exchange(toldRefusal_, true))
+        QVLogAuthorNotice(1, kMusicSource, __LINE__, QVLOG_COMPONENT,
+                          u"\"COMPONENT: The music %s cannot be played from %s: %s.\"", GetName(),
+                          buffer.GetUrlText(), refusal);
     output_->Play(streamId_);
     // A channel that can move starts at its cue, so that a rewind goes back
     // there; then it moves to the place.

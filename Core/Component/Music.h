@@ -95,6 +95,8 @@ private:
     // The channel's decoder began on a download still arriving: it cannot
     // move back, so a rewind or a seek opens the channel again instead.
     bool openedWhileArriving_ = false;
+    // The output's refusal of the music's bytes is told once per source.
+    bool toldRefusal_ = false;
     // Where the next channel starts, in seconds, when a seek chose it.
     std::optional<float> seekedTo_;
     WideString baseUrl_;

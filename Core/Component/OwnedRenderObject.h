@@ -18,6 +18,11 @@ public:
     bool DescribeLayer(LayerRecord& record) const override { return FilledByOwner(record); }
     bool DescribeCamera(CameraRecord& record) const override { return FilledByOwner(record); }
     bool DescribeLight(LightRecord& record) const override { return FilledByOwner(record); }
+    void OnDrawnWithoutCamera() const override
+    {
+        if constexpr (requires { owner_.OnDrawnWithoutCamera(); })
+            owner_.OnDrawnWithoutCamera();
+    }
 
 private:
     // An owner describes the kinds it has a FillRenderRecord for.

@@ -1,5 +1,6 @@
 #include "Core/Component/Sound.h"
 
+#include "Common/Code/AuthorNotices.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Component/ComponentCreator.h"
 #include "Core/Component/SoundOutput.h"
@@ -10,6 +11,8 @@
 #include "Platform/SoundKit/SoundStreamIds.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace {
 constexpr const char16_t* kSoundSource = u"Core\\Component\\Sound";
@@ -124,6 +127,9 @@ void CSound::StartInstance()
     try {
         output_->OpenStream(inserted->second.get(), id, data.GetLoop(), data.GetCue(), data.GetVolume(),
                             data.GetBalance());
+        if (const std::string refusal = output_->GetRefusal(id); !refusal.empty() && !std::exchange(toldRefusal_, true))
+            QVLogAuthorNotice(1, kSoundSource, __LINE__, QVLOG_COMPONENT,
+                              u"\"COMPONENT: The sound %s cannot be played: %s.\"", GetName(), refusal);
         output_->Play(id);
     } catch (...) {
         CloseInstance(inserted);

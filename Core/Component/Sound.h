@@ -79,4 +79,6 @@ private:
     ISoundOutput* output_ = nullptr;
     int32_t playState_ = kPlaying;
     int32_t savedPlayState_ = kPlaying;
+    // The output's refusal of the sound's bytes is told once, not each play.
+    bool toldRefusal_ = false;
 };

@@ -6,6 +6,7 @@
 // times in seconds. An operation on an id that is not open does nothing and
 // answers 0.
 #include <cstdint>
+#include <string>
 
 class Stream;
 
@@ -23,6 +24,10 @@ public:
     virtual void SetPan(int32_t id, float pan) = 0;
     virtual bool HasEnded(int32_t id) = 0;
     virtual int32_t GetLengthMs(int32_t id) = 0;
+    // Why the output would not play the stream opened under the id (its
+    // bytes are no sound it knows, say); empty when it plays it or the id
+    // is not open.
+    virtual std::string GetRefusal(int32_t) { return std::string(); }
 };
 
 namespace SoundOutputs {

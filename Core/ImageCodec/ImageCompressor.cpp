@@ -34,6 +34,19 @@ constexpr int kPngRgba = 6;
 
 [[noreturn]] void Raise(int32_t line, HRESULT code) { ThrowQVException(kImageCompressorSource, line, code); }
 
+[[noreturn]] void RaiseWhy(int32_t line, HRESULT code, const char* why)
+{
+    RaiseQVException(kImageCompressorSource, line, code, 1, WideString(why));
+}
+
+// With the coding library's reason as the exception's message.
+[[noreturn]] void RaiseFailure(int32_t line, HRESULT code, const CodecFailure& failure)
+{
+    if (!failure.IsTold())
+        Raise(line, code);
+    RaiseWhy(line, code, failure.text);
+}
+
 // The pixels with rows Width x 4 bytes apart; a copy only when the source rows are padded.
 const uint8_t* TightPixels(const uint8_t* pixels, const ImageDescriptor& descriptor, std::vector<uint8_t>& copy)
 {
@@ -328,12 +341,12 @@ void ImageCompressor::Decompress(Stream& input, std::unique_ptr<uint8_t[]>& pixe
     while (got < StoredImageHeader::kSize) {
         const int32_t read = input.Read(bytes + got, static_cast<int32_t>(StoredImageHeader::kSize - got));
         if (read <= 0)
-            Raise(__LINE__, kHeaderFailure);
+            RaiseWhy(__LINE__, kHeaderFailure, "the stored image ends inside its header");
         got += static_cast<uint32_t>(read);
     }
     const StoredImageHeader header = StoredImageHeader::Load(bytes);
     if (header.Magic != StoredImageHeader::kMagic)
-        Raise(__LINE__, kHeaderFailure);
+        RaiseWhy(__LINE__, kHeaderFailure, "the stored image's header is damaged");
     switch (header.Method) {
     case StoredImageHeader::kPng:
     case StoredImageHeader::kPalettedPng:
@@ -345,9 +358,9 @@ void ImageCompressor::Decompress(Stream& input, std::unique_ptr<uint8_t[]>& pixe
         ReadJpeg(header, pixels, descriptor);
         break;
     case StoredImageHeader::kRaw:
-        Raise(__LINE__, E_FAIL);
+        RaiseWhy(__LINE__, E_FAIL, "raw stored images are not read back");
     default:
-        Raise(__LINE__, kFormatFailure);
+        RaiseWhy(__LINE__, kFormatFailure, "the stored image's method is not known");
     }
 }
 
@@ -356,11 +369,11 @@ void ImageCompressor::Decompress(Stream& input, std::unique_ptr<uint8_t[]>& pixe
 void ImageCompressor::ReadData(Stream& input, const StoredImageHeader& header, int32_t failureCode)
 {
     if (header.Version != StoredImageHeader::kVersion || header.TotalSize < static_cast<int32_t>(StoredImageHeader::kSize))
-        Raise(__LINE__, failureCode);
+        RaiseWhy(__LINE__, failureCode, "the stored image's header is damaged");
     CheckReadableSize(header.Descriptor, __LINE__, failureCode);
     const uint64_t size = static_cast<uint64_t>(header.TotalSize) - StoredImageHeader::kSize;
     if (size > kMaxFileBlockBytes)
-        Raise(__LINE__, failureCode);
+        RaiseWhy(__LINE__, failureCode, "the stored image is larger than any the player reads");
     buffer_ = std::make_unique<CodecMemoryBuffer>();
     constexpr size_t kChunk = 64 * 1024;
     while (buffer_->Size() < size) {
@@ -370,7 +383,7 @@ void ImageCompressor::ReadData(Stream& input, const StoredImageHeader& header, i
             Raise(__LINE__, failureCode);
         const int32_t read = input.Read(buffer_->Data() + buffer_->Size(), static_cast<int32_t>(want));
         if (read <= 0)
-            Raise(__LINE__, failureCode);
+            RaiseWhy(__LINE__, failureCode, "the stored image's data ends early");
         buffer_->SetSize(buffer_->Size() + static_cast<size_t>(read));
     }
 }
@@ -385,8 +398,9 @@ void ImageCompressor::ReadPng(const StoredImageHeader& header, std::unique_ptr<u
     ImageDescriptor read = header.Descriptor;
     read.RowBytes = read.Width * 4;
     std::unique_ptr<uint8_t[]> block = AllocatePixels(read, __LINE__, kPngFailure);
-    if (!DecodePng(*buffer_, read.Width, read.Height, block.get()))
-        Raise(__LINE__, kPngFailure);
+    CodecFailure failure;
+    if (!DecodePng(*buffer_, read.Width, read.Height, block.get(), failure))
+        RaiseFailure(__LINE__, kPngFailure, failure);
     if (read.AlphaIsGrey) {
         uint8_t* p = block.get();
         for (uint64_t i = 0, n = static_cast<uint64_t>(read.Width) * read.Height; i < n; ++i, p += 4)
@@ -399,8 +413,9 @@ void ImageCompressor::ReadPng(const StoredImageHeader& header, std::unique_ptr<u
 
 void ImageCompressor::DecodeJpegPlane(uint8_t* pixels, uint32_t width, uint32_t height, JpegPlane plane)
 {
-    if (!::DecodeJpegPlane(*buffer_, width, height, plane, pixels))
-        Raise(__LINE__, kJpegFailure);
+    CodecFailure failure;
+    if (!::DecodeJpegPlane(*buffer_, width, height, plane, pixels, failure))
+        RaiseFailure(__LINE__, kJpegFailure, failure);
 }
 
 void ImageCompressor::ReadJpeg(const StoredImageHeader& header, std::unique_ptr<uint8_t[]>& pixels,

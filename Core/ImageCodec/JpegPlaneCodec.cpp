@@ -12,11 +12,19 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base;
     jmp_buf jump;
+    // Where libjpeg's text goes, when the caller wants it.
+    CodecFailure* failure;
 };
 
 void ErrorExit(j_common_ptr info)
 {
-    longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    if (errors->failure) {
+        char text[JMSG_LENGTH_MAX] = {};
+        (*info->err->format_message)(info, text);
+        errors->failure->Tell(text);
+    }
+    longjmp(errors->jump, 1);
 }
 
 void IgnoreMessage(j_common_ptr) {}
@@ -138,22 +146,31 @@ bool Decompress(jpeg_decompress_struct& info, ErrorManager& errors, Source& sour
 {
     if (setjmp(errors.jump))
         return false;
+    CodecFailure& failure = *errors.failure;
     jpeg_create_decompress(&info);
     info.src = &source.base;
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        failure.Tell("the JPEG has no image");
         return false;
+    }
     const int components = plane == JpegPlane::Colour ? 3 : 1;
-    if (info.image_width != width || info.image_height != height || info.num_components != components)
+    if (info.image_width != width || info.image_height != height || info.num_components != components) {
+        failure.Tell("the JPEG's size or components differ from the stored image's");
         return false;
+    }
     info.out_color_space = plane == JpegPlane::Colour ? JCS_RGB : JCS_GRAYSCALE;
     jpeg_start_decompress(&info);
-    if (info.output_width != width || info.output_components != components)
+    if (info.output_width != width || info.output_components != components) {
+        failure.Tell("the JPEG's size or components differ from the stored image's");
         return false;
+    }
     while (info.output_scanline < info.output_height) {
         const uint32_t y = info.output_scanline;
         JSAMPROW rows[1] = {row};
-        if (jpeg_read_scanlines(&info, rows, 1) != 1)
+        if (jpeg_read_scanlines(&info, rows, 1) != 1) {
+            failure.Tell("the JPEG's rows cannot be read");
             return false;
+        }
         uint8_t* out = pixels + static_cast<size_t>(y) * width * 4;
         for (uint32_t x = 0; x < width; ++x, out += 4) {
             if (plane == JpegPlane::Colour) {
@@ -198,17 +215,21 @@ bool EncodeJpegPlane(const uint8_t* pixels, uint32_t width, uint32_t height, Jpe
     return written;
 }
 
-bool DecodeJpegPlane(CodecMemoryBuffer& in, uint32_t width, uint32_t height, JpegPlane plane, uint8_t* pixels) noexcept
+bool DecodeJpegPlane(CodecMemoryBuffer& in, uint32_t width, uint32_t height, JpegPlane plane, uint8_t* pixels,
+                     CodecFailure& failure) noexcept
 {
     if (!pixels || width == 0 || height == 0)
         return false;
     const int components = plane == JpegPlane::Colour ? 3 : 1;
     auto* row = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * components));
-    if (!row)
+    if (!row) {
+        failure.Tell("out of memory");
         return false;
+    }
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     InstallErrorManager(errors);
+    errors.failure = &failure;
     info.err = &errors.base;
     Source source{};
     source.base.init_source = InitSource;
@@ -220,6 +241,8 @@ bool DecodeJpegPlane(CodecMemoryBuffer& in, uint32_t width, uint32_t height, Jpe
     source.base.bytes_in_buffer = in.Remaining();
     source.buffer = &in;
     const bool read = Decompress(info, errors, source, width, height, plane, pixels, row);
+    if (source.ranOut)
+        failure.Tell("the JPEG data ends early");
     if (read && !source.ranOut)
         in.SetPosition(in.Size() - source.base.bytes_in_buffer);
     jpeg_destroy_decompress(&info);

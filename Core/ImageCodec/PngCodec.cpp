@@ -20,11 +20,14 @@ void ReadFromBuffer(png_structp png, png_bytep data, size_t length)
         png_error(png, "read past the stored data");
 }
 
-// libpng reports through the jump buffer; its texts are not wanted.
+// Warnings change nothing that is read.
 void IgnoreMessage(png_structp, png_const_charp) {}
 
-void ErrorExit(png_structp png, png_const_charp)
+// libpng's text is kept for the reader, when it wants it; then the jump.
+void ErrorExit(png_structp png, png_const_charp message)
 {
+    if (auto* failure = static_cast<CodecFailure*>(png_get_error_ptr(png)))
+        failure->Tell(message);
     png_longjmp(png, 1);
 }
 
@@ -51,13 +54,15 @@ bool WritePng(png_structp png, png_infop info, const PngImage& image, const uint
     return true;
 }
 
-bool ReadPng(png_structp png, png_infop info, uint32_t width, uint32_t height, png_bytep* rows)
+bool ReadPng(png_structp png, png_infop info, uint32_t width, uint32_t height, png_bytep* rows, CodecFailure& failure)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_read_info(png, info);
-    if (png_get_image_width(png, info) != width || png_get_image_height(png, info) != height)
+    if (png_get_image_width(png, info) != width || png_get_image_height(png, info) != height) {
+        failure.Tell("the PNG's size differs from the stored image's");
         return false;
+    }
     const int colourType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
     if (colourType == PNG_COLOR_TYPE_PALETTE || bitDepth < 8)
@@ -75,8 +80,10 @@ bool ReadPng(png_structp png, png_infop info, uint32_t width, uint32_t height, p
         png_set_strip_16(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4)
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) {
+        failure.Tell("the PNG's rows do not expand to four bytes a pixel");
         return false;
+    }
     png_read_image(png, rows);
     return true;
 }
@@ -102,22 +109,26 @@ bool EncodePng(const PngImage& image, const uint8_t* const* rows, CodecMemoryBuf
     return written;
 }
 
-bool DecodePng(CodecMemoryBuffer& in, uint32_t width, uint32_t height, uint8_t* pixels) noexcept
+bool DecodePng(CodecMemoryBuffer& in, uint32_t width, uint32_t height, uint8_t* pixels, CodecFailure& failure) noexcept
 {
     if (!pixels || width == 0 || height == 0)
         return false;
     auto* rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
-    if (!rows)
+    if (!rows) {
+        failure.Tell("out of memory");
         return false;
+    }
     for (uint32_t y = 0; y < height; ++y)
         rows[y] = pixels + static_cast<size_t>(y) * width * 4;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorExit, IgnoreMessage);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, ErrorExit, IgnoreMessage);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     png_infop endInfo = info ? png_create_info_struct(png) : nullptr;
     bool read = false;
     if (endInfo) {
         png_set_read_fn(png, &in, ReadFromBuffer);
-        read = ReadPng(png, info, width, height, rows);
+        read = ReadPng(png, info, width, height, rows, failure);
+    } else {
+        failure.Tell("libpng's structures cannot be made");
     }
     png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, endInfo ? &endInfo : nullptr);
     std::free(rows);

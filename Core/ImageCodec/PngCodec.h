@@ -1,6 +1,7 @@
 #pragma once
 // PNG coding of 8-bit images in memory through libpng. libpng errors come
 // back through its jump buffer and end the call with false; nothing throws.
+#include "Core/ImageCodec/CodecFailure.h"
 #include "Core/ImageCodec/CodecMemoryBuffer.h"
 
 #include <cstdint>
@@ -21,5 +22,6 @@ bool EncodePng(const PngImage& image, const uint8_t* const* rows, CodecMemoryBuf
 
 // Reads the PNG at `in`'s position, expanded to four 8-bit samples per pixel,
 // into `pixels` (width x height x 4 bytes). False unless the PNG has exactly
-// that size and is read whole.
-bool DecodePng(CodecMemoryBuffer& in, uint32_t width, uint32_t height, uint8_t* pixels) noexcept;
+// that size and is read whole; `failure` then tells why (libpng's text when
+// libpng refused it).
+bool DecodePng(CodecMemoryBuffer& in, uint32_t width, uint32_t height, uint8_t* pixels, CodecFailure& failure) noexcept;

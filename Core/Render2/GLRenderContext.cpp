@@ -136,8 +136,13 @@ void GLRenderContext::DrawFrameItems()
         if (!drawer_->SetUpLayer(entry, windowHeight_))
             continue;
         const std::vector<uint32_t>& order = batches_.DrawingOrder(entry);
-        if (!drawer_->SetUpCamera(entry.cameraItem))
+        if (!drawer_->SetUpCamera(entry.cameraItem)) {
+            // Nothing to draw them from: an author's mistake, unless the
+            // layer holds nothing to draw either.
+            if (!entry.items.empty() && entry.layerItem.object)
+                entry.layerItem.object->OnDrawnWithoutCamera();
             continue;
+        }
         int32_t lightIndex = 0;
         drawer_->DrawItems(entry.items, order, lightIndex);
     }

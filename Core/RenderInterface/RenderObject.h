@@ -32,6 +32,9 @@ public:
     // no material is mapped to it.
     virtual bool DescribeSubset(int32_t, SubsetRecord&, MaterialRecord&) const { return false; }
 
+    // A layer's items were left undrawn this frame: no camera came with them.
+    virtual void OnDrawnWithoutCamera() const {}
+
     // Steps of asking for the memory the Describe calls will read, taken a
     // few items ahead of the drawing so that the loads of scattered objects
     // overlap: step 0 may read only the object's own lines, and each later

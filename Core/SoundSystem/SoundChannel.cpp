@@ -43,6 +43,7 @@ void SoundChannel::Setup(Stream* stream, int32_t id, bool loop, float startOffse
     startOffsetMs_ = SecondsToMs(startOffsetSeconds);
     openMode_ = loop ? SoundKit::kLoopNormal : SoundKit::kLoopOff;
     ended_ = false;
+    refusal_.clear();
 }
 
 void SoundChannel::Open(float volume, float pan)
@@ -52,9 +53,11 @@ void SoundChannel::Open(float volume, float pan)
     // The kit's file name is the id's address: the open callback reads the
     // id from it, and the id is the handle of every later callback.
     kitStream_ = SoundKit::OpenStream(&id_, openMode_, &whyNot, startOffsetMs_);
-    if (!kitStream_)
+    if (!kitStream_) {
         QVLogMessage(1, kSoundChannelSource, __LINE__, QVLOG_COMPONENT, u"\"COMPONENT: Sound stream %d refused: %s\"", id_,
                      whyNot);
+        refusal_ = whyNot.empty() ? std::string("the sound cannot be decoded") : whyNot;
+    }
     SetVolume(volume);
     SetPan(pan);
 }
@@ -79,6 +82,12 @@ int32_t SoundChannel::GetLengthMs() const
 {
     std::lock_guard control(controlLock_);
     return kitStream_ ? SoundKit::GetStreamLengthMs(kitStream_) : 0;
+}
+
+std::string SoundChannel::GetRefusal() const
+{
+    std::lock_guard control(controlLock_);
+    return refusal_;
 }
 
 int32_t SoundChannel::GetKitVoice() const

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class Stream;
 
@@ -51,6 +52,8 @@ public:
     void Shutdown();
     // The kit voice, -1 while none.
     int32_t GetKitVoice() const;
+    // Why the kit would not open the stream; empty when it did.
+    std::string GetRefusal() const;
 
 private:
     // Runs a file operation on the engine stream unless it was released;
@@ -72,6 +75,7 @@ private:
     int32_t startOffsetMs_ = 0;
     uint32_t openMode_ = SoundKit::kLoopOff;
     SoundKit::Stream* kitStream_ = nullptr;
+    std::string refusal_;
     int32_t kitVoice_ = SoundKit::kNoVoice;
     int32_t pan_ = 0;
     int32_t volume_ = 0;

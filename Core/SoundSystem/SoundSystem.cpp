@@ -243,3 +243,9 @@ int32_t SoundSystem::GetLengthMs(int32_t id)
     auto channel = Table().FindOwned(id, this);
     return channel ? channel->GetLengthMs() : 0;
 }
+
+std::string SoundSystem::GetRefusal(int32_t id)
+{
+    auto channel = Table().FindOwned(id, this);
+    return channel ? channel->GetRefusal() : std::string();
+}

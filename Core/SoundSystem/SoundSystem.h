@@ -46,6 +46,7 @@ public:
     virtual void SetMasterVolume(float volume);
     bool HasEnded(int32_t id) override;
     int32_t GetLengthMs(int32_t id) override;
+    std::string GetRefusal(int32_t id) override;
 
     // Live sound systems in the process.
     static int32_t GetInstanceCount();

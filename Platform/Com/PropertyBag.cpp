@@ -2,6 +2,8 @@
 
 #include "Platform/Com/ComResults.h"
 
+#include <cstddef>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -40,7 +42,9 @@ ComPtr<PropertyBag> PropertyBag::Create()
 
 HRESULT PropertyBag::QueryInterface(const Guid& iid, void** object)
 {
-    return QueryInterfaceFrom(iid, object, {{&IID_IPropertyBag, static_cast<IPropertyBag*>(this)}});
+    return QueryInterfaceFrom(iid, object,
+                              {{&IID_IPropertyBag, static_cast<IPropertyBag*>(this)},
+                               {&IID_IPropertyBagNames, static_cast<IPropertyBagNames*>(this)}});
 }
 
 uint32_t PropertyBag::AddRef()
@@ -113,6 +117,19 @@ HRESULT PropertyBag::Write(const char16_t* name, VARIANT* value)
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
+}
+
+HRESULT PropertyBag::GetName(uint32_t index, BSTR* name)
+{
+    if (!name)
+        return E_POINTER;
+    *name = nullptr;
+    std::lock_guard lock(mutex_);
+    if (index >= values_.size())
+        return S_FALSE;
+    const Entry& entry = std::next(values_.begin(), static_cast<std::ptrdiff_t>(index))->second;
+    *name = SysAllocStringLen(entry.name.data(), static_cast<uint32_t>(entry.name.size()));
+    return *name ? S_OK : E_OUTOFMEMORY;
 }
 
 size_t PropertyBag::Count() const

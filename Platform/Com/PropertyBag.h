@@ -23,6 +23,14 @@ struct IPropertyBag : IUnknown {
     virtual HRESULT Write(const char16_t* name, VARIANT* value) = 0;
 };
 
+// The names a bag holds, for a reader that wants to know what it was given
+// beyond the names it reads.
+struct IPropertyBagNames : IUnknown {
+    // S_OK with the name at `index`, in the bag's order (the caller frees
+    // it); S_FALSE and no name past the last.
+    virtual HRESULT GetName(uint32_t index, BSTR* name) = 0;
+};
+
 struct IPersist : IUnknown {
     virtual HRESULT GetClassID(Guid* clsid) = 0;
 };
@@ -36,6 +44,7 @@ struct IPersistPropertyBag : IPersist {
 inline const Guid IID_IPropertyBag{0x7C0D0020, 0x43A15E20, 0x8A1C6B2D, 0x3F90E457};
 inline const Guid IID_IPersist{0x7C0D0021, 0x43A15E20, 0x8A1C6B2D, 0x3F90E457};
 inline const Guid IID_IPersistPropertyBag{0x7C0D0022, 0x43A15E20, 0x8A1C6B2D, 0x3F90E457};
+inline const Guid IID_IPropertyBagNames{0x7C0D0023, 0x43A15E20, 0x8A1C6B2D, 0x3F90E457};
 
 // The bag's limits: a name's length, a text value's length (code units)
 // and the number of values.
@@ -53,7 +62,7 @@ constexpr size_t kMaxPropertyCount = 256;
 // - Read: E_POINTER for null arguments; E_INVALIDARG for a name not in the
 //   bag; otherwise a copy converted to the wanted type (the conversion's
 //   error when it does not convert, value then unchanged).
-class PropertyBag final : public IPropertyBag {
+class PropertyBag final : public IPropertyBag, public IPropertyBagNames {
 public:
     static ComPtr<PropertyBag> Create();
 
@@ -62,6 +71,8 @@ public:
     uint32_t Release() override;
     HRESULT Read(const char16_t* name, VARIANT* value, IErrorLog* log) override;
     HRESULT Write(const char16_t* name, VARIANT* value) override;
+    // In name order, each name as last written.
+    HRESULT GetName(uint32_t index, BSTR* name) override;
 
     size_t Count() const;
     // Each value in name order (the name as last written).

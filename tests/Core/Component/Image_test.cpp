@@ -7,11 +7,14 @@
 #include "tests/support/ImagePixels.h"
 #include "tests/support/MakeComponent.h"
 #include "tests/support/RaisesQVException.h"
+#include "tests/support/RecordingAuthorNotices.h"
 #include "tests/support/RecordingObserver.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr HRESULT kBadOption = MakeHResult(0x80043AC4u);
@@ -155,6 +158,35 @@ public:
     Guid guid;
     int count = 0;
 };
+
+// A stored image that cannot be read is told once, with the decoder's
+// reason, and its layer is handed over without pixels (the rest of the
+// material is drawn); new pixels bring the layer back.
+TEST(Image, AStoredImageThatCannotBeReadIsToldOnceAndLeftOut)
+{
+    auto image = MakeComponent<CImage>(kTypeImage);
+    image->SetName(u"Checker");
+    ImageCompressor compressor;
+    std::vector<uint8_t> stored = CompressToBytes(compressor, GradientImage(30, 20, false));
+    const std::vector<uint8_t> good = stored;
+    stored[64 + 1] = 'Q';
+    image->GetImageBuffer()->SetCompressed(stored.data());
+
+    const RecordingAuthorNotices notices;
+    TextureLayerRecord record;
+    for (int frame = 0; frame < 3; ++frame) {
+        image->FillRenderRecord(record);
+        EXPECT_EQ(record.texture, nullptr);
+    }
+    EXPECT_EQ(notices.Texts(),
+              std::vector<std::string>{"The image Checker cannot be read: Not a PNG file. What it covers is drawn without it."});
+
+    image->GetImageBuffer()->SetCompressed(good.data());
+    image->FillRenderRecord(record);
+    EXPECT_EQ(record.texture, image->GetImageBuffer());
+    EXPECT_EQ(image->GetImageWidth(), 30);
+    EXPECT_EQ(notices.Texts().size(), 1u);
+}
 
 TEST(Image, LoadingInClientModeReappliesOptionsAndBroadcasts)
 {

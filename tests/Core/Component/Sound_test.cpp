@@ -11,9 +11,13 @@
 #include "tests/support/MakeComponent.h"
 #include "tests/support/NullOutputMix.h"
 #include "tests/support/RaisesQVException.h"
+#include "tests/support/RecordingAuthorNotices.h"
 #include "tests/support/TestSoundOutput.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +112,25 @@ TEST_F(ThreadedSoundComponentTest, APolyphonicSoundPlaysUpToTenInstancesAnOtherO
     }
     EXPECT_EQ(poly->GetInstanceCount(), CSound::kMaxPolyphonicInstances);
     EXPECT_EQ(mono->GetInstanceCount(), 1u);
+}
+
+// Bytes the output does not take for a sound are told once, naming the
+// sound, however often it is played; a playable sound tells nothing.
+TEST_F(ThreadedSoundComponentTest, ASoundWhoseBytesAreNoSoundIsToldOnceByName)
+{
+    const RecordingAuthorNotices notices;
+    auto playable = NewSound(kFrames, false);
+    playable->SetActivated(true);
+    auto text = MakeComponent<CSound>(kTypeSound);
+    text->SetName(u"Chime");
+    const std::string notes = "These are notes, not a recording.";
+    text->SetSoundData(reinterpret_cast<const uint8_t*>(notes.data()), static_cast<int32_t>(notes.size()));
+    text->SetType(CSound::kPolyphonicType);
+    text->SetActivated(true);
+    for (int i = 0; i < 3; ++i)
+        text->Play();
+    EXPECT_EQ(notices.Texts(),
+              std::vector<std::string>{"The sound Chime cannot be played: sound format not recognised."});
 }
 
 TEST_F(ThreadedSoundComponentTest, InstanceIdsAreHeldFromTheProcessAllocatorAndGivenBack)

@@ -1,12 +1,16 @@
 #include "Core/ImageCodec/ImageCompressor.h"
+#include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/Utf8.h"
 #include "IO/BufferedMemoryReader.h"
 #include "tests/support/ImagePixels.h"
 #include "tests/support/RaisesQVException.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\Render2\\ImageCompressor";
@@ -285,6 +289,50 @@ TEST_P(SpoiltStoredImage, FailsWithItsCode)
 
 INSTANTIATE_TEST_SUITE_P(Spoils, SpoiltStoredImage, ::testing::ValuesIn(kSpoils),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the coding library said travels as the exception's message, so a
+// picture that cannot be read can be told with its reason.
+TEST(ImageCompressor, ADamagedImageFailsWithTheCodingLibrarysReason)
+{
+    const auto damagedSignature = [](std::vector<uint8_t>& b) { b[64 + 1] = 'Q'; };
+    const auto damagedData = [](std::vector<uint8_t>& b) {
+        const std::string text(b.begin(), b.end());
+        const size_t data = text.find("IDAT");
+        ASSERT_NE(data, std::string::npos);
+        for (size_t at = data + 8; at < data + 18; ++at)
+            b[at] ^= 0xFF;
+    };
+    const struct {
+        const char* name;
+        int32_t method;
+        std::function<void(std::vector<uint8_t>&)> apply;
+        HRESULT code;
+        // How libpng's or libjpeg's text begins.
+        const char16_t* says;
+    } cases[] = {
+        {"PNG signature", 0, damagedSignature, kPngFailure, u"Not a PNG file"},
+        {"PNG image data", 0, damagedData, kPngFailure, u"IDAT: "},
+        {"JPEG start", 1, [](std::vector<uint8_t>& b) { b[64] = b[65] = 0; }, kJpegFailure,
+         u"Not a JPEG file: starts with 0x00 0x00"},
+        {"stored header", 0, [](std::vector<uint8_t>& b) { b[kMagic] ^= 1; }, kHeaderFailure,
+         u"the stored image's header is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageCompressor compressor;
+        compressor.SetOptions(c.method, 80.0f);
+        std::vector<uint8_t> stored = CompressToBytes(compressor, GradientImage(30, 20, false));
+        c.apply(stored);
+        try {
+            DecompressBytes(stored);
+            ADD_FAILURE() << "read";
+        } catch (const CQVExceptionClass& error) {
+            EXPECT_EQ(error.GetCode(), c.code);
+            EXPECT_TRUE(std::u16string_view(error.GetMessage()).starts_with(c.says))
+                << Utf16ToUtf8Lossy(error.GetMessage());
+        }
+    }
+}
 
 TEST(ImageCompressor, StoredSizeNeedsTheMagicAndAPositiveTotal)
 {

@@ -4,11 +4,13 @@
 #include "Core/Component/Model.h"
 #include "samples/SampleBuilder.h"
 #include "samples/SampleCatalog.h"
+#include "tests/Hosts/Browser/ControlPage.h"
 #include "tests/Hosts/Browser/TuvikHostRun.h"
 #include "tests/support/BuiltPresentationFile.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/PipedChildProcess.h"
+#include "tests/support/SampleFrameChecks.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +71,90 @@ void BuildMissingVideo(SampleBuilder& builder)
     CModel& box = StartShow(builder, layer);
     builder.AddVideoTexture(SampleBuilder::MaterialOf(box), u"Clip", u"missing.mp4", true);
     builder.Stage(*layer);
+}
+
+// What the media below are given instead of media: a line of text.
+constexpr const char* kNotMedia = "These are notes, not a recording.\n";
+
+void BuildSoundOfText(SampleBuilder& builder)
+{
+    CLayer* layer = nullptr;
+    StartShow(builder, layer);
+    const std::string text(kNotMedia);
+    builder.AddSound(*layer, u"Chime", std::vector<uint8_t>(text.begin(), text.end()));
+    builder.Stage(*layer);
+}
+
+void BuildMusicOfText(SampleBuilder& builder)
+{
+    CLayer* layer = nullptr;
+    StartShow(builder, layer);
+    builder.AddMusic(*layer, u"Tune", u"notes.txt", true);
+    builder.Stage(*layer);
+}
+
+void BuildVideoOfText(SampleBuilder& builder)
+{
+    CLayer* layer = nullptr;
+    CModel& box = StartShow(builder, layer);
+    builder.AddVideoTexture(SampleBuilder::MaterialOf(box), u"Clip", u"notes.txt", true);
+    builder.Stage(*layer);
+}
+
+// A music a script makes and aims at a file that is not there.
+void BuildScriptedMissingMusic(SampleBuilder& builder)
+{
+    CLayer* layer = nullptr;
+    StartShow(builder, layer);
+    builder.AddBehavior(*layer, u"Late",
+                        u"var tune = new Music(\"Late\", scene.Stage);\r\n"
+                        u"tune.remoteSource = \"absent.mp3\";\r\n"
+                        u"tune.startBuffering();\r\n"
+                        u"tune.play();\r\n");
+    builder.Stage(*layer);
+}
+
+// The same without startBuffering(): the download the music began with,
+// of its empty source (the presentation itself), goes on.
+void BuildScriptedUnrestartedMusic(SampleBuilder& builder)
+{
+    CLayer* layer = nullptr;
+    StartShow(builder, layer);
+    builder.AddBehavior(*layer, u"Late",
+                        u"var tune = new Music(\"Late\", scene.Stage);\r\n"
+                        u"tune.remoteSource = \"absent.mp3\";\r\n"
+                        u"tune.play();\r\n");
+    builder.Stage(*layer);
+}
+
+void BuildCameraless(SampleBuilder& builder)
+{
+    builder.SetUpPresentation(u"Mistakes", kWidth, kHeight, Color(0.0f, 0.0f, 0.3f, 1.0f));
+    CLayer& layer = builder.NewLayer(u"Blind", LayerPlacement{});
+    builder.AddPrimitive(layer, u"Box", PrimitiveKind::Box, 1, Color(1, 1, 1, 1), Vector3(0, 0, 0));
+    builder.Stage(layer);
+}
+
+// The sample whose box carries a checker picture, with that picture's PNG
+// damaged: its signature changed, or bytes of its image data flipped.
+enum class PngDamage { Signature, Data };
+
+std::string DamagedCheckerSample(PngDamage damage)
+{
+    std::string bytes = ReadFileBytes(std::filesystem::path(TUVIK_SAMPLES_DIR) / "lit-primitives.qx");
+    const size_t png = bytes.find("\x89PNG\r\n\x1a\n");
+    if (png == std::string::npos)
+        return std::string();
+    if (damage == PngDamage::Signature) {
+        bytes[png + 1] = 'Q';
+        return bytes;
+    }
+    const size_t data = bytes.find("IDAT", png);
+    if (data == std::string::npos)
+        return std::string();
+    for (size_t at = data + 12; at < data + 22; ++at)
+        bytes[at] = static_cast<char>(~bytes[at]);
+    return bytes;
 }
 
 // The host's standard error alone, line by line, as it comes.
@@ -136,6 +222,11 @@ protected:
         server.Serve(path, LoopbackHttpServer::Body(ReadFileBytes(written)));
         return server.UrlFor(path);
     }
+    // The presentation as a local file, beside what the folder holds.
+    std::string WriteLocal(const char* fileName, void (*build)(SampleBuilder&))
+    {
+        return WriteBuiltPresentation(directory.GetPath(), fileName, build, kWidth, kHeight).string();
+    }
 
     TempDirectory directory;
     LoopbackHttpServer server;
@@ -144,8 +235,22 @@ protected:
 TEST_F(AuthorNoticesTest, EachMistakeIsOneLineOnStandardErrorNamingItsCause)
 {
     const std::string origin = server.UrlFor("/show/");
+    server.Serve("/show/notes.txt", LoopbackHttpServer::Body(kNotMedia));
+    directory.WriteFile("notes.txt", kNotMedia);
+    const std::string signature = DamagedCheckerSample(PngDamage::Signature);
+    const std::string data = DamagedCheckerSample(PngDamage::Data);
+    ASSERT_FALSE(signature.empty() || data.empty()) << "the sample's checker picture is no longer a PNG";
+    directory.WriteFile("png-signature.qx", signature);
+    directory.WriteFile("png-data.qx", data);
+    WriteLocal("clean.qx", [](SampleBuilder& builder) {
+        CLayer* layer = nullptr;
+        StartShow(builder, layer);
+        builder.Stage(*layer);
+    });
+    directory.WriteFile("page.html", PageText(Param("SOURCE", "clean.qx") + Param("splsh", "false")));
     const struct {
         const char* name;
+        // The page, presentation file or URL the host plays.
         std::string url;
         // A run that ends by itself is read to its end: one line only.
         bool endsByItself;
@@ -161,6 +266,28 @@ TEST_F(AuthorNoticesTest, EachMistakeIsOneLineOnStandardErrorNamingItsCause)
          {"The presentation may not reach the music at file:///nowhere/tune.mp3."}},
         {"video whose URL answers 404", Serve("video.qx", BuildMissingVideo), false,
          {"The video " + origin + "missing.mp4 cannot be played: ", "404"}},
+        {"a picture whose PNG signature is damaged", directory.FilePath("png-signature.qx").string(), true,
+         {"The image Checker cannot be read: Not a PNG file."}},
+        {"a picture whose PNG data is damaged", directory.FilePath("png-data.qx").string(), true,
+         {"The image Checker cannot be read: IDAT: "}},
+        {"a sound whose bytes are no sound", WriteLocal("sound.qx", BuildSoundOfText), true,
+         {"The sound Chime cannot be played: sound format not recognised."}},
+        {"music from the network that is no music", Serve("music-text.qx", BuildMusicOfText), false,
+         {"The music Tune cannot be played from " + origin + "notes.txt: sound format not recognised."}},
+        {"music from a local file that is no music", WriteLocal("music-text.qx", BuildMusicOfText), false,
+         {"The music Tune cannot be played from file://", "/notes.txt: sound format not recognised."}},
+        {"video from the network that is no video", Serve("video-text.qx", BuildVideoOfText), false,
+         {"The video " + origin + "notes.txt cannot be played: "}},
+        {"video from a local file that is no video", WriteLocal("video-text.qx", BuildVideoOfText), false,
+         {"The video ", "notes.txt cannot be played: "}},
+        {"music a script aims at a file that does not exist", WriteLocal("late.qx", BuildScriptedMissingMusic), false,
+         {"Media stream download of file://", "/absent.mp3 failed: no such file or directory"}},
+        {"music a script aims elsewhere without starting it again", WriteLocal("stale.qx", BuildScriptedUnrestartedMusic),
+         false, {"The music Late cannot be played from file://", "/stale.qx: sound format not recognised."}},
+        {"a layer with no camera", WriteLocal("blind.qx", BuildCameraless), true,
+         {"The layer Blind has no camera, so nothing staged in it is drawn."}},
+        {"a parameter the control does not know", directory.FilePath("page.html").string(), true,
+         {"The page gives the control a parameter splsh, which it does not know; it changes nothing."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,6 +303,27 @@ TEST_F(AuthorNoticesTest, EachMistakeIsOneLineOnStandardErrorNamingItsCause)
         EXPECT_EQ(notices[0].find(c.says[0]), std::string(kNotice).size()) << notices[0];
         for (const std::string& part : c.says)
             EXPECT_NE(notices[0].find(part), std::string::npos) << part << "\n" << notices[0];
+    }
+}
+
+// A picture that cannot be read leaves its layer out: the box it covers is
+// drawn all the same, like the sample's other shapes.
+TEST_F(AuthorNoticesTest, AShapeWhosePictureCannotBeReadIsDrawnWithoutIt)
+{
+    const SampleEntry& sample = SampleCatalog().front();
+    ASSERT_STREQ(sample.fileName, "lit-primitives.qx");
+    for (const PngDamage damage : {PngDamage::Signature, PngDamage::Data}) {
+        SCOPED_TRACE(damage == PngDamage::Signature ? "signature" : "data");
+        const std::string bytes = DamagedCheckerSample(damage);
+        ASSERT_FALSE(bytes.empty());
+        const std::string file = directory.WriteFile("damaged.qx", bytes).string();
+        const std::string snapshot = directory.FilePath("frame.png").string();
+        std::filesystem::remove(snapshot);
+        const HostRun run = RunHost("--headless --frames 3 --size " + std::to_string(sample.width) + "x" +
+                                    std::to_string(sample.height) + " --snapshot " + Quoted(snapshot) + " " +
+                                    Quoted(file));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(CheckSampleFrame(sample, ReadPng(snapshot)), "") << run.output;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Platform/Com/GuidText.h"
 #include "Client/Control/TuvikClientIds.h"
 #include "samples/SampleCatalog.h"
+#include "tests/Hosts/Browser/ControlPage.h"
 #include "tests/Hosts/Browser/TuvikHostRun.h"
 #include "tests/support/EchoingPresentation.h"
 #include "tests/support/SampleFrameChecks.h"
@@ -18,23 +19,6 @@
 #include <vector>
 
 namespace {
-// "clsid:" and the class without its braces, as a page writes it.
-std::string ClassAttribute(const Guid& clsid)
-{
-    const std::string braced = GuidText(clsid);
-    return "clsid:" + braced.substr(1, braced.size() - 2);
-}
-
-std::string Param(const std::string& name, const std::string& value)
-{
-    return "<param name=\"" + name + "\" value=\"" + value + "\">";
-}
-
-std::string PageText(const std::string& params, const std::string& classId = ClassAttribute(CLSID_TuvikClient2))
-{
-    return "<html><body><p>A page.</p><object classid=\"" + classId + "\" width=\"64\" height=\"48\">" + params +
-           "</object></body></html>";
-}
 
 class PageHostTest : public TuvikHostTest {
 protected:

@@ -49,6 +49,23 @@ TEST(PropertyBag, ValuesComeBackAsWrittenOrConvertedToTheTypeAsked)
     std::vector<std::string> names;
     bag->ForEach([&names](std::u16string_view name, const VARIANT&) { names.push_back(BStr(name).ToUtf8()); });
     EXPECT_EQ(names, (std::vector<std::string>{"PresentationWidth", "Source", "Splash", "Zeros"}));
+
+    // The same names through the interface a control asks for them by.
+    ComPtr<IPropertyBagNames> listed;
+    ASSERT_EQ(bag->QueryInterface(IID_IPropertyBagNames, listed.PutVoid()), S_OK);
+    std::vector<std::string> told;
+    for (uint32_t index = 0;; ++index) {
+        BStr name;
+        const HRESULT result = listed->GetName(index, name.Put());
+        if (result == S_FALSE) {
+            EXPECT_EQ(name.Get(), nullptr);
+            break;
+        }
+        ASSERT_EQ(result, S_OK);
+        told.push_back(name.ToUtf8());
+    }
+    EXPECT_EQ(told, names);
+    EXPECT_EQ(listed->GetName(0, nullptr), E_POINTER);
 }
 
 TEST(PropertyBag, ReadsThatCannotAnswerLeaveTheValueAlone)
