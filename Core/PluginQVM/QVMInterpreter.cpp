@@ -1,5 +1,6 @@
 #include "Core/PluginQVM/QVMInterpreter.h"
 
+#include "Common/Code/FailureCause.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Component/Model.h"
 #include "Core/Component/ModelAdapter.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <exception>
 #include <new>
+#include <string>
 
 namespace {
 constexpr const char16_t* kQVMInterpreterSource = u"Core\\PluginQVM\\QVMInterpreter";
@@ -53,15 +55,26 @@ void CheckSubsets(size_t triangleCount, const SubsetList& subsets)
     for (const SubsetRange& range : subsets.subsets)
         if (static_cast<uint64_t>(range.firstTriangle) + range.triangleCount > triangleCount ||
             range.triangleCount > 0x7FFFFFFFu / 3)
-            ThrowQVException(kQVMInterpreterSource, __LINE__, kMeshFailure);
+            RaiseQVException(kQVMInterpreterSource, __LINE__, kMeshFailure, 1,
+                             WideString(("a subset reaches past the mesh's " + std::to_string(triangleCount) +
+                                         " triangles")
+                                            .c_str()));
+}
+
+void CheckIndex(uint16_t index, size_t vertices, int32_t line)
+{
+    if (index >= vertices)
+        RaiseQVException(kQVMInterpreterSource, line, kMeshFailure, 1,
+                         WideString(("a triangle names vertex " + std::to_string(index) + " of a mesh of " +
+                                     std::to_string(vertices) + " vertices")
+                                        .c_str()));
 }
 
 void CheckMesh(const MeshInput& mesh, const SubsetList& subsets)
 {
     const size_t vertices = mesh.VertexCount();
     for (size_t i = 0; i < 3 * mesh.triangleCount; ++i)
-        if (mesh.indices[i] >= vertices)
-            ThrowQVException(kQVMInterpreterSource, __LINE__, kMeshFailure);
+        CheckIndex(mesh.indices[i], vertices, __LINE__);
     CheckSubsets(mesh.triangleCount, subsets);
 }
 
@@ -71,8 +84,7 @@ void CheckBlockMesh(MeshArrays& mesh, const SubsetList& subsets)
     mesh.indices.resize(mesh.indices.size() / 3 * 3);
     const size_t vertices = mesh.vertices.size();
     for (uint16_t index : mesh.indices)
-        if (index >= vertices)
-            ThrowQVException(kQVMInterpreterSource, __LINE__, kMeshFailure);
+        CheckIndex(index, vertices, __LINE__);
     CheckSubsets(mesh.indices.size() / 3, subsets);
 }
 
@@ -339,6 +351,10 @@ void QVMInterpreter::ReadMesh(InputStream& input, CModelAdapter& adapter)
         HandOver(mesh, adapter);
         AddSubsets(subsets, adapter);
         adapter.Commit();
+    } catch (const CQVExceptionClass& error) {
+        RaiseQVException(kQVMInterpreterSource, __LINE__, kMeshFailure, error.GetCode(), FailureCause(error));
+    } catch (const CIOException& error) {
+        RaiseQVException(kQVMInterpreterSource, __LINE__, kMeshFailure, 1, FailureCause(error));
     } catch (...) {
         ThrowQVException(kQVMInterpreterSource, __LINE__, kMeshFailure);
     }
