@@ -50,24 +50,25 @@ struct MeshInput {
     size_t VertexCount() const noexcept { return positions.size() / 3; }
 };
 
+[[noreturn]] void RaiseMeshFailure(int32_t line, const std::string& why)
+{
+    RaiseQVException(kQVMInterpreterSource, line, kMeshFailure, 1, WideString(why.c_str()));
+}
+
 void CheckSubsets(size_t triangleCount, const SubsetList& subsets)
 {
     for (const SubsetRange& range : subsets.subsets)
         if (static_cast<uint64_t>(range.firstTriangle) + range.triangleCount > triangleCount ||
             range.triangleCount > 0x7FFFFFFFu / 3)
-            RaiseQVException(kQVMInterpreterSource, __LINE__, kMeshFailure, 1,
-                             WideString(("a subset reaches past the mesh's " + std::to_string(triangleCount) +
-                                         " triangles")
-                                            .c_str()));
+            RaiseMeshFailure(__LINE__,
+                             "a subset reaches past the mesh's triangles (" + std::to_string(triangleCount) + ")");
 }
 
 void CheckIndex(uint16_t index, size_t vertices, int32_t line)
 {
     if (index >= vertices)
-        RaiseQVException(kQVMInterpreterSource, line, kMeshFailure, 1,
-                         WideString(("a triangle names vertex " + std::to_string(index) + " of a mesh of " +
-                                     std::to_string(vertices) + " vertices")
-                                        .c_str()));
+        RaiseMeshFailure(line, "a triangle names vertex " + std::to_string(index) + " of a mesh of " +
+                                   std::to_string(vertices) + " vertices");
 }
 
 void CheckMesh(const MeshInput& mesh, const SubsetList& subsets)
@@ -352,7 +353,7 @@ void QVMInterpreter::ReadMesh(InputStream& input, CModelAdapter& adapter)
         AddSubsets(subsets, adapter);
         adapter.Commit();
     } catch (const CQVExceptionClass& error) {
-        RaiseQVException(kQVMInterpreterSource, __LINE__, kMeshFailure, error.GetCode(), FailureCause(error));
+        RaiseQVException(kQVMInterpreterSource, __LINE__, kMeshFailure, 1, FailureCause(error));
     } catch (const CIOException& error) {
         RaiseQVException(kQVMInterpreterSource, __LINE__, kMeshFailure, 1, FailureCause(error));
     } catch (...) {
