@@ -525,13 +525,18 @@ TEST(QVMMalformed, AMeshThatCannotBeReadSaysWhy)
 {
     std::vector<uint8_t> cutShort = MeshBlock(TriangleMeshData(0x110), 0x110);
     cutShort.resize(cutShort.size() - 6);
+    // The zlib header's check bits no longer agree.
+    std::vector<uint8_t> badHeader = MeshBlock(TriangleMeshData(0x110), 0x110);
+    badHeader[21] ^= 0x01;
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
         std::string says;
     } cases[] = {
-        {"a stream that does not inflate", BlockFile(Corrupted(MeshBlock(TriangleMeshData(0x110), 0x110))),
-         "the compressed mesh data is damaged (zlib: "},
+        {"a stream that does not inflate", BlockFile(badHeader),
+         "the compressed mesh data is damaged (zlib: incorrect header check)"},
+        {"a stream that inflates to nonsense", BlockFile(Corrupted(MeshBlock(TriangleMeshData(0x110), 0x110))),
+         "the mesh data states "},
         {"a stream cut short", BlockFile(WithBlockSize(cutShort, static_cast<uint32_t>(cutShort.size()))),
          "the compressed mesh data ends early"},
         {"an index past the vertices", BlockFile(MeshBlock(TriangleMeshData(0x110, 3), 0x110)),

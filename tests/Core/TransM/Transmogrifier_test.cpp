@@ -395,7 +395,8 @@ TEST_F(LoadTest, AnItemThatCannotBeReadIsNamedInTheCause)
         sink = RecordingSink();
         EXPECT_EQ(Load(StandardFile(c.broken)), MakeHResult(0x80042EE2u));
         EXPECT_TRUE(sink.cause.starts_with(c.says)) << sink.cause;
-        EXPECT_NE(sink.cause.find("UCXCoordinator"), std::string::npos) << "where the reader gave up: " << sink.cause;
+        // No reader serves the item's type: the cause says where that was found.
+        EXPECT_NE(sink.cause.find("(Core\\UCXLib\\UCXInterpreterCache, line "), std::string::npos) << sink.cause;
     }
 }
 } // namespace

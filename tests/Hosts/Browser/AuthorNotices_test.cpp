@@ -157,9 +157,7 @@ std::string DamagedCheckerSample(PngDamage damage)
     return bytes;
 }
 
-// A layer with a camera and one mesh model, Bar, whose compressed mesh data
-// is then damaged: ten bytes flipped after the zlib header that follows the
-// block header's flags (normals and texture coordinates).
+// A layer with a camera and one mesh model, Bar.
 void BuildMesh(SampleBuilder& builder)
 {
     builder.SetUpPresentation(u"Mistakes", kWidth, kHeight, Color(0.0f, 0.0f, 0.3f, 1.0f));
@@ -174,12 +172,15 @@ void BuildMesh(SampleBuilder& builder)
     builder.Stage(layer);
 }
 
+// The presentation with ten bytes of its mesh's compressed data flipped,
+// from the zlib header on (found after the block header's flags: normals and
+// texture coordinates); empty when there is no such block.
 std::string DamagedMesh(std::string bytes)
 {
     const size_t flags = bytes.find(std::string("\x10\x01\0\0\x78\x9c", 6));
-    if (flags == std::string::npos || flags + 16 > bytes.size())
+    if (flags == std::string::npos || flags + 14 > bytes.size())
         return std::string();
-    for (size_t at = flags + 6; at < flags + 16; ++at)
+    for (size_t at = flags + 4; at < flags + 14; ++at)
         bytes[at] = static_cast<char>(~bytes[at]);
     return bytes;
 }
@@ -371,7 +372,8 @@ TEST_F(AuthorNoticesTest, AModelThatCannotBeReadFailsTheLoadNamingItAndWhy)
             errors.push_back(line);
     ASSERT_EQ(errors.size(), 1u) << Joined(lines);
     EXPECT_TRUE(errors[0].starts_with("tuvik-host: error: 0x80042EE2 ")) << errors[0];
-    EXPECT_NE(errors[0].find(": the model Bar cannot be read: the compressed mesh data is damaged (zlib: "),
+    EXPECT_NE(errors[0].find(": the model Bar cannot be read: the compressed mesh data is damaged (zlib: incorrect "
+                             "header check) ("),
               std::string::npos)
         << errors[0];
 }
