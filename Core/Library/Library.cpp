@@ -287,6 +287,19 @@ VAsset* CLibrary::FindByName(const WideString& name) const
     return first;
 }
 
+WideString CLibrary::NameOfData(const Guid& dataId) const
+{
+    const Guid* first = nullptr;
+    VAsset* named = nullptr;
+    items_.ForEach([&](const Guid& id, const Item& item) {
+        if (item.asset && item.dataId == dataId && (!first || id < *first)) {
+            first = &id;
+            named = item.asset;
+        }
+    });
+    return named ? named->GetName() : WideString();
+}
+
 std::vector<VAsset*> CLibrary::AssetsInIdOrder() const
 {
     std::vector<std::pair<Guid, VAsset*>> entries;

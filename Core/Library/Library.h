@@ -87,6 +87,9 @@ public:
     // Decodes one embedded library item into a new component cached under
     // the data GUID; a GUID cached already is logged and left alone.
     void AddSharedBuffer(const Guid& dataId, InputStream* stream, uint32_t typeCode, const WideString& mimeType);
+    // The name of the asset, first in id order, whose component is the data
+    // GUID's; empty when no asset has it.
+    WideString NameOfData(const Guid& dataId) const;
     HRESULT ReadAsset(InputStream* stream, CAsset* component, const WideString& mimeType);
     HRESULT WriteAsset(CAsset* component, OutputStream* stream, const WideString& mimeType);
     // A new component for a run-time instance, copied from the resolved

@@ -4,6 +4,7 @@
 #include "IO/InputStream.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 constexpr const char16_t* kInflatingReaderSource = u"Core\\PluginQVM\\InflatingReader";
@@ -13,6 +14,10 @@ constexpr uint32_t kPieceBytes = 64u << 10;
 constexpr size_t kLargestOutput = 1u << 30;
 
 [[noreturn]] void Fail(int32_t line) { ThrowQVException(kInflatingReaderSource, line, E_FAIL); }
+[[noreturn]] void Fail(int32_t line, const std::string& why)
+{
+    RaiseQVException(kInflatingReaderSource, line, E_FAIL, 1, WideString(why.c_str()));
+}
 } // namespace
 
 InflatingReader::InflatingReader(InputStream& input, uint64_t compressedBytes, uint64_t inflatedLimit)
@@ -63,8 +68,11 @@ void InflatingReader::Step()
     const int result = inflate(&stream_, Z_NO_FLUSH);
     if (result == Z_STREAM_END)
         ended_ = true;
+    else if (result == Z_BUF_ERROR)
+        Fail(__LINE__, "the compressed mesh data ends early");
     else if (result != Z_OK)
-        Fail(__LINE__);
+        Fail(__LINE__, std::string("the compressed mesh data is damaged (zlib: ") +
+                           (stream_.msg ? stream_.msg : std::to_string(result).c_str()) + ")");
 }
 
 void InflatingReader::Refill()
@@ -75,7 +83,7 @@ void InflatingReader::Refill()
     const auto wanted = static_cast<int32_t>(std::min<uint64_t>(left, kPieceBytes));
     const int32_t read = input_.Read(piece_.get(), wanted);
     if (read <= 0)
-        Fail(__LINE__);
+        Fail(__LINE__, "the compressed mesh data ends early");
     taken_ += static_cast<uint64_t>(read);
     stream_.next_in = piece_.get();
     stream_.avail_in = static_cast<uInt>(read);

@@ -1,5 +1,6 @@
 #include "Core/PluginQVM/QVMInterpreter.h"
 
+#include "Common/Code/FailureCause.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Component/Model.h"
 #include "Core/Component/ModelAdapter.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <exception>
 #include <new>
+#include <string>
 
 namespace {
 constexpr const char16_t* kQVMInterpreterSource = u"Core\\PluginQVM\\QVMInterpreter";
@@ -48,20 +50,32 @@ struct MeshInput {
     size_t VertexCount() const noexcept { return positions.size() / 3; }
 };
 
+[[noreturn]] void RaiseMeshFailure(int32_t line, const std::string& why)
+{
+    RaiseQVException(kQVMInterpreterSource, line, kMeshFailure, 1, WideString(why.c_str()));
+}
+
 void CheckSubsets(size_t triangleCount, const SubsetList& subsets)
 {
     for (const SubsetRange& range : subsets.subsets)
         if (static_cast<uint64_t>(range.firstTriangle) + range.triangleCount > triangleCount ||
             range.triangleCount > 0x7FFFFFFFu / 3)
-            ThrowQVException(kQVMInterpreterSource, __LINE__, kMeshFailure);
+            RaiseMeshFailure(__LINE__,
+                             "a subset reaches past the mesh's triangles (" + std::to_string(triangleCount) + ")");
+}
+
+void CheckIndex(uint16_t index, size_t vertices, int32_t line)
+{
+    if (index >= vertices)
+        RaiseMeshFailure(line, "a triangle names vertex " + std::to_string(index) + " of a mesh of " +
+                                   std::to_string(vertices) + " vertices");
 }
 
 void CheckMesh(const MeshInput& mesh, const SubsetList& subsets)
 {
     const size_t vertices = mesh.VertexCount();
     for (size_t i = 0; i < 3 * mesh.triangleCount; ++i)
-        if (mesh.indices[i] >= vertices)
-            ThrowQVException(kQVMInterpreterSource, __LINE__, kMeshFailure);
+        CheckIndex(mesh.indices[i], vertices, __LINE__);
     CheckSubsets(mesh.triangleCount, subsets);
 }
 
@@ -71,8 +85,7 @@ void CheckBlockMesh(MeshArrays& mesh, const SubsetList& subsets)
     mesh.indices.resize(mesh.indices.size() / 3 * 3);
     const size_t vertices = mesh.vertices.size();
     for (uint16_t index : mesh.indices)
-        if (index >= vertices)
-            ThrowQVException(kQVMInterpreterSource, __LINE__, kMeshFailure);
+        CheckIndex(index, vertices, __LINE__);
     CheckSubsets(mesh.indices.size() / 3, subsets);
 }
 
@@ -339,6 +352,10 @@ void QVMInterpreter::ReadMesh(InputStream& input, CModelAdapter& adapter)
         HandOver(mesh, adapter);
         AddSubsets(subsets, adapter);
         adapter.Commit();
+    } catch (const CQVExceptionClass& error) {
+        RaiseQVException(kQVMInterpreterSource, __LINE__, kMeshFailure, 1, FailureCause(error));
+    } catch (const CIOException& error) {
+        RaiseQVException(kQVMInterpreterSource, __LINE__, kMeshFailure, 1, FailureCause(error));
     } catch (...) {
         ThrowQVException(kQVMInterpreterSource, __LINE__, kMeshFailure);
     }

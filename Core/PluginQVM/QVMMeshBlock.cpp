@@ -15,11 +15,16 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 constexpr const char16_t* kQVMMeshBlockSource = u"Core\\PluginQVM\\QVMMeshBlock";
 
 [[noreturn]] void FailMeshBlock(int32_t line) { ThrowQVException(kQVMMeshBlockSource, line, E_FAIL); }
+[[noreturn]] void FailMeshBlock(int32_t line, const std::string& why)
+{
+    RaiseQVException(kQVMMeshBlockSource, line, E_FAIL, 1, WideString(why.c_str()));
+}
 
 void SkipBytes(InputStream& input, uint64_t count)
 {
@@ -55,7 +60,8 @@ MeshArrays Decode(InflatingReader& reader, uint32_t flags, uint32_t inflatedSize
     MeshArrays mesh;
     const uint32_t indexBytes = ReadU32(reader);
     if (indexBytes > inflatedSize)
-        FailMeshBlock(__LINE__);
+        FailMeshBlock(__LINE__, "the mesh data states " + std::to_string(indexBytes) + " bytes of indices in " +
+                                    std::to_string(inflatedSize));
     mesh.indices.resize(indexBytes / 2);
     reader.Read(mesh.indices.data(), 2 * mesh.indices.size());
     if (indexBytes % 2 != 0) {
@@ -64,8 +70,11 @@ MeshArrays Decode(InflatingReader& reader, uint32_t flags, uint32_t inflatedSize
     }
     const uint32_t vertexBytes = ReadU32(reader);
     const uint64_t vertexEnd = reader.Produced() + uint64_t{vertexBytes};
-    if (flags == 0 || vertexEnd > inflatedSize)
-        FailMeshBlock(__LINE__);
+    if (flags == 0)
+        FailMeshBlock(__LINE__, "the mesh block's flags name no vertex fields");
+    if (vertexEnd > inflatedSize)
+        FailMeshBlock(__LINE__, "the mesh data states " + std::to_string(vertexBytes) +
+                                    " bytes of vertices, past its " + std::to_string(inflatedSize));
     const bool normals = (flags & QVMMeshBlock::kNormals) != 0;
     const bool texCoords = (flags & QVMMeshBlock::kTexCoords) != 0;
     const uint32_t stride = 12 + (normals ? 12 : 0) + (texCoords ? 8 : 0);
@@ -92,7 +101,7 @@ MeshArrays Decode(InflatingReader& reader, uint32_t flags, uint32_t inflatedSize
     // The stated vertex bytes must all be there, even those past the last
     // whole vertex.
     if (reader.Produced() < vertexEnd)
-        FailMeshBlock(__LINE__);
+        FailMeshBlock(__LINE__, "the mesh data ends before its vertices do");
     return mesh;
 }
 
@@ -116,7 +125,7 @@ MeshArrays QVMMeshBlock::Read(InputStream& input, uint32_t length)
     uint64_t headerTaken = 0;
     try {
         if (length < kHeaderBytes)
-            FailMeshBlock(__LINE__);
+            FailMeshBlock(__LINE__, "the mesh block is shorter than its header");
         uint8_t header[kHeaderBytes];
         input.ReadFully(header, static_cast<int32_t>(kHeaderBytes));
         headerTaken = kHeaderBytes;
@@ -125,13 +134,13 @@ MeshArrays QVMMeshBlock::Read(InputStream& input, uint32_t length)
         const uint32_t inflatedSize = LittleU32(header + 12);
         const uint32_t flags = LittleU32(header + 16);
         if (version != 1)
-            FailMeshBlock(__LINE__);
+            FailMeshBlock(__LINE__, "the mesh block's version is " + std::to_string(version) + ", not 1");
         // The stated size must cover the header and lie within the block,
         // and the inflated size be one deflate can reach from it: the index
         // and vertex parts are allocated from it before their bytes arrive.
         if (blockSize < kHeaderBytes || blockSize > length || inflatedSize > kMaxFileBlockBytes ||
             uint64_t{inflatedSize} > uint64_t{blockSize - kHeaderBytes} * kMaxInflateRatio)
-            FailMeshBlock(__LINE__);
+            FailMeshBlock(__LINE__, "the mesh block's sizes do not fit its record");
         reader.emplace(input, blockSize - kHeaderBytes, inflatedSize);
         MeshArrays mesh = Decode(*reader, flags, inflatedSize);
         SkipBytes(input, length - headerTaken - reader->CompressedTaken());

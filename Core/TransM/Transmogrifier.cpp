@@ -1,5 +1,6 @@
 #include "Core/TransM/Transmogrifier.h"
 
+#include "Common/Code/FailureCause.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
 #include "Core/Library/Library.h"
@@ -74,13 +75,21 @@ CFBase& ChildOfType(const CFBase& node, int32_t index, int32_t type, int32_t lin
 const Guid& IdAttribute(CFBase& node, int32_t id) { return node.GetAttribute(id).AsGuid(); }
 int32_t LongAttribute(CFBase& node, int32_t id) { return node.GetAttribute(id).AsLong(); }
 
-// The exception's own message, else where it was raised.
-WideString CauseOf(const CQVExceptionClass& error)
+// The start of the cause of a load that failed on a library item: the
+// component it belongs to, by kind and name.
+WideString ItemCannotBeRead(uint32_t typeCode, const WideString& name)
 {
-    if (error.GetMessage() && *error.GetMessage())
-        return WideString(error.GetMessage());
-    return WideString(u"the file cannot be read (") + error.GetFile() + WideString(u", line ") +
-           WideString(std::to_string(error.GetLine()).c_str()) + WideString(u")");
+    const char16_t* kind = u"library item";
+    switch (typeCode) {
+    case kTypeModel: kind = u"model"; break;
+    case kTypeImage: kind = u"image"; break;
+    case kTypeSound: kind = u"sound"; break;
+    case kTypeBehavior: kind = u"behavior"; break;
+    case kTypeAnimationTrack: kind = u"track"; break;
+    default: break;
+    }
+    const WideString named = name.IsEmpty() ? WideString(u"that no component names") : name;
+    return WideString(u"the ") + WideString(kind) + WideString(u" ") + named + WideString(u" cannot be read: ");
 }
 
 void LogCause(const char16_t* phase, const WideString& cause)
@@ -149,12 +158,12 @@ HRESULT Transmogrifier::Parse(bool& olderVersion)
         parseResult_ = S_OK;
     } catch (const CQVExceptionClass& error) {
         parseResult_ = error.GetCode();
-        failureCause_ = CauseOf(error);
+        failureCause_ = FailureCause(error);
         LogFailure(u"Parse", &error);
     } catch (const CIOException& error) {
         // The data ended early or its source failed: the reason says which.
         parseResult_ = kErrorMissingObject;
-        failureCause_ = error.GetReason().IsEmpty() ? WideString(u"the data cannot be read") : error.GetReason();
+        failureCause_ = FailureCause(error);
         LogFailure(u"Parse", nullptr);
         LogCause(u"Parse", failureCause_);
     } catch (...) {
@@ -171,7 +180,7 @@ HRESULT Transmogrifier::Convert()
         convertResult_ = S_OK;
     } catch (const CQVExceptionClass& error) {
         convertResult_ = error.GetCode();
-        failureCause_ = CauseOf(error);
+        failureCause_ = FailureCause(error);
         LogFailure(u"Convert", &error);
     } catch (...) {
         convertResult_ = kErrorMissingObject;
@@ -289,7 +298,13 @@ void Transmogrifier::ConvertLibraryItem(CFBase& node)
         mimeType = MimeTypes::GetPresentationMimeType(typeCode);
     }
     DataInputStream reader(&memory);
-    library_->AddSharedBuffer(objectId, &reader, typeCode, mimeType);
+    try {
+        library_->AddSharedBuffer(objectId, &reader, typeCode, mimeType);
+    } catch (const CQVExceptionClass& error) {
+        // The load fails with the reader's code; the cause names the item.
+        RaiseQVException(error.GetFile().GetText(), error.GetLine(), error.GetCode(), error.GetInnerCode(),
+                         ItemCannotBeRead(typeCode, library_->NameOfData(objectId)) + FailureCause(error));
+    }
     // The library keeps what it decoded from the bytes; the form's copy goes
     // now, so a large file's items are never all held twice.
     node.TakeAttributes();

@@ -1,5 +1,6 @@
 #include "Core/UCXLib/UCXCoordinator.h"
 
+#include "Common/Code/FailureCause.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
 #include "Common/Code/Swallowing.h"
@@ -194,6 +195,13 @@ HRESULT UCXCoordinator::ReadAsset(InputStream* stream, const WideString& mimeTyp
             RaiseQVException(kUCXCoordinatorSource, __LINE__, kReadFailed, status);
         interpreter.GiveBack();
         return status;
+    } catch (const CQVExceptionClass& error) {
+        interpreter.GiveBack();
+        // The code is the coordinator's; the cause stays the reader's.
+        RaiseQVException(kUCXCoordinatorSource, __LINE__, kReadFailed, kReadFailed, FailureCause(error));
+    } catch (const CIOException& error) {
+        interpreter.GiveBack();
+        RaiseQVException(kUCXCoordinatorSource, __LINE__, kReadFailed, kReadFailed, FailureCause(error));
     } catch (...) {
         interpreter.GiveBack();
         RaiseQVException(kUCXCoordinatorSource, __LINE__, kReadFailed, kReadFailed);

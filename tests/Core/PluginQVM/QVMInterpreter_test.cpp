@@ -1,5 +1,6 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/TuvikException.h"
+#include "Common/Code/Utf8.h"
 #include "Core/Component/ComponentFactory.h"
 #include "Core/Component/Model.h"
 #include "Core/Component/ModelAdapter.h"
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace {
 constexpr const char16_t* kSource = u"Core\\PluginQVM\\QVMInterpreter";
@@ -514,6 +516,45 @@ TEST(QVMMalformed, EachFailsCleanlyAndLeavesTheModelEmpty)
         EXPECT_TRUE(RaisesQVException([&] { ReadInto(c.bytes, target.adapter); }, c.code, kSource)) << c.name;
         EXPECT_EQ(target.model->GetModelBuffer().GetMesh().VertexCount(), 0) << c.name;
         EXPECT_TRUE(target.model->GetModelBuffer().GetSubsets().empty()) << c.name;
+    }
+}
+
+// Why a mesh cannot be read travels with the mesh's code, in words an
+// author can act on.
+TEST(QVMMalformed, AMeshThatCannotBeReadSaysWhy)
+{
+    std::vector<uint8_t> cutShort = MeshBlock(TriangleMeshData(0x110), 0x110);
+    cutShort.resize(cutShort.size() - 6);
+    // The zlib header's check bits no longer agree.
+    std::vector<uint8_t> badHeader = MeshBlock(TriangleMeshData(0x110), 0x110);
+    badHeader[21] ^= 0x01;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string says;
+    } cases[] = {
+        {"a stream that does not inflate", BlockFile(badHeader),
+         "the compressed mesh data is damaged (zlib: incorrect header check)"},
+        {"a stream that inflates to nonsense", BlockFile(Corrupted(MeshBlock(TriangleMeshData(0x110), 0x110))),
+         "the mesh data states "},
+        {"a stream cut short", BlockFile(WithBlockSize(cutShort, static_cast<uint32_t>(cutShort.size()))),
+         "the compressed mesh data ends early"},
+        {"an index past the vertices", BlockFile(MeshBlock(TriangleMeshData(0x110, 3), 0x110)),
+         "a triangle names vertex 3 of a mesh of 3 vertices"},
+        {"a subset past the triangles", BlockFile(MeshBlock(TriangleMeshData(0x110), 0x110), 2),
+         "a subset reaches past the mesh's triangles (1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelUnderTest target;
+        try {
+            ReadInto(c.bytes, target.adapter);
+            ADD_FAILURE() << "read";
+        } catch (const CQVExceptionClass& error) {
+            EXPECT_EQ(error.GetCode(), kMeshFailure);
+            const std::string message = Utf16ToUtf8Lossy(error.GetMessage());
+            EXPECT_TRUE(message.starts_with(c.says)) << message;
+        }
     }
 }
 

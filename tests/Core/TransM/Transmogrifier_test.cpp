@@ -1,3 +1,4 @@
+#include "Common/Code/Utf8.h"
 #include "Core/Library/Library.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Presentation/PresentationEnvironment.h"
@@ -51,10 +52,12 @@ public:
         events.push_back("complete");
         completed = result;
     }
+    void OnFailureCause(const char16_t* why) override { cause = Utf16ToUtf8Lossy(why ? why : u""); }
 
     std::vector<std::tuple<int32_t, uint32_t, uint32_t>> progress;
     std::vector<std::string> events;
     HRESULT completed = 1;
+    std::string cause;
 };
 
 // What a test may break in the standard fixture.
@@ -66,6 +69,8 @@ struct Breakage {
     int32_t layerTypeCode = static_cast<int32_t>(kTypeLayer);
     bool itemWithSource = false;
     int32_t itemTypeCode = static_cast<int32_t>(kTypeBehavior);
+    // The group's component is the library item's.
+    bool groupUsesItem = false;
     bool contextWithoutLinks = false;
     // The context's object states by index: the standard six, then (6) the
     // orphan again from another source. Empty: the six in order.
@@ -103,6 +108,8 @@ std::vector<uint8_t> StandardFile(const Breakage& broken = {}, uint32_t total = 
     Object(file, 0, static_cast<int32_t>(kTypeLight), kLight, u"Light");
     file.End();
     Object(file, 0, static_cast<int32_t>(kTypeGroup), kGroup, u"Group");
+    if (broken.groupUsesItem)
+        file.Id(f::kDataId, kBehaviorItem);
     file.End();
     file.End().End().End().End().End();
 
@@ -368,5 +375,28 @@ TEST_F(LoadTest, MalformedFilesFailCleanlyAndLeaveNothingBehind)
     sink = RecordingSink();
     EXPECT_EQ(Load(StandardFile()), S_OK);
     EXPECT_TRUE(presentation->IsReady());
+}
+// A library item that cannot be read fails the load with the reader's code;
+// the cause names the component whose item it is, by kind and name.
+TEST_F(LoadTest, AnItemThatCannotBeReadIsNamedInTheCause)
+{
+    const struct {
+        const char* name;
+        Breakage broken;
+        const char* says;
+    } cases[] = {
+        {"an item the group uses", {.itemTypeCode = kTypeImage, .groupUsesItem = true},
+         "the image Group cannot be read: "},
+        {"an item no component uses", {.itemTypeCode = kTypeImage}, "the image that no component names cannot be read: "},
+    };
+    ScopedBufferedCreator images{kTypeImage, true};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink = RecordingSink();
+        EXPECT_EQ(Load(StandardFile(c.broken)), MakeHResult(0x80042EE2u));
+        EXPECT_TRUE(sink.cause.starts_with(c.says)) << sink.cause;
+        // No reader serves the item's type: the cause says where that was found.
+        EXPECT_NE(sink.cause.find("(Core\\UCXLib\\UCXInterpreterCache, line "), std::string::npos) << sink.cause;
+    }
 }
 } // namespace

@@ -157,6 +157,34 @@ std::string DamagedCheckerSample(PngDamage damage)
     return bytes;
 }
 
+// A layer with a camera and one mesh model, Bar.
+void BuildMesh(SampleBuilder& builder)
+{
+    builder.SetUpPresentation(u"Mistakes", kWidth, kHeight, Color(0.0f, 0.0f, 0.3f, 1.0f));
+    CLayer& layer = builder.NewLayer(u"Stage", LayerPlacement{});
+    builder.AddCamera(layer, u"Camera", Vector3(0.0f, 0.0f, -300.0f), Vector3(0.0f, 0.0f, 0.0f));
+    MeshData triangle;
+    triangle.positions = {-50.0f, -50.0f, 0.0f, 50.0f, -50.0f, 0.0f, 0.0f, 50.0f, 0.0f};
+    triangle.normals = {0.0f, 0.0f, -1.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f, -1.0f};
+    triangle.texCoords = {0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 1.0f};
+    triangle.indices = {0, 1, 2};
+    builder.AddMesh(layer, u"Bar", triangle, Color(1, 1, 1, 1), Vector3(0, 0, 0));
+    builder.Stage(layer);
+}
+
+// The presentation with ten bytes of its mesh's compressed data flipped,
+// from the zlib header on (found after the block header's flags: normals and
+// texture coordinates); empty when there is no such block.
+std::string DamagedMesh(std::string bytes)
+{
+    const size_t flags = bytes.find(std::string("\x10\x01\0\0\x78\x9c", 6));
+    if (flags == std::string::npos || flags + 14 > bytes.size())
+        return std::string();
+    for (size_t at = flags + 4; at < flags + 14; ++at)
+        bytes[at] = static_cast<char>(~bytes[at]);
+    return bytes;
+}
+
 // The host's standard error alone, line by line, as it comes.
 class HostErrors {
 public:
@@ -325,6 +353,29 @@ TEST_F(AuthorNoticesTest, AShapeWhosePictureCannotBeReadIsDrawnWithoutIt)
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(CheckSampleFrame(sample, ReadPng(snapshot)), "") << run.output;
     }
+}
+
+// A model that cannot be read fails the load, with the reader's code; the
+// one line that tells it names the model and why.
+TEST_F(AuthorNoticesTest, AModelThatCannotBeReadFailsTheLoadNamingItAndWhy)
+{
+    const std::string damaged = DamagedMesh(ReadFileBytes(WriteLocal("mesh.qx", BuildMesh)));
+    ASSERT_FALSE(damaged.empty()) << "the mesh is no longer stored as one compressed block";
+    const std::string file = directory.WriteFile("damaged-mesh.qx", damaged).string();
+    HostErrors host({"--headless", "--frames", "5", file});
+    ASSERT_TRUE(host.IsStarted());
+    const std::vector<std::string> lines = host.UntilEnd();
+    EXPECT_TRUE(Notices(lines).empty()) << Joined(lines);
+    std::vector<std::string> errors;
+    for (const std::string& line : lines)
+        if (line.starts_with("tuvik-host: error: "))
+            errors.push_back(line);
+    ASSERT_EQ(errors.size(), 1u) << Joined(lines);
+    EXPECT_TRUE(errors[0].starts_with("tuvik-host: error: 0x80042EE2 ")) << errors[0];
+    EXPECT_NE(errors[0].find(": the model Bar cannot be read: the compressed mesh data is damaged (zlib: incorrect "
+                             "header check) ("),
+              std::string::npos)
+        << errors[0];
 }
 
 TEST_F(AuthorNoticesTest, QuietTellsNoMistake)
