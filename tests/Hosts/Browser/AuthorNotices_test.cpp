@@ -35,12 +35,21 @@ CModel& StartShow(SampleBuilder& builder, CLayer*& layer)
     return builder.AddPrimitive(*layer, u"Box", PrimitiveKind::Box, 1, Color(1, 1, 1, 1), Vector3(0, 0, 0));
 }
 
-void BuildMisspeltTrack(SampleBuilder& builder)
+// That show staged, with what `add` puts into its layer or onto its box.
+template <typename Add>
+void StageShow(SampleBuilder& builder, Add add)
 {
     CLayer* layer = nullptr;
     CModel& box = StartShow(builder, layer);
-    builder.AddTrack(box, u"Turn", u"Rotaton.x", {{0, 0.0f}, {1000, 90.0f}});
+    add(*layer, box);
     builder.Stage(*layer);
+}
+
+void BuildMisspeltTrack(SampleBuilder& builder)
+{
+    StageShow(builder, [&](CLayer&, CModel& box) {
+        builder.AddTrack(box, u"Turn", u"Rotaton.x", {{0, 0.0f}, {1000, 90.0f}});
+    });
 }
 
 void BuildUnstaged(SampleBuilder& builder)
@@ -49,83 +58,49 @@ void BuildUnstaged(SampleBuilder& builder)
     StartShow(builder, layer);
 }
 
-void BuildMissingMusic(SampleBuilder& builder)
+void BuildMusicFrom(SampleBuilder& builder, const char16_t* source)
 {
-    CLayer* layer = nullptr;
-    StartShow(builder, layer);
-    builder.AddMusic(*layer, u"Tune", u"missing.mp3", true);
-    builder.Stage(*layer);
+    StageShow(builder, [&](CLayer& layer, CModel&) { builder.AddMusic(layer, u"Tune", source, true); });
 }
 
-void BuildLocalMusic(SampleBuilder& builder)
+void BuildVideoFrom(SampleBuilder& builder, const char16_t* source)
 {
-    CLayer* layer = nullptr;
-    StartShow(builder, layer);
-    builder.AddMusic(*layer, u"Tune", u"file:///nowhere/tune.mp3", true);
-    builder.Stage(*layer);
+    StageShow(builder, [&](CLayer&, CModel& box) {
+        builder.AddVideoTexture(SampleBuilder::MaterialOf(box), u"Clip", source, true);
+    });
 }
 
-void BuildMissingVideo(SampleBuilder& builder)
-{
-    CLayer* layer = nullptr;
-    CModel& box = StartShow(builder, layer);
-    builder.AddVideoTexture(SampleBuilder::MaterialOf(box), u"Clip", u"missing.mp4", true);
-    builder.Stage(*layer);
-}
+void BuildMissingMusic(SampleBuilder& builder) { BuildMusicFrom(builder, u"missing.mp3"); }
+void BuildLocalMusic(SampleBuilder& builder) { BuildMusicFrom(builder, u"file:///nowhere/tune.mp3"); }
+void BuildMissingVideo(SampleBuilder& builder) { BuildVideoFrom(builder, u"missing.mp4"); }
 
 // What the media below are given instead of media: a line of text.
 constexpr const char* kNotMedia = "These are notes, not a recording.\n";
 
 void BuildSoundOfText(SampleBuilder& builder)
 {
-    CLayer* layer = nullptr;
-    StartShow(builder, layer);
-    const std::string text(kNotMedia);
-    builder.AddSound(*layer, u"Chime", std::vector<uint8_t>(text.begin(), text.end()));
-    builder.Stage(*layer);
+    StageShow(builder, [&](CLayer& layer, CModel&) {
+        const std::string text(kNotMedia);
+        builder.AddSound(layer, u"Chime", std::vector<uint8_t>(text.begin(), text.end()));
+    });
 }
 
-void BuildMusicOfText(SampleBuilder& builder)
+void BuildMusicOfText(SampleBuilder& builder) { BuildMusicFrom(builder, u"notes.txt"); }
+void BuildVideoOfText(SampleBuilder& builder) { BuildVideoFrom(builder, u"notes.txt"); }
+
+// A music a script makes and aims at a file that is not there; `restart`
+// starts its download again, without it the download the music began
+// with, of its empty source (the presentation itself), goes on.
+void BuildScriptedMusic(SampleBuilder& builder, bool restart)
 {
-    CLayer* layer = nullptr;
-    StartShow(builder, layer);
-    builder.AddMusic(*layer, u"Tune", u"notes.txt", true);
-    builder.Stage(*layer);
+    const std::u16string script = std::u16string(u"var tune = new Music(\"Late\", scene.Stage);\r\n"
+                                                 u"tune.remoteSource = \"absent.mp3\";\r\n") +
+                                  (restart ? u"tune.startBuffering();\r\n" : u"") + u"tune.play();\r\n";
+    StageShow(builder, [&](CLayer& layer, CModel&) { builder.AddBehavior(layer, u"Late", script.c_str()); });
 }
 
-void BuildVideoOfText(SampleBuilder& builder)
-{
-    CLayer* layer = nullptr;
-    CModel& box = StartShow(builder, layer);
-    builder.AddVideoTexture(SampleBuilder::MaterialOf(box), u"Clip", u"notes.txt", true);
-    builder.Stage(*layer);
-}
-
-// A music a script makes and aims at a file that is not there.
-void BuildScriptedMissingMusic(SampleBuilder& builder)
-{
-    CLayer* layer = nullptr;
-    StartShow(builder, layer);
-    builder.AddBehavior(*layer, u"Late",
-                        u"var tune = new Music(\"Late\", scene.Stage);\r\n"
-                        u"tune.remoteSource = \"absent.mp3\";\r\n"
-                        u"tune.startBuffering();\r\n"
-                        u"tune.play();\r\n");
-    builder.Stage(*layer);
-}
-
-// The same without startBuffering(): the download the music began with,
-// of its empty source (the presentation itself), goes on.
-void BuildScriptedUnrestartedMusic(SampleBuilder& builder)
-{
-    CLayer* layer = nullptr;
-    StartShow(builder, layer);
-    builder.AddBehavior(*layer, u"Late",
-                        u"var tune = new Music(\"Late\", scene.Stage);\r\n"
-                        u"tune.remoteSource = \"absent.mp3\";\r\n"
-                        u"tune.play();\r\n");
-    builder.Stage(*layer);
-}
+void BuildScriptedMissingMusic(SampleBuilder& builder) { BuildScriptedMusic(builder, true); }
+void BuildScriptedUnrestartedMusic(SampleBuilder& builder) { BuildScriptedMusic(builder, false); }
 
 void BuildCameraless(SampleBuilder& builder)
 {
@@ -270,11 +245,7 @@ TEST_F(AuthorNoticesTest, EachMistakeIsOneLineOnStandardErrorNamingItsCause)
     ASSERT_FALSE(signature.empty() || data.empty()) << "the sample's checker picture is no longer a PNG";
     directory.WriteFile("png-signature.qx", signature);
     directory.WriteFile("png-data.qx", data);
-    WriteLocal("clean.qx", [](SampleBuilder& builder) {
-        CLayer* layer = nullptr;
-        StartShow(builder, layer);
-        builder.Stage(*layer);
-    });
+    WriteLocal("clean.qx", [](SampleBuilder& builder) { StageShow(builder, [](CLayer&, CModel&) {}); });
     directory.WriteFile("page.html", PageText(Param("SOURCE", "clean.qx") + Param("splsh", "false")));
     const struct {
         const char* name;
