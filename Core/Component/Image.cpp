@@ -40,7 +40,7 @@ TextureSource* CImage::GetDrawnTexture()
     WideString whyNot;
     if (buffer->PrepareConverted(whyNot) || whyNot.GetLength() == 0)
         return buffer;
-    if (whyNot.GetLength() > 0 && !std::exchange(toldUnreadable_, true))
+    if (!std::exchange(toldUnreadable_, true))
         QVLogAuthorNotice(1, kImageSource, __LINE__, QVLOG_COMPONENT,
                           u"\"COMPONENT: The image %s cannot be read: %s. What it covers is drawn without it.\"",
                           GetName(), whyNot);
