@@ -36,7 +36,8 @@ public:
     EmbeddedControl& operator=(const EmbeddedControl&) = delete;
 
     // The engine library's own registration of the control; the library's
-    // version becomes the installed client version.
+    // version becomes the installed client version when no install
+    // recorded one.
     static HRESULT Register(const std::string& engineLibrary, std::string& error);
 
     // False, with the reason in `error`, when the control cannot be made.
