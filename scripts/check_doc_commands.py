@@ -38,6 +38,9 @@ SKIPS = (
     (re.compile(r'\bcmake\b'), 'builds'),
 )
 REPOSITORY_PLACEHOLDER = '/path/to/the/repository'
+# A command that has not ended by then hangs: it is told as a failure, so
+# the test run goes on to its end.
+COMMAND_SECONDS = 300
 
 
 def code_blocks(path):
@@ -121,8 +124,12 @@ def register_other_engine(build, folder, user_root):
         except OSError:
             shutil.copy2(source, os.path.join(folder, name))
     environment = dict(os.environ, TUVIK_ROOT=user_root)
-    done = subprocess.run([os.path.join(folder, 'tuvik-host'), '--register'], env=environment,
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    try:
+        done = subprocess.run([os.path.join(folder, 'tuvik-host'), '--register'], env=environment,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                              timeout=COMMAND_SECONDS)
+    except subprocess.TimeoutExpired:
+        sys.exit('check_doc_commands: the copied host did not register its engine within %d s' % COMMAND_SECONDS)
     if done.returncode != 0:
         sys.exit('check_doc_commands: the copied host did not register its engine: ' + done.stdout.strip())
     return os.path.join(folder, 'libQxengine.so')
@@ -181,9 +188,15 @@ def main():
                     continue
                 for command in commands:
                     command = command.replace(REPOSITORY_PLACEHOLDER, clone)
-                    done = subprocess.run(['bash', '-c', command], cwd=clone, env=environment,
-                                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                          stderr=subprocess.STDOUT, text=True, errors='replace')
+                    try:
+                        done = subprocess.run(['bash', '-c', command], cwd=clone, env=environment,
+                                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                              stderr=subprocess.STDOUT, text=True, errors='replace',
+                                              timeout=COMMAND_SECONDS)
+                    except subprocess.TimeoutExpired:
+                        failures.append('%s: %s: still running after %d s' % (os.path.relpath(page, source),
+                                                                               command, COMMAND_SECONDS))
+                        continue
                     if not HOST_START.search(command):
                         continue
                     ran += 1
