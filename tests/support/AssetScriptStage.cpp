@@ -15,8 +15,6 @@
 
 #include <stdexcept>
 
-namespace {
-
 CBVSParam MakeParameter(const char16_t* name, int32_t type, const char16_t* text)
 {
     CBVSParam parameter;
@@ -25,8 +23,6 @@ CBVSParam MakeParameter(const char16_t* name, int32_t type, const char16_t* text
     parameter.SetValueFromText(text);
     return parameter;
 }
-
-}  // namespace
 
 AssetScriptStage::AssetScriptStage(const ScriptClassList& classes) : scripted(1, classes)
 {

@@ -18,6 +18,9 @@
 class CAsset;
 class VAsset;
 
+// A behavior parameter of the type with its value read from text.
+CBVSParam MakeParameter(const char16_t* name, int32_t type, const char16_t* text);
+
 class AssetScriptStage {
 public:
     // The test component classes by default.

@@ -29,21 +29,12 @@
 
 namespace {
 
-CBVSParam Parameter(const char16_t* name, int32_t type, const char16_t* text)
-{
-    CBVSParam parameter;
-    parameter.SetName(name);
-    parameter.SetType(type);
-    parameter.SetValueFromText(text);
-    return parameter;
-}
-
 // Parameters put in out of their map's order.
 void AddParameters(CBehavior& behavior)
 {
-    behavior.AddParameter(u"tint", Parameter(u"tint", CBVSParam::kColor, u"255 0 0 255"));
-    behavior.AddParameter(u"speed", Parameter(u"speed", CBVSParam::kFloat, u"1.5"));
-    behavior.AddParameter(u"label", Parameter(u"label", CBVSParam::kString, u"hello"));
+    behavior.AddParameter(u"tint", MakeParameter(u"tint", CBVSParam::kColor, u"255 0 0 255"));
+    behavior.AddParameter(u"speed", MakeParameter(u"speed", CBVSParam::kFloat, u"1.5"));
+    behavior.AddParameter(u"label", MakeParameter(u"label", CBVSParam::kString, u"hello"));
 }
 
 // Layer "Stage" > camera "Eye" > behavior "Blink"; light "Sun" > behavior
