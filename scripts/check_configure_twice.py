@@ -11,8 +11,8 @@ the fuzz targets' is read) afresh in SCRATCH, keeps its compile commands
 (compile_commands.json) and the build's other commands (ninja -t commands:
 archives, links, generated files), configures SCRATCH again as the build
 itself does, and compares. Prints each changed command, by the file it
-writes, with the first one's two forms, and exits 1; exits 0 when every
-command stayed as it was.
+writes, with the first one's two forms, and exits 1, leaving SCRATCH to look
+into; removes SCRATCH and exits 0 when every command stayed as it was.
 """
 import json
 import os
@@ -29,8 +29,8 @@ class ConfigureError(Exception):
 def run(command, folder):
     done = subprocess.run(command, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     if done.returncode != 0:
-        last = '\n'.join(done.stdout.splitlines()[-20:])
-        raise ConfigureError(f"{' '.join(command)} failed (exit {done.returncode}):\n{last}")
+        sys.stderr.write(''.join(done.stdout.splitlines(keepends=True)[-20:]))
+        raise ConfigureError(f"{' '.join(command)} failed (exit {done.returncode})")
     return done.stdout
 
 
@@ -92,6 +92,8 @@ def main(arguments):
     root, scratch = (os.path.abspath(argument) for argument in arguments)
     if not os.path.isfile(os.path.join(root, 'CMakePresets.json')):
         sys.exit(f"check_configure_twice: {root} holds no CMakePresets.json")
+    if os.path.exists(scratch) and not os.path.isfile(os.path.join(scratch, 'CMakeCache.txt')):
+        sys.exit(f"check_configure_twice: {scratch} is there and is no build tree; name a new folder")
     shutil.rmtree(scratch, ignore_errors=True)
     try:
         run(['cmake', '--preset', 'release', '-B', scratch, '-DTUVIK_TESTS=ON'], root)
@@ -109,6 +111,7 @@ def main(arguments):
             print(shown)
         print(f"check_configure_twice: the second configure changed {len(changed)} of {len(first)} commands")
         return 1
+    shutil.rmtree(scratch, ignore_errors=True)
     print(f"check_configure_twice: {len(first)} commands, the same after the second configure")
     return 0
 
