@@ -6,7 +6,7 @@
 # folder it is started in; see --help.
 set -euo pipefail
 
-usage="usage: scripts/play.sh [--headless] [--snapshot FILE.png] [SAMPLE | PAGE.html | FILE.qx | FILE.qj | URL]"
+usage="usage: scripts/play.sh [--headless] [--snapshot FILE.png] [--quiet] [SAMPLE | PAGE.html | FILE.qx | FILE.qj | URL]"
 help="$usage
        scripts/play.sh --help
   Builds the page host, the engine library, the samples and tuvik-control (which
@@ -20,6 +20,8 @@ help="$usage
   A path is taken from the current folder; options and the page come in any order.
   --headless        play off-screen even with a display
   --snapshot FILE   play off-screen and write the last frame to FILE
+  --quiet           keep back the host's notices of the presentation's mistakes that play on,
+                    and the line saying no sound device is there (the host's --quiet)
   --help            print this and exit
   TUVIK_PLAY_BUILD=FOLDER plays with the host and samples of that already built
   tree (e.g. build/asan) and builds nothing.
@@ -44,6 +46,7 @@ from_caller() {
 
 headless=
 snapshot=
+quiet=()
 what=
 while [ $# -gt 0 ]; do
   case $1 in
@@ -52,6 +55,7 @@ while [ $# -gt 0 ]; do
       exit 0
       ;;
     --headless) headless=1 ;;
+    --quiet) quiet=(--quiet) ;;
     --snapshot)
       if [ $# -lt 2 ] || [ -z "$2" ] || [[ $2 == -* ]]; then
         fail "--snapshot needs a file name"
@@ -154,7 +158,7 @@ if [ -z "$page" ]; then
 fi
 
 if [ -z "$offscreen" ]; then
-  exec "$host" --script-errors "$page"
+  exec "$host" --script-errors "${quiet[@]}" "$page"
 fi
 # The host says where it wrote the frame ("tuvik-host: wrote FILE").
-exec "$host" --headless --frames 60 --script-errors --snapshot "$frame" "$page"
+exec "$host" --headless --frames 60 --script-errors "${quiet[@]}" --snapshot "$frame" "$page"

@@ -41,6 +41,12 @@ void BuildFaultyShow(SampleBuilder& builder)
                                                  u"output(\"never\");\r\n"));
 }
 
+// A presentation with nothing staged, which the host tells as a mistake.
+void BuildEmptyShow(SampleBuilder& builder)
+{
+    builder.SetUpPresentation(u"Empty", 32, 24, Color(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
 class PlayScriptTest : public ::testing::Test {
 protected:
     PlayScriptTest() { std::filesystem::create_directories(caller_); }
@@ -103,10 +109,29 @@ TEST_F(PlayScriptTest, AScriptErrorIsShownWithItsBehaviorAndTheLineOfItsText)
     const HostRun run = Play("--headless ../faulty.qx");
 
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("output: before\nscript error: Faulty(3): missingName is not defined\n"),
-              std::string::npos)
-        << run.output;
+    // The load's progress lines may come between the two.
+    const size_t before = run.output.find("output: before\n");
+    const size_t error = run.output.find("\nscript error: Faulty(3): missingName is not defined\n");
+    ASSERT_NE(before, std::string::npos) << run.output;
+    ASSERT_NE(error, std::string::npos) << run.output;
+    EXPECT_LT(before, error) << run.output;
     EXPECT_EQ(run.output.find("output: never"), std::string::npos) << run.output;
+}
+
+TEST_F(PlayScriptTest, QuietReachesTheHostAndKeepsItsNoticesBack)
+{
+    WriteBuiltPresentation(folder_.GetPath(), "empty.qx", BuildEmptyShow, 32, 24);
+    const std::string notice = "tuvik-host: notice: Nothing is staged in the presentation Empty";
+
+    const HostRun told = Play("--headless ../empty.qx");
+    ASSERT_EQ(told.exitCode, 0) << told.output;
+    EXPECT_NE(told.output.find(notice), std::string::npos) << told.output;
+
+    const HostRun quiet = Play("../empty.qx --quiet --headless");
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+    EXPECT_EQ(quiet.output.find("notice:"), std::string::npos) << quiet.output;
+    EXPECT_NE(quiet.output.find("tuvik-host: wrote " + (caller_ / "frame.png").string()), std::string::npos)
+        << quiet.output;
 }
 
 TEST_F(PlayScriptTest, WhatItCannotPlayIsRefusedInOneLineThatSaysWhy)
