@@ -2,7 +2,6 @@
 
 #include "Core/DOM/ValueScriptMethod.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -47,13 +46,10 @@ JSObject* Copy(ColorScriptObject& self)
 
 }  // namespace
 
-Color ColorScriptObject::FromArguments(JSContext* context, const JS::HandleValueArray& args)
+Color ColorScriptObject::FromArguments(JSContext* context, const JS::HandleValueArray& args) noexcept
 {
     int32_t components[4] = {0, 0, 0, 255};
-    for (size_t i = 0; i < std::min<size_t>(args.length(), 4); ++i) {
-        if (ValueScriptArguments::SetsComponent(args[i]))
-            components[i] = ValueScriptArguments::ToCheckedInt(context, args[i]);
-    }
+    ValueScriptArguments::ReadComponents(context, args, components);
     Color color;
     color.SetInt(components[0], components[1], components[2], components[3]);
     return color;

@@ -14,7 +14,7 @@ public:
     ColorScriptObject(JSContext* context, JSObject* object) : SharedValueScriptObject(context, object) {}
 
     // new Color(r, g, b, a): integers 0 to 255 over an opaque black.
-    static Color FromArguments(JSContext* context, const JS::HandleValueArray& args);
+    static Color FromArguments(JSContext* context, const JS::HandleValueArray& args) noexcept;
     static void RegisterProperties(ScriptPropertyMap& properties);
     static void RegisterMethods(ScriptMethodList& methods);
 

@@ -9,7 +9,7 @@ void LookAt(RotationScriptObject& self, const DirectionArgument& direction) { se
 
 }  // namespace
 
-EulerRotation RotationScriptObject::FromArguments(JSContext* context, const JS::HandleValueArray& args)
+EulerRotation RotationScriptObject::FromArguments(JSContext* context, const JS::HandleValueArray& args) noexcept
 {
     // The same numbers as a Vector's, taken as radians.
     const Vector3 radians = VectorScriptObject::FromArguments(context, args);

@@ -14,7 +14,7 @@ public:
     RotationScriptObject(JSContext* context, JSObject* object) : SharedValueScriptObject(context, object) {}
 
     // new Rotation(x, y, z): radians over (0, 0, 0).
-    static EulerRotation FromArguments(JSContext* context, const JS::HandleValueArray& args);
+    static EulerRotation FromArguments(JSContext* context, const JS::HandleValueArray& args) noexcept;
     static void RegisterProperties(ScriptPropertyMap& properties);
     static void RegisterMethods(ScriptMethodList& methods);
 

@@ -4,8 +4,9 @@
 // makes it share another holder's value (a component attribute, a behavior
 // parameter), so a change through the script changes that value in place.
 // The class's prototype holds none. Derived supplies
-//   static T FromArguments(JSContext*, const JS::HandleValueArray&);
-// for `new` in a script.
+//   static T FromArguments(JSContext*, const JS::HandleValueArray&) noexcept;
+// for `new` in a script: it never raises, because a raise would leave the
+// object the script is given without a value.
 #include "Common/Code/QVSharedPtr.h"
 #include "Core/DOM/ValueScriptObjectImpl.h"
 #include "Core/ScriptEngine/MainScriptContext.h"
@@ -33,6 +34,7 @@ public:
     static BaseScriptObject* Create(int32_t tag, JSContext* context, JS::HandleObject object,
                                     const JS::HandleValueArray& args)
     {
+        static_assert(noexcept(Derived::FromArguments(context, args)));
         if (!object)
             return nullptr;
         // Tag 1 is the prototype, which holds no value.

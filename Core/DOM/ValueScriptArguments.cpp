@@ -29,6 +29,13 @@ double ToNumberChecked(JSContext* context, JS::HandleValue value)
     return number;
 }
 
+// The number as a float, when it has a finite one.
+bool ToFiniteFloat(double number, float& out) noexcept
+{
+    out = static_cast<float>(number);
+    return std::isfinite(out);
+}
+
 // The object behind an object argument; null for null. A primitive, or an
 // object of none of the classes, is the wrong type.
 template <typename... Classes>
@@ -62,8 +69,8 @@ bool TakeValue(BaseScriptObject* native, Out& out)
 
 float ToFiniteFloat(JSContext* context, JS::HandleValue value)
 {
-    const float number = static_cast<float>(ToNumberChecked(context, value));
-    if (!std::isfinite(number))
+    float number = 0.0f;
+    if (!ToFiniteFloat(ToNumberChecked(context, value), number))
         Invalid();
     return number;
 }
@@ -79,6 +86,18 @@ int32_t ToCheckedInt(JSContext* context, JS::HandleValue value)
 bool SetsComponent(const JS::Value& value) noexcept
 {
     return value.isString() || value.isNumber() || value.isBoolean();
+}
+
+void ToComponent(JSContext* context, JS::HandleValue value, int32_t& out) noexcept
+{
+    if (!ScriptNumber::ToInt32Rounded(ScriptValue::ToNumber(context, value), &out))
+        out = 0;
+}
+
+void ToComponent(JSContext* context, JS::HandleValue value, float& out) noexcept
+{
+    if (!ToFiniteFloat(ScriptValue::ToNumber(context, value), out))
+        out = 0.0f;
 }
 
 JS::Value CheckedPropertyValue(JSContext* context, ScriptValueType type, JS::HandleValue value)

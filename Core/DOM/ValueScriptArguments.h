@@ -4,7 +4,8 @@
 // infinities, numbers beyond a float's range and values whose conversion
 // fails are script error 3 ("Invalid Argument"). An object argument must be
 // an object of a class the method takes (script error 2 otherwise); null
-// makes the call do nothing.
+// makes the call do nothing. A constructor's arguments are not checked:
+// what has no value becomes 0, so `new` always makes an object with one.
 #include "Common/Code/WideString.h"
 #include "Core/ScriptEngine/ScriptPropertyDescriptor.h"
 #include "Core/ScriptEngine/SpiderMonkey.h"
@@ -12,6 +13,8 @@
 #include "Core/Utility/Matrix4x4.h"
 #include "Core/Utility/Vector3.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 // A Vector or a Rotation (its radians).
@@ -41,6 +44,22 @@ int32_t ToCheckedInt(JSContext* context, JS::HandleValue value);
 // Whether a constructor argument sets its component: a string, number or
 // boolean; objects and undefined keep the start value.
 bool SetsComponent(const JS::Value& value) noexcept;
+// A constructor argument that sets its component, converted without a
+// script error: a number without a 32-bit integer (NaN, the infinities,
+// beyond 32 bits, a text that is no number) or without a finite float gives 0.
+void ToComponent(JSContext* context, JS::HandleValue value, int32_t& out) noexcept;
+void ToComponent(JSContext* context, JS::HandleValue value, float& out) noexcept;
+// The first arguments of a constructor into the components they set; the
+// others keep their start values. Never raises, so the object made always
+// holds a value.
+template <typename Number, size_t Count>
+void ReadComponents(JSContext* context, const JS::HandleValueArray& args, Number (&components)[Count]) noexcept
+{
+    for (size_t i = 0; i < std::min<size_t>(args.length(), Count); ++i) {
+        if (SetsComponent(args[i]))
+            ToComponent(context, args[i], components[i]);
+    }
+}
 // A property assignment's value, checked and converted for the property's
 // type: an integer as its rounded integer, a number as a finite number.
 JS::Value CheckedPropertyValue(JSContext* context, ScriptValueType type, JS::HandleValue value);

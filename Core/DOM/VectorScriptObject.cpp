@@ -2,7 +2,6 @@
 
 #include "Core/DOM/VectorScriptMethods.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -10,13 +9,10 @@ void Set(VectorScriptObject& self, float x, float y, float z) { self.Value().Set
 
 }  // namespace
 
-Vector3 VectorScriptObject::FromArguments(JSContext* context, const JS::HandleValueArray& args)
+Vector3 VectorScriptObject::FromArguments(JSContext* context, const JS::HandleValueArray& args) noexcept
 {
     float components[3] = {0.0f, 0.0f, 0.0f};
-    for (size_t i = 0; i < std::min<size_t>(args.length(), 3); ++i) {
-        if (ValueScriptArguments::SetsComponent(args[i]))
-            components[i] = ValueScriptArguments::ToFiniteFloat(context, args[i]);
-    }
+    ValueScriptArguments::ReadComponents(context, args, components);
     return Vector3(components[0], components[1], components[2]);
 }
 

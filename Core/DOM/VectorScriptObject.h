@@ -14,7 +14,7 @@ public:
     VectorScriptObject(JSContext* context, JSObject* object) : SharedValueScriptObject(context, object) {}
 
     // new Vector(x, y, z) over (0, 0, 0).
-    static Vector3 FromArguments(JSContext* context, const JS::HandleValueArray& args);
+    static Vector3 FromArguments(JSContext* context, const JS::HandleValueArray& args) noexcept;
     static void RegisterProperties(ScriptPropertyMap& properties);
     static void RegisterMethods(ScriptMethodList& methods);
 

@@ -25,16 +25,6 @@ TEST_F(ColorObjectTest, ConstructorStartsFromOpaqueBlackAndClampsIntegers)
         EXPECT_EQ(Value(c.source), c.expected) << c.source;
 }
 
-TEST_F(ColorObjectTest, ConstructorRefusesNumbersWithoutAnInteger)
-{
-    const char* const sources[] = {
-        "new Color(NaN)", "new Color(0, 'red')", "new Color(0, 0, Infinity)", "new Color(0, 0, 0, -Infinity)",
-        "new Color(1e10)",
-    };
-    for (const char* source : sources)
-        EXPECT_EQ(Value(source), kInvalidError) << source;
-}
-
 TEST_F(ColorObjectTest, PropertiesReadAndWriteIntegersOverFractions)
 {
     const TextCase cases[] = {

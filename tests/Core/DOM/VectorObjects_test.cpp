@@ -20,12 +20,6 @@ TEST_F(VectorObjectsTest, ConstructorsTakeStringsNumbersAndBooleans)
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(Value(c.source), c.expected) << c.source;
-    const char* const refused[] = {
-        "new Vector(NaN)", "new Vector(0, 'abc')", "new Vector(0, 0, Infinity)", "new Vector(1e39)",
-        "new Rotation(-Infinity)", "new Rotation(0, 'x')",
-    };
-    for (const char* source : refused)
-        EXPECT_EQ(Value(source), kInvalidError) << source;
 }
 
 TEST_F(VectorObjectsTest, PropertiesReadAndWriteNumbers)
