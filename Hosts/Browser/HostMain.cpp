@@ -14,6 +14,7 @@
 #include "Hosts/Browser/PngSnapshot.h"
 #include "Hosts/Browser/WholeLines.h"
 #include "Client/Support/Preferences.h"
+#include "Common/Code/CommandLineMistake.h"
 #include "Platform/SoundKit/SoundKit.h"
 
 #include <glib.h>
@@ -34,7 +35,6 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-constexpr int kExitUsage = 1;
 constexpr int kExitFailed = 2;
 // The control's state property is the player's state: paused, failed.
 constexpr int32_t kPlayerPaused = 3;
@@ -329,10 +329,8 @@ int main(int argc, char** argv)
 {
     HostOptions options;
     std::string error;
-    if (!ParseHostOptions(argc, argv, options, error)) {
-        WriteWholeText(std::cerr, "tuvik-host: " + error + "\n" + kHostUsage);
-        return kExitUsage;
-    }
+    if (!ParseHostOptions(argc, argv, options, error))
+        return TellCommandLineMistake("tuvik-host", error);
     if (options.help) {
         WriteWholeText(std::cout, kHostUsage);
         return 0;

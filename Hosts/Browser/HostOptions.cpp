@@ -1,5 +1,6 @@
 #include "Hosts/Browser/HostOptions.h"
 
+#include "Common/Code/CommandLineMistake.h"
 #include "IO/FileUrl.h"
 
 #include <charconv>
@@ -182,8 +183,8 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             for (size_t n = 0; n < shape->arguments; ++n)
                 call.arguments.emplace_back(argv[++i]);
             options.calls.push_back(std::move(call));
-        } else if (argument.starts_with("--")) {
-            error = "unknown option " + std::string(argument);
+        } else if (argument.starts_with("-")) {
+            error = UnknownArgument(argument);
             return false;
         } else if (options.url.empty()) {
             options.argument = argument;

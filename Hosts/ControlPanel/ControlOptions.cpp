@@ -1,4 +1,5 @@
 #include "Hosts/ControlPanel/ControlOptions.h"
+#include "Common/Code/CommandLineMistake.h"
 
 #include <filesystem>
 #include <string_view>
@@ -58,7 +59,7 @@ bool ParseControlOptions(int argc, const char* const* argv, ControlOptions& opti
             }
             (argument == "--applet" ? options.appletPath : options.scriptPath) = AbsolutePath(argv[++index]);
         } else {
-            error = "unknown argument: " + std::string(argument);
+            error = UnknownArgument(argument);
             return false;
         }
     }

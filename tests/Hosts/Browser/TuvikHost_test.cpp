@@ -71,21 +71,40 @@ TEST_F(TuvikHostTest, FailuresEndWithAMessageAndANonZeroCode)
         const char* says;
     };
     const Case cases[] = {
-        {"", 1, "usage"},
-        {"--frames nine show.qx", 1, "--frames"},
-        {"show.qx --frames", 1, "--frames needs a value"},
         {"--headless " + Quoted(directory.FilePath("missing.qx").string()), 2, "tuvik-host: error: 0x"},
         {"--headless " + Quoted(directory.FilePath("broken.qx").string()), 2, "tuvik-host: error: 0x"},
         {"--headless ftp://example.test/show.qx", 2, "tuvik-host: error: 0x"},
-        {"--param", 1, "--param needs a value"},
-        {"--param =x", 1, "--param needs NAME=VALUE"},
-        {"--call unload show.qx", 1, "--call knows"},
-        {"show.qx --call internalCommand one", 1, "needs 2 argument"},
     };
     for (const Case& c : cases) {
         const HostRun run = RunHost(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
+    }
+}
+
+// A command line it cannot use is all the run prints: the mistake and where
+// the options are told, in one line, with the exit code of a failed run.
+TEST_F(TuvikHostTest, ABadCommandLineIsToldInOneLineThatPointsToTheHelp)
+{
+    const struct {
+        const char* arguments;
+        const char* mistake;
+    } cases[] = {
+        {"", "no page or presentation given"},
+        {"--volume 3 show.qx", "unknown option --volume"},
+        {"-q show.qx", "unknown option -q"},
+        {"--frames nine show.qx", "--frames needs a count from 1 to 1000000"},
+        {"show.qx --frames", "--frames needs a value"},
+        {"--param", "--param needs a value"},
+        {"--param =x", "--param needs NAME=VALUE"},
+        {"--call unload show.qx", "--call knows load, internalCommand, pause, splash, cooperativeMode and state"},
+        {"show.qx --call internalCommand one", "--call internalCommand needs 2 argument(s)"},
+        {"one.qx two.qx", "more than one presentation given"},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = RunHost(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
+        EXPECT_EQ(run.output, std::string("tuvik-host: ") + c.mistake + " (see tuvik-host --help)\n") << c.arguments;
     }
 }
 
