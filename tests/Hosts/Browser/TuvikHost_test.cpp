@@ -390,13 +390,40 @@ TEST_F(TuvikHostTest, GivingUpDuringAStalledLoadEndsCleanly)
     const std::vector<uint8_t> bytes = ExportedPresentationBytes();
     server.Serve("/stalled.qx", LoopbackHttpServer::Stalling(std::string(bytes.begin(), bytes.end()), 256));
 
-    const HostRun run = RunHost("--headless --load-limit 1 " + Quoted(server.UrlFor("/stalled.qx")), "TUVIK_LOG=stderr");
+    const std::string url = server.UrlFor("/stalled.qx");
+    const HostRun run = RunHost("--headless --load-limit 1 " + Quoted(url), "TUVIK_LOG=stderr");
     EXPECT_EQ(run.exitCode, 2) << run.output;
-    EXPECT_NE(run.output.find("did not load in time"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\ntuvik-host: " + url + " did not load in time (--load-limit 1)\n"), std::string::npos)
+        << run.output;
     EXPECT_EQ(run.output.find("did not stop in time"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("did not end"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;
+}
+
+// A load that a call asked for and that never reports, neither presenting
+// nor failing, has the time the page's own load has: then the run ends,
+// saying so in one line, however many frames were still to come. The
+// page's own presentation is small, so it loads well within that time.
+TEST_F(TuvikHostTest, ACallsLoadThatNeverEndsEndsTheRunOnceTheLoadLimitPasses)
+{
+    LoopbackHttpServer server;
+    const std::vector<uint8_t> bytes = ExportedPresentationBytes();
+    const std::string show(bytes.begin(), bytes.end());
+    server.Serve("/stalled.qx", LoopbackHttpServer::Stalling(show, 256));
+    TempDirectory directory;
+    const std::string page = directory.WriteFile("show.qx", show).string();
+    const std::string url = server.UrlFor("/stalled.qx");
+
+    const HostRun run = RunHost("--headless --frames 3 --load-limit 5 --call load " + Quoted(url) + " " + Quoted(page));
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    const std::string line = "\ntuvik-host: " + url + " did not load in time (--load-limit 5)\n";
+    const size_t told = run.output.find(line);
+    ASSERT_NE(told, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(line, told + 1), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("no frames are drawn"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("did not stop in time"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
 }
 
 TEST(PngSnapshotTest, WritesTheFrameTopDownAndRefusesASizeThatDoesNotFit)
