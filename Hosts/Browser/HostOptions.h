@@ -47,8 +47,8 @@ struct HostOptions {
     // The script debugger preference on for this run only: script errors
     // are shown (and printed).
     bool scriptErrors = false;
-    // The presentation's mistakes (a track aimed at nothing, nothing staged,
-    // a media stream that fails) are not told.
+    // The notices of the presentation's mistakes are not told, nor that no
+    // sound device is there.
     bool quiet = false;
     // Only the usage is wanted; nothing else was read.
     bool help = false;

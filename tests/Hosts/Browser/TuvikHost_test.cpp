@@ -108,11 +108,17 @@ TEST_F(TuvikHostTest, ABadCommandLineIsToldInOneLineThatPointsToTheHelp)
     }
 }
 
-TEST_F(TuvikHostTest, HelpPrintsTheUsageAndSucceeds)
+// Every option the host takes has its line in the help, which is all the
+// run prints.
+TEST_F(TuvikHostTest, HelpPrintsTheUsageWithALineForEveryOptionAndSucceeds)
 {
     const HostRun run = RunHost("--help");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.rfind("usage: tuvik-host", 0), 0u) << run.output;
+    for (const char* option : {"--headless ", "--frames N ", "--snapshot FILE ", "--size WxH ", "--load-limit S ",
+                               "--confirm yes|no ", "--prompt TEXT ", "--script-errors ", "--quiet ", "--param N=V ",
+                               "--call M ARG... ", "--register ", "--help "})
+        EXPECT_NE(run.output.find(std::string("\n  ") + option), std::string::npos) << option << "\n" << run.output;
 }
 
 // The line a failed load is told in: the code the page heard, the text the
