@@ -7,6 +7,7 @@
 //   bare_engine_reference frames N    N frames of the onUpdate handlers a batch
 #include "bench/BareEngineWork.h"
 #include "bench/InterleavedRuns.h"
+#include "Common/Code/CommandLineMistake.h"
 
 #include <charconv>
 #include <cstdio>
@@ -17,9 +18,11 @@
 
 namespace {
 
+constexpr const char* kProgram = "bare_engine_reference";
+
 int Fail(const std::string& why)
 {
-    std::fprintf(stderr, "bare_engine_reference: %s\n", why.c_str());
+    std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
     return 1;
 }
 
@@ -58,12 +61,18 @@ int main(int argc, char** argv)
                     kUsage);
         return 0;
     }
+    if (argc > 1 && argv[1][0] == '-')
+        return TellCommandLineMistake(kProgram, UnknownArgument(argv[1]));
+    if (argc != 3)
+        return TellCommandLineMistake(kProgram, argc < 3 ? "no calls|frames COUNT given" : UnknownArgument(argv[3]));
+    const std::string kind = argv[1];
+    const std::string count = argv[2];
+    if (kind != "calls" && kind != "frames")
+        return TellCommandLineMistake(kProgram, "needs calls or frames, not " + kind);
     int perBatch = 0;
-    const std::string kind = argc == 3 ? argv[1] : "";
-    const std::string count = argc == 3 ? argv[2] : "";
-    if ((kind != "calls" && kind != "frames") ||
-        std::from_chars(count.data(), count.data() + count.size(), perBatch).ec != std::errc() || perBatch <= 0)
-        return Fail(kUsage);
+    const auto parsed = std::from_chars(count.data(), count.data() + count.size(), perBatch);
+    if (parsed.ec != std::errc() || parsed.ptr != count.data() + count.size() || perBatch <= 0)
+        return TellCommandLineMistake(kProgram, "COUNT needs a whole number above 0, not " + count);
     if (!JS_Init())
         return Fail("the engine did not start");
     JSContext* context = JS_NewContext(JS::DefaultHeapMaxBytes);

@@ -2,6 +2,7 @@
 // it:
 //   write-authored-file GROUPS PATH [--seed N] [--ids short|full|table] [--flat] [--shuffled]
 #include "tests/support/AuthoredFiles.h"
+#include "Common/Code/CommandLineMistake.h"
 
 #include <charconv>
 #include <cstdio>
@@ -42,26 +43,37 @@ bool ParseIds(const std::string& text, authored::IdKind& kind)
     return true;
 }
 
-bool ParseArguments(int argc, char** argv, authored::LayerShape& shape, std::string& path)
+// Empty, or the mistake in the command line.
+std::string ParseArguments(int argc, char** argv, authored::LayerShape& shape, std::string& path)
 {
-    if (argc < 3 || !ParseNumber(argv[1], shape.groups))
-        return false;
+    for (int i = 1; i < argc && i < 3; ++i)
+        if (argv[i][0] == '-')
+            return UnknownArgument(argv[i]);
+    if (argc < 3)
+        return "no GROUPS and PATH given";
+    if (!ParseNumber(argv[1], shape.groups))
+        return std::string("GROUPS needs a whole number, not ") + argv[1];
     path = argv[2];
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (option == "--seed" && hasValue && ParseNumber(argv[i + 1], shape.seed))
-            ++i;
-        else if (option == "--ids" && hasValue && ParseIds(argv[i + 1], shape.ids))
-            ++i;
-        else if (option == "--flat")
+        const bool takesValue = option == "--seed" || option == "--ids";
+        if (takesValue && i + 1 >= argc)
+            return option + " needs a value";
+        if (option == "--seed") {
+            if (!ParseNumber(argv[++i], shape.seed))
+                return std::string("--seed needs a whole number, not ") + argv[i];
+        } else if (option == "--ids") {
+            if (!ParseIds(argv[++i], shape.ids))
+                return std::string("--ids needs short, full or table, not ") + argv[i];
+        } else if (option == "--flat") {
             shape.templatesInsideLayer = false;
-        else if (option == "--shuffled")
+        } else if (option == "--shuffled") {
             shape.instancesShuffled = true;
-        else
-            return false;
+        } else {
+            return UnknownArgument(option);
+        }
     }
-    return true;
+    return {};
 }
 } // namespace
 
@@ -73,10 +85,8 @@ int main(int argc, char** argv)
     }
     authored::LayerShape shape;
     std::string path;
-    if (!ParseArguments(argc, argv, shape, path)) {
-        std::fprintf(stderr, "write-authored-file: %s\n", kUsage);
-        return 2;
-    }
+    if (const std::string mistake = ParseArguments(argc, argv, shape, path); !mistake.empty())
+        return TellCommandLineMistake("write-authored-file", mistake);
     const std::vector<uint8_t> bytes = authored::LayerOfNamedGroups(shape).bytes;
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

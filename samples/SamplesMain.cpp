@@ -1,4 +1,5 @@
 // tuvik-samples <output folder>: writes every sample presentation there.
+#include "Common/Code/CommandLineMistake.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
 #include "Common/Code/TuvikException.h"
@@ -16,7 +17,7 @@
 
 namespace {
 constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+constexpr const char* kProgram = "tuvik-samples";
 
 constexpr const char* kUsage =
     "usage: tuvik-samples OUTPUT-FOLDER\n"
@@ -24,12 +25,6 @@ constexpr const char* kUsage =
     "  Writes every sample presentation (and the media files beside them) into OUTPUT-FOLDER,\n"
     "  which is made when it does not exist, and prints the path of each one written.\n"
     "  TUVIK_LOG=stderr or TUVIK_LOG=FILE shows the engine's log.\n";
-
-int Usage(const char* problem)
-{
-    std::fprintf(stderr, "tuvik-samples: %s\n%s", problem, kUsage);
-    return kExitUsage;
-}
 
 // One sample written, or the reason it was not in one line.
 int WriteSample(SampleWriter& writer, const SampleEntry& entry, const std::filesystem::path& folder)
@@ -63,9 +58,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc != 2)
-        return Usage(argc < 2 ? "no output folder given" : "more than one output folder given");
+        return TellCommandLineMistake(kProgram,
+                                      argc < 2 ? "no output folder given" : "more than one output folder given");
     if (argv[1][0] == '-')
-        return Usage((std::string("unknown option ") + argv[1]).c_str());
+        return TellCommandLineMistake(kProgram, std::string("unknown option ") + argv[1]);
     const std::filesystem::path folder(argv[1]);
     std::error_code error;
     std::filesystem::create_directories(folder, error);

@@ -5,7 +5,19 @@
 # The command's exit status is the script's.
 set -uo pipefail
 
-[ $# -gt 0 ] || { echo "usage: busy.sh COMMAND [ARG...]" >&2; exit 2; }
+. "$(dirname "${BASH_SOURCE[0]}")/lib/command-line.sh"
+
+case ${1:-} in
+  --help | -h)
+    echo "usage: scripts/busy.sh COMMAND [ARG...]
+       scripts/busy.sh --help
+  Runs COMMAND with one busy loop per core (TUVIK_BUSY=n: n loops) until it ends;
+  its exit status is the script's."
+    exit 0
+    ;;
+  '') command_line_mistake scripts/busy.sh "no COMMAND given" ;;
+  -*) command_line_mistake scripts/busy.sh "$(unknown_argument "$1")" ;;
+esac
 
 loops=${TUVIK_BUSY:-$(nproc)}
 burners=()

@@ -5,8 +5,32 @@
 #   fuzz.sh run TARGET [SECS] fuzz one target, adding what it finds to its corpus
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/command-line.sh
+
+usage="usage: scripts/fuzz.sh [replay] | run TARGET [SECONDS]"
+help="$usage
+       scripts/fuzz.sh --help
+  Runs the libFuzzer targets of build/fuzz (or of the build TUVIK_FUZZ_BUILD names).
+  replay            replay each stored corpus (fuzz/corpus/NAME) and fuzz each target
+                    for TUVIK_FUZZ_SECONDS (default 5), TUVIK_JOBS targets at a time
+  run TARGET [SECONDS]  fuzz one target (default 60 s), adding what it finds to its corpus
+  --help            print this and exit"
 
 mode=${1:-replay}
+case $mode in
+  --help | -h)
+    echo "$help"
+    exit 0
+    ;;
+  replay) [ $# -le 1 ] || command_line_mistake scripts/fuzz.sh "$(unknown_argument "$2")" ;;
+  run)
+    [ $# -ge 2 ] || command_line_mistake scripts/fuzz.sh "run needs a TARGET"
+    [ $# -le 3 ] || command_line_mistake scripts/fuzz.sh "$(unknown_argument "$4")"
+    [[ ${3:-60} =~ ^[1-9][0-9]*$ ]] ||
+      command_line_mistake scripts/fuzz.sh "SECONDS needs a whole number above 0, not $3"
+    ;;
+  *) command_line_mistake scripts/fuzz.sh "$(unknown_argument "$mode")" ;;
+esac
 bin=${TUVIK_FUZZ_BUILD:-build/fuzz}/fuzz
 brief=${TUVIK_FUZZ_SECONDS:-5}
 jobs=${TUVIK_JOBS:-$(nproc)}
@@ -63,5 +87,4 @@ case "$mode" in
     mkdir -p "$corpus"
     "$bin/$name" $budget $(dict_of "$name") -max_total_time="$secs" "$corpus"
     ;;
-  *) echo "usage: fuzz.sh replay | run TARGET [SECS]" >&2; exit 2 ;;
 esac

@@ -30,6 +30,7 @@ help="$usage
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/lib/build-progress.sh"
+. "$root/scripts/lib/command-line.sh"
 
 fail() {
   echo "play.sh: $1" >&2
@@ -58,14 +59,14 @@ while [ $# -gt 0 ]; do
     --quiet) quiet=(--quiet) ;;
     --snapshot)
       if [ $# -lt 2 ] || [ -z "$2" ] || [[ $2 == -* ]]; then
-        fail "--snapshot needs a file name"
+        command_line_mistake scripts/play.sh "--snapshot needs a file name"
       fi
       snapshot=$2
       shift
       ;;
-    -*) fail "unknown option $1 ($usage)" ;;
+    -*) command_line_mistake scripts/play.sh "$(unknown_argument "$1")" ;;
     *)
-      [ -z "$what" ] || fail "more than one page given: $what and $1"
+      [ -z "$what" ] || command_line_mistake scripts/play.sh "more than one page given: $what and $1"
       what=$1
       ;;
   esac

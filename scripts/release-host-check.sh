@@ -15,10 +15,12 @@ help="$usage
   a registry store of its own in a temporary folder; one line per failure,
   naming the file and why, and the exit status 1 when any failed."
 
+. "$(dirname "${BASH_SOURCE[0]}")/lib/command-line.sh"
 case "${1:-}" in
-  --help) echo "$help"; exit 0 ;;
-  -*) echo "$usage" >&2; exit 2 ;;
+  --help | -h) echo "$help"; exit 0 ;;
+  -*) command_line_mistake scripts/release-host-check.sh "$(unknown_argument "$1")" ;;
 esac
+[ $# -le 1 ] || command_line_mistake scripts/release-host-check.sh "$(unknown_argument "$2")"
 build=${1:-build/release}
 host=$build/Hosts/Browser/tuvik-host
 writer=$build/bench/write-authored-file

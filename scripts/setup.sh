@@ -2,6 +2,19 @@
 # Installs every package the build and the tests need. Idempotent: a machine
 # that has them all is left alone and nothing is fetched.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/lib/command-line.sh"
+
+case ${1:-} in
+  --help | -h)
+    echo "usage: scripts/setup.sh
+       scripts/setup.sh --help
+  Installs the apt packages the build and the tests need that are missing (with sudo
+  unless run as root), and the de_DE.UTF-8 locale the tests use; a machine that has
+  them all is left alone."
+    exit 0
+    ;;
+esac
+[ $# -eq 0 ] || command_line_mistake scripts/setup.sh "$(unknown_argument "$1")"
 
 packages=(
   # build

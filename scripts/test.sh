@@ -17,6 +17,24 @@
 # TUVIK_JOBS caps the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/command-line.sh
+
+help="usage: scripts/test.sh
+       scripts/test.sh --help
+  The whole test suite, as CI runs it: installs what it needs (scripts/setup.sh),
+  builds and runs every test under AddressSanitizer and UndefinedBehaviorSanitizer,
+  the threaded tests under ThreadSanitizer, replays the fuzz corpus, builds the
+  release programs with gcc and plays the samples and the docs' commands with them.
+  It ends with each failed test by name, one line counting every test, and a
+  non-zero status on any failure. TUVIK_JOBS caps the parallel jobs (default:
+  every core)."
+case ${1:-} in
+  --help | -h)
+    echo "$help"
+    exit 0
+    ;;
+esac
+[ $# -eq 0 ] || command_line_mistake scripts/test.sh "$(unknown_argument "$1")"
 
 jobs=${TUVIK_JOBS:-$(nproc)}
 runs=()

@@ -7,9 +7,27 @@
 #   TUVIK_BUSY=n                         busy loops beside the tests (default: one per core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/command-line.sh
 . scripts/lib/xvfb.sh
 . scripts/lib/tsan-targets.sh
 
+case ${1:-} in
+  --help | -h)
+    echo "usage: scripts/threaded-busy.sh [RUNS]
+       scripts/threaded-busy.sh --help
+  Builds the tsan preset's threaded test programs, starts X servers of its own and
+  runs the threaded tests (ctest -R Threaded) under ThreadSanitizer RUNS times
+  (default 20) with every core busy (scripts/busy.sh), each run's log in
+  build/tsan/busy-runs; ends with the count of runs that passed, and a non-zero
+  status unless all did. TUVIK_JOBS caps the build and ctest jobs, TUVIK_BUSY the
+  busy loops."
+    exit 0
+    ;;
+  -*) command_line_mistake scripts/threaded-busy.sh "$(unknown_argument "$1")" ;;
+esac
+[ $# -le 1 ] || command_line_mistake scripts/threaded-busy.sh "$(unknown_argument "$2")"
+[[ ${1:-20} =~ ^[1-9][0-9]*$ ]] ||
+  command_line_mistake scripts/threaded-busy.sh "RUNS needs a whole number above 0, not $1"
 runs=${1:-20}
 jobs=${TUVIK_JOBS:-$(nproc)}
 logs=build/tsan/busy-runs

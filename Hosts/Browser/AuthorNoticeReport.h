@@ -2,8 +2,8 @@
 // How the page host tells the mistakes a presentation's author made, which
 // the control hears from the engine: one line each on standard error,
 // "tuvik-host: notice: TEXT" (a track aimed at a property its component
-// lacks, nothing staged, a music or video URL that fails). The page sees
-// none of it: these are the host's own lines.
+// lacks, nothing staged, media that cannot be read or played, ...). The page
+// sees none of it: these are the host's own lines.
 #include "Hosts/Browser/EmbeddedControl.h"
 
 #include <ostream>

@@ -57,7 +57,7 @@ HRESULT ConsoleEventSink::Invoke(DISPID member, const Guid&, LCID, uint16_t flag
     constexpr int32_t kLoadComplete = 3;
     constexpr int32_t kLoadFailed = 4;
     if (member == kEventProgress && params->cArgs == 2 && params->rgvarg[1].vt == VT_I4) {
-        presenting_ = presenting_ || params->rgvarg[1].lVal == kLoadComplete;
+        loadsCompleted_ += params->rgvarg[1].lVal == kLoadComplete ? 1 : 0;
         loadFailed_ = loadFailed_ || params->rgvarg[1].lVal == kLoadFailed;
     }
     std::string line = EventName(member) + ":";

@@ -46,7 +46,9 @@ public:
                    EXCEPINFO* exception, uint32_t* argumentError) override;
 
     // The control reported its presentation loaded: it presents.
-    bool Presenting() const { return presenting_; }
+    bool Presenting() const { return loadsCompleted_ > 0; }
+    // The loads the control reported complete.
+    int LoadsCompleted() const { return loadsCompleted_; }
     // The control reported the load failed.
     bool LoadFailed() const { return loadFailed_; }
 
@@ -55,6 +57,6 @@ private:
     ~ConsoleEventSink() override = default;
 
     ConsoleLines& lines_;
-    bool presenting_ = false;
+    int loadsCompleted_ = 0;
     bool loadFailed_ = false;
 };

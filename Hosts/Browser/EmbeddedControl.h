@@ -60,6 +60,8 @@ public:
     std::string TogglePause();
     // The control reported its presentation loaded.
     bool Presenting() const { return sink_ && sink_->Presenting(); }
+    // The loads the control reported complete, its page's own among them.
+    int LoadsCompleted() const { return sink_ ? sink_->LoadsCompleted() : 0; }
     int64_t FramesDrawn();
     // The control pauses its player at the frames-th frame of the
     // presentation it loaded last: counted from its first frame when it

@@ -14,6 +14,7 @@
 #include "Hosts/Browser/PngSnapshot.h"
 #include "Hosts/Browser/WholeLines.h"
 #include "Client/Support/Preferences.h"
+#include "Common/Code/CommandLineMistake.h"
 #include "Platform/SoundKit/SoundKit.h"
 
 #include <glib.h>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <limits>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,7 +36,6 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-constexpr int kExitUsage = 1;
 constexpr int kExitFailed = 2;
 // The control's state property is the player's state: paused, failed.
 constexpr int32_t kPlayerPaused = 3;
@@ -96,6 +97,30 @@ public:
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+
+    // Runs the loop until the loads asked for have ended, presented or
+    // failed (none), for at most the load limit; otherwise the run ends with
+    // the exit code answered: 0 when the window was closed; 2 for a load
+    // that neither presents nor fails in time, told in one line, and for the
+    // control's fatal error, told as the presentation's (in a window its
+    // error page stays until the window is closed).
+    std::optional<int> UntilLoadsEnd(const std::function<bool()>& ended, int32_t limitSeconds,
+                                     const std::string& presentation)
+    {
+        if (Until(ended, std::chrono::seconds(limitSeconds)))
+            return std::nullopt;
+        if (closed_)
+            return 0;
+        if (!Failed())
+            return Fail(presentation + " did not load in time (--load-limit " + std::to_string(limitSeconds) + ")");
+        failures_.TellFatalError(presentation);
+        if (window_) {
+            // The user reads the error page, and may click it for help.
+            lines_.Print("tuvik-host: showing the control's error page until the window is closed");
+            UntilClosed();
+        }
+        return kExitFailed;
     }
 
     // Runs the loop, whatever the control's state, until the window is
@@ -216,20 +241,10 @@ int Play(const HostOptions& options, ConsoleLines& lines)
 
     // A presentation that fails to load leaves the control as it was: the
     // loop tells the failure, and the page's calls may load another.
-    const auto loadLimit = std::chrono::seconds(options.loadLimitSeconds);
-    if (!loop.Until([&] { return control.Presenting() || control.LoadFailed(); }, loadLimit)) {
-        if (loop.Closed())
-            return 0;
-        if (!loop.Failed())
-            return Fail("the presentation did not load in time");
-        failures.TellFatalError(PresentationOf(*page));
-        if (windowed) {
-            // The user reads the error page, and may click it for help.
-            lines.Print("tuvik-host: showing the control's error page until the window is closed");
-            loop.UntilClosed();
-        }
-        return kExitFailed;
-    }
+    if (const std::optional<int> end = loop.UntilLoadsEnd(
+            [&] { return control.Presenting() || control.LoadFailed(); }, options.loadLimitSeconds,
+            PresentationOf(*page)))
+        return *end;
     const bool pageFailed = !control.Presenting();
     // The first frame after a load finishes it (its components start with
     // it), so it may take as long as a load; every later one, the frame limit.
@@ -246,34 +261,41 @@ int Play(const HostOptions& options, ConsoleLines& lines)
             return loop.Closed() ? 0 : Fail(loop.Failed() ? "the control failed" : "no frames are drawn");
     }
     const int failedBefore = failures.LoadFailuresTold();
+    const int completedBefore = control.LoadsCompleted();
     const int64_t drawnBeforeCalls = control.FramesDrawn();
     int loads = 0;
+    std::string lastLoad;
     for (const HostCall& call : options.calls) {
         lines.Print(control.Call(call));
-        loads += call.name == "load" ? 1 : 0;
+        if (call.name == "load") {
+            ++loads;
+            lastLoad = call.arguments.front();
+        }
         loop.RunPending();
     }
     // Told before any wait: what a call loaded may be drawing already.
     if (!options.calls.empty() && !stopAfterFrames(drawnBeforeCalls))
         return Fail("the control cannot stop after " + std::to_string(frames) + " frames");
-    // After a failed presentation the run plays only what a call loads: each
-    // load either presents or fails. Nothing loaded fails the run; a window
-    // stays, its title saying so, until the user closes it.
-    if (pageFailed) {
-        const bool settled = loop.Until(
-            [&] { return control.Presenting() || failures.LoadFailuresTold() - failedBefore >= loads; }, loadLimit);
-        if (loop.Closed())
-            return 0;
-        if (!settled)
-            return Fail(loop.Failed() ? "the control failed" : "the presentation did not load in time");
-        if (!control.Presenting()) {
-            if (windowed) {
-                lines.Print("tuvik-host: nothing was loaded; the window stays until it is closed");
-                loop.UntilClosed();
-            }
-            return kExitFailed;
-        }
+    // Each load a call asked for either presents or fails (one the control
+    // refuses fails at once), in the time the page's own load has: one that
+    // never reports would otherwise keep the player from its last frame.
+    if (loads > 0) {
+        const auto callLoadsEnded = [&] {
+            return control.LoadsCompleted() - completedBefore + failures.LoadFailuresTold() - failedBefore >= loads;
+        };
+        if (const std::optional<int> end = loop.UntilLoadsEnd(callLoadsEnded, options.loadLimitSeconds, lastLoad))
+            return *end;
         drawnAtLoad = control.FramesDrawn();
+    }
+    // After a failed presentation the run plays only what a call loads.
+    // Nothing loaded fails the run; a window stays, its title saying so,
+    // until the user closes it.
+    if (pageFailed && !control.Presenting()) {
+        if (windowed) {
+            lines.Print("tuvik-host: nothing was loaded; the window stays until it is closed");
+            loop.UntilClosed();
+        }
+        return kExitFailed;
     }
     if (frames == 0) {
         loop.Until([] { return false; }, std::chrono::hours(24 * 365));
@@ -329,10 +351,8 @@ int main(int argc, char** argv)
 {
     HostOptions options;
     std::string error;
-    if (!ParseHostOptions(argc, argv, options, error)) {
-        WriteWholeText(std::cerr, "tuvik-host: " + error + "\n" + kHostUsage);
-        return kExitUsage;
-    }
+    if (!ParseHostOptions(argc, argv, options, error))
+        return TellCommandLineMistake("tuvik-host", error);
     if (options.help) {
         WriteWholeText(std::cout, kHostUsage);
         return 0;

@@ -1,5 +1,6 @@
 #include "Hosts/Browser/HostOptions.h"
 
+#include "Common/Code/CommandLineMistake.h"
 #include "IO/FileUrl.h"
 
 #include <charconv>
@@ -16,21 +17,29 @@ const char* const kHostUsage =
     "  Is the page that embeds the player's control: reads the page's <object> and <param> tags (or\n"
     "  plays a presentation as the control's SOURCE), creates the control by its ProgID and shows it in\n"
     "  a window (or off-screen with --headless or without a display), printing its events.\n"
-    "  --frames N        play N frames, then stop (headless default: 30)\n"
+    "  --headless        play off-screen, even with a display\n"
+    "  --frames N        play N frames of the presentation that loaded last, then end (default: 30\n"
+    "                    off-screen or with --snapshot; in a window, until it is closed)\n"
     "  --snapshot FILE   write the last frame as a PNG file\n"
-    "  --size WxH        window size (default 640x480)\n"
-    "  --load-limit S    give up when the presentation has not loaded after S seconds (default 120)\n"
-    "  --confirm yes|no  what a script's confirm is answered (default no)\n"
-    "  --prompt TEXT     what a script's prompt is answered (default empty)\n"
+    "  --size WxH        the window's or the off-screen picture's size (default 640x480)\n"
+    "  --load-limit S    end the run when a load, the page's or a --call load's, has neither\n"
+    "                    presented nor failed after S seconds (1 to 3600, default 120)\n"
+    "  --confirm yes|no  off-screen, what a script's confirm is answered (default no)\n"
+    "  --prompt TEXT     off-screen, what a script's prompt is answered (default empty)\n"
     "  --script-errors   show script errors for this run (the stored script debugger preference stays)\n"
-    "  --quiet           do not tell the presentation's mistakes (a track aimed at a property its\n"
-    "                    component lacks, nothing staged, a music or video URL that fails), one line\n"
-    "                    each on standard error by default, nor that no sound device is there\n"
+    "  --quiet           keep back the notices of the presentation's mistakes, one line each on\n"
+    "                    standard error otherwise (a track aimed at a property its component lacks,\n"
+    "                    nothing staged, a layer without a camera, a picture or sound that cannot be\n"
+    "                    read or played, music or video that cannot be reached, read or played, a\n"
+    "                    <param> the control does not know), and the line saying no sound device is there\n"
     "  --param N=V       a parameter of the control, over the page's own of that name\n"
-    "  --call M ARG...   once the control presents, call its method M by name: load URL,\n"
-    "                    internalCommand COMMAND PARAMETER, pause|splash|cooperativeMode VALUE, state\n"
-    "  --register        register the control (the engine library) and exit\n"
-    "  --help            print this and exit\n";
+    "  --call M ARG...   once the page's presentation plays (at once when it failed), call the\n"
+    "                    control's member M by name: load URL, internalCommand COMMAND PARAMETER,\n"
+    "                    pause|splash|cooperativeMode VALUE (set), state (read)\n"
+    "  --register        register the control (the engine library) in the registry store and exit\n"
+    "  --help            print this and exit\n"
+    "  Exit code 0 when the run ended as asked or its window was closed; 2 when it failed, the line\n"
+    "  before saying why, or the command line was wrong.\n";
 
 namespace {
 constexpr int32_t kLargestSide = 8192;
@@ -182,8 +191,8 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
             for (size_t n = 0; n < shape->arguments; ++n)
                 call.arguments.emplace_back(argv[++i]);
             options.calls.push_back(std::move(call));
-        } else if (argument.starts_with("--")) {
-            error = "unknown option " + std::string(argument);
+        } else if (argument.starts_with("-")) {
+            error = UnknownArgument(argument);
             return false;
         } else if (options.url.empty()) {
             options.argument = argument;

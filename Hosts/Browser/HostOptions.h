@@ -38,8 +38,8 @@ struct HostOptions {
     std::string snapshot;
     int32_t width = 640;
     int32_t height = 480;
-    // How long the presentation may take to load before the host gives up;
-    // an HTTP load of a large presentation may take a while.
+    // How long a load, the page's or a call's, may take before the host
+    // gives up; an HTTP load of a large presentation may take a while.
     int32_t loadLimitSeconds = 120;
     // What the presentation's scripts are answered: confirm and prompt.
     bool confirmAnswer = false;
@@ -47,8 +47,8 @@ struct HostOptions {
     // The script debugger preference on for this run only: script errors
     // are shown (and printed).
     bool scriptErrors = false;
-    // The presentation's mistakes (a track aimed at nothing, nothing staged,
-    // a media stream that fails) are not told.
+    // The notices of the presentation's mistakes are not told, nor that no
+    // sound device is there.
     bool quiet = false;
     // Only the usage is wanted; nothing else was read.
     bool help = false;

@@ -2,6 +2,7 @@
 // library and drives it through CPlApplet, printing each message's answer.
 #include "Hosts/ControlPanel/AppletLibrary.h"
 #include "Hosts/ControlPanel/ControlOptions.h"
+#include "Common/Code/CommandLineMistake.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 
 namespace {
 constexpr int kExitDone = 0;
-constexpr int kExitUsage = 2;
 constexpr int kExitCannotLoad = 3;
 constexpr int kExitNoEntry = 4;
 constexpr int kExitRefused = 5;
@@ -74,10 +74,8 @@ int main(int argc, char** argv)
 {
     ControlOptions options;
     std::string error;
-    if (!ParseControlOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "tuvik-control: %s\n%s", error.c_str(), kControlUsage);
-        return kExitUsage;
-    }
+    if (!ParseControlOptions(argc, argv, options, error))
+        return TellCommandLineMistake("tuvik-control", error);
     if (options.help) {
         std::fputs(kControlUsage, stdout);
         return kExitDone;

@@ -41,16 +41,20 @@ TEST(SamplesProgramTest, AnswersItsUsageAndRefusesWhatItDoesNotKnowWritingNothin
     } cases[] = {
         {"--help", 0, "usage: tuvik-samples OUTPUT-FOLDER\n"},
         {"-h", 0, "usage: tuvik-samples OUTPUT-FOLDER\n"},
-        {"--frobnicate", 2, "tuvik-samples: unknown option --frobnicate\nusage: "},
-        {"", 2, "tuvik-samples: no output folder given\nusage: "},
-        {"one two", 2, "tuvik-samples: more than one output folder given\nusage: "},
+        // A mistake is all the run prints, in one line that points to the help.
+        {"--frobnicate", 2, "tuvik-samples: unknown option --frobnicate (see tuvik-samples --help)\n"},
+        {"", 2, "tuvik-samples: no output folder given (see tuvik-samples --help)\n"},
+        {"one two", 2, "tuvik-samples: more than one output folder given (see tuvik-samples --help)\n"},
     };
     for (const auto& c : cases) {
         TempDirectory here;
         // Run where a folder named after an argument would show.
         const HostRun run = RunProgram(TUVIK_SAMPLES_PROGRAM_PATH, c.arguments, "cd " + Quoted(here.GetPath().string()) + " &&");
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
-        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
+        if (c.exitCode == 0)
+            EXPECT_EQ(run.output.rfind(c.says, 0), 0u) << c.arguments << "\n" << run.output;
+        else
+            EXPECT_EQ(run.output, c.says) << c.arguments;
         EXPECT_TRUE(IsEmpty(here.GetPath())) << c.arguments;
     }
 }

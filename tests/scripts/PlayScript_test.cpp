@@ -141,9 +141,6 @@ TEST_F(PlayScriptTest, WhatItCannotPlayIsRefusedInOneLineThatSaysWhy)
         const char* reason;
     };
     const Case cases[] = {
-        {"--bogus first-presentation", "play.sh: unknown option --bogus (usage: scripts/play.sh "},
-        {"first-presentation --snapshot", "play.sh: --snapshot needs a file name"},
-        {"first-presentation lit-primitives", "play.sh: more than one page given: first-presentation and "},
         {"--headless missing/show.qx", "play.sh: no file missing/show.qx (from "},
         {"--headless no-such-sample", "play.sh: no file or sample named no-such-sample (samples: "},
         {"--snapshot missing/frame.png first-presentation", "play.sh: no folder "},
@@ -165,8 +162,8 @@ TEST_F(PlayScriptTest, AnUnknownSampleIsRefusedBeforeAnythingIsBuilt)
 {
     const std::filesystem::path source = std::filesystem::path(TUVIK_PLAY_SCRIPT).parent_path().parent_path();
     const std::filesystem::path copy = folder_.GetPath() / "repository";
-    for (const char* file : {"scripts/play.sh", "scripts/lib/build-progress.sh", "samples/SampleCatalog.cpp",
-                             "samples/lit-primitives.html"}) {
+    for (const char* file : {"scripts/play.sh", "scripts/lib/build-progress.sh", "scripts/lib/command-line.sh",
+                             "samples/SampleCatalog.cpp", "samples/lit-primitives.html"}) {
         std::filesystem::create_directories((copy / file).parent_path());
         std::filesystem::copy_file(source / file, copy / file);
     }

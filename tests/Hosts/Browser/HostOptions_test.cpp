@@ -42,27 +42,34 @@ TEST(HostOptionsTest, ReadsEveryOptionAndDefaultsFramesWhenOffScreen)
     }
 }
 
-TEST(HostOptionsTest, RefusesWhatItCannotUse)
+// What main tells in its one line, after "tuvik-host: ".
+TEST(HostOptionsTest, RefusesWhatItCannotUseNamingTheMistake)
 {
-    const std::vector<std::vector<const char*>> cases = {
-        {},
-        {"--headless"},
-        {"--frames", "0", "a.qx"},
-        {"--frames", "-3", "a.qx"},
-        {"--frames", "12x", "a.qx"},
-        {"--frames", "99999999999", "a.qx"},
-        {"--size", "640", "a.qx"},
-        {"--size", "0x480", "a.qx"},
-        {"--size", "640x100000", "a.qx"},
-        {"--volume", "3", "a.qx"},
-        {"a.qx", "b.qx"},
-        {"a.qx", "--frames"},
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* error;
     };
-    for (const auto& arguments : cases) {
+    const Case cases[] = {
+        {{}, "no page or presentation given"},
+        {{"--headless"}, "no page or presentation given"},
+        {{"--frames", "0", "a.qx"}, "--frames needs a count from 1 to 1000000"},
+        {{"--frames", "-3", "a.qx"}, "--frames needs a count from 1 to 1000000"},
+        {{"--frames", "12x", "a.qx"}, "--frames needs a count from 1 to 1000000"},
+        {{"--frames", "99999999999", "a.qx"}, "--frames needs a count from 1 to 1000000"},
+        {{"--size", "640", "a.qx"}, "--size needs WIDTHxHEIGHT, each from 1 to 8192"},
+        {{"--size", "0x480", "a.qx"}, "--size needs WIDTHxHEIGHT, each from 1 to 8192"},
+        {{"--size", "640x100000", "a.qx"}, "--size needs WIDTHxHEIGHT, each from 1 to 8192"},
+        {{"--volume", "3", "a.qx"}, "unknown option --volume"},
+        // A single dash is an option too, never a file's name.
+        {{"-q", "a.qx"}, "unknown option -q"},
+        {{"a.qx", "b.qx"}, "more than one presentation given"},
+        {{"a.qx", "--frames"}, "--frames needs a value"},
+    };
+    for (const Case& c : cases) {
         HostOptions options;
         std::string error;
-        EXPECT_FALSE(Parse(arguments, options, error)) << (arguments.empty() ? "(none)" : arguments.back());
-        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(Parse(c.arguments, options, error)) << c.error;
+        EXPECT_EQ(error, c.error);
     }
 }
 

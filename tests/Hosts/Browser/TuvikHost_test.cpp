@@ -71,16 +71,9 @@ TEST_F(TuvikHostTest, FailuresEndWithAMessageAndANonZeroCode)
         const char* says;
     };
     const Case cases[] = {
-        {"", 1, "usage"},
-        {"--frames nine show.qx", 1, "--frames"},
-        {"show.qx --frames", 1, "--frames needs a value"},
         {"--headless " + Quoted(directory.FilePath("missing.qx").string()), 2, "tuvik-host: error: 0x"},
         {"--headless " + Quoted(directory.FilePath("broken.qx").string()), 2, "tuvik-host: error: 0x"},
         {"--headless ftp://example.test/show.qx", 2, "tuvik-host: error: 0x"},
-        {"--param", 1, "--param needs a value"},
-        {"--param =x", 1, "--param needs NAME=VALUE"},
-        {"--call unload show.qx", 1, "--call knows"},
-        {"show.qx --call internalCommand one", 1, "needs 2 argument"},
     };
     for (const Case& c : cases) {
         const HostRun run = RunHost(c.arguments);
@@ -89,11 +82,43 @@ TEST_F(TuvikHostTest, FailuresEndWithAMessageAndANonZeroCode)
     }
 }
 
-TEST_F(TuvikHostTest, HelpPrintsTheUsageAndSucceeds)
+// A command line it cannot use is all the run prints: the mistake and where
+// the options are told, in one line, with the exit code of a failed run.
+TEST_F(TuvikHostTest, ABadCommandLineIsToldInOneLineThatPointsToTheHelp)
+{
+    const struct {
+        const char* arguments;
+        const char* mistake;
+    } cases[] = {
+        {"", "no page or presentation given"},
+        {"--volume 3 show.qx", "unknown option --volume"},
+        {"-q show.qx", "unknown option -q"},
+        {"--frames nine show.qx", "--frames needs a count from 1 to 1000000"},
+        {"show.qx --frames", "--frames needs a value"},
+        {"--param", "--param needs a value"},
+        {"--param =x", "--param needs NAME=VALUE"},
+        {"--call unload show.qx", "--call knows load, internalCommand, pause, splash, cooperativeMode and state"},
+        {"show.qx --call internalCommand one", "--call internalCommand needs 2 argument(s)"},
+        {"one.qx two.qx", "more than one presentation given"},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = RunHost(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
+        EXPECT_EQ(run.output, std::string("tuvik-host: ") + c.mistake + " (see tuvik-host --help)\n") << c.arguments;
+    }
+}
+
+// Every option the host takes has its line in the help, which is all the
+// run prints.
+TEST_F(TuvikHostTest, HelpPrintsTheUsageWithALineForEveryOptionAndSucceeds)
 {
     const HostRun run = RunHost("--help");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.rfind("usage: tuvik-host", 0), 0u) << run.output;
+    for (const char* option : {"--headless ", "--frames N ", "--snapshot FILE ", "--size WxH ", "--load-limit S ",
+                               "--confirm yes|no ", "--prompt TEXT ", "--script-errors ", "--quiet ", "--param N=V ",
+                               "--call M ARG... ", "--register ", "--help "})
+        EXPECT_NE(run.output.find(std::string("\n  ") + option), std::string::npos) << option << "\n" << run.output;
 }
 
 // The line a failed load is told in: the code the page heard, the text the
@@ -371,13 +396,40 @@ TEST_F(TuvikHostTest, GivingUpDuringAStalledLoadEndsCleanly)
     const std::vector<uint8_t> bytes = ExportedPresentationBytes();
     server.Serve("/stalled.qx", LoopbackHttpServer::Stalling(std::string(bytes.begin(), bytes.end()), 256));
 
-    const HostRun run = RunHost("--headless --load-limit 1 " + Quoted(server.UrlFor("/stalled.qx")), "TUVIK_LOG=stderr");
+    const std::string url = server.UrlFor("/stalled.qx");
+    const HostRun run = RunHost("--headless --load-limit 1 " + Quoted(url), "TUVIK_LOG=stderr");
     EXPECT_EQ(run.exitCode, 2) << run.output;
-    EXPECT_NE(run.output.find("did not load in time"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\ntuvik-host: " + url + " did not load in time (--load-limit 1)\n"), std::string::npos)
+        << run.output;
     EXPECT_EQ(run.output.find("did not stop in time"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("did not end"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;
+}
+
+// A load that a call asked for and that never reports, neither presenting
+// nor failing, has the time the page's own load has: then the run ends,
+// saying so in one line, however many frames were still to come. The
+// page's own presentation is small, so it loads well within that time.
+TEST_F(TuvikHostTest, ACallsLoadThatNeverEndsEndsTheRunOnceTheLoadLimitPasses)
+{
+    LoopbackHttpServer server;
+    const std::vector<uint8_t> bytes = ExportedPresentationBytes();
+    const std::string show(bytes.begin(), bytes.end());
+    server.Serve("/stalled.qx", LoopbackHttpServer::Stalling(show, 256));
+    TempDirectory directory;
+    const std::string page = directory.WriteFile("show.qx", show).string();
+    const std::string url = server.UrlFor("/stalled.qx");
+
+    const HostRun run = RunHost("--headless --frames 3 --load-limit 5 --call load " + Quoted(url) + " " + Quoted(page));
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    const std::string line = "\ntuvik-host: " + url + " did not load in time (--load-limit 5)\n";
+    const size_t told = run.output.find(line);
+    ASSERT_NE(told, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(line, told + 1), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("no frames are drawn"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("did not stop in time"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
 }
 
 TEST(PngSnapshotTest, WritesTheFrameTopDownAndRefusesASizeThatDoesNotFit)

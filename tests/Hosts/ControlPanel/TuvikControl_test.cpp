@@ -48,15 +48,34 @@ TEST(TuvikControlTest, SaysWhyItCannotDriveAnApplet)
         {"--applet " + Quoted(notALibrary), 3, "tuvik-control: cannot load the applet " + notALibrary + ": "},
         {"--applet " + Quoted(TUVIK_ENGINE_LIBRARY_PATH), 4,
          std::string("tuvik-control: ") + TUVIK_ENGINE_LIBRARY_PATH + " has no CPlApplet export"},
-        {"--applet", 2, "tuvik-control: --applet needs a path"},
-        {"--script ''", 2, "tuvik-control: --script needs a path"},
-        {"--frobnicate", 2, "tuvik-control: unknown argument: --frobnicate"},
     };
     for (const auto& test : cases) {
         const HostRun run = RunControl(test.arguments);
         EXPECT_EQ(run.exitCode, test.exitCode) << test.arguments << "\n" << run.output;
         EXPECT_TRUE(Contains(run.output, test.message)) << test.arguments << "\n" << run.output;
         EXPECT_FALSE(Contains(run.output, "CPL_INIT 0:")) << test.arguments;
+    }
+}
+
+// A command line it cannot use is all the run prints: the mistake and where
+// the options are told, in one line; no applet is loaded.
+TEST(TuvikControlTest, ABadCommandLineIsToldInOneLineThatPointsToTheHelp)
+{
+    const struct {
+        const char* arguments;
+        const char* mistake;
+    } cases[] = {
+        {"--applet", "--applet needs a path"},
+        {"--script ''", "--script needs a path"},
+        {"--frobnicate", "unknown option --frobnicate"},
+        {"-l", "unknown option -l"},
+        {"--list extra", "unexpected argument extra"},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = RunControl(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.output;
+        EXPECT_EQ(run.output, std::string("tuvik-control: ") + c.mistake + " (see tuvik-control --help)\n")
+            << c.arguments;
     }
 }
 
