@@ -55,9 +55,9 @@ void BuildInputProbe(SampleBuilder& builder)
         u"Probe",
         u"var last = '';\n"
         u"function onUpdate(e) { var p = mouse.x + ',' + mouse.y; if (p != last) { last = p; output('at ' + p); } }\n"
-        u"function onKeyDown(e) { output('down ' + e.keyCode + ' ' + e.shift); }\n"
+        u"function onKeyDown(e) { output('down ' + e.keyCode + ' ' + e.shift + ' ' + e.ctrl); }\n"
         u"function onChar(e) { output('char ' + e.keyChar); }\n"
-        u"function onKeyUp(e) { output('up ' + e.keyCode); }\n"
+        u"function onKeyUp(e) { output('up ' + e.keyCode + ' ' + e.shift + ' ' + e.ctrl); }\n"
         u"function onMouseDown(e) { output('press'); mouse.cursor = 3; }\n"
         u"function onMouseUp(e) { output('release'); }\n"));
 }
@@ -239,13 +239,16 @@ TEST_F(HostWindowInputTest, KeysReachTheScriptsAsKeyEventsWithTheirCodesAndChara
         unsigned long symbol;
         unsigned int state;
     };
-    const Press presses[] = {{XK_a, 0}, {XK_a, ShiftMask}, {XK_Left, 0}, {XK_7, 0}};
+    const Press presses[] = {{XK_a, 0}, {XK_a, ShiftMask}, {XK_Left, 0}, {XK_7, 0}, {XK_Shift_L, 0}, {XK_Control_L, 0}};
     for (const Press& press : presses) {
         sender.Key(press.symbol, press.state, true);
         sender.Key(press.symbol, press.state, false);
     }
-    const Lines expected = {"down 65 false", "char a", "up 65",   "down 65 true",  "char A", "up 65",
-                            "down 105 false", "up 105", "down 55 false", "char 7", "up 55"};
+    // A modifier key's own key-down holds its modifier, its key-up lets go.
+    const Lines expected = {"down 65 false false", "char a",          "up 65 false false",  "down 65 true false",
+                            "char A",              "up 65 true false", "down 105 false false", "up 105 false false",
+                            "down 55 false false", "char 7",          "up 55 false false",  "down 95 true false",
+                            "up 95 false false",   "down 96 false true", "up 96 false false"};
     EXPECT_EQ(host.Output({"down ", "char ", "up "}, expected.size()), expected)
         << testing::PrintToString(host.Seen());
 }
