@@ -62,7 +62,7 @@ std::vector<PopupMenuItem> ControlContextMenu::Items() const
     separator.separator = true;
     return {
         PopupMenuItem{kRestart, "Restart", false, false},
-        PopupMenuItem{kPause, "Pause", IsPaused(target_.MenuPlayer()), false},
+        PopupMenuItem{kPause, "Pause", IsPaused(target_.MenuPlayer()), false, true},
         separator,
         PopupMenuItem{kPreferences, "Preferences...", false, false},
         PopupMenuItem{kAbout, FormatAboutText(ControlString(kStringAboutItem), versionText_), false, false},

@@ -3,11 +3,22 @@
 #include "Platform/Com/ClassFactory.h"
 #include "Platform/Com/OleControl.h"
 #include "Platform/Gui/DialogResponder.h"
+#include "Platform/Gui/GtkSession.h"
 #include "Client/Control/TuvikClientObject.h"
+#include "tests/support/RecordingControlPage.h"
+#include "tests/support/ScopedCapturingLog.h"
 #include "tests/support/ScriptedControl.h"
+#include "tests/support/ShownPopupMenu.h"
 #include "tests/support/TempDirectory.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/X11TestScreen.h"
 
 #include <gtest/gtest.h>
+// After gtest: Xlib's macros clash with its names.
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 using Lines = std::vector<std::string>;
@@ -91,6 +102,78 @@ TEST_F(ControlMenuTest, PauseIsCheckedWhilePausedAndChoosingItTogglesThePlayer)
     EXPECT_TRUE(Choose(ControlContextMenu::kPause).items[1].checked);
     EXPECT_EQ(player.state, IPlayer::kStatePresenting);
     EXPECT_EQ(player.calls, (Lines{"pause", "play"}));
+}
+
+// An item of the menu as GTK shows it.
+struct ShownItem {
+    std::string text;
+    bool checkItem = false;
+    bool checked = false;
+    bool operator==(const ShownItem&) const = default;
+};
+
+void PrintTo(const ShownItem& item, std::ostream* out)
+{
+    *out << item.text << (item.checkItem ? (item.checked ? " [x]" : " [ ]") : "");
+}
+
+// From the menu's own loop: once the menu shows, reads its items and
+// closes it, choosing nothing.
+struct MenuReader {
+    std::vector<ShownItem> items;
+    bool read = false;
+};
+
+gboolean ReadAndCloseOnceShown(gpointer data)
+{
+    auto& reader = *static_cast<MenuReader*>(data);
+    GtkWidget* window = ShownMenuWindow();
+    if (!window)
+        return G_SOURCE_CONTINUE;
+    GtkWidget* menu = gtk_bin_get_child(GTK_BIN(window));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* child = children; child; child = child->next) {
+        GtkWidget* item = GTK_WIDGET(child->data);
+        if (GTK_IS_SEPARATOR_MENU_ITEM(item))
+            continue;
+        const bool check = GTK_IS_CHECK_MENU_ITEM(item);
+        reader.items.push_back(ShownItem{gtk_menu_item_get_label(GTK_MENU_ITEM(item)), check,
+                                         check && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item))});
+    }
+    g_list_free(children);
+    reader.read = true;
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+    return G_SOURCE_REMOVE;
+}
+
+// The menu on the screen: Pause alone is a check item, marked while the
+// player is paused; the others are plain items.
+TEST_F(ControlMenuTest, OnTheScreenOnlyPauseIsACheckItem)
+{
+    if (!std::getenv("DISPLAY") || !EnsureGtk())
+        GTEST_SKIP() << "no display";
+    X11TestScreen screen;
+    ASSERT_TRUE(screen.Open()) << screen.Failure();
+    const uint64_t owner = screen.MakeWindow(kScreenColumnPopupMenu, 160, 100);
+    const ScopedDialogResponder responder(
+        [owner](const DialogRequest& request) { return ShowPopupMenuOnScreen(owner, request); });
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "playing");
+        scripted.Player()->state = paused ? IPlayer::kStatePaused : IPlayer::kStatePresenting;
+        MenuReader reader;
+        const guint source = g_timeout_add(10, ReadAndCloseOnceShown, &reader);
+        scripted.Face().ShowContextMenu(12, 34);
+        if (!reader.read)
+            g_source_remove(source);
+        ASSERT_TRUE(reader.read) << "the menu never showed";
+        const std::vector<ShownItem> expected = {
+            {"Restart", false, false},
+            {"Pause", true, paused},
+            {"Preferences...", false, false},
+            {"About Tuvik Player 2.0.3.41 ...", false, false},
+        };
+        EXPECT_EQ(reader.items, expected);
+    }
 }
 
 TEST_F(ControlMenuTest, RestartReachesThePlayer)
