@@ -192,12 +192,14 @@ TEST_F(ControlMenuTest, PreferencesStartTheAppletHostBesideTheLibraryWithoutAShe
 }
 
 // An applet host that did not start is told to the user in a box owned by
-// the control's window, saying why; one that started is not.
-TEST_F(ControlMenuTest, PreferencesThatDoNotOpenAreToldInAWarningBox)
+// the control's window, saying why; one that started is told to the page.
+TEST_F(ControlMenuTest, PreferencesThatDoNotOpenAreToldInAWarningBoxThoseThatDoToThePage)
 {
     for (const bool starts : {true, false}) {
         SCOPED_TRACE(starts ? "started" : "not started");
         scripted.launchStarts = starts;
+        const auto page = std::make_shared<RecordingControlPage>();
+        scripted.Control().SetPage(page);
         std::vector<DialogRequest> boxes;
         {
             const ScopedDialogResponder responder([&](const DialogRequest& request) {
@@ -210,8 +212,10 @@ TEST_F(ControlMenuTest, PreferencesThatDoNotOpenAreToldInAWarningBox)
         }
         if (starts) {
             EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(page->Lines(), Lines{"preferences: started /opt/tuvik/tuvik-control"});
             continue;
         }
+        EXPECT_TRUE(page->Lines().empty());
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].kind, DialogKind::MessageBox);
         EXPECT_EQ(boxes[0].name, "warning");
@@ -246,8 +250,10 @@ public:
     void MenuSetPause(bool pause) override { pauses.push_back(pause); }
     void MenuOpenUrl(const std::u16string&, const std::u16string&) override {}
     void MenuTellFailure(const std::string& text) override { failures.push_back(text); }
+    void MenuTellPreferencesStarted(const std::string& program) override { started.push_back(program); }
     std::vector<bool> pauses;
     std::vector<std::string> failures;
+    std::vector<std::string> started;
 };
 
 TEST(ControlContextMenuTest, WithoutAPlayerOptionsAnswerZeroAndPauseAsksToPause)
@@ -317,6 +323,32 @@ TEST(ControlContextMenuTest, APageThatLetsGoOfTheControlWhileItsMenuIsOpenDoesNo
     EXPECT_TRUE(closedInside);
     EXPECT_TRUE(liveInside) << "freed under its own menu";
     EXPECT_EQ(ServerModuleCanUnloadNow(), S_OK) << "kept once the menu's message returned";
+}
+
+// An applet host that starts is told to the page; what it writes goes to
+// the log, a record a line, named by its file name.
+TEST(ControlContextMenuTest, PreferencesThatStartAreToldAndTheirOutputGoesToTheLog)
+{
+    TempDirectory directory;
+    const std::filesystem::path program =
+        directory.WriteFile(kAppletHostName, "#!/bin/sh\necho 'applet: opened'\necho 'no sheet' >&2\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    const ScopedCapturingLog log;
+    NoPlayer target;
+    ControlContextMenu menu(target, DetachedProgramLauncher(), directory.GetPath().string(), "2.0.0.1");
+    EXPECT_EQ(menu.RunCommand(ControlContextMenu::kPreferences), 0);
+    EXPECT_EQ(target.started, Lines{program.string()});
+    EXPECT_TRUE(target.failures.empty());
+    const Lines expected = {"tuvik-control: applet: opened", "tuvik-control: no sheet"};
+    const auto logged = [&] {
+        Lines texts;
+        for (const ScopedCapturingLog::Entry& entry : log.Entries())
+            if (entry.category == QVLOG_CLIENT && entry.text.starts_with("tuvik-control: "))
+                texts.push_back(entry.text);
+        return texts;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return logged().size() >= expected.size(); }));
+    EXPECT_EQ(logged(), expected);
 }
 
 TEST(ControlContextMenuTest, TheDefaultLauncherStartsAProgramByItsPath)
