@@ -3,7 +3,7 @@
 #include "Common/Code/QVLog.h"
 #include "Common/Code/Utf8.h"
 #include "Core/Player/IPlayer.h"
-#include "Platform/Process/ChildProcess.h"
+#include "Platform/Process/DetachedProgram.h"
 #include "Client/Control/ControlSource.h"
 #include "Client/Control/ControlStrings.h"
 
@@ -34,16 +34,26 @@ void Swallowing(int32_t id, Command command)
         QVLogMessage(1, kControlSource, 0, QVLOG_CLIENT, u"\"LOGID_CONTROLMENUCOMMANDFAILED\"", id);
     }
 }
+// Each line a record of its own, named by the program's file name; none
+// while nothing is logged.
+ProgramOutputSink OutputToTheLog(const std::string& program)
+{
+    if (!HasQVLog2Interface())
+        return nullptr;
+    return [name = std::filesystem::path(program).filename().string()](std::string_view line) {
+        std::u16string text;
+        if (TryUtf8ToUtf16(line, text))
+            QVLogSimple(QVLOG_CLIENT, u"%s: %s", name, text.c_str());
+        else
+            QVLogSimple(QVLOG_CLIENT, u"%s: %s", name, std::string(line));
+    };
+}
 } // namespace
 
 ProgramLauncher DetachedProgramLauncher()
 {
     return [](const std::string& program, const std::vector<std::string>& arguments) {
-        ChildProcess process;
-        if (!process.Start(program, arguments))
-            return false;
-        process.Detach();
-        return true;
+        return StartDetachedProgram(program, arguments, OutputToTheLog(program));
     };
 }
 
@@ -62,7 +72,7 @@ std::vector<PopupMenuItem> ControlContextMenu::Items() const
     separator.separator = true;
     return {
         PopupMenuItem{kRestart, "Restart", false, false},
-        PopupMenuItem{kPause, "Pause", IsPaused(target_.MenuPlayer()), false},
+        PopupMenuItem{kPause, "Pause", IsPaused(target_.MenuPlayer()), false, true},
         separator,
         PopupMenuItem{kPreferences, "Preferences...", false, false},
         PopupMenuItem{kAbout, FormatAboutText(ControlString(kStringAboutItem), versionText_), false, false},
@@ -121,8 +131,10 @@ void ControlContextMenu::OpenPreferences()
     if (libraryDirectory_.empty() || !launcher_)
         return;
     const std::string program = (std::filesystem::path(libraryDirectory_) / kAppletHostName).string();
-    if (launcher_(program, {}))
+    if (launcher_(program, {})) {
+        target_.MenuTellPreferencesStarted(program);
         return;
+    }
     QVLogMessage(1, kControlSource, 0, QVLOG_CLIENT, u"\"LOGID_CONTROLPREFERENCESFAILED\"", program.c_str());
     target_.MenuTellFailure(PreferencesFailureText(program));
 }

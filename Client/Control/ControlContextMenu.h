@@ -22,6 +22,8 @@ public:
     // Tells the user why a command did nothing, as the control tells its
     // other failures.
     virtual void MenuTellFailure(const std::string& text) = 0;
+    // Tells the page that the program that opens the preferences started.
+    virtual void MenuTellPreferencesStarted(const std::string& program) = 0;
 
 protected:
     ~IControlMenuTarget() = default;
@@ -30,6 +32,8 @@ protected:
 // Starts a program by its path with the arguments after its name and lets
 // it run on; false when it could not be started.
 using ProgramLauncher = std::function<bool(const std::string& program, const std::vector<std::string>& arguments)>;
+// What the program writes goes to the log, one record a line; nowhere
+// while nothing is logged.
 ProgramLauncher DetachedProgramLauncher();
 
 // The applet host beside the engine library, which opens the preferences.

@@ -30,7 +30,8 @@ protected:
 };
 
 struct ControlFaceOptions {
-    // Starts the applet host; by default a detached process.
+    // Starts the applet host; by default a detached process whose output
+    // goes to the log.
     ProgramLauncher launcher;
     // Whether the OpenGL driver lacks what presentations need to look
     // right; by default a probe of the driver.

@@ -53,11 +53,12 @@ std::u16string FormatScriptErrorText(std::u16string_view file, int32_t line, std
 }
 
 ControlPlayerHost::ControlPlayerHost(IControlHostTarget& control, std::shared_ptr<UiThreadQueue> ui,
-                                     DesktopUrlOpener opener, bool scriptErrorBoxes)
+                                     DesktopUrlOpener opener, bool scriptErrors)
     : control_(std::make_shared<ControlLink>(ControlLink{&control})),
       ui_(std::move(ui)),
       opener_(std::move(opener)),
-      scriptErrorBoxes_(scriptErrorBoxes),
+      scriptErrors_(scriptErrors),
+      scriptErrorBoxes_(scriptErrors),
       dialogs_([ui = ui_](std::function<void()> work) { return ui->Post(std::move(work)); })
 {
 }
@@ -289,6 +290,11 @@ void ControlPlayerHost::SetFatalError(HRESULT code, int32_t messageId, const cha
 void ControlPlayerHost::ScriptError(int32_t, int32_t, const char16_t* message, const char16_t* file, int32_t,
                                     int32_t line)
 {
+    if (!scriptErrors_)
+        return;
+    // Cancel ends the boxes only: the page still hears each error.
+    if (auto page = Page())
+        page->ScriptError(View(file), line, View(message));
     if (!scriptErrorBoxes_)
         return;
     const std::u16string text = FormatScriptErrorText(View(file), line, View(message));

@@ -42,10 +42,11 @@ using DesktopUrlOpener = std::function<bool(const std::u16string& url)>;
 
 class ControlPlayerHost : public PlayerHost {
 public:
-    // Script error boxes are shown while `scriptErrorBoxes` holds. Made on
-    // the UI thread, whose queue `ui` is.
+    // With `scriptErrors` the page hears every script error, and its box is
+    // shown until the user cancels one. Made on the UI thread, whose queue
+    // `ui` is.
     ControlPlayerHost(IControlHostTarget& control, std::shared_ptr<UiThreadQueue> ui, DesktopUrlOpener opener,
-                      bool scriptErrorBoxes);
+                      bool scriptErrors);
     ~ControlPlayerHost() override;
     ControlPlayerHost(const ControlPlayerHost&) = delete;
     ControlPlayerHost& operator=(const ControlPlayerHost&) = delete;
@@ -56,6 +57,8 @@ public:
 
     // The page's navigation and script output; none drops them.
     void SetPage(std::shared_ptr<IControlPage> page);
+    // The page; null before it is set and after it goes.
+    std::shared_ptr<IControlPage> Page() const;
     // The window that owns the script dialogs (0: none).
     void SetDialogOwner(GuiOwner owner) { dialogOwner_ = owner; }
     // Shutdown: a script waiting for its dialog goes on as if it was
@@ -116,7 +119,6 @@ public:
     static constexpr size_t kPromptAnswerLimit = 255;
 
 private:
-    std::shared_ptr<IControlPage> Page() const;
     // Counts a frame; true when the player is to pause after it.
     bool FrameDrawnReachesStop();
     // A load asked for reported its end.
@@ -137,6 +139,7 @@ private:
     const std::shared_ptr<ControlLink> control_;
     const std::shared_ptr<UiThreadQueue> ui_;
     const DesktopUrlOpener opener_;
+    const bool scriptErrors_;
     std::atomic<bool> scriptErrorBoxes_;
     std::atomic<void*> window_{nullptr};
     // The stop's state, set by the container's thread and moved by the

@@ -1,6 +1,7 @@
 #pragma once
-// What the page does for the control: its browser's navigation and the
-// script output. Called from the player's control thread as well as the UI
+// What the page does for the control: its browser's navigation, the
+// script output and the script errors, and hearing that the preferences
+// were started. Called from the player's control thread as well as the UI
 // thread; an implementation is safe to call from both. The script dialogs
 // are the control's own.
 #include <cstdint>
@@ -14,4 +15,8 @@ public:
     virtual bool Navigate(std::u16string_view url, int32_t flags, std::u16string_view target,
                           std::u16string_view postData, std::u16string_view headers) = 0;
     virtual void Beep() = 0;
+    // A script error, told whether or not its box is shown.
+    virtual void ScriptError(std::u16string_view file, int32_t line, std::u16string_view message) = 0;
+    // The menu started the program that opens the preferences.
+    virtual void PreferencesStarted(std::u16string_view program) = 0;
 };

@@ -1,6 +1,5 @@
 #include "Client/Control/PageSiteAnswers.h"
 
-
 void PageSiteAnswers::Output(std::u16string_view text)
 {
     site_->Output(BStr(text).Get());
@@ -16,4 +15,14 @@ bool PageSiteAnswers::Navigate(std::u16string_view url, int32_t flags, std::u16s
 void PageSiteAnswers::Beep()
 {
     site_->Beep();
+}
+
+void PageSiteAnswers::ScriptError(std::u16string_view file, int32_t line, std::u16string_view message)
+{
+    site_->ScriptError(BStr(file).Get(), line, BStr(message).Get());
+}
+
+void PageSiteAnswers::PreferencesStarted(std::u16string_view program)
+{
+    site_->PreferencesStarted(BStr(program).Get());
 }

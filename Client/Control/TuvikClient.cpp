@@ -2,6 +2,7 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
+#include "Common/Code/Utf8.h"
 #include "Core/Player/Player.h"
 #include "Client/Support/PreferenceNames.h"
 #include "Client/Support/OpenGLInfo.h"
@@ -33,7 +34,7 @@ bool ScriptDebuggerPreference(bool& on)
     return true;
 }
 
-bool ScriptErrorBoxesAtStart()
+bool ScriptDebuggerOnAtStart()
 {
     bool on = false;
     ScriptDebuggerPreference(on);
@@ -66,7 +67,7 @@ HRESULT AnswerSwitch(int32_t value, int32_t* out)
 TuvikClient::TuvikClient(TuvikClientOptions options)
     : options_(std::move(options)),
       host_(std::make_shared<ControlPlayerHost>(static_cast<IControlHostTarget&>(*this), ui_,
-                                                options_.openWithDesktop, ScriptErrorBoxesAtStart()))
+                                                options_.openWithDesktop, ScriptDebuggerOnAtStart()))
 {
     if (options_.libraryDirectory.empty())
         options_.libraryDirectory = ControlLibraryDirectory();
@@ -397,6 +398,13 @@ void TuvikClient::MenuOpenUrl(const std::u16string& url, const std::u16string& t
 void TuvikClient::MenuTellFailure(const std::string& text)
 {
     ShowControlFailure(FaceWindow(), text);
+}
+
+void TuvikClient::MenuTellPreferencesStarted(const std::string& program)
+{
+    std::u16string path;
+    if (const std::shared_ptr<IControlPage> page = host_->Page(); page && TryUtf8ToUtf16(program, path))
+        page->PreferencesStarted(path);
 }
 
 HRESULT TuvikClient::DrawPage(int32_t width, int32_t height, uint8_t* pixels)

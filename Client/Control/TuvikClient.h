@@ -162,6 +162,7 @@ private:
     void MenuSetPause(bool pause) override { put_pause(pause ? 1 : 0); }
     void MenuOpenUrl(const std::u16string& url, const std::u16string& target) override;
     void MenuTellFailure(const std::string& text) override;
+    void MenuTellPreferencesStarted(const std::string& program) override;
 
     void StartUp();
     void StartUpSteps();

@@ -1,9 +1,9 @@
 #pragma once
 // How the page host answers the control's dialogs: each is printed as one
-// line ("alert: TEXT", "confirm: TEXT -> yes", "prompt: TEXT", "script
-// error: FILE(LINE): MESSAGE", "warning: TEXT"); off-screen it is then
-// answered as the command line says (a script error with Retry, so the
-// next one is printed too), in a window it is then shown to the user.
+// line ("alert: TEXT", "confirm: TEXT -> yes", "prompt: TEXT", "warning:
+// TEXT"), but for the script error box, whose line the page's site prints;
+// off-screen it is then answered as the command line says (a script error
+// with Retry), in a window it is then shown to the user.
 #include "Hosts/Browser/ConsolePageSite.h"
 #include "Hosts/Browser/ScriptAnswers.h"
 #include "Platform/Gui/DialogResponder.h"

@@ -50,3 +50,15 @@ HRESULT PageClientSite::Beep()
     Say("beep");
     return S_OK;
 }
+
+HRESULT PageClientSite::ScriptError(BSTR file, int32_t line, BSTR message)
+{
+    Say("script error: " + Utf8Text(file) + "(" + std::to_string(line) + "): " + Utf8Text(message));
+    return S_OK;
+}
+
+HRESULT PageClientSite::PreferencesStarted(BSTR program)
+{
+    Say("preferences: started " + Utf8Text(program));
+    return S_OK;
+}

@@ -1,8 +1,10 @@
 #pragma once
 // A page's client site for its embedded control: it names the page's URL
-// through its moniker and turns the control's script output, navigation and
-// beep into one line each ("output: TEXT", "navigate: URL FLAGS TARGET",
-// "beep"), which the page says its own way.
+// through its moniker and turns the control's script output, navigation,
+// beep, script errors and the start of the preferences into one line each
+// ("output: TEXT", "navigate: URL FLAGS TARGET", "beep", "script error:
+// FILE(LINE): MESSAGE", "preferences: started PROGRAM"), which the page
+// says its own way.
 #include "Platform/Com/OleControl.h"
 #include "Client/Control/ITuvikPageSite.h"
 
@@ -20,6 +22,8 @@ public:
     HRESULT Output(BSTR text) override;
     HRESULT Navigate(BSTR url, int32_t flags, BSTR target, BSTR postData, BSTR headers) override;
     HRESULT Beep() override;
+    HRESULT ScriptError(BSTR file, int32_t line, BSTR message) override;
+    HRESULT PreferencesStarted(BSTR program) override;
 
 protected:
     explicit PageClientSite(std::u16string pageUrl) : pageUrl_(std::move(pageUrl)) {}

@@ -77,6 +77,25 @@ X11Keyboard::Stroke X11Keyboard::StrokeOf(uint16_t hardwareKeycode, unsigned lon
     return stroke;
 }
 
+unsigned int X11Keyboard::ModifiersAfter(uint32_t virtualKey, unsigned int modifierMask, bool pressed)
+{
+    unsigned int own = 0;
+    switch (virtualKey) {
+    case VirtualKeyTable::kShift:
+        own = ShiftMask;
+        break;
+    case VirtualKeyTable::kControl:
+        own = ControlMask;
+        break;
+    case VirtualKeyTable::kMenu:
+        own = Mod1Mask;
+        break;
+    default:
+        return modifierMask;
+    }
+    return pressed ? modifierMask | own : modifierMask & ~own;
+}
+
 void X11Keyboard::SetEventState(unsigned int modifierMask, char16_t character)
 {
     modifiers_ = modifierMask;

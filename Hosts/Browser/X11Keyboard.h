@@ -25,6 +25,11 @@ public:
     // key's on the display's keyboard, the typed one's when there is none.
     static Stroke StrokeOf(uint16_t hardwareKeycode, unsigned long keySymbol, unsigned int modifierMask);
 
+    // The X modifier mask as the key event leaves it. X gives the mask from
+    // before the event: a modifier key's own press does not hold it yet,
+    // nor does its release let it go.
+    static unsigned int ModifiersAfter(uint32_t virtualKey, unsigned int modifierMask, bool pressed);
+
     // The state of the key event now being delivered: its X modifier mask
     // and the character it types (0 for none).
     void SetEventState(unsigned int modifierMask, char16_t character);

@@ -25,12 +25,14 @@ struct DialogRequest {
     std::string text;   // UTF-8
     std::string initialText;
     uint32_t style = 0;
-    // Menu items: id and text; a checked item ends in the flag set.
+    // Menu items: id and text; a check item shows its mark when checked,
+    // the others have none.
     struct Item {
         int32_t id = 0;
         std::string text;
         bool checked = false;
         bool separator = false;
+        bool checkItem = false;
     };
     std::vector<Item> items;
     // Where a menu opens, in its owner's client coordinates.

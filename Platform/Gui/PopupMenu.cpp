@@ -38,9 +38,13 @@ GtkWidget* MakeItem(const PopupMenuItem& item, MenuRun& run)
 {
     if (item.separator)
         return gtk_separator_menu_item_new();
-    GtkWidget* widget = gtk_check_menu_item_new_with_label(item.text.c_str());
-    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), item.checked ? TRUE : FALSE);
-    gtk_check_menu_item_set_draw_as_radio(GTK_CHECK_MENU_ITEM(widget), FALSE);
+    GtkWidget* widget = nullptr;
+    if (item.checkItem) {
+        widget = gtk_check_menu_item_new_with_label(item.text.c_str());
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), item.checked ? TRUE : FALSE);
+    } else {
+        widget = gtk_menu_item_new_with_label(item.text.c_str());
+    }
     g_object_set_data(G_OBJECT(widget), "tuvik-menu-id", GINT_TO_POINTER(item.id));
     g_signal_connect(widget, "activate", G_CALLBACK(ItemChosen), &run);
     return widget;

@@ -1,5 +1,5 @@
 #pragma once
-// A popup menu of items (text, id, a check mark, separators) opened at a
+// A popup menu of items (text, id, check items, separators) opened at a
 // point of its owner window; the answer is the chosen item's id, 0 when
 // none was chosen. Asked of the responder first (a Menu request named
 // "menu"); shown on the UI thread otherwise.

@@ -1,5 +1,6 @@
 #include "Platform/Process/ChildProcess.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -85,6 +86,16 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept
 
 bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& arguments)
 {
+    return Spawn(program, arguments, -1);
+}
+
+bool ChildProcess::StartWithOutput(const std::string& program, const std::vector<std::string>& arguments, int output)
+{
+    return output >= 0 && Spawn(program, arguments, output);
+}
+
+bool ChildProcess::Spawn(const std::string& program, const std::vector<std::string>& arguments, int output)
+{
     if (IsRunning() || program.empty())
         return false;
     std::vector<char*> vector;
@@ -93,8 +104,19 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     for (const std::string& argument : arguments)
         vector.push_back(const_cast<char*>(argument.c_str()));
     vector.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return false;
+    // The input last: the output may be any descriptor, input's too.
+    const bool arranged = output < 0 ||
+                          (posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO) == 0 &&
+                           posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO) == 0 &&
+                           posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0);
     pid_t id = 0;
-    if (posix_spawn(&id, program.c_str(), nullptr, nullptr, vector.data(), environ) != 0)
+    const bool started =
+        arranged && posix_spawn(&id, program.c_str(), &actions, nullptr, vector.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!started)
         return false;
     id_ = id;
     return true;

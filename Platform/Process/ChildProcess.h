@@ -23,6 +23,9 @@ public:
     // arguments after its own name, which is the path; the environment is
     // this process's. False when it could not be started.
     bool Start(const std::string& program, const std::vector<std::string>& arguments);
+    // As Start, but the program reads nothing and writes its standard
+    // output and error to the descriptor `output`.
+    bool StartWithOutput(const std::string& program, const std::vector<std::string>& arguments, int output);
 
     bool IsRunning() const { return id_ > 0; }
     pid_t GetId() const { return id_; }
@@ -36,5 +39,8 @@ public:
     void Detach();
 
 private:
+    // Starts with `output` (when not -1) as its output and error.
+    bool Spawn(const std::string& program, const std::vector<std::string>& arguments, int output);
+
     pid_t id_ = 0;
 };

@@ -38,3 +38,13 @@ void RecordingControlPage::Beep()
 {
     Record("beep");
 }
+
+void RecordingControlPage::ScriptError(std::u16string_view file, int32_t line, std::u16string_view message)
+{
+    Record("script error: " + Text(file) + "(" + std::to_string(line) + "): " + Text(message));
+}
+
+void RecordingControlPage::PreferencesStarted(std::u16string_view program)
+{
+    Record("preferences: started " + Text(program));
+}

@@ -20,6 +20,8 @@ public:
     bool Navigate(std::u16string_view url, int32_t flags, std::u16string_view target, std::u16string_view postData,
                   std::u16string_view headers) override;
     void Beep() override;
+    void ScriptError(std::u16string_view file, int32_t line, std::u16string_view message) override;
+    void PreferencesStarted(std::u16string_view program) override;
 
     std::vector<std::string> Lines() const;
 

@@ -3,11 +3,22 @@
 #include "Platform/Com/ClassFactory.h"
 #include "Platform/Com/OleControl.h"
 #include "Platform/Gui/DialogResponder.h"
+#include "Platform/Gui/GtkSession.h"
 #include "Client/Control/TuvikClientObject.h"
+#include "tests/support/RecordingControlPage.h"
+#include "tests/support/ScopedCapturingLog.h"
 #include "tests/support/ScriptedControl.h"
+#include "tests/support/ShownPopupMenu.h"
 #include "tests/support/TempDirectory.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/X11TestScreen.h"
 
 #include <gtest/gtest.h>
+// After gtest: Xlib's macros clash with its names.
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 using Lines = std::vector<std::string>;
@@ -93,6 +104,78 @@ TEST_F(ControlMenuTest, PauseIsCheckedWhilePausedAndChoosingItTogglesThePlayer)
     EXPECT_EQ(player.calls, (Lines{"pause", "play"}));
 }
 
+// An item of the menu as GTK shows it.
+struct ShownItem {
+    std::string text;
+    bool checkItem = false;
+    bool checked = false;
+    bool operator==(const ShownItem&) const = default;
+};
+
+void PrintTo(const ShownItem& item, std::ostream* out)
+{
+    *out << item.text << (item.checkItem ? (item.checked ? " [x]" : " [ ]") : "");
+}
+
+// From the menu's own loop: once the menu shows, reads its items and
+// closes it, choosing nothing.
+struct MenuReader {
+    std::vector<ShownItem> items;
+    bool read = false;
+};
+
+gboolean ReadAndCloseOnceShown(gpointer data)
+{
+    auto& reader = *static_cast<MenuReader*>(data);
+    GtkWidget* window = ShownMenuWindow();
+    if (!window)
+        return G_SOURCE_CONTINUE;
+    GtkWidget* menu = gtk_bin_get_child(GTK_BIN(window));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* child = children; child; child = child->next) {
+        GtkWidget* item = GTK_WIDGET(child->data);
+        if (GTK_IS_SEPARATOR_MENU_ITEM(item))
+            continue;
+        const bool check = GTK_IS_CHECK_MENU_ITEM(item);
+        reader.items.push_back(ShownItem{gtk_menu_item_get_label(GTK_MENU_ITEM(item)), check,
+                                         check && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item))});
+    }
+    g_list_free(children);
+    reader.read = true;
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+    return G_SOURCE_REMOVE;
+}
+
+// The menu on the screen: Pause alone is a check item, marked while the
+// player is paused; the others are plain items.
+TEST_F(ControlMenuTest, OnTheScreenOnlyPauseIsACheckItem)
+{
+    if (!std::getenv("DISPLAY") || !EnsureGtk())
+        GTEST_SKIP() << "no display";
+    X11TestScreen screen;
+    ASSERT_TRUE(screen.Open()) << screen.Failure();
+    const uint64_t owner = screen.MakeWindow(kScreenColumnPopupMenu, 160, 100);
+    const ScopedDialogResponder responder(
+        [owner](const DialogRequest& request) { return ShowPopupMenuOnScreen(owner, request); });
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "playing");
+        scripted.Player()->state = paused ? IPlayer::kStatePaused : IPlayer::kStatePresenting;
+        MenuReader reader;
+        const guint source = g_timeout_add(10, ReadAndCloseOnceShown, &reader);
+        scripted.Face().ShowContextMenu(12, 34);
+        if (!reader.read)
+            g_source_remove(source);
+        ASSERT_TRUE(reader.read) << "the menu never showed";
+        const std::vector<ShownItem> expected = {
+            {"Restart", false, false},
+            {"Pause", true, paused},
+            {"Preferences...", false, false},
+            {"About Tuvik Player 2.0.3.41 ...", false, false},
+        };
+        EXPECT_EQ(reader.items, expected);
+    }
+}
+
 TEST_F(ControlMenuTest, RestartReachesThePlayer)
 {
     scripted.Player()->calls.clear();
@@ -109,12 +192,14 @@ TEST_F(ControlMenuTest, PreferencesStartTheAppletHostBesideTheLibraryWithoutAShe
 }
 
 // An applet host that did not start is told to the user in a box owned by
-// the control's window, saying why; one that started is not.
-TEST_F(ControlMenuTest, PreferencesThatDoNotOpenAreToldInAWarningBox)
+// the control's window, saying why; one that started is told to the page.
+TEST_F(ControlMenuTest, PreferencesThatDoNotOpenAreToldInAWarningBoxThoseThatDoToThePage)
 {
     for (const bool starts : {true, false}) {
         SCOPED_TRACE(starts ? "started" : "not started");
         scripted.launchStarts = starts;
+        const auto page = std::make_shared<RecordingControlPage>();
+        scripted.Control().SetPage(page);
         std::vector<DialogRequest> boxes;
         {
             const ScopedDialogResponder responder([&](const DialogRequest& request) {
@@ -127,8 +212,10 @@ TEST_F(ControlMenuTest, PreferencesThatDoNotOpenAreToldInAWarningBox)
         }
         if (starts) {
             EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(page->Lines(), Lines{"preferences: started /opt/tuvik/tuvik-control"});
             continue;
         }
+        EXPECT_TRUE(page->Lines().empty());
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].kind, DialogKind::MessageBox);
         EXPECT_EQ(boxes[0].name, "warning");
@@ -163,8 +250,10 @@ public:
     void MenuSetPause(bool pause) override { pauses.push_back(pause); }
     void MenuOpenUrl(const std::u16string&, const std::u16string&) override {}
     void MenuTellFailure(const std::string& text) override { failures.push_back(text); }
+    void MenuTellPreferencesStarted(const std::string& program) override { started.push_back(program); }
     std::vector<bool> pauses;
     std::vector<std::string> failures;
+    std::vector<std::string> started;
 };
 
 TEST(ControlContextMenuTest, WithoutAPlayerOptionsAnswerZeroAndPauseAsksToPause)
@@ -234,6 +323,32 @@ TEST(ControlContextMenuTest, APageThatLetsGoOfTheControlWhileItsMenuIsOpenDoesNo
     EXPECT_TRUE(closedInside);
     EXPECT_TRUE(liveInside) << "freed under its own menu";
     EXPECT_EQ(ServerModuleCanUnloadNow(), S_OK) << "kept once the menu's message returned";
+}
+
+// An applet host that starts is told to the page; what it writes goes to
+// the log, a record a line, named by its file name.
+TEST(ControlContextMenuTest, PreferencesThatStartAreToldAndTheirOutputGoesToTheLog)
+{
+    TempDirectory directory;
+    const std::filesystem::path program =
+        directory.WriteFile(kAppletHostName, "#!/bin/sh\necho 'applet: opened'\necho 'no sheet' >&2\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    const ScopedCapturingLog log;
+    NoPlayer target;
+    ControlContextMenu menu(target, DetachedProgramLauncher(), directory.GetPath().string(), "2.0.0.1");
+    EXPECT_EQ(menu.RunCommand(ControlContextMenu::kPreferences), 0);
+    EXPECT_EQ(target.started, Lines{program.string()});
+    EXPECT_TRUE(target.failures.empty());
+    const Lines expected = {"tuvik-control: applet: opened", "tuvik-control: no sheet"};
+    const auto logged = [&] {
+        Lines texts;
+        for (const ScopedCapturingLog::Entry& entry : log.Entries())
+            if (entry.category == QVLOG_CLIENT && entry.text.starts_with("tuvik-control: "))
+                texts.push_back(entry.text);
+        return texts;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return logged().size() >= expected.size(); }));
+    EXPECT_EQ(logged(), expected);
 }
 
 TEST(ControlContextMenuTest, TheDefaultLauncherStartsAProgramByItsPath)

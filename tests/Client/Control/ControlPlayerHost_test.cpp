@@ -207,7 +207,8 @@ TEST_F(ControlPlayerHostTest, APromptAnswerIsCutToTheLimitAndToTheBuffer)
     EXPECT_EQ(small[0], u'\0');
 }
 
-TEST_F(ControlPlayerHostTest, CancelInAScriptErrorBoxEndsTheBoxesForGoodAndRetryKeepsThem)
+// The page hears every error, whatever the user answered its box.
+TEST_F(ControlPlayerHostTest, CancelInAScriptErrorBoxEndsTheBoxesForGoodAndRetryKeepsThemThePageHearsEachError)
 {
     const struct {
         int32_t answer;
@@ -217,10 +218,14 @@ TEST_F(ControlPlayerHostTest, CancelInAScriptErrorBoxEndsTheBoxesForGoodAndRetry
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         DialogUser user({IDOK, "", c.answer});
+        auto page = std::make_shared<RecordingControlPage>();
         ControlPlayerHost host = MakeHost();
+        host.SetPage(page);
         host.ScriptError(3, 0, u"Invalid Argument", u"Greeting", 0, 12);
         host.ScriptError(3, 0, u"again", u"Greeting", 0, 13);
         EXPECT_EQ(host.ScriptErrorBoxesOn(), c.boxesAfter);
+        EXPECT_EQ(page->Lines(),
+                  (Lines{"script error: Greeting(12): Invalid Argument", "script error: Greeting(13): again"}));
         ASSERT_EQ(user.lines.size(), c.shown);
         EXPECT_EQ(user.lines[0], "script error [Tuvik Script Error] 21: Script Error: Greeting(12)\r\n\r\nInvalid "
                                  "Argument\r\nPress Retry to continue or Cancel to supress additional error "
@@ -231,9 +236,12 @@ TEST_F(ControlPlayerHostTest, CancelInAScriptErrorBoxEndsTheBoxesForGoodAndRetry
 TEST_F(ControlPlayerHostTest, ScriptErrorBoxesStayAwayWhenSwitchedOff)
 {
     DialogUser user;
+    auto page = std::make_shared<RecordingControlPage>();
     ControlPlayerHost host = MakeHost(false);
+    host.SetPage(page);
     host.ScriptError(3, 0, u"Invalid Argument", u"Greeting", 0, 12);
     EXPECT_TRUE(user.lines.empty());
+    EXPECT_TRUE(page->Lines().empty());
 }
 
 TEST_F(ControlPlayerHostTest, OpenUrlReachesOnlyWebPagesThroughThePageOrTheDesktop)

@@ -381,6 +381,8 @@ public:
         return false;
     }
     void Beep() override {}
+    void ScriptError(std::u16string_view, int32_t, std::u16string_view) override {}
+    void PreferencesStarted(std::u16string_view) override {}
 
     // The presentation's behavior listens.
     bool Ready()

@@ -29,10 +29,8 @@ TEST(HostDialogResponderTest, OffScreenEachDialogIsPrintedAndAnsweredAsTheComman
         EXPECT_EQ(ShowMessageBox(0, "careful\r\nnow", "Tuvik Script Alert", MB_OK | MB_ICONWARNING, "alert"), IDOK);
         EXPECT_EQ(ShowMessageBox(0, "sure?", "Tuvik Script Confirm", MB_OKCANCEL, "confirm"), c.confirmAnswer);
         EXPECT_EQ(ShowPromptDialog(0, "name?", "guest"), c.prompt);
-        // Retry: the next error is printed too.
+        // Retry keeps the boxes; the page's site prints the error's line.
         EXPECT_EQ(ShowMessageBox(0, kBoxText, "Tuvik Script Error", MB_RETRYCANCEL, "script error"), IDRETRY);
-        EXPECT_EQ(ShowMessageBox(0, "Script Error: a(1)", "Tuvik Script Error", MB_RETRYCANCEL, "script error"),
-                  IDRETRY);
         EXPECT_FALSE(ShowWarningDialog(0, "Warning", "old"));
         // The control's box for a failure the user should know of.
         EXPECT_EQ(ShowMessageBox(0, "no applet", "Warning", MB_OK | MB_ICONWARNING, "warning"), IDOK);
@@ -41,8 +39,6 @@ TEST(HostDialogResponderTest, OffScreenEachDialogIsPrintedAndAnsweredAsTheComman
         EXPECT_EQ(out.str(), "alert: careful\\nnow\n"
                              "confirm: sure? -> " + std::string(c.confirm ? "yes" : "no") + "\n"
                              "prompt: name?\n"
-                             "script error: show.js(12): boom\\nat the second line\n"
-                             "script error: Script Error: a(1)\n"
                              "warning: old\n"
                              "warning: no applet\n"
                              "menu\n"

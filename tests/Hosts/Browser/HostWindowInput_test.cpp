@@ -31,7 +31,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -55,9 +57,9 @@ void BuildInputProbe(SampleBuilder& builder)
         u"Probe",
         u"var last = '';\n"
         u"function onUpdate(e) { var p = mouse.x + ',' + mouse.y; if (p != last) { last = p; output('at ' + p); } }\n"
-        u"function onKeyDown(e) { output('down ' + e.keyCode + ' ' + e.shift); }\n"
+        u"function onKeyDown(e) { output('down ' + e.keyCode + ' ' + e.shift + ' ' + e.ctrl); }\n"
         u"function onChar(e) { output('char ' + e.keyChar); }\n"
-        u"function onKeyUp(e) { output('up ' + e.keyCode); }\n"
+        u"function onKeyUp(e) { output('up ' + e.keyCode + ' ' + e.shift + ' ' + e.ctrl); }\n"
         u"function onMouseDown(e) { output('press'); mouse.cursor = 3; }\n"
         u"function onMouseUp(e) { output('release'); }\n"));
 }
@@ -81,12 +83,14 @@ void PaintBlack(Display* display, unsigned long window, bool inferiors)
     XSync(display, False);
 }
 
-// tuvik-host in its window on a presentation, read line by line.
+// tuvik-host in its window on a presentation, read line by line; with
+// `environment` (NAME=VALUE each) in its environment too.
 class HostInWindow {
 public:
     HostInWindow(const std::string& presentation, int32_t width, int32_t height,
-                 const std::vector<std::string>& options = {}, const std::string& program = TUVIK_HOST_PATH)
-        : host_(Arguments(program, presentation, width, height, options))
+                 const std::vector<std::string>& options = {}, const std::string& program = TUVIK_HOST_PATH,
+                 const std::vector<std::string>& environment = {})
+        : host_(Arguments(program, presentation, width, height, options, environment))
     {
     }
     ~HostInWindow()
@@ -169,10 +173,15 @@ public:
 
 private:
     static std::vector<std::string> Arguments(const std::string& program, const std::string& presentation,
-                                              int32_t width, int32_t height, const std::vector<std::string>& options)
+                                              int32_t width, int32_t height, const std::vector<std::string>& options,
+                                              const std::vector<std::string>& environment)
     {
-        std::vector<std::string> arguments = {program, "--size",
-                                              std::to_string(width) + "x" + std::to_string(height)};
+        std::vector<std::string> arguments;
+        if (!environment.empty()) {
+            arguments.push_back("/usr/bin/env");
+            arguments.insert(arguments.end(), environment.begin(), environment.end());
+        }
+        arguments.insert(arguments.end(), {program, "--size", std::to_string(width) + "x" + std::to_string(height)});
         arguments.insert(arguments.end(), options.begin(), options.end());
         arguments.push_back(presentation);
         return arguments;
@@ -239,13 +248,16 @@ TEST_F(HostWindowInputTest, KeysReachTheScriptsAsKeyEventsWithTheirCodesAndChara
         unsigned long symbol;
         unsigned int state;
     };
-    const Press presses[] = {{XK_a, 0}, {XK_a, ShiftMask}, {XK_Left, 0}, {XK_7, 0}};
+    const Press presses[] = {{XK_a, 0}, {XK_a, ShiftMask}, {XK_Left, 0}, {XK_7, 0}, {XK_Shift_L, 0}, {XK_Control_L, 0}};
     for (const Press& press : presses) {
         sender.Key(press.symbol, press.state, true);
         sender.Key(press.symbol, press.state, false);
     }
-    const Lines expected = {"down 65 false", "char a", "up 65",   "down 65 true",  "char A", "up 65",
-                            "down 105 false", "up 105", "down 55 false", "char 7", "up 55"};
+    // A modifier key's own key-down holds its modifier, its key-up lets go.
+    const Lines expected = {"down 65 false false", "char a",          "up 65 false false",  "down 65 true false",
+                            "char A",              "up 65 true false", "down 105 false false", "up 105 false false",
+                            "down 55 false false", "char 7",          "up 55 false false",  "down 95 true false",
+                            "up 95 false false",   "down 96 false true", "up 96 false false"};
     EXPECT_EQ(host.Output({"down ", "char ", "up "}, expected.size()), expected)
         << testing::PrintToString(host.Seen());
 }
@@ -305,7 +317,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         host = std::make_unique<HostInWindow>(path, kWidth, kHeight,
-                                              std::vector<std::string>{"--param", "CooperativeMode=0"}, program);
+                                              std::vector<std::string>{"--param", "CooperativeMode=0"}, program,
+                                              environment);
         window = host->WaitUntilPresenting();
         ASSERT_NE(window, 0u) << testing::PrintToString(host->Seen());
         ASSERT_TRUE(host->SawOrNext("state: 2")) << testing::PrintToString(host->Seen());
@@ -347,8 +360,9 @@ protected:
     bool ChoosePause() { return Choose(2); }
     std::string Seen() const { return testing::PrintToString(host->Seen()); }
 
-    // The page host the test runs.
+    // The page host the test runs, and what its environment adds.
     std::string program = TUVIK_HOST_PATH;
+    std::vector<std::string> environment;
     std::unique_ptr<HostInWindow> host;
     unsigned long window = 0;
     X11TestScreen screen;
@@ -425,6 +439,107 @@ TEST_F(HostMenuWithoutAppletHostTest, PreferencesSayWhyTheyDoNotOpen)
     boxKeys.Key(XK_Escape, 0, true);
     boxKeys.Key(XK_Escape, 0, false);
     EXPECT_TRUE(WaitUntil([&] { return screen.WindowTitled("Warning") == 0; })) << "the box stays";
+}
+
+// The host and the engine copied beside an applet host that writes on its
+// output and its errors and ends; the engine logs to a file.
+class HostMenuWithAnAppletHostTest : public HostMenuWithoutAppletHostTest {
+protected:
+    void SetUp() override
+    {
+        appletHost = engineFolder.WriteFile("tuvik-control", "#!/bin/sh\necho 'applet: Tuvik Client'\n"
+                                                             "echo 'CPL_INIT 0: 1'\necho 'no sheet here' >&2\n");
+        std::filesystem::permissions(appletHost, std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
+        logFile = logFolder.FilePath("tuvik.log");
+        environment = {"TUVIK_LOG=" + logFile.string()};
+        HostMenuWithoutAppletHostTest::SetUp();
+    }
+
+    TempDirectory logFolder;
+    std::filesystem::path appletHost;
+    std::filesystem::path logFile;
+};
+
+// A line of the applet host's own output.
+bool IsAppletHostLine(const std::string& line)
+{
+    return StartsWith(line, "applet: ") || StartsWith(line, "CPL_") || StartsWith(line, "no sheet here");
+}
+
+// Preferences... that start the applet host: the host says so in one line,
+// and what the applet host writes goes to the log, not to the host's output.
+TEST_F(HostMenuWithAnAppletHostTest, PreferencesThatStartAreToldInOneLineAndTheirOutputGoesToTheLog)
+{
+    ASSERT_TRUE(OpenMenu()) << Seen();
+    ASSERT_TRUE(Choose(3));
+    std::optional<std::string> told;
+    while ((told = host->NextLine("")) && !StartsWith(*told, "preferences: ") && !IsAppletHostLine(*told)) {
+    }
+    ASSERT_TRUE(told) << Seen();
+    EXPECT_EQ(*told, "preferences: started " + appletHost.string());
+    const auto logged = [&](const std::string& text) {
+        return TempDirectory::ReadFile(logFile).find("CLIENT: tuvik-control: " + text + "\n") != std::string::npos;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return logged("applet: Tuvik Client") && logged("CPL_INIT 0: 1") && logged("no sheet here"); }))
+        << TempDirectory::ReadFile(logFile);
+    // The rest of the host's output, to its end.
+    sender->Focus(true);
+    Press(XK_Escape);
+    while (host->NextLine("\n")) {
+    }
+    EXPECT_TRUE(std::none_of(host->Seen().begin(), host->Seen().end(), IsAppletHostLine)) << Seen();
+}
+
+// A script that fails at each of its first 30 updates, then says it is done.
+constexpr size_t kScriptErrors = 30;
+
+void BuildFailingScript(SampleBuilder& builder)
+{
+    builder.SetUpPresentation(u"Failing script", kWidth, kHeight, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    builder.Stage(builder.NewBehavior(u"Failing",
+                                      u"var failures = 0;\n"
+                                      u"function onUpdate(e) {\n"
+                                      u"  if (failures == 30) { failures++; output('done'); }\n"
+                                      u"  if (failures < 30) { failures++; missingFunction(); }\n"
+                                      u"}\n"));
+}
+
+// Cancel in the script error box ends the boxes, not the host's lines: each
+// error is still printed.
+TEST_F(HostWindowInputTest, AfterCancelInTheScriptErrorBoxEveryErrorIsStillPrinted)
+{
+    SampleEntry failing;
+    failing.fileName = "failing-script.qx";
+    failing.build = BuildFailingScript;
+    failing.width = kWidth;
+    failing.height = kHeight;
+    const std::string failingPath = SampleWriter().Write(failing, directory.GetPath()).string();
+    // Not cooperative: the box taking the focus pauses nothing.
+    HostInWindow host(failingPath, kWidth, kHeight, {"--script-errors", "--param", "CooperativeMode=0"});
+    ASSERT_NE(host.WaitUntilShown(), 0u) << testing::PrintToString(host.Seen());
+    const std::optional<std::string> first = host.NextLine("script error: ");
+    ASSERT_TRUE(first) << testing::PrintToString(host.Seen());
+    EXPECT_EQ(*first, "script error: Failing(4): missingFunction is not defined");
+    X11TestScreen screen;
+    ASSERT_TRUE(screen.Open());
+    uint64_t box = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (box = screen.WindowTitled("Tuvik Script Error")) != 0; }))
+        << "no box on the screen";
+    // The box's Cancel button, by its mnemonic.
+    X11InputSender boxKeys(box);
+    boxKeys.Focus(true);
+    boxKeys.Key(XK_c, Mod1Mask, true);
+    boxKeys.Key(XK_c, Mod1Mask, false);
+    ASSERT_TRUE(host.NextLine("output: done")) << testing::PrintToString(host.Seen());
+    const Lines errors = [&] {
+        Lines kept;
+        std::copy_if(host.Seen().begin(), host.Seen().end(), std::back_inserter(kept),
+                     [](const std::string& line) { return StartsWith(line, "script error: "); });
+        return kept;
+    }();
+    // A box still shown would hold the script before its end.
+    EXPECT_EQ(errors, Lines(kScriptErrors, *first));
 }
 
 // The colour the control fills its own page with (the splash's corner).

@@ -2,6 +2,9 @@
 
 #include "Platform/Gui/GtkSession.h"
 #include "Client/Control/VirtualKeyTable.h"
+#include "Hosts/Browser/HostWindow.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/X11InputSender.h"
 
 // Before the X headers: X.h defines None, a name gtest uses.
 #include <gtest/gtest.h>
@@ -10,7 +13,10 @@
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <variant>
 
 namespace {
 
@@ -78,6 +84,63 @@ TEST(X11KeyboardTest, AKeyEventIsItsKeysUnshiftedSymbolAndTypesWhatItsSymbolSays
         EXPECT_EQ(stroke.symbol, c.unshifted) << c.typed;
         EXPECT_EQ(stroke.virtualKey, c.virtualKey) << c.typed;
         EXPECT_EQ(stroke.character, c.character) << c.typed;
+    }
+}
+
+// The window's next key message as the control's record; none within the
+// bound.
+std::optional<MessageKeyRecord> NextKeyRecord(HostWindow& window)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTestWaitBoundMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (window.Next(100) != HostWindow::Event::Input)
+            continue;
+        const uint32_t message = window.Message().message;
+        if (message != WindowMessage::kKeyDown && message != WindowMessage::kKeyUp)
+            continue;
+        const ControlInputRecord record = MakeInputRecord(window.Message(), window.Keyboard());
+        if (const auto* key = std::get_if<MessageKeyRecord>(&record))
+            return *key;
+    }
+    return std::nullopt;
+}
+
+// X tells a key event's modifiers as they were before it: the host's
+// window makes a modifier key's own press hold its modifier, and its
+// release let go of it, as the key leaves them.
+TEST(X11KeyboardTest, AModifierKeysOwnPressHoldsItsModifierAndItsReleaseLetsGoOfIt)
+{
+    if (!std::getenv("DISPLAY") || !EnsureGtk())
+        GTEST_SKIP() << "no DISPLAY: the keys go through the X server";
+    HostWindow window;
+    ASSERT_TRUE(window.Open(160, 120, "modifier keys"));
+    X11InputSender sender(reinterpret_cast<uintptr_t>(window.Handle()));
+    ASSERT_TRUE(sender.IsOpen());
+    sender.Focus(true);
+    struct Case {
+        unsigned long symbol;
+        uint32_t virtualKey;
+        int32_t modifier;
+    };
+    const Case cases[] = {
+        {XK_Shift_L, VirtualKeyTable::kShift, KeyInputRecord::kShift},
+        {XK_Control_L, VirtualKeyTable::kControl, KeyInputRecord::kControl},
+        {XK_Alt_L, VirtualKeyTable::kMenu, KeyInputRecord::kAlt},
+        {XK_Shift_R, VirtualKeyTable::kShift, KeyInputRecord::kShift},
+    };
+    const int32_t modifiers[] = {KeyInputRecord::kShift, KeyInputRecord::kControl, KeyInputRecord::kAlt};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        for (const bool press : {true, false}) {
+            SCOPED_TRACE(press ? "down" : "up");
+            sender.Key(c.symbol, 0, press);
+            const std::optional<MessageKeyRecord> record = NextKeyRecord(window);
+            ASSERT_TRUE(record) << "no key message";
+            EXPECT_EQ(record->kind, press ? InputRecord::kKeyDown : InputRecord::kKeyUp);
+            EXPECT_EQ(record->virtualKey, c.virtualKey);
+            for (const int32_t which : modifiers)
+                EXPECT_EQ(record->GetModifier(which), press && which == c.modifier ? 1 : 0) << which;
+        }
     }
 }
 

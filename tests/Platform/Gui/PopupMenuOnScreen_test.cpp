@@ -4,6 +4,7 @@
 // answer.
 #include "Platform/Gui/GtkSession.h"
 #include "Platform/Gui/PopupMenu.h"
+#include "tests/support/ShownPopupMenu.h"
 #include "tests/support/X11InputSender.h"
 #include "tests/support/X11TestScreen.h"
 
@@ -28,25 +29,11 @@ constexpr int kShowBound = 6000;
 
 const std::vector<PopupMenuItem> kItems = {
     {11, "Restart", false, false},
-    {12, "Pause", true, false},
+    {12, "Pause", true, false, true},
     {0, "", false, true},
     {13, "Preferences...", false, false},
 };
 constexpr int32_t kSecondItem = 12;
-
-// The mapped pop-up window of a menu, or null.
-GtkWidget* ShownMenuWindow()
-{
-    GList* windows = gtk_window_list_toplevels();
-    GtkWidget* found = nullptr;
-    for (GList* item = windows; item && !found; item = item->next) {
-        GtkWidget* window = GTK_WIDGET(item->data);
-        if (gtk_widget_get_mapped(window) && GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(window))))
-            found = window;
-    }
-    g_list_free(windows);
-    return found;
-}
 
 // From the menu's own loop: once the menu shows, notes where, and chooses
 // its second item (which follows the first, as the keys go down).
