@@ -11,6 +11,7 @@
 #include "Platform/SoundKit/SoundStreamIds.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -49,6 +50,15 @@ SoundPublishable& CSound::SoundData() const
 }
 
 Publishable* CSound::CreatePublishable() { return new SoundPublishable; }
+
+void CSound::LoadPublishable(const Publishable& source)
+{
+    CNode::LoadPublishable(source);
+    // A file's writer may have had no sound output to measure with.
+    const std::optional<float> length = GetBuffer()->GetMeasuredLength();
+    if (soundData_ && length)
+        soundData_->SetDuration(*length);
+}
 
 void CSound::CopyFrom(const CAsset* other)
 {
@@ -239,5 +249,6 @@ void CSound::ComputeDuration()
     data.SetDuration(0.0f);
     std::unique_ptr<BufferedMemoryReader> stream = GetBuffer()->CreateStream();
     const float seconds = SoundOutputs::ProbeLengthSeconds(*output, *stream);
+    GetBuffer()->SetMeasuredLength(seconds);
     data.SetDuration(seconds);
 }

@@ -33,6 +33,9 @@ public:
     // Saves the play state and pauses; the children are not visited.
     void PauseTree() override;
     void ResumeTree() override;
+    // The values given, but the duration stays the one measured of the
+    // sound's bytes: a value stored beside them may not be their length.
+    void LoadPublishable(const Publishable& source) override;
     Publishable* CreatePublishable() override;
     bool HasSharedBuffer() const override { return true; }
     uint64_t GetDecodedBytes() const override { return GetBuffer()->GetDecodedBytes(); }
@@ -55,7 +58,8 @@ public:
     virtual void Seek(float seconds);
     virtual void SetType(int32_t type);
     virtual int32_t GetType();
-    // Duration from the sound's bytes as the sound output reads them.
+    // Duration from the sound's bytes as the sound output reads them; every
+    // sound sharing the bytes keeps it.
     virtual void ComputeDuration();
     virtual void SetSoundData(const uint8_t* bytes, int32_t count);
     virtual void GetSoundData(const uint8_t** bytes, int32_t* count);

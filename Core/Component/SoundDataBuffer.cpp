@@ -19,6 +19,7 @@ std::unique_ptr<BufferedMemoryReader> CSoundDataBuffer::CreateStream() const
 
 void CSoundDataBuffer::SetData(const uint8_t* bytes, int32_t count)
 {
+    measuredLength_.reset();
     if (!bytes || count <= 0) {
         data_.clear();
         data_.shrink_to_fit();
@@ -37,6 +38,8 @@ void CSoundDataBuffer::GetData(const uint8_t** bytes, int32_t* count) const
 
 void CSoundDataBuffer::CopyData(const CSoundDataBuffer& other)
 {
-    if (&other != this)
-        data_ = other.data_;
+    if (&other == this)
+        return;
+    data_ = other.data_;
+    measuredLength_ = other.measuredLength_;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class BufferedMemoryReader;
@@ -21,14 +22,21 @@ public:
     // A new reader over the bytes in place: used and deleted while the
     // buffer lives.
     virtual std::unique_ptr<BufferedMemoryReader> CreateStream() const;
-    // Keeps a copy of the bytes; a negative count keeps none.
+    // Keeps a copy of the bytes; a negative count keeps none. The length
+    // measured of the bytes before is forgotten.
     virtual void SetData(const uint8_t* bytes, int32_t count);
     // The buffer's own bytes (null when it has none) and their count.
     virtual void GetData(const uint8_t** bytes, int32_t* count) const;
     virtual void CopyData(const CSoundDataBuffer& other);
 
+    // The length of the bytes in seconds as a sound output measured it;
+    // none until it is measured.
+    std::optional<float> GetMeasuredLength() const noexcept { return measuredLength_; }
+    void SetMeasuredLength(float seconds) noexcept { measuredLength_ = seconds; }
+
     uint64_t GetDecodedBytes() const override { return data_.size(); }
 
 private:
     std::vector<uint8_t> data_;
+    std::optional<float> measuredLength_;
 };

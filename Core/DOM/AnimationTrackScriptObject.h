@@ -12,6 +12,7 @@ public:
     static constexpr int32_t kClassId = 0x1000200;
     static constexpr bool kConstructible = false;
     static constexpr const char16_t* kModule = u"Core\\DOM\\AnimationTrackScriptObject";
+    static constexpr int32_t kWrongTypeLine = 110;
 
     AnimationTrackScriptObject(JSContext* context, JSObject* object) : TypedAssetScriptObject(context, object) {}
 

@@ -13,6 +13,7 @@ public:
     static constexpr int32_t kClassId = 0x1000400;
     static constexpr bool kConstructible = true;
     static constexpr const char16_t* kModule = u"Core\\DOM\\BehaviorScriptObject";
+    static constexpr int32_t kWrongTypeLine = 96;
 
     BehaviorScriptObject(JSContext* context, JSObject* object) : TypedAssetScriptObject(context, object) {}
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr const char16_t* kCameraScriptObjectModule = u"Core\\DOM\\CameraScriptObject";
 using Descriptor = ScriptPropertyDescriptor;
 
 enum CameraProperty : int8_t {
@@ -35,8 +34,8 @@ enum CameraProperty : int8_t {
 }  // namespace
 
 CameraScriptObject::CameraScriptObject(JSContext* context, JSObject* object)
-    : NodeScriptObjectImpl(context, object), fogColor_(GetScriptContext(), kCameraScriptObjectModule),
-      lookAtPoint_(GetScriptContext(), kCameraScriptObjectModule)
+    : NodeScriptObjectImpl(context, object), fogColor_(GetScriptContext(), kModule),
+      lookAtPoint_(GetScriptContext(), kModule)
 {
 }
 
@@ -55,7 +54,7 @@ CameraPublishable& CameraScriptObject::CameraData() const
     EnsureValid(true);
     auto* data = dynamic_cast<CameraPublishable*>(GetDataObject());
     if (!data)
-        ThrowQVException(kCameraScriptObjectModule, __LINE__, kScriptObjectError);
+        ThrowQVException(kModule, __LINE__, kScriptObjectError);
     return *data;
 }
 

@@ -19,6 +19,9 @@ public:
     static constexpr const char* kScriptName = "Camera";
     static constexpr int32_t kClassId = 0x3000080;
     static constexpr bool kConstructible = true;
+    static constexpr const char16_t* kModule = u"Core\\DOM\\CameraScriptObject";
+    static constexpr int32_t kWrongTypeLine = 111;
+    static constexpr int32_t kNothingMadeLine = 222;
 
     CameraScriptObject(JSContext* context, JSObject* object);
 

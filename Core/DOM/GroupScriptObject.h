@@ -10,6 +10,9 @@ public:
     static constexpr const char* kScriptName = "Group";
     static constexpr int32_t kClassId = 0x3000004;
     static constexpr bool kConstructible = true;
+    static constexpr const char16_t* kModule = u"Core\\DOM\\GroupScriptObject";
+    static constexpr int32_t kWrongTypeLine = 92;
+    static constexpr int32_t kNothingMadeLine = 130;
 
     GroupScriptObject(JSContext* context, JSObject* object) : NodeScriptObjectImpl(context, object) {}
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char16_t* kModelScriptObjectModule = u"Core\\DOM\\ModelScriptObject";
+constexpr const char16_t* kModelScriptObjectModule = ModelScriptObject::kModule;
 constexpr int8_t kOpacityAttribute = 93;
 // How long a model a script makes lives: as long as its presentation.
 constexpr int32_t kScriptMadeDuration = 0x7FFFFFEB;

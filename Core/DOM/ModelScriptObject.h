@@ -15,6 +15,7 @@ public:
     static constexpr const char* kScriptName = "Model";
     static constexpr int32_t kClassId = 0x3000008;
     static constexpr bool kConstructible = true;
+    static constexpr const char16_t* kModule = u"Core\\DOM\\ModelScriptObject";
 
     ModelScriptObject(JSContext* context, JSObject* object) : NodeScriptObjectImpl(context, object) {}
 

@@ -1,15 +1,14 @@
 #include "Core/DOM/NodeScriptObject.h"
 
-#include "Common/Code/HResult.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Component/Node.h"
 #include "Core/DOM/ScriptPropertyMaking.h"
+#include "Core/DOM/TypedAssetScriptObject.h"
 #include "Core/DOM/ValueScriptArguments.h"
 #include "Core/ScriptEngine/CScriptErrorException.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptNative.h"
 #include "Core/ScriptEngine/ScriptValue.h"
-#include "Core/Utility/ComponentTypeCode.h"
 #include "Core/VirtualAssets/NodePublishable.h"
 #include "Core/VirtualAssets/VAsset.h"
 
@@ -33,9 +32,9 @@ enum NodeProperty : uint8_t {
     kBoxMax = 152,
 };
 
-[[noreturn]] void Raise(int32_t line, HRESULT code = kScriptObjectError)
+[[noreturn]] void Raise(int32_t line)
 {
-    ThrowQVException(kNodeScriptObjectModule, line, code);
+    ThrowQVException(kNodeScriptObjectModule, line, kScriptObjectError);
 }
 
 template <typename ValueObject, typename Value>
@@ -123,18 +122,7 @@ bool WindowToLocalNative(JSContext* context, unsigned argc, JS::Value* vp)
         BaseScriptObject* self = ScriptNative::NativeThis(context, args);
         if (!self)
             return;
-        NodeScriptObject& node = NodeOf(*self);
-        // A node object that has no node fails before its argument is looked at.
-        node.Node();
-        BaseScriptObject* target = BaseScriptObject::FromJSObject(&args[2].toObject());
-        if (!target)
-            Raise(__LINE__);
-        auto* vector = VectorScriptObject::Of(&args[2].toObject());
-        if (!vector)
-            throw CScriptErrorException(CScriptErrorException::kTypeAssignment);
-        if (!vector->HasValue())
-            throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
-        node.WindowToLocal(x, y, *vector);
+        NodeOf(*self).WindowToLocal(x, y, args[2].toObject());
     });
     return true;
 }
@@ -157,15 +145,6 @@ void NodeScriptObject::DetachViews() noexcept
 
 void NodeScriptObject::SetVirtualAsset(VAsset* asset)
 {
-    if (asset) {
-        // A class of a type that is no scene node (Video) binds its
-        // component as an asset.
-        const uint32_t typeCode = asset->GetTypeCode();
-        const bool nodeType = (typeCode & kTypeFlagSceneNode) != 0;
-        const bool isNode = dynamic_cast<CNode*>(asset->GetComponent()) != nullptr;
-        if ((nodeType && !isNode) || typeCode != static_cast<uint32_t>(GetClassId()))
-            Raise(__LINE__, E_FAIL);
-    }
     AssetScriptObject::SetVirtualAsset(asset);
     // The value objects a script kept show nothing of a node this object
     // no longer has.
@@ -184,15 +163,23 @@ void NodeScriptObject::SetVirtualAsset(VAsset* asset)
         if (pivot_)
             pivot_->Share(data->GetPivot());
     }
-    auto* node = dynamic_cast<CNode*>(asset->GetComponent());
-    if (!node)
-        return;
-    if (transform_)
-        ViewTransform(*node);
-    if (boxMin_)
-        ViewCorner(*node, false);
-    if (boxMax_)
-        ViewCorner(*node, true);
+    // A class of a type that is no scene node (Video) binds its component
+    // as an asset.
+    if (auto* node = dynamic_cast<CNode*>(asset->GetComponent())) {
+        if (transform_)
+            ViewTransform(*node);
+        if (boxMin_)
+            ViewCorner(*node, false);
+        if (boxMax_)
+            ViewCorner(*node, true);
+    }
+    KeepOnlyOwnType(*asset);
+}
+
+void NodeScriptObject::KeepOnlyOwnType(VAsset& asset)
+{
+    TypedAssetBinding::KeepOnlyComponentOfType(*this, asset, static_cast<uint32_t>(GetClassId()),
+                                               kNodeScriptObjectModule, __LINE__);
 }
 
 template <typename ValueObject, typename Value>
@@ -250,9 +237,14 @@ CNode* NodeScriptObject::BoundNode() const
 CNode& NodeScriptObject::Node() const
 {
     EnsureValid(true);
-    auto* node = dynamic_cast<CNode*>(LiveAsset().GetComponent());
+    return MethodNode(__LINE__);
+}
+
+CNode& NodeScriptObject::MethodNode(int32_t line) const
+{
+    auto* node = EnsureValid(false) ? dynamic_cast<CNode*>(LiveAsset().GetComponent()) : nullptr;
     if (!node)
-        Raise(__LINE__);
+        Raise(line);
     return *node;
 }
 
@@ -302,14 +294,23 @@ void NodeScriptObject::SetClickable(bool clickable, int8_t tinyId)
 
 void NodeScriptObject::RemoveChildren()
 {
-    Node().ClearNodeChildLists();
+    MethodNode(391).ClearNodeChildLists();
 }
 
-void NodeScriptObject::WindowToLocal(int32_t x, int32_t y, VectorScriptObject& out)
+void NodeScriptObject::WindowToLocal(int32_t x, int32_t y, JSObject& target)
 {
+    // A node object that has no node fails before its target is looked at.
+    CNode& node = MethodNode(398);
+    if (!BaseScriptObject::FromJSObject(&target))
+        Raise(401);
+    auto* vector = VectorScriptObject::Of(&target);
+    if (!vector)
+        throw CScriptErrorException(CScriptErrorException::kTypeAssignment);
+    if (!vector->HasValue())
+        throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
     Vector3 point;
-    Node().WindowToLocal(x, y, 0.0f, &point);
-    out.Value() = point;
+    node.WindowToLocal(x, y, 0.0f, &point);
+    vector->Value() = point;
 }
 
 bool NodeScriptObject::CheckAssignment(JSContext* context, const ScriptPropertyDescriptor& descriptor,
@@ -340,7 +341,8 @@ bool NodeScriptObject::CheckPropertyAssignment(BaseScriptObject& self, int32_t i
     return descriptor && CheckAssignment(self.GetJSContext(), *descriptor, value, checked);
 }
 
-AssetScriptObject* NodeScriptObject::ConstructFromScript(uint32_t typeCode, JSContext* context,
+AssetScriptObject* NodeScriptObject::ConstructFromScript(uint32_t typeCode, const char16_t* module,
+                                                         int32_t nothingMadeLine, JSContext* context,
                                                          JS::HandleObject object, const JS::HandleValueArray& args)
 {
     WideString name;
@@ -351,7 +353,7 @@ AssetScriptObject* NodeScriptObject::ConstructFromScript(uint32_t typeCode, JSCo
         parent = dynamic_cast<AssetScriptObject*>(BaseScriptObject::FromJSObject(&args[1].toObject()));
     AssetScriptObject* made = AssetScriptObject::CreateAsset(typeCode, name, context, object);
     if (!made)
-        Raise(__LINE__);
+        ThrowQVException(module, nothingMadeLine, kScriptObjectError);
     if (!name.IsEmpty())
         made->SetString(name, kNameAttribute);
     if (parent)

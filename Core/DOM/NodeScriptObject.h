@@ -8,10 +8,12 @@
 // a script first reads it; the matrix and the box corners are views that
 // hold a counted reference of the node and are detached when the object
 // lets go of it, so a value object a script kept never reaches a node that
-// has gone. A node object binds only a component of its class's type. A
-// class whose type is no scene node (Video) has the same members over a
-// component that lacks the node's data: its values keep their defaults, and
-// writing them, like the node methods, is a script error.
+// has gone. A node object binds only a component of its class's type: it
+// binds, then its class checks the type and lets go of a component of
+// another type. A class whose type is no scene node (Video) has the same
+// members over a component that lacks the node's data: its values keep
+// their defaults, and writing them, like the node methods, is a script
+// error.
 #include "Core/DOM/AssetScriptObject.h"
 #include "Core/DOM/LiveValueObject.h"
 #include "Core/DOM/MatrixScriptObject.h"
@@ -51,8 +53,10 @@ public:
     // new Class(name, parent) of a node class: a string, number or boolean
     // first argument names the new component (a "library://" name makes an
     // instance of that library item); an asset object as second argument
-    // receives it as a child. Raises 0x80043C8C when nothing was made.
-    static AssetScriptObject* ConstructFromScript(uint32_t typeCode, JSContext* context, JS::HandleObject object,
+    // receives it as a child. Raises 0x80043C8C (module, nothingMadeLine)
+    // when nothing was made.
+    static AssetScriptObject* ConstructFromScript(uint32_t typeCode, const char16_t* module, int32_t nothingMadeLine,
+                                                  JSContext* context, JS::HandleObject object,
                                                   const JS::HandleValueArray& args);
 
     // The bound node component; raises 0x80043C8C while unbound.
@@ -62,12 +66,18 @@ public:
     JSObject* GetValueObject(int8_t tinyId);
     void SetValueObject(JSObject* value, int8_t tinyId);
     void SetClickable(bool clickable, int8_t tinyId);
+    // Each raises 0x80043C8C while the object has no node.
     void RemoveChildren();
-    // The point under the window point at the node's depth, into `out`.
-    void WindowToLocal(int32_t x, int32_t y, VectorScriptObject& out);
+    // The point under the window point at the node's depth, into the Vector
+    // object `target`; a target that is no script object raises 0x80043C8C,
+    // one of another class is script error 2.
+    void WindowToLocal(int32_t x, int32_t y, JSObject& target);
 
 protected:
     NodePublishable& NodeData() const;
+    // Raises E_FAIL, naming the class, and leaves the object unbound unless
+    // the component just bound is of the class's type.
+    virtual void KeepOnlyOwnType(VAsset& asset);
 
 private:
     void DetachViews() noexcept;
@@ -79,6 +89,9 @@ private:
                                        Value& (NodePublishable::*value)());
     // The component when it is a node; a Video's is not.
     CNode* BoundNode() const;
+    // The node of a node method: 0x80043C8C (this module, the line) when
+    // unbound or not a node.
+    CNode& MethodNode(int32_t line) const;
     RootedScriptObject& TransformObject();
     RootedScriptObject& CornerObject(bool maximum);
     void ViewTransform(CNode& node);

@@ -49,12 +49,12 @@ CPresentation& PresentationScriptObject::Presentation(int32_t line) const
 
 float PresentationScriptObject::GetRealTime(int8_t)
 {
-    return static_cast<float>(Presentation(__LINE__).GetTime() * 0.001);
+    return static_cast<float>(Presentation(99).GetTime() * 0.001);
 }
 
 bool PresentationScriptObject::IsBuffered(const WideString& name)
 {
-    CPresentation& presentation = Presentation(__LINE__);
+    CPresentation& presentation = Presentation(131);
     try {
         return presentation.IsBuffered(name);
     } catch (...) {

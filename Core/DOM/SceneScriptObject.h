@@ -21,6 +21,7 @@ public:
     static constexpr int32_t kClassId = 0x1000001;
     static constexpr bool kConstructible = false;
     static constexpr const char16_t* kModule = u"Core\\DOM\\SceneScriptObject";
+    static constexpr int32_t kWrongTypeLine = 118;
 
     // Makes and keeps the Color object (default colour) and the
     // presentation object; raises 0x80043C8C without them.

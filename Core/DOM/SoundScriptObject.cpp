@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char16_t* kSoundScriptObjectModule = u"Core\\DOM\\SoundScriptObject";
 using Descriptor = ScriptPropertyDescriptor;
 
 enum SoundProperty : int8_t {
@@ -26,14 +25,14 @@ BaseScriptObject* SoundScriptObject::Create(int32_t tag, JSContext* context, JS:
 {
     if (tag != 0)
         return Wrap(context, object);
-    return ComponentConstruction::New(static_cast<uint32_t>(kClassId), context, object, args, kSoundScriptObjectModule);
+    return ComponentConstruction::New(static_cast<uint32_t>(kClassId), context, object, args, kModule);
 }
 
 CSound& SoundScriptObject::Sound() const
 {
     auto* sound = dynamic_cast<CSound*>(&Node());
     if (!sound)
-        ThrowQVException(kSoundScriptObjectModule, __LINE__, kScriptObjectError);
+        ThrowQVException(kModule, __LINE__, kScriptObjectError);
     return *sound;
 }
 

@@ -18,6 +18,7 @@ public:
     static constexpr const char* kScriptName = "Sound";
     static constexpr int32_t kClassId = 0x3000800;
     static constexpr bool kConstructible = true;
+    static constexpr const char16_t* kModule = u"Core\\DOM\\SoundScriptObject";
 
     SoundScriptObject(JSContext* context, JSObject* object) : NodeScriptObjectImpl(context, object) {}
 

@@ -8,11 +8,14 @@
 
 namespace TypedAssetBinding {
 
-void RequireComponentType(VAsset& asset, uint32_t typeCode, const char16_t* module, int32_t line)
+void KeepOnlyComponentOfType(AssetScriptObject& object, VAsset& asset, uint32_t typeCode, const char16_t* module,
+                             int32_t line)
 {
     const auto* component = dynamic_cast<const CAsset*>(asset.GetComponent());
-    if (!component || component->GetTypeCode() != typeCode)
-        ThrowQVException(module, line, E_FAIL);
+    if (component && component->GetTypeCode() == typeCode)
+        return;
+    object.SetVirtualAsset(nullptr);
+    ThrowQVException(module, line, E_FAIL);
 }
 
 CAsset& BoundComponent(const AssetScriptObject& object, const char16_t* module, int32_t line)

@@ -1,8 +1,9 @@
 #pragma once
-// A component script class bound to components of exactly one type: binding
-// to a virtual asset whose component has another type raises E_FAIL before
-// anything changes, and the class reaches its bound component typed. Derived
-// names its source module (kModule) and its type code is its class id.
+// A component script class bound to components of exactly one type: the
+// object binds first, then checks the bound component's type; one of
+// another type raises E_FAIL, naming the class's module (kModule) and line
+// (kWrongTypeLine), and leaves the object unbound. The class reaches its
+// bound component typed; its type code is its class id.
 #include "Core/DOM/AssetScriptObjectImpl.h"
 
 #include <cstdint>
@@ -11,9 +12,11 @@ class CAsset;
 
 namespace TypedAssetBinding {
 
-// Raises E_FAIL (module, line) unless the virtual asset has a component of
-// the type.
-void RequireComponentType(VAsset& asset, uint32_t typeCode, const char16_t* module, int32_t line);
+// For an object that has just bound the virtual asset: unless the asset's
+// component is of the type, the object lets go of it and E_FAIL (module,
+// line) is raised.
+void KeepOnlyComponentOfType(AssetScriptObject& object, VAsset& asset, uint32_t typeCode, const char16_t* module,
+                             int32_t line);
 // The bound object's component; raises 0x80043C8C while unbound.
 CAsset& BoundComponent(const AssetScriptObject& object, const char16_t* module, int32_t line);
 
@@ -24,16 +27,16 @@ class TypedAssetScriptObject : public AssetScriptObjectImpl<Derived> {
 public:
     void SetVirtualAsset(VAsset* asset) override
     {
-        if (asset)
-            TypedAssetBinding::RequireComponentType(*asset, static_cast<uint32_t>(Derived::kClassId), Derived::kModule,
-                                                    __LINE__);
         AssetScriptObject::SetVirtualAsset(asset);
+        if (asset)
+            TypedAssetBinding::KeepOnlyComponentOfType(*this, *asset, static_cast<uint32_t>(Derived::kClassId),
+                                                       Derived::kModule, Derived::kWrongTypeLine);
     }
 
     // The bound component; raises 0x80043C8C while unbound.
     Component& GetComponent() const
     {
-        // The type was checked when the object was bound.
+        // No object stays bound to a component of another type.
         return static_cast<Component&>(TypedAssetBinding::BoundComponent(*this, Derived::kModule, __LINE__));
     }
 

@@ -23,6 +23,7 @@ public:
     static constexpr const char* kScriptName = "Model";
     static constexpr int32_t kClassId = 0x3000008;
     static constexpr bool kConstructible = false;
+    static constexpr const char16_t* kModule = u"TestNodeModel";
     TestNodeModel(JSContext* context, JSObject* object) : NodeScriptObjectImpl(context, object) {}
 };
 

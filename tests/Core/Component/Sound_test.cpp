@@ -23,6 +23,11 @@ namespace {
 
 constexpr size_t kFrames = 2000;
 
+SoundPublishable& SoundData(CSound& sound)
+{
+    return dynamic_cast<SoundPublishable&>(*sound.GetPublishable());
+}
+
 class ThreadedSoundComponentTest : public ::testing::Test {
 protected:
     std::unique_ptr<CSound> NewSound(size_t frames, bool loop, int16_t level = 16384)
@@ -181,6 +186,36 @@ TEST_F(ThreadedSoundComponentTest, InAnAuthoringHostActivationStartsNothing)
     sound->SetActivated(true);
     SetClientModeFlag(false);
     EXPECT_EQ(sound->GetInstanceCount(), 0u);
+}
+
+// A file stores a duration beside the bytes, which its writer may not have
+// measured: loading its values keeps the length measured of the bytes, in
+// the sound and in every copy sharing them, until the bytes change.
+TEST_F(ThreadedSoundComponentTest, TheMeasuredLengthOutlastsAStoredDurationUntilTheBytesChange)
+{
+    auto sound = NewSound(kTestMixRate * 5 / 2, false);
+    SoundPublishable stored;
+    stored.SetDuration(9.0f);
+    stored.SetVolume(30.0f);
+    sound->LoadPublishable(stored);
+    EXPECT_FLOAT_EQ(SoundData(*sound).GetDuration(), 9.0f) << "nothing measured yet";
+
+    sound->ComputeDuration();
+    auto copy = MakeComponent<CSound>(kTypeSound);
+    copy->CopyFrom(sound.get());
+    for (CSound* each : {sound.get(), copy.get()}) {
+        each->LoadPublishable(stored);
+        EXPECT_FLOAT_EQ(SoundData(*each).GetDuration(), 2.5f);
+        EXPECT_FLOAT_EQ(each->GetVolume(), 30.0f);
+    }
+
+    const std::vector<uint8_t> other = WaveFile(ConstantSound(kTestMixRate, 1, kTestMixRate, 100, 100));
+    sound->SetSoundData(other.data(), static_cast<int32_t>(other.size()));
+    copy->LoadPublishable(stored);
+    EXPECT_FLOAT_EQ(SoundData(*copy).GetDuration(), 9.0f);
+    sound->ComputeDuration();
+    copy->LoadPublishable(stored);
+    EXPECT_FLOAT_EQ(SoundData(*copy).GetDuration(), 1.0f);
 }
 
 TEST(SoundComponent, VolumeAndBalanceOutsideTheirRangesAreRefused)

@@ -133,8 +133,8 @@ TEST(AnimationTrackScriptObjectTest, BindingRefusesAComponentOfAnotherType)
         dynamic_cast<AnimationTrackScriptObject*>(stage.scripted.World().ReachScriptObject(stage.SlideAsset()));
     ASSERT_NE(track, nullptr);
     EXPECT_THROW(track->SetVirtualAsset(stage.MoverAsset()), CQVExceptionClass);
-    EXPECT_EQ(track->GetVirtualAsset(), stage.SlideAsset());
-    EXPECT_EQ(stage.Value(u"scene.Tracks.Mover.Slide.property"), "Position.x");
+    // Bound to nothing rather than to a component of another type.
+    EXPECT_EQ(track->GetVirtualAsset(), nullptr);
 }
 
 }  // namespace

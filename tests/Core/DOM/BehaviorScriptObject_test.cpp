@@ -118,8 +118,8 @@ TEST(BehaviorScriptObjectTest, BindingRefusesAComponentOfAnotherType)
     auto* spin = dynamic_cast<BehaviorScriptObject*>(stage.scripted.World().FindScriptObject(stage.SpinAsset()));
     ASSERT_NE(spin, nullptr);
     EXPECT_THROW(spin->SetVirtualAsset(stage.WheelsAsset()), CQVExceptionClass);
-    EXPECT_EQ(spin->GetVirtualAsset(), stage.SpinAsset());
-    EXPECT_EQ(stage.Value(u"scene.Stage.Wheels.Spin.speed"), "1.5");
+    // Bound to nothing rather than to a component of another type.
+    EXPECT_EQ(spin->GetVirtualAsset(), nullptr);
 }
 
 }  // namespace

@@ -274,14 +274,17 @@ TEST(CameraAndGroupScriptObjectTest, AnObjectBindsOnlyAComponentOfItsType)
     struct Case {
         int32_t classId;
         const char16_t* wrongComponent;
+        const char16_t* module;
     };
-    for (const Case& test : {Case{0x3000080, u"Rig"}, Case{0x3000004, u"Eye"}, Case{0x3000004, u"Box"}}) {
+    for (const Case& test : {Case{0x3000080, u"Rig", u"Core\\DOM\\CameraScriptObject"},
+                             Case{0x3000004, u"Eye", u"Core\\DOM\\GroupScriptObject"},
+                             Case{0x3000004, u"Box", u"Core\\DOM\\GroupScriptObject"}}) {
         SCOPED_TRACE(Utf16ToUtf8Lossy(test.wrongComponent));
         auto* object = dynamic_cast<AssetScriptObject*>(world.NewScriptObject(test.classId, nullptr));
         ASSERT_NE(object, nullptr);
         object->AddRoot();
         EXPECT_TRUE(RaisesQVException([&] { object->SetVirtualAsset(stage.Find(test.wrongComponent)); }, E_FAIL,
-                                      u"Core\\DOM\\NodeScriptObject"));
+                                      test.module));
         EXPECT_FALSE(object->EnsureValid(false));
         object->RemoveRoot();
     }

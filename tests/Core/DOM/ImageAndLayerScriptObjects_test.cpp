@@ -305,12 +305,12 @@ TEST(SurfaceScriptObjectTest, AnObjectBindsOnlyAComponentOfItsType)
     const Case cases[] = {
         {0x1000020, u"Box paint", u"Core\\DOM\\ImageScriptObject"},
         {0x1000020, u"Stage", u"Core\\DOM\\ImageScriptObject"},
-        {0x3000002, u"Wall", u"Core\\DOM\\NodeScriptObject"},
-        {0x3000002, u"Rig", u"Core\\DOM\\NodeScriptObject"},
+        {0x3000002, u"Wall", u"Core\\DOM\\LayerScriptObject"},
+        {0x3000002, u"Rig", u"Core\\DOM\\LayerScriptObject"},
         {0x1000010, u"Wall", u"Core\\DOM\\MaterialScriptObject"},
         {0x1000010, u"Box", u"Core\\DOM\\MaterialScriptObject"},
-        {0x3000040, u"Eye", u"Core\\DOM\\NodeScriptObject"},
-        {0x3000040, u"Box paint", u"Core\\DOM\\NodeScriptObject"},
+        {0x3000040, u"Eye", u"Core\\DOM\\LightScriptObject"},
+        {0x3000040, u"Box paint", u"Core\\DOM\\LightScriptObject"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(Utf16ToUtf8Lossy(test.wrongComponent));

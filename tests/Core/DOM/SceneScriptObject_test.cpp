@@ -188,10 +188,9 @@ TEST(SceneScriptObjectTest, BindingRefusesAComponentOfAnotherType)
     AssetScriptStage stage(BuiltInClassesWithStandIns());
     auto* scene = dynamic_cast<SceneScriptObject*>(stage.scripted.World().GetDefaultTarget());
     ASSERT_NE(scene, nullptr);
-    VAsset* bound = scene->GetVirtualAsset();
     EXPECT_THROW(scene->SetVirtualAsset(stage.WheelsAsset()), CQVExceptionClass);
-    EXPECT_EQ(scene->GetVirtualAsset(), bound);
-    EXPECT_EQ(stage.Value(u"scene.layers.length"), "1");
+    // Bound to nothing rather than to a component of another type.
+    EXPECT_EQ(scene->GetVirtualAsset(), nullptr);
 }
 
 }  // namespace
