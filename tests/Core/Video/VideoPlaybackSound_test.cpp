@@ -49,6 +49,35 @@ TEST_F(ThreadedVideoPlaybackSound, TheToneIsMixedAtThePlaybacksVolume)
     playback.Uninitialize();
 }
 
+// A volume and balance past their ends are kept as set and heard at the
+// ends: full volume, all on one side.
+TEST_F(ThreadedVideoPlaybackSound, AVolumeAndBalancePastTheirEndsAreHeardAtTheEnds)
+{
+    ReadyVideoPlayback ready;
+    CVideoDirectShow& playback = ready.playback;
+    ASSERT_TRUE(ready.LoadClip());
+    playback.Play();
+    const double toneRms = GeneratedVideoClip::kToneAmplitude / std::sqrt(2.0);
+    double full = 0.0;
+    ASSERT_TRUE(WaitUntil([&] {
+        full = MixFrames(kMeasured).Rms(1, 0, kMeasured);
+        return full > toneRms / 2;
+    }));
+    playback.SetVolume(150.0f);
+    playback.SetBalance(150.0f);
+    EXPECT_EQ(playback.GetVolume(), 5000);
+    EXPECT_EQ(playback.GetBalance(), 15000);
+    // A stretch the decoder filled, mixed with the new gains.
+    MixedFrames mixed;
+    ASSERT_TRUE(WaitUntil([&] {
+        mixed = MixFrames(kMeasured);
+        return mixed.Rms(0, 0, kMeasured) == 0.0 && mixed.Rms(1, 0, kMeasured) > full / 2;
+    }));
+    EXPECT_LT(mixed.Rms(1, 0, kMeasured), full * 1.1);
+    playback.Pause();
+    playback.Uninitialize();
+}
+
 // With sound, the pictures follow the sound that was mixed, not the clock.
 TEST_F(ThreadedVideoPlaybackSound, PicturesFollowTheMixedSound)
 {
