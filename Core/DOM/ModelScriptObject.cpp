@@ -7,7 +7,6 @@
 #include "Core/Component/Model.h"
 #include "Core/DOM/AssetScriptObjectStore.h"
 #include "Core/DOM/ComponentConstruction.h"
-#include "Core/DOM/PercentArgument.h"
 #include "Core/DOM/ScriptPropertyMaking.h"
 #include "Core/DOM/ValueScriptArguments.h"
 #include "Core/ScriptEngine/CScriptErrorException.h"
@@ -129,12 +128,6 @@ CModel& ModelScriptObject::Model() const
     return *model;
 }
 
-void ModelScriptObject::SetOpacity(float percent, int8_t tinyId)
-{
-    PercentArgument::Require(percent);
-    SetFloat(percent, tinyId);
-}
-
 JSObject* ModelScriptObject::SwapMaterial(int32_t subset, AssetScriptObject& material)
 {
     CModel& model = Model();
@@ -193,10 +186,12 @@ void ModelScriptObject::RegisterProperties(ScriptPropertyMap& properties)
 {
     using namespace ScriptPropertyMaking;
     NodeScriptObjectImpl::RegisterProperties(properties);
+    // Taken as written, past 100 or below 0 too: drawing keeps what it
+    // shows within full and none.
     properties[kOpacityAttribute] =
         Make(u"opacity", ScriptValueType::Number, kHidden,
              static_cast<Descriptor::NumberGetter>(&ModelScriptObject::GetFloat),
-             static_cast<Descriptor::NumberSetter>(&ModelScriptObject::SetOpacity));
+             static_cast<Descriptor::NumberSetter>(&ModelScriptObject::SetFloat));
 }
 
 void ModelScriptObject::RegisterMethods(ScriptMethodList& methods)

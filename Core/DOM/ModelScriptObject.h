@@ -1,7 +1,7 @@
 #pragma once
 // "Model": the script class of a Model component, a node drawn from model
 // data whose subsets each use one Material. Beyond the node's values a
-// script sets its opacity (percent, 0 to 100), exchanges the material of a
+// script sets its opacity (percent), exchanges the material of a
 // subset, replaces its geometry by a generated primitive, and makes a new
 // model that comes with a material of its own.
 #include "Core/DOM/NodeScriptObjectImpl.h"
@@ -27,8 +27,6 @@ public:
     static void RegisterMethods(ScriptMethodList& methods);
     static void RegisterChildCollections(ChildCollectionMap& collections);
 
-    // An opacity outside 0 to 100 is script error 3.
-    void SetOpacity(float percent, int8_t tinyId);
     // The material takes over the subset; answers the object of the
     // material that served it before. A subset the model lacks, or a
     // material that already serves a parent, is script error 3; a subset

@@ -91,7 +91,7 @@ TEST(ModelScriptObjectTest, PropertiesReadTheModel)
     });
 }
 
-TEST(ModelScriptObjectTest, OpacityWritesThePercentAndRefusesWhatIsNoPercent)
+TEST(ModelScriptObjectTest, OpacityWritesThePercentAndRefusesWhatIsNoNumber)
 {
     std::vector<SurfaceProgramCase> cases = {
         {"scene.Stage.Rig.Box.opacity = 40; output(scene.Stage.Rig.Box.opacity);", {"output: 40"},
@@ -102,8 +102,7 @@ TEST(ModelScriptObjectTest, OpacityWritesThePercentAndRefusesWhatIsNoPercent)
          "output((b.id === id) + ' ' + b.type + ' ' + b.materials.length);",
          {"output: true Model 1"}, BoxUnchanged},
     };
-    for (const char* program : {"scene.Stage.Rig.Box.opacity = -1;", "scene.Stage.Rig.Box.opacity = 100.5;",
-                                "scene.Stage.Rig.Box.opacity = NaN;", "scene.Stage.Rig.Box.opacity = Infinity;",
+    for (const char* program : {"scene.Stage.Rig.Box.opacity = NaN;", "scene.Stage.Rig.Box.opacity = Infinity;",
                                 "scene.Stage.Rig.Box.opacity = 'half';", "scene.Stage.Rig.Box.opacity = 1e300;"})
         cases.push_back({program, {kInvalid}, BoxUnchanged});
     RunSurfaceProgramCases(cases);
