@@ -247,13 +247,26 @@ TEST(MusicScriptObjectTest, BadArgumentsAreScriptErrorsAndLeaveTheMusicAlone)
     });
 }
 
+// The loudest sample on the left once the music streams with the sound
+// stopped; 0 when it never streams.
+double TuneAlonePeak(MediaScriptStage& stage)
+{
+    stage.Run("scene.Stage.Beep.stop();");
+    if (!stage.TuneStreaming())
+        return 0.0;
+    stage.Frame();
+    return stage.MixedPeak(0);
+}
+
+bool AllLeft(const MixedFrames& mixed, double full)
+{
+    return Peak(mixed, 0) > 0.8 * full && Peak(mixed, 1) < 0.05 * full;
+}
+
 TEST(MusicScriptObjectTest, TheMixFollowsTheScriptOnceTheMusicStreams)
 {
     MediaScriptStage stage;
-    stage.Run("scene.Stage.Beep.stop();");
-    ASSERT_TRUE(stage.TuneStreaming());
-    stage.Frame();
-    const double full = stage.MixedPeak(0);
+    const double full = TuneAlonePeak(stage);
     ASSERT_GT(full, 0.2);
 
     stage.Run("scene.Stage.Tune.play(); scene.Stage.Tune.pause();");
@@ -262,9 +275,7 @@ TEST(MusicScriptObjectTest, TheMixFollowsTheScriptOnceTheMusicStreams)
 
     stage.Run("scene.Stage.Tune.balance = -100; scene.Stage.Tune.play();");
     stage.Frame();
-    EXPECT_TRUE(MixShows([&](const MixedFrames& mixed) {
-        return Peak(mixed, 0) > 0.8 * full && Peak(mixed, 1) < 0.05 * full;
-    }));
+    EXPECT_TRUE(MixShows([&](const MixedFrames& mixed) { return AllLeft(mixed, full); }));
 
     stage.Run("scene.Stage.Tune.balance = 0; scene.Stage.Tune.volume = 0;");
     stage.Frame();
@@ -274,17 +285,12 @@ TEST(MusicScriptObjectTest, TheMixFollowsTheScriptOnceTheMusicStreams)
 TEST(MusicScriptObjectTest, AVolumeAndBalancePastTheirEndsArePlayedAtTheEnds)
 {
     MediaScriptStage stage;
-    stage.Run("scene.Stage.Beep.stop();");
-    ASSERT_TRUE(stage.TuneStreaming());
-    stage.Frame();
-    const double full = stage.MixedPeak(0);
+    const double full = TuneAlonePeak(stage);
     ASSERT_GT(full, 0.2);
     // The loudest the music plays on the left: full volume, all the way left.
     stage.Run("scene.Stage.Tune.balance = -100;");
     stage.Frame();
-    ASSERT_TRUE(MixShows([&](const MixedFrames& mixed) {
-        return Peak(mixed, 0) > 0.8 * full && Peak(mixed, 1) < 0.05 * full;
-    }));
+    ASSERT_TRUE(MixShows([&](const MixedFrames& mixed) { return AllLeft(mixed, full); }));
     const double loudest = stage.MixedPeak(0);
 
     stage.Run("scene.Stage.Tune.volume = 0;");
