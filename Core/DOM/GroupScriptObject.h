@@ -1,6 +1,6 @@
 #pragma once
 // "Group": the script class of a Group component, a node that gathers its
-// children under one transform and one opacity (percent, 0 to 100).
+// children under one transform and one opacity (percent).
 #include "Core/DOM/NodeScriptObjectImpl.h"
 
 #include <cstdint>
@@ -17,7 +17,4 @@ public:
     GroupScriptObject(JSContext* context, JSObject* object) : NodeScriptObjectImpl(context, object) {}
 
     static void RegisterProperties(ScriptPropertyMap& properties);
-
-    // An opacity outside 0 to 100 is script error 3.
-    void SetOpacity(float percent, int8_t tinyId);
 };

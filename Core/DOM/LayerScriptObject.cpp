@@ -1,7 +1,6 @@
 #include "Core/DOM/LayerScriptObject.h"
 
 #include "Core/DOM/ComponentConstruction.h"
-#include "Core/DOM/PercentArgument.h"
 #include "Core/DOM/ScriptPropertyMaking.h"
 #include "Core/DOM/TypedDataObject.h"
 #include "Core/VirtualAssets/LayerPublishable.h"
@@ -62,12 +61,6 @@ void LayerScriptObject::SetColor(JSObject* value, int8_t)
     color_.Assign(GetJSContext(), value, LayerData(), &LayerPublishable::SetColor);
 }
 
-void LayerScriptObject::SetOpacity(float percent, int8_t tinyId)
-{
-    PercentArgument::Require(percent);
-    SetFloat(percent, tinyId);
-}
-
 void LayerScriptObject::RegisterProperties(ScriptPropertyMap& properties)
 {
     using namespace ScriptPropertyMaking;
@@ -77,12 +70,13 @@ void LayerScriptObject::RegisterProperties(ScriptPropertyMap& properties)
         Make(u"color", ScriptValueType::Object, kHidden, static_cast<Descriptor::ObjectGetter>(&L::GetColor),
              static_cast<Descriptor::ObjectSetter>(&L::SetColor));
     const auto getNumber = static_cast<Descriptor::NumberGetter>(&L::GetFloat);
-    properties[kOpacity] = Make(u"opacity", ScriptValueType::Number, kHidden, getNumber,
-                                static_cast<Descriptor::NumberSetter>(&L::SetOpacity));
     const auto setNumber = static_cast<Descriptor::NumberSetter>(&L::SetFloat);
-    const std::pair<LayerProperty, const char16_t*> placement[] = {
-        {kX, u"x"}, {kY, u"y"}, {kPivotX, u"pivotx"}, {kPivotY, u"pivoty"}, {kWidth, u"width"}, {kHeight, u"height"}};
-    for (const auto& [id, name] : placement)
+    // The opacity is taken as written, past 100 or below 0 too: drawing
+    // keeps what it shows within full and none.
+    const std::pair<LayerProperty, const char16_t*> numbers[] = {
+        {kOpacity, u"opacity"}, {kX, u"x"},         {kY, u"y"},          {kPivotX, u"pivotx"},
+        {kPivotY, u"pivoty"},   {kWidth, u"width"}, {kHeight, u"height"}};
+    for (const auto& [id, name] : numbers)
         properties[id] = Make(name, ScriptValueType::Number, kHidden, getNumber, setNumber);
     properties[kTransparent] = Make(u"transparentBackground", ScriptValueType::Boolean, kHidden,
                                     static_cast<Descriptor::BooleanGetter>(&L::GetBool),

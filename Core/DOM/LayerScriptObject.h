@@ -2,8 +2,7 @@
 // "Layer": the script class of a Layer component, a rectangle of its
 // parent's view placed and sized in percent, drawn with its own camera over
 // what lies below. Besides the node's values its colour is a live Color
-// object, and its placement, opacity and transparency plain properties. An
-// opacity outside 0 to 100 is script error 3.
+// object, and its placement, opacity and transparency plain properties.
 #include "Core/DOM/ColorScriptObject.h"
 #include "Core/DOM/LiveValueObject.h"
 #include "Core/DOM/NodeScriptObjectImpl.h"
@@ -31,7 +30,6 @@ public:
 
     JSObject* GetColor(int8_t tinyId);
     void SetColor(JSObject* value, int8_t tinyId);
-    void SetOpacity(float percent, int8_t tinyId);
 
 private:
     LayerPublishable& LayerData() const;

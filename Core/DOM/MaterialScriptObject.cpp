@@ -2,7 +2,6 @@
 
 #include "Core/DOM/ComponentConstruction.h"
 #include "Core/DOM/ImageScriptObject.h"
-#include "Core/DOM/PercentArgument.h"
 #include "Core/DOM/ScriptPropertyMaking.h"
 #include "Core/DOM/TypedDataObject.h"
 #include "Core/DOM/ValueScriptArguments.h"
@@ -115,12 +114,6 @@ void MaterialScriptObject::SetColor(JSObject* value, int8_t tinyId)
     colors_.Assign(GetJSContext(), value, MaterialData(), tinyId);
 }
 
-void MaterialScriptObject::SetPercent(float percent, int8_t tinyId)
-{
-    PercentArgument::Require(percent);
-    SetFloat(percent, tinyId);
-}
-
 void MaterialScriptObject::RegisterProperties(ScriptPropertyMap& properties)
 {
     using namespace ScriptPropertyMaking;
@@ -133,11 +126,12 @@ void MaterialScriptObject::RegisterProperties(ScriptPropertyMap& properties)
                                        static_cast<Descriptor::BooleanGetter>(&M::GetBool),
                                        static_cast<Descriptor::BooleanSetter>(&M::SetBool));
     const auto getNumber = static_cast<Descriptor::NumberGetter>(&M::GetFloat);
-    const auto setPercent = static_cast<Descriptor::NumberSetter>(&M::SetPercent);
-    properties[kSpecularPower] = Make(u"specularPower", ScriptValueType::Number, kHidden, getNumber, setPercent);
-    properties[kOpacity] = Make(u"opacity", ScriptValueType::Number, kHidden, getNumber, setPercent);
-    properties[kEmissivePower] = Make(u"emissivePower", ScriptValueType::Number, kHidden, getNumber,
-                                      static_cast<Descriptor::NumberSetter>(&M::SetFloat));
+    const auto setNumber = static_cast<Descriptor::NumberSetter>(&M::SetFloat);
+    // Both percents are taken as written; drawing holds the shininess and
+    // the opacity it uses to what GL takes.
+    properties[kSpecularPower] = Make(u"specularPower", ScriptValueType::Number, kHidden, getNumber, setNumber);
+    properties[kOpacity] = Make(u"opacity", ScriptValueType::Number, kHidden, getNumber, setNumber);
+    properties[kEmissivePower] = Make(u"emissivePower", ScriptValueType::Number, kHidden, getNumber, setNumber);
     const auto getCode = static_cast<Descriptor::IntegerGetter>(&M::GetLong);
     const auto setCode = static_cast<Descriptor::IntegerSetter>(&M::SetLong);
     const std::pair<MaterialProperty, const char16_t*> codes[] = {

@@ -2,7 +2,7 @@
 // "Material": the script class of a Material component, the surface a
 // model's subsets are drawn with. Its specular, diffuse and ambient colours
 // are live Color objects, its lighting and blending plain properties
-// (opacity and specular power are percents, 0 to 100). Its one collection,
+// (opacity and specular power are percents). Its one collection,
 // maps, lists its image and video children; addImage and removeImage put an
 // image into it or take it out (and publish or unpublish it under its name)
 // without changing the component tree.
@@ -35,7 +35,6 @@ public:
 
     JSObject* GetColor(int8_t tinyId);
     void SetColor(JSObject* value, int8_t tinyId);
-    void SetPercent(float percent, int8_t tinyId);
 
 private:
     MaterialPublishable& MaterialData() const;

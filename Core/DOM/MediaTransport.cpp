@@ -8,18 +8,6 @@
 
 namespace {
 
-[[noreturn]] void Invalid()
-{
-    throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
-}
-
-float CheckedRange(float value, float lowest, float highest)
-{
-    if (!(value >= lowest && value <= highest))
-        Invalid();
-    return value;
-}
-
 // A call on a value that carries no media object does nothing.
 template <typename Work>
 void WithTransport(JSContext* context, const JS::CallArgs& args, unsigned required, Work&& work)
@@ -46,10 +34,7 @@ bool Seek(JSContext* context, unsigned argc, JS::Value* vp)
 {
     const JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     WithTransport(context, args, 1, [&](IMediaTransport& transport) {
-        const float seconds = ValueScriptArguments::ToFiniteFloat(context, args[0]);
-        if (seconds < 0.0f)
-            Invalid();
-        transport.Seek(seconds);
+        transport.Seek(ValueScriptArguments::ToFiniteFloat(context, args[0]));
     });
     return true;
 }
@@ -64,16 +49,6 @@ void RegisterMethods(ScriptMethodList& methods)
     methods.push_back({"pause", &Transport<&IMediaTransport::Pause>, 0});
     methods.push_back({"stop", &Transport<&IMediaTransport::Stop>, 0});
     methods.push_back({"seek", &Seek, 1});
-}
-
-float CheckedVolume(float percent)
-{
-    return CheckedRange(percent, 0.0f, 100.0f);
-}
-
-float CheckedBalance(float value)
-{
-    return CheckedRange(value, -100.0f, 100.0f);
 }
 
 }  // namespace MediaTransport

@@ -1,11 +1,9 @@
 #pragma once
 // The transport methods the music, sound and video script classes share:
 // play, pause, stop and seek(seconds), each going to the object's bound
-// component. Every number a script passes on to a media component is
-// checked first: a position must be a finite number of seconds, not
-// negative; a volume lies between 0 and 100 and a pan or balance between
-// -100 and 100. Anything else is script error 3, so the component never
-// sees it.
+// component. A position must be a finite number of seconds (anything else
+// is script error 3); one before the start is taken as it is, and playing
+// starts from the start.
 #include "Core/ScriptEngine/ScriptMethodDescriptor.h"
 
 class IMediaTransport {
@@ -23,8 +21,5 @@ namespace MediaTransport {
 
 // play, pause, stop (no arguments) and seek (one), in that order.
 void RegisterMethods(ScriptMethodList& methods);
-
-float CheckedVolume(float percent);
-float CheckedBalance(float value);
 
 }  // namespace MediaTransport

@@ -7,7 +7,6 @@
 #include "Core/Component/Model.h"
 #include "Core/DOM/AssetScriptObjectStore.h"
 #include "Core/DOM/ComponentConstruction.h"
-#include "Core/DOM/PercentArgument.h"
 #include "Core/DOM/ScriptPropertyMaking.h"
 #include "Core/DOM/ValueScriptArguments.h"
 #include "Core/ScriptEngine/CScriptErrorException.h"
@@ -129,12 +128,6 @@ CModel& ModelScriptObject::Model() const
     return *model;
 }
 
-void ModelScriptObject::SetOpacity(float percent, int8_t tinyId)
-{
-    PercentArgument::Require(percent);
-    SetFloat(percent, tinyId);
-}
-
 JSObject* ModelScriptObject::SwapMaterial(int32_t subset, AssetScriptObject& material)
 {
     CModel& model = Model();
@@ -145,30 +138,32 @@ JSObject* ModelScriptObject::SwapMaterial(int32_t subset, AssetScriptObject& mat
     VAsset* modelAsset = GetVirtualAsset();
     CMaterial* serving = model.FindMeshEntry(subset);
     VAsset* oldAsset = serving ? serving->GetVirtualAsset() : nullptr;
-    auto* oldObject = oldAsset ? dynamic_cast<AssetScriptObject*>(ObjectOf(oldAsset)) : nullptr;
-    if (!oldObject || !oldObject->GetJSObject() || oldAsset->GetAssetParent() != modelAsset)
+    // The model's default material is no child of it to give up.
+    if (!oldAsset || oldAsset->GetAssetParent() != modelAsset)
         Raise(__LINE__);
     VAsset* newAsset = material.GetVirtualAsset();
-    if (newAsset == oldAsset)
-        return oldObject->GetJSObject();
     auto* incoming = dynamic_cast<CMaterial*>(newAsset->GetComponent());
     if (!incoming)
         Raise(__LINE__);
-    if (newAsset->GetAssetParent())
-        Invalid();
-    // The old material leaves first: leaving gives its subset back to the
-    // default material, which the new one then replaces.
-    modelAsset->RemoveChild(oldAsset);
+    // The tree links a child once: a material of this model, the serving
+    // one too, cannot join it again. Refused before anything changes.
+    if (newAsset->GetAssetParent() == modelAsset ||
+        !modelAsset->GetAssetNode().CanTakeChild(&newAsset->GetAssetNode()))
+        Raise(__LINE__);
+    // A material linked elsewhere moves: its old parent lets it go (an old
+    // model's subset falls back to that model's default material) before
+    // it takes this subset's number.
+    newAsset->DetachFromParent();
     incoming->SetSubsetIndex(subset);
-    try {
-        modelAsset->AddChild(newAsset);
-    } catch (...) {
-        // A refused link leaves the old material serving, as before.
-        modelAsset->AddChild(oldAsset);
-        oldAsset->AttachComponentToParent();
-        throw;
-    }
+    // The new material joins the model, then the old one leaves, giving the
+    // subset back to the default material; the new material's component
+    // takes it from there.
+    modelAsset->AddChild(newAsset);
+    modelAsset->RemoveChild(oldAsset);
     newAsset->AttachComponentToParent();
+    auto* oldObject = dynamic_cast<AssetScriptObject*>(ObjectOf(oldAsset));
+    if (!oldObject || !oldObject->GetJSObject())
+        Raise(__LINE__);
     return oldObject->GetJSObject();
 }
 
@@ -193,10 +188,12 @@ void ModelScriptObject::RegisterProperties(ScriptPropertyMap& properties)
 {
     using namespace ScriptPropertyMaking;
     NodeScriptObjectImpl::RegisterProperties(properties);
+    // Taken as written, past 100 or below 0 too: drawing keeps what it
+    // shows within full and none.
     properties[kOpacityAttribute] =
         Make(u"opacity", ScriptValueType::Number, kHidden,
              static_cast<Descriptor::NumberGetter>(&ModelScriptObject::GetFloat),
-             static_cast<Descriptor::NumberSetter>(&ModelScriptObject::SetOpacity));
+             static_cast<Descriptor::NumberSetter>(&ModelScriptObject::SetFloat));
 }
 
 void ModelScriptObject::RegisterMethods(ScriptMethodList& methods)

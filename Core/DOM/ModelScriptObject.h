@@ -1,7 +1,7 @@
 #pragma once
 // "Model": the script class of a Model component, a node drawn from model
 // data whose subsets each use one Material. Beyond the node's values a
-// script sets its opacity (percent, 0 to 100), exchanges the material of a
+// script sets its opacity (percent), exchanges the material of a
 // subset, replaces its geometry by a generated primitive, and makes a new
 // model that comes with a material of its own.
 #include "Core/DOM/NodeScriptObjectImpl.h"
@@ -28,13 +28,13 @@ public:
     static void RegisterMethods(ScriptMethodList& methods);
     static void RegisterChildCollections(ChildCollectionMap& collections);
 
-    // An opacity outside 0 to 100 is script error 3.
-    void SetOpacity(float percent, int8_t tinyId);
     // The material takes over the subset; answers the object of the
-    // material that served it before. A subset the model lacks, or a
-    // material that already serves a parent, is script error 3; a subset
-    // whose material has no script object raises 0x80043C8C. Nothing
-    // changes on a failure.
+    // material that served it before. A material linked under another
+    // parent leaves it for this model. A subset the model lacks is script
+    // error 3 and changes nothing; the default material serving the subset,
+    // or a material already under this model, raises 0x80043C8C and changes
+    // nothing; so does a served material with no script object, after the
+    // exchange.
     JSObject* SwapMaterial(int32_t subset, AssetScriptObject& material);
     // Kinds 1 (plane) to 5 (box) replace the model's geometry by that
     // primitive's; any other kind does nothing.

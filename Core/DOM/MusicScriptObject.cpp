@@ -36,30 +36,19 @@ bool MusicScriptObject::GetBuffered(int8_t)
     return Component().IsBuffered();
 }
 
-void MusicScriptObject::SetVolume(float percent, int8_t tinyId)
-{
-    SetFloat(MediaTransport::CheckedVolume(percent), tinyId);
-}
-
-void MusicScriptObject::SetBalance(float value, int8_t tinyId)
-{
-    SetFloat(MediaTransport::CheckedBalance(value), tinyId);
-}
-
 void MusicScriptObject::RegisterProperties(ScriptPropertyMap& properties)
 {
     using namespace ScriptPropertyMaking;
     using M = MusicScriptObject;
     const auto getNumber = static_cast<Descriptor::NumberGetter>(&M::GetFloat);
+    const auto setNumber = static_cast<Descriptor::NumberSetter>(&M::SetFloat);
     properties[static_cast<int8_t>(kBuffered)] = Make(u"buffered", ScriptValueType::Boolean, kHiddenReadOnly,
                                                       static_cast<Descriptor::BooleanGetter>(&M::GetBuffered));
     properties[kDuration] = Make(u"duration", ScriptValueType::Number, kHiddenReadOnly, getNumber);
     properties[kLoop] = Make(u"loop", ScriptValueType::Boolean, kHidden, static_cast<Descriptor::BooleanGetter>(&M::GetBool),
                              static_cast<Descriptor::BooleanSetter>(&M::SetBool));
-    properties[kVolume] = Make(u"volume", ScriptValueType::Number, kHidden, getNumber,
-                               static_cast<Descriptor::NumberSetter>(&M::SetVolume));
-    properties[kBalance] = Make(u"balance", ScriptValueType::Number, kHidden, getNumber,
-                                static_cast<Descriptor::NumberSetter>(&M::SetBalance));
+    properties[kVolume] = Make(u"volume", ScriptValueType::Number, kHidden, getNumber, setNumber);
+    properties[kBalance] = Make(u"balance", ScriptValueType::Number, kHidden, getNumber, setNumber);
     properties[kRemoteSource] = Make(u"remoteSource", ScriptValueType::Text, kHidden,
                                      static_cast<Descriptor::TextGetter>(&M::GetString),
                                      static_cast<Descriptor::TextSetter>(&M::SetString));

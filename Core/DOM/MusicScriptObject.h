@@ -4,7 +4,9 @@
 // its next update (only the last request of a frame counts); seek moves an
 // open stream at once; startBuffering downloads remoteSource anew. volume
 // (0 to 100), balance (-100 to 100), loop and remoteSource are the
-// music's attributes; duration and buffered are read-only.
+// music's attributes, a volume or balance past its range taken as written
+// (the sound system plays it at the nearest end); duration and buffered
+// are read-only.
 #include "Core/DOM/MediaAssetScriptObjectImpl.h"
 
 #include <cstdint>
@@ -30,6 +32,4 @@ public:
     void StartBuffering();
 
     bool GetBuffered(int8_t tinyId);
-    void SetVolume(float percent, int8_t tinyId);
-    void SetBalance(float value, int8_t tinyId);
 };

@@ -4,12 +4,22 @@
 #include "Core/Component/Sound.h"
 #include "Core/DOM/ComponentConstruction.h"
 #include "Core/DOM/ScriptPropertyMaking.h"
+#include "Core/ScriptEngine/CScriptErrorException.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/VirtualAssets/VAsset.h"
 
 namespace {
 
 using Descriptor = ScriptPropertyDescriptor;
+
+// A sound's volume and balance keep the ranges the Sound component holds
+// them to; a script's value outside is script error 3.
+float InRange(float value, float lowest, float highest)
+{
+    if (!(value >= lowest && value <= highest))
+        throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
+    return value;
+}
 
 enum SoundProperty : int8_t {
     kVolume = 53,
@@ -43,12 +53,12 @@ void SoundScriptObject::Seek(float seconds) { Sound().Seek(seconds); }
 
 void SoundScriptObject::SetVolume(float percent, int8_t tinyId)
 {
-    SetFloat(MediaTransport::CheckedVolume(percent), tinyId);
+    SetFloat(InRange(percent, 0.0f, 100.0f), tinyId);
 }
 
 void SoundScriptObject::SetBalance(float value, int8_t tinyId)
 {
-    SetFloat(MediaTransport::CheckedBalance(value), tinyId);
+    SetFloat(InRange(value, -100.0f, 100.0f), tinyId);
 }
 
 void SoundScriptObject::RegisterProperties(ScriptPropertyMap& properties)

@@ -58,12 +58,12 @@ float VideoScriptObject::GetBalance(int8_t)
 
 void VideoScriptObject::SetBalance(float value, int8_t)
 {
-    Component().SetPlayerBalance(MediaTransport::CheckedBalance(value));
+    Component().SetPlayerBalance(value);
 }
 
 void VideoScriptObject::SetVolume(float percent, int8_t tinyId)
 {
-    SetFloat(MediaTransport::CheckedVolume(percent), tinyId);
+    SetFloat(percent, tinyId);
     Component().SetPlayerVolume(percent);
 }
 

@@ -4,7 +4,8 @@
 // size (width and height in pixels of the texture its picture fills), and the
 // transport methods, which go straight to the video's playback. volume
 // (0 to 100) and loop are attributes that a write also passes to the
-// playback; balance (-100 to 100) lives only in the playback;
+// playback; balance (-100 to 100) lives only in the playback; a volume or
+// balance past its range is kept as written and heard at the nearest end;
 // remoteSource is an attribute whose write reloads the video at once.
 // The object has the node's members after its own, but for the node's
 // rotation (`rotation` stays the picture's), and binds as an asset: the

@@ -9,9 +9,15 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
+// A specular power is a percent of GL's largest shininess; GL refuses a
+// shininess outside 0 to 128 and keeps the last one.
+constexpr float kShininessPerPercent = 1.28f;
+constexpr float kMaxShininess = 128.0f;
 constexpr GLenum kMirroredRepeat = 0x8370;
 
 struct BlendRow {
@@ -245,7 +251,8 @@ void GLMaterialState::Apply(const MaterialRecord& material, uint8_t transparent)
                 opacity * emissive);
     if (material.specularEnable) {
         SetMaterial(GL_SPECULAR, material.specular);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, material.specularPower * 1.28f);
+        const float shininess = material.specularPower * kShininessPerPercent;
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(shininess, 0.0f, kMaxShininess));
     }
 
     switch (material.fillMode) {

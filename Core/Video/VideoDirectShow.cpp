@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr const char16_t* kVideoDirectShowSource = u"_Win32\\Core\\Video\\VideoDirectShow";
@@ -39,11 +40,13 @@ std::string MediaLocation(const WideString& source)
     return Utf16ToUtf8Lossy(source.View());
 }
 
-int32_t Truncated(double value, int32_t low, int32_t high)
+// Toward zero, within what 32 bits hold; NaN gives 0.
+int32_t Truncated(double value)
 {
     if (std::isnan(value))
-        return high;
-    return static_cast<int32_t>(std::clamp(std::trunc(value), static_cast<double>(low), static_cast<double>(high)));
+        return 0;
+    const double limit = static_cast<double>(std::numeric_limits<int32_t>::max());
+    return static_cast<int32_t>(std::clamp(std::trunc(value), -limit, limit));
 }
 } // namespace
 
@@ -402,12 +405,12 @@ void CVideoDirectShow::Uninitialize()
 
 void CVideoDirectShow::SetVolume(float percent)
 {
-    volume_ = Truncated((static_cast<double>(percent) - 100.0) * 100.0, kSilent, kFull);
+    volume_ = Truncated((static_cast<double>(percent) - 100.0) * 100.0);
     audio_.SetVolume(volume_);
 }
 
 void CVideoDirectShow::SetBalance(float balance)
 {
-    balance_ = Truncated(static_cast<double>(balance) * 100.0, -kBalanceLimit, kBalanceLimit);
+    balance_ = Truncated(static_cast<double>(balance) * 100.0);
     audio_.SetBalance(balance_);
 }

@@ -5,8 +5,9 @@
 // decodes on a thread of its own and the stream thread hands the pictures
 // due at the playback clock through the texture renderer to the video's
 // frame sink. Volumes are hundredths of a decibel, positions 100-nanosecond
-// units. The sound plays through a voice of the sound kit's mixer and sets
-// the pace of the pictures while it is heard.
+// units. The volume and balance are kept as set, past their ranges too, and
+// heard within them. The sound plays through a voice of the sound kit's
+// mixer and sets the pace of the pictures while it is heard.
 #include "Core/Component/VideoPlayback.h"
 #include "Core/Video/DirectShowFilter.h"
 #include "Core/Video/PlaybackClock.h"
@@ -22,9 +23,7 @@
 
 class CVideoDirectShow final : public IVideoPlayback {
 public:
-    static constexpr int32_t kSilent = -10000;
     static constexpr int32_t kFull = 0;
-    static constexpr int32_t kBalanceLimit = 10000;
     static constexpr int32_t kStateRunning = 2;
     static constexpr int32_t kStatePaused = 1;
     static constexpr int64_t kUnitsPerSecond = 10000000;

@@ -224,7 +224,7 @@ TEST(CameraScriptObjectTest, AnUnlockedCameraKeepsItsRotation)
     EXPECT_NEAR(stage.Eye().GetRotation()->GetYDegrees(), 10.0f, 1e-4);
 }
 
-TEST(GroupScriptObjectTest, OpacityIsAPercentThatFadesTheSubtree)
+TEST(GroupScriptObjectTest, OpacityIsAPercentThatFadesTheSubtreeTakenAsWritten)
 {
     const auto opacity = [](float percent) {
         return [percent](NodeScriptStage& stage) { return stage.Rig().GetOpacity() == percent; };
@@ -239,8 +239,9 @@ TEST(GroupScriptObjectTest, OpacityIsAPercentThatFadesTheSubtree)
          true},
         {"scene.Stage.Rig.opacity = '25'; output(scene.Stage.Rig.opacity);", {"output: 25"}, opacity(25)},
         {"scene.Stage.Rig.opacity = 0;", {}, opacity(0)},
-        {"scene.Stage.Rig.opacity = -1;", {kInvalid}, opacity(100)},
-        {"scene.Stage.Rig.opacity = 100.5;", {kInvalid}, opacity(100)},
+        // Past either end as written: what is drawn stays within them.
+        {"scene.Stage.Rig.opacity = -1; output(scene.Stage.Rig.opacity);", {"output: -1"}, opacity(-1)},
+        {"scene.Stage.Rig.opacity = 150; output(scene.Stage.Rig.opacity);", {"output: 150"}, opacity(150)},
         {"scene.Stage.Rig.opacity = NaN;", {kInvalid}, opacity(100)},
         {"scene.Stage.Rig.opacity = 'half';", {kInvalid}, opacity(100)},
         {"scene.Stage.Rig.opacity = Infinity;", {kInvalid}, opacity(100)},

@@ -256,9 +256,8 @@ TEST(LayerScriptObjectTest, WrongValuesAreScriptErrorsAndChangeNothing)
 {
     RunSurfaceProgramCases(SurfaceErrorCases(
         {
-            {"scene.Stage.opacity = -1;", kInvalid},
-            {"scene.Stage.opacity = 100.5;", kInvalid},
             {"scene.Stage.opacity = NaN;", kInvalid},
+            {"scene.Stage.opacity = 'clear';", kInvalid},
             {"scene.Stage.x = Infinity;", kInvalid},
             {"scene.Stage.y = NaN;", kInvalid},
             {"scene.Stage.width = 1e39;", kInvalid},

@@ -127,7 +127,6 @@ TEST(SoundScriptObjectTest, BadArgumentsAreScriptErrorsAndLeaveTheSoundAlone)
         {"scene.Stage.Beep.balance = -Infinity;", {kInvalid}, kBeepAsStaged},
         {"scene.Stage.Beep.seek(NaN);", {kInvalid}, kBeepAsStaged},
         {"scene.Stage.Beep.seek(Infinity);", {kInvalid}, kBeepAsStaged},
-        {"scene.Stage.Beep.seek(-1);", {kInvalid}, kBeepAsStaged},
         {"scene.Stage.Beep.seek();", {kCount}, kBeepAsStaged},
         {"scene.Stage.Beep.seek(1, 2);", {kCount}, kBeepAsStaged},
         {"scene.Stage.Beep.stop(1);", {kCount}, BeepState(CSound::kPlaying, 1)},
@@ -236,12 +235,9 @@ TEST(MusicScriptObjectTest, WritesAndCallsReachTheMusic)
 TEST(MusicScriptObjectTest, BadArgumentsAreScriptErrorsAndLeaveTheMusicAlone)
 {
     RunMediaProgramCases({
-        {"scene.Stage.Tune.volume = 100.01;", {kInvalid}, kTuneAsStaged},
         {"scene.Stage.Tune.volume = -Infinity;", {kInvalid}, kTuneAsStaged},
-        {"scene.Stage.Tune.balance = -101;", {kInvalid}, kTuneAsStaged},
         {"scene.Stage.Tune.balance = NaN;", {kInvalid}, kTuneAsStaged},
         {"scene.Stage.Tune.seek('soon');", {kInvalid}, kTuneAsStaged},
-        {"scene.Stage.Tune.seek(-0.5);", {kInvalid}, kTuneAsStaged},
         {"scene.Stage.Tune.seek();", {kCount}, kTuneAsStaged},
         {"scene.Stage.Tune.startBuffering(1);", {kCount}, kTuneAsStaged},
         {"scene.Stage.Tune.play(1);", {kCount}, kTuneAsStaged},
@@ -251,13 +247,26 @@ TEST(MusicScriptObjectTest, BadArgumentsAreScriptErrorsAndLeaveTheMusicAlone)
     });
 }
 
+// The loudest sample on the left once the music streams with the sound
+// stopped; 0 when it never streams.
+double TuneAlonePeak(MediaScriptStage& stage)
+{
+    stage.Run("scene.Stage.Beep.stop();");
+    if (!stage.TuneStreaming())
+        return 0.0;
+    stage.Frame();
+    return stage.MixedPeak(0);
+}
+
+bool AllLeft(const MixedFrames& mixed, double full)
+{
+    return Peak(mixed, 0) > 0.8 * full && Peak(mixed, 1) < 0.05 * full;
+}
+
 TEST(MusicScriptObjectTest, TheMixFollowsTheScriptOnceTheMusicStreams)
 {
     MediaScriptStage stage;
-    stage.Run("scene.Stage.Beep.stop();");
-    ASSERT_TRUE(stage.TuneStreaming());
-    stage.Frame();
-    const double full = stage.MixedPeak(0);
+    const double full = TuneAlonePeak(stage);
     ASSERT_GT(full, 0.2);
 
     stage.Run("scene.Stage.Tune.play(); scene.Stage.Tune.pause();");
@@ -266,13 +275,34 @@ TEST(MusicScriptObjectTest, TheMixFollowsTheScriptOnceTheMusicStreams)
 
     stage.Run("scene.Stage.Tune.balance = -100; scene.Stage.Tune.play();");
     stage.Frame();
-    EXPECT_TRUE(MixShows([&](const MixedFrames& mixed) {
-        return Peak(mixed, 0) > 0.8 * full && Peak(mixed, 1) < 0.05 * full;
-    }));
+    EXPECT_TRUE(MixShows([&](const MixedFrames& mixed) { return AllLeft(mixed, full); }));
 
     stage.Run("scene.Stage.Tune.balance = 0; scene.Stage.Tune.volume = 0;");
     stage.Frame();
     EXPECT_TRUE(MixShows(Silent));
+}
+
+TEST(MusicScriptObjectTest, AVolumeAndBalancePastTheirEndsArePlayedAtTheEnds)
+{
+    MediaScriptStage stage;
+    const double full = TuneAlonePeak(stage);
+    ASSERT_GT(full, 0.2);
+    // The loudest the music plays on the left: full volume, all the way left.
+    stage.Run("scene.Stage.Tune.balance = -100;");
+    stage.Frame();
+    ASSERT_TRUE(MixShows([&](const MixedFrames& mixed) { return AllLeft(mixed, full); }));
+    const double loudest = stage.MixedPeak(0);
+
+    stage.Run("scene.Stage.Tune.volume = 0;");
+    stage.Frame();
+    ASSERT_TRUE(MixShows(Silent));
+    EXPECT_EQ(stage.Run("var t = scene.Stage.Tune; t.volume = 150; t.balance = -150; output(t.volume + ' ' + t.balance);"),
+              Lines{"output: 150 -150"});
+    stage.Frame();
+    EXPECT_TRUE(MixShows([&](const MixedFrames& mixed) { return Peak(mixed, 0) > 0.9 * loudest; }));
+    const MixedFrames after = MixFrames(2000);
+    EXPECT_LT(Peak(after, 0), 1.05 * loudest);
+    EXPECT_LT(Peak(after, 1), 0.05 * full);
 }
 
 TEST(MusicScriptObjectTest, ANewRemoteSourceWaitsForStartBuffering)
@@ -358,12 +388,10 @@ TEST(VideoScriptObjectTest, SettingsReachTheAttributesAndThePlayback)
 TEST(VideoScriptObjectTest, BadArgumentsAreScriptErrorsAndLeaveThePlaybackAlone)
 {
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {"scene.Stage.Box['Box paint'].Clip.balance = 101;", kInvalid},
         {"scene.Stage.Box['Box paint'].Clip.balance = NaN;", kInvalid},
-        {"scene.Stage.Box['Box paint'].Clip.volume = -1;", kInvalid},
         {"scene.Stage.Box['Box paint'].Clip.volume = Infinity;", kInvalid},
+        {"scene.Stage.Box['Box paint'].Clip.volume = 'loud';", kInvalid},
         {"scene.Stage.Box['Box paint'].Clip.seek(NaN);", kInvalid},
-        {"scene.Stage.Box['Box paint'].Clip.seek(-2);", kInvalid},
         {"scene.Stage.Box['Box paint'].Clip.seek(1e39);", kInvalid},
         {"scene.Stage.Box['Box paint'].Clip.seek();", kCount},
         {"scene.Stage.Box['Box paint'].Clip.play(true);", kCount},

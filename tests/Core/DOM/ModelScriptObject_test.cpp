@@ -91,7 +91,7 @@ TEST(ModelScriptObjectTest, PropertiesReadTheModel)
     });
 }
 
-TEST(ModelScriptObjectTest, OpacityWritesThePercentAndRefusesWhatIsNoPercent)
+TEST(ModelScriptObjectTest, OpacityWritesThePercentAndRefusesWhatIsNoNumber)
 {
     std::vector<SurfaceProgramCase> cases = {
         {"scene.Stage.Rig.Box.opacity = 40; output(scene.Stage.Rig.Box.opacity);", {"output: 40"},
@@ -102,8 +102,7 @@ TEST(ModelScriptObjectTest, OpacityWritesThePercentAndRefusesWhatIsNoPercent)
          "output((b.id === id) + ' ' + b.type + ' ' + b.materials.length);",
          {"output: true Model 1"}, BoxUnchanged},
     };
-    for (const char* program : {"scene.Stage.Rig.Box.opacity = -1;", "scene.Stage.Rig.Box.opacity = 100.5;",
-                                "scene.Stage.Rig.Box.opacity = NaN;", "scene.Stage.Rig.Box.opacity = Infinity;",
+    for (const char* program : {"scene.Stage.Rig.Box.opacity = NaN;", "scene.Stage.Rig.Box.opacity = Infinity;",
                                 "scene.Stage.Rig.Box.opacity = 'half';", "scene.Stage.Rig.Box.opacity = 1e300;"})
         cases.push_back({program, {kInvalid}, BoxUnchanged});
     RunSurfaceProgramCases(cases);
@@ -130,13 +129,11 @@ TEST(ModelScriptObjectTest, SwapMaterialHandsTheSubsetToTheNewMaterialAndAnswers
         {"var b = scene.Stage.Rig.Box, p = b['Box paint'], g = new Material('Gold'); b.swapMaterial(0, g);"
          "output(b.swapMaterial(0, p) === g);",
          {"output: true"}, BoxUnchanged},
-        {"var b = scene.Stage.Rig.Box; output(b.swapMaterial(0, b['Box paint']) === b['Box paint']);", {"output: true"},
-         BoxUnchanged},
         {"scene.Stage.Rig.Box.swapMaterial(0, null);", {}, BoxUnchanged},
     });
 }
 
-TEST(ModelScriptObjectTest, SwapMaterialRefusesWhatIsNoSubsetOrNoFreeMaterialAndChangesNothing)
+TEST(ModelScriptObjectTest, SwapMaterialRefusesWhatIsNoSubsetOrAMaterialOfTheModelAndChangesNothing)
 {
     const std::pair<const char*, std::string> programs[] = {
         {"scene.Stage.Rig.Box.swapMaterial(0);", kCount},
@@ -154,13 +151,51 @@ TEST(ModelScriptObjectTest, SwapMaterialRefusesWhatIsNoSubsetOrNoFreeMaterialAnd
         {"scene.Stage.Rig.Box.swapMaterial(Infinity, new Material('Gold'));", kInvalid},
         {"scene.Stage.Rig.Box.swapMaterial(1e12, new Material('Gold'));", kInvalid},
         {"scene.Stage.Rig.Box.swapMaterial('first', new Material('Gold'));", kInvalid},
-        // A material that serves somewhere already.
-        {"var s = new Model('Ship'); scene.Stage.Rig.Box.swapMaterial(0, s.materials[0]);", kInvalid},
+        // A material of the model, the serving one too, is linked to it already.
+        {"var b = scene.Stage.Rig.Box; b.swapMaterial(0, b['Box paint']);", kGeneral},
     };
     std::vector<SurfaceProgramCase> cases;
     for (const auto& [program, line] : programs)
         cases.push_back({program, {line}, BoxUnchanged});
     RunSurfaceProgramCases(cases);
+}
+
+// The new material is under the model before the old one leaves it: the
+// model's materials collection, asked when the old one leaves and when the
+// new one joins, sees both.
+TEST(ModelScriptObjectTest, SwapMaterialLinksTheNewMaterialBeforeTheOldLeaves)
+{
+    SurfaceScriptStage stage;
+    EXPECT_EQ(stage.Run("var b = scene.Stage.Rig.Box, p = b['Box paint'], g = new Material('Gold'); b.materials;"
+                        "Object.defineProperty(b, 'materials', {get: function () {"
+                        " output((g.parent === b) + ' ' + (p.parent === b)); }, configurable: true});"
+                        "b.swapMaterial(0, g);"),
+              (Lines{"output: true true", "output: true false"}));
+    EXPECT_TRUE(GoldServesTheBox(stage));
+}
+
+// A material under another model leaves it, whose subset the default
+// material then draws, and serves this one.
+TEST(ModelScriptObjectTest, SwapMaterialMovesAMaterialFromAnotherModel)
+{
+    SurfaceScriptStage stage;
+    EXPECT_EQ(stage.Run("new Model('Ship', scene.Stage.Rig);"), Lines{});
+    VAsset* ship = stage.Find(u"Ship");
+    ASSERT_NE(ship, nullptr);
+    ASSERT_EQ(ship->GetAssetChildCount(), 1);
+    VAsset* hull = ship->GetAssetChild(0);
+    EXPECT_EQ(stage.Run("var b = scene.Stage.Rig.Box, s = scene.Stage.Rig.Ship, m = s.materials[0];"
+                        "var old = b.swapMaterial(0, m);"
+                        "output(old.name + ' ' + (old.parent === null) + ' ' + (m.parent === b) + ' ' +"
+                        "       s.materials.length + ' ' + b.materials.length + ' ' + (b.materials[0] === m));"),
+              Lines{"output: Box paint true true 0 1 true"});
+    CMaterial* serving = BoxSubsetMaterial(stage);
+    ASSERT_NE(serving, nullptr);
+    EXPECT_EQ(serving->GetVirtualAsset(), hull);
+    EXPECT_EQ(serving->GetSubsetIndex(), 0);
+    EXPECT_EQ(hull->GetAssetParent(), stage.Find(u"Box"));
+    EXPECT_EQ(ship->GetAssetChildCount(), 0);
+    EXPECT_NE(stage.Get<CModel>(u"Ship").FindMeshEntry(0), serving);
 }
 
 TEST(ModelScriptObjectTest, SwapMaterialOfASubsetWhoseMaterialHasNoObjectIsAnErrorAndChangesNothing)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 // A material applied right after another that differs from it in one value
 // must reach GL; only a repeat of the last material may be skipped.
@@ -135,6 +136,24 @@ TEST_F(GLMaterialStateTest, SpecularValuesCountOnlyWhereSpecularIsEnabled)
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 5.0f);
     state_->ApplyChanged(dull, 0);
     EXPECT_FLOAT_EQ(MaterialValue(GL_SHININESS), 5.0f) << "the repeat was applied again";
+}
+
+// A specular power past 100 (or below 0) gives GL the nearest shininess it
+// takes, 128 (or 0): GL would refuse it and keep the last material's.
+TEST_F(GLMaterialStateTest, ASpecularPowerPastItsRangeGivesTheNearestShininess)
+{
+    const std::pair<float, float> cases[] = {{200.0f, 128.0f}, {100.0f, 128.0f}, {-10.0f, 0.0f}};
+    for (const auto& [power, shininess] : cases) {
+        MaterialRecord shiny = Plain();
+        shiny.specularEnable = true;
+        shiny.specularPower = 50.0f;
+        state_->Apply(shiny, 0);
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        shiny.specularPower = power;
+        state_->Apply(shiny, 0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << power;
+        EXPECT_FLOAT_EQ(MaterialValue(GL_SHININESS), shininess) << power;
+    }
 }
 
 TEST_F(GLMaterialStateTest, ARepeatIsSkippedUntilTheStateIsForgotten)

@@ -244,7 +244,7 @@ struct VolumeCase {
 
 class VideoVolume : public testing::TestWithParam<VolumeCase> {};
 
-// Hundredths of a decibel below full, held to the range.
+// Hundredths of a decibel below full, kept past the range (heard within it).
 TEST_P(VideoVolume, IsHundredthsOfADecibelBelowFull)
 {
     CVideoDirectShow playback;
@@ -254,13 +254,13 @@ TEST_P(VideoVolume, IsHundredthsOfADecibelBelowFull)
 
 INSTANTIATE_TEST_SUITE_P(Percents, VideoVolume,
                          testing::Values(VolumeCase{100.0f, 0}, VolumeCase{0.0f, -10000}, VolumeCase{50.0f, -5000},
-                                         VolumeCase{99.999f, 0}, VolumeCase{150.0f, 0},
-                                         VolumeCase{-20.0f, -10000}));
+                                         VolumeCase{99.999f, 0}, VolumeCase{150.0f, 5000},
+                                         VolumeCase{-20.0f, -12000}));
 
-TEST(VideoBalance, IsKeptInHundredthsWithinTheRange)
+TEST(VideoBalance, IsKeptInHundredthsPastTheRangeToo)
 {
-    const std::pair<float, int32_t> cases[] = {{0.0f, 0}, {30.0f, 3000}, {-45.5f, -4550}, {200.0f, 10000},
-                                               {-200.0f, -10000}};
+    const std::pair<float, int32_t> cases[] = {{0.0f, 0}, {30.0f, 3000}, {-45.5f, -4550}, {200.0f, 20000},
+                                               {-200.0f, -20000}, {1e12f, 2147483647}, {NAN, 0}};
     for (const auto& [balance, kept] : cases) {
         CVideoDirectShow playback;
         playback.SetBalance(balance);

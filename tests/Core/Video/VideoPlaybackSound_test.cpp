@@ -19,6 +19,20 @@ class ThreadedVideoPlaybackSound : public testing::Test {
 protected:
     void SetUp() override { StartKitOnNullOutput(); }
     void TearDown() override { SoundKit::Close(); }
+
+    // Loads and plays the clip; true once the tone is heard on that side
+    // (0 left, 1 right), at the RMS given back.
+    static bool ToneHeard(ReadyVideoPlayback& ready, int side, double& rms)
+    {
+        if (!ready.LoadClip())
+            return false;
+        ready.playback.Play();
+        const double toneRms = GeneratedVideoClip::kToneAmplitude / std::sqrt(2.0);
+        return WaitUntil([&] {
+            rms = MixFrames(kMeasured).Rms(side, 0, kMeasured);
+            return rms > toneRms / 2;
+        });
+    }
 };
 
 } // namespace
@@ -27,14 +41,8 @@ TEST_F(ThreadedVideoPlaybackSound, TheToneIsMixedAtThePlaybacksVolume)
 {
     ReadyVideoPlayback ready;
     CVideoDirectShow& playback = ready.playback;
-    ASSERT_TRUE(ready.LoadClip());
-    playback.Play();
-    const double toneRms = GeneratedVideoClip::kToneAmplitude / std::sqrt(2.0);
     double full = 0.0;
-    ASSERT_TRUE(WaitUntil([&] {
-        full = MixFrames(kMeasured).Rms(0, 0, kMeasured);
-        return full > toneRms / 2;
-    }));
+    ASSERT_TRUE(ToneHeard(ready, 0, full));
     playback.SetVolume(50.0f);
     EXPECT_EQ(playback.GetVolume(), -5000);
     const double expected = full * std::pow(10.0, -5000.0 / 2000.0);
@@ -47,6 +55,28 @@ TEST_F(ThreadedVideoPlaybackSound, TheToneIsMixedAtThePlaybacksVolume)
     EXPECT_LT(lowered, expected * 1.5);
     playback.Pause();
     playback.Uninitialize();
+}
+
+// A volume and balance past their ends are kept as set and heard at the
+// ends: full volume, all on one side.
+TEST_F(ThreadedVideoPlaybackSound, AVolumeAndBalancePastTheirEndsAreHeardAtTheEnds)
+{
+    ReadyVideoPlayback ready;
+    double full = 0.0;
+    ASSERT_TRUE(ToneHeard(ready, 1, full));
+    ready.playback.SetVolume(150.0f);
+    ready.playback.SetBalance(150.0f);
+    EXPECT_EQ(ready.playback.GetVolume(), 5000);
+    EXPECT_EQ(ready.playback.GetBalance(), 15000);
+    // A stretch the decoder filled, mixed with the new gains.
+    MixedFrames mixed;
+    ASSERT_TRUE(WaitUntil([&] {
+        mixed = MixFrames(kMeasured);
+        return mixed.Rms(0, 0, kMeasured) == 0.0 && mixed.Rms(1, 0, kMeasured) > full / 2;
+    }));
+    EXPECT_LT(mixed.Rms(1, 0, kMeasured), full * 1.1);
+    ready.playback.Pause();
+    ready.playback.Uninitialize();
 }
 
 // With sound, the pictures follow the sound that was mixed, not the clock.
