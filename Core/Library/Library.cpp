@@ -6,6 +6,7 @@
 #include "Core/Component/AssetCoder.h"
 #include "Core/Component/ComponentFactory.h"
 #include "Core/Component/RootSceneId.h"
+#include "Core/Utility/BudgetText.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/PrefetchAhead.h"
 #include "Core/Utility/Progress.h"
@@ -378,7 +379,8 @@ void CLibrary::AddSharedBuffer(const Guid& dataId, InputStream* stream, uint32_t
         QVLogMessage(1, kLibrarySource, __LINE__, QVLOG_LIBRARY,
                      u"\"LIBRARY: AddSharedBuffer: The decoded items pass the presentation's budget of %lu bytes.\"",
                      static_cast<unsigned long>(account_->GetBudget()));
-        ThrowQVException(kLibrarySource, __LINE__, E_OUTOFMEMORY);
+        RaiseQVException(kLibrarySource, __LINE__, E_OUTOFMEMORY, 1,
+                         BudgetPassed(account_->GetBudget(), "bytes of decoded data"));
     }
     decodedBytes_ += decoded;
     asset->SetSharedBufferGuid(dataId);

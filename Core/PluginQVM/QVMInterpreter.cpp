@@ -13,14 +13,16 @@
 #include "IO/OutputStream.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
 
 namespace {
 constexpr const char16_t* kQVMInterpreterSource = u"Core\\PluginQVM\\QVMInterpreter";
-constexpr HRESULT kNullArgument = MakeHResult(0x800448A8u);
+constexpr HRESULT kQvmNullArgument = MakeHResult(0x800448A8u);
 constexpr HRESULT kRecordNotAllocated = MakeHResult(0x800448ABu);
 constexpr HRESULT kHeaderFailure = MakeHResult(0x800448B0u);
 constexpr HRESULT kPrimitiveFailure = MakeHResult(0x800448B1u);
@@ -30,10 +32,38 @@ constexpr int32_t kNewestRevision = 3;
 // A revision stored as a float is accepted up to this.
 constexpr double kNewestFloatRevision = 1.11;
 
+std::string Hex(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", value);
+    return text;
+}
+
+// A revision as stored, widened as it is compared; "nan" for no number.
+std::string NumberText(double value)
+{
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string("?");
+}
+
 void RaiseIfFailed(HRESULT result, int32_t line, HRESULT code)
 {
     if (result < 0)
         ThrowQVException(kQVMInterpreterSource, line, code);
+}
+
+// Why a file cannot be read travels with the code, for the author.
+[[noreturn]] void RaiseBecause(int32_t line, HRESULT code, const std::string& why)
+{
+    RaiseQVException(kQVMInterpreterSource, line, code, 1, WideString(why.c_str()));
+}
+
+// A decoder's failed status on a record of the file, said in words.
+void RaiseIfUnread(HRESULT result, int32_t line, HRESULT code, const char* record)
+{
+    if (result < 0)
+        RaiseBecause(line, code, std::string(record) + " cannot be read (" + Hex(static_cast<uint32_t>(result)) + ")");
 }
 
 
@@ -50,10 +80,7 @@ struct MeshInput {
     size_t VertexCount() const noexcept { return positions.size() / 3; }
 };
 
-[[noreturn]] void RaiseMeshFailure(int32_t line, const std::string& why)
-{
-    RaiseQVException(kQVMInterpreterSource, line, kMeshFailure, 1, WideString(why.c_str()));
-}
+[[noreturn]] void RaiseMeshFailure(int32_t line, const std::string& why) { RaiseBecause(line, kMeshFailure, why); }
 
 void CheckSubsets(size_t triangleCount, const SubsetList& subsets)
 {
@@ -101,7 +128,7 @@ MeshArrays FromStoredBlock(const std::vector<uint8_t>& block)
 MeshInput FromLists(const VertexLists& lists, const IndexChunk& indices, int32_t indexCountFlag)
 {
     if (lists.positions.empty())
-        ThrowQVException(kQVMInterpreterSource, __LINE__, kNoPositions);
+        RaiseBecause(__LINE__, kNoPositions, "the mesh has no vertex positions");
     MeshInput mesh;
     try {
         for (const Vector3& p : lists.positions)
@@ -113,7 +140,7 @@ MeshInput FromLists(const VertexLists& lists, const IndexChunk& indices, int32_t
             for (const Vector2& t : lists.texCoords)
                 mesh.texCoords.insert(mesh.texCoords.end(), {t.x, t.y});
     } catch (const std::bad_alloc&) {
-        ThrowQVException(kQVMInterpreterSource, __LINE__, kNoPositions);
+        RaiseBecause(__LINE__, kNoPositions, "the mesh's vertices do not fit in memory");
     }
     mesh.indices = indices.indices;
     if (indices.count > 0)
@@ -176,7 +203,7 @@ void HandOver(const MeshInput& mesh, CModelAdapter& adapter)
 }
 } // namespace
 
-QVMInterpreter::QVMInterpreter() : QVInterpreter(kQVMInterpreterSource, kNullArgument, kTypeModel) {}
+QVMInterpreter::QVMInterpreter() : QVInterpreter(kQVMInterpreterSource, kQvmNullArgument, kTypeModel) {}
 
 HRESULT QVMInterpreter::Read(InputStream* input, const char16_t*, const char16_t*, CComponentAdapter* adapter,
                              Progress*)
@@ -190,29 +217,31 @@ HRESULT QVMInterpreter::Read(InputStream* input, const char16_t*, const char16_t
     uint32_t flags = 0;
     for (;;) {
         ChunkHeader header;
-        RaiseIfFailed(decoder_.ReadChunkHeader(*input, header), __LINE__, kHeaderFailure);
+        RaiseIfUnread(decoder_.ReadChunkHeader(*input, header), __LINE__, kHeaderFailure, "a record's header");
         if (header.tag == kChunkEndOfFile)
             break;
         switch (header.tag) {
         case kChunkSignature: {
             SignatureChunk signature;
-            RaiseIfFailed(decoder_.ReadSignature(*input, signature), __LINE__, kHeaderFailure);
+            RaiseIfUnread(decoder_.ReadSignature(*input, signature), __LINE__, kHeaderFailure, "the signature");
             if (!signature.text.Equals(ChunkFileSignature(), true))
-                ThrowQVException(kQVMInterpreterSource, __LINE__, kHeaderFailure);
+                RaiseBecause(__LINE__, kHeaderFailure, "not a model file: its signature is not \"TUVIK\"");
             break;
         }
         case kChunkFlags: {
             ValueChunk chunk;
-            RaiseIfFailed(decoder_.ReadFlags(*input, chunk), __LINE__, kHeaderFailure);
+            RaiseIfUnread(decoder_.ReadFlags(*input, chunk), __LINE__, kHeaderFailure, "the header's flags");
             flags = chunk.value;
             indexCountFlag_ = static_cast<int32_t>(flags & 0x1);
             break;
         }
         case kChunkFileType: {
             ValueChunk chunk;
-            RaiseIfFailed(decoder_.ReadFileType(*input, chunk), __LINE__, kHeaderFailure);
+            RaiseIfUnread(decoder_.ReadFileType(*input, chunk), __LINE__, kHeaderFailure, "the file type");
             if (chunk.value != kChunkFileModel)
-                ThrowQVException(kQVMInterpreterSource, __LINE__, kHeaderFailure);
+                RaiseBecause(__LINE__, kHeaderFailure,
+                             "not a model file: its file type is " + std::to_string(chunk.value) + " (a model's is " +
+                                 std::to_string(kChunkFileModel) + ")");
             break;
         }
         case kChunkRevision:
@@ -220,17 +249,19 @@ HRESULT QVMInterpreter::Read(InputStream* input, const char16_t*, const char16_t
             break;
         case kQvmModelKind: {
             ValueChunk chunk;
-            RaiseIfFailed(decoder_.ReadModelKind(*input, chunk), __LINE__, kHeaderFailure);
+            RaiseIfUnread(decoder_.ReadModelKind(*input, chunk), __LINE__, kHeaderFailure, "the model kind");
             if (chunk.value & kQvmPrimitiveBit)
                 ReadPrimitive(chunk.value, *input, *model);
             else if (chunk.value & kQvmMeshBits)
                 ReadMesh(*input, *model);
             else
-                ThrowQVException(kQVMInterpreterSource, __LINE__, kHeaderFailure);
+                RaiseBecause(__LINE__, kHeaderFailure,
+                             "the model kind " + Hex(chunk.value) + " is neither a primitive nor a mesh");
             break;
         }
         default:
-            RaiseIfFailed(decoder_.SkipChunk(*input, header.length), __LINE__, kHeaderFailure);
+            RaiseIfUnread(decoder_.SkipChunk(*input, header.length), __LINE__, kHeaderFailure,
+                          "a record the reader skips");
             break;
         }
     }
@@ -241,9 +272,11 @@ void QVMInterpreter::ReadRevisionRecord(InputStream& input, uint32_t flags)
 {
     if (flags & kChunkFlagIntegerRevision) {
         ValueChunk chunk;
-        RaiseIfFailed(decoder_.ReadRevision(input, chunk), __LINE__, kHeaderFailure);
+        RaiseIfUnread(decoder_.ReadRevision(input, chunk), __LINE__, kHeaderFailure, "the revision");
         if (chunk.value > kNewestRevision)
-            ThrowQVException(kQVMInterpreterSource, __LINE__, kHeaderFailure);
+            RaiseBecause(__LINE__, kHeaderFailure,
+                         "a newer format (revision " + std::to_string(chunk.value) + ", this player reads up to " +
+                             std::to_string(kNewestRevision) + ")");
         revision_ = static_cast<int32_t>(chunk.value);
         return;
     }
@@ -251,7 +284,9 @@ void QVMInterpreter::ReadRevisionRecord(InputStream& input, uint32_t flags)
     input.ReadFloat(&revision);
     // A NaN fails the comparison as well.
     if (!(static_cast<double>(revision) <= kNewestFloatRevision))
-        ThrowQVException(kQVMInterpreterSource, __LINE__, kHeaderFailure);
+        RaiseBecause(__LINE__, kHeaderFailure,
+                     "a newer format (revision " + NumberText(revision) + ", this player reads up to " +
+                         NumberText(kNewestFloatRevision) + ")");
     revision_ = 2;
 }
 
@@ -260,12 +295,13 @@ void QVMInterpreter::ReadPrimitive(uint32_t kind, InputStream& input, CModelAdap
     ValueChunk options;
     for (;;) {
         ChunkHeader header;
-        RaiseIfFailed(decoder_.ReadChunkHeader(input, header), __LINE__, kPrimitiveFailure);
+        RaiseIfUnread(decoder_.ReadChunkHeader(input, header), __LINE__, kPrimitiveFailure,
+                      "a primitive record's header");
         if (header.tag == kChunkEndOfFile || header.tag == kChunkEndOfPrimitive)
             return;
         switch (header.tag) {
         case kQvmPrimitiveOptions:
-            RaiseIfFailed(decoder_.ReadOptions(input, options), __LINE__, kPrimitiveFailure);
+            RaiseIfUnread(decoder_.ReadOptions(input, options), __LINE__, kPrimitiveFailure, "the primitive's options");
             break;
         case kQvmPrimitiveParameter:
         case kQvmParameterBlock: {
@@ -283,7 +319,8 @@ void QVMInterpreter::ReadPrimitive(uint32_t kind, InputStream& input, CModelAdap
             break;
         }
         default:
-            RaiseIfFailed(decoder_.SkipChunk(input, header.length), __LINE__, kPrimitiveFailure);
+            RaiseIfUnread(decoder_.SkipChunk(input, header.length), __LINE__, kPrimitiveFailure,
+                          "a primitive record the reader skips");
             break;
         }
     }
@@ -292,7 +329,7 @@ void QVMInterpreter::ReadPrimitive(uint32_t kind, InputStream& input, CModelAdap
 void QVMInterpreter::BuildPrimitive(uint32_t kind, int32_t first, int32_t second, CModelAdapter& adapter)
 {
     if (kind == kQvmRefusedPrimitive)
-        ThrowQVException(kQVMInterpreterSource, __LINE__, E_FAIL);
+        RaiseBecause(__LINE__, E_FAIL, "the primitive kind " + Hex(kind) + " cannot be built");
     std::unique_ptr<CModel> primitive(NewPrimitiveModel(PrimitiveKindOfCode(static_cast<int32_t>(kind))));
     if (!primitive)
         return;
@@ -313,30 +350,32 @@ void QVMInterpreter::ReadMesh(InputStream& input, CModelAdapter& adapter)
         MeshBlockRead block;
         for (;;) {
             ChunkHeader header;
-            RaiseIfFailed(decoder_.ReadChunkHeader(input, header), __LINE__, kMeshFailure);
+            RaiseIfUnread(decoder_.ReadChunkHeader(input, header), __LINE__, kMeshFailure, "a mesh record's header");
             if (header.tag == kChunkEndOfFile || header.tag == kChunkEndOfMesh)
                 break;
             switch (header.tag) {
             case kQvmMeshFlags:
-                RaiseIfFailed(decoder_.ReadMeshFlags(input, meshFlags), __LINE__, kMeshFailure);
+                RaiseIfUnread(decoder_.ReadMeshFlags(input, meshFlags), __LINE__, kMeshFailure, "the mesh's flags");
                 if (revision_ >= 3)
                     indexCountFlag_ = (meshFlags.value & kQvmMeshFlagIndexCounts) ? 1 : 0;
                 break;
             case kQvmVertices:
-                RaiseIfFailed(decoder_.ReadVertices(input, lists), __LINE__, kMeshFailure);
+                RaiseIfUnread(decoder_.ReadVertices(input, lists), __LINE__, kMeshFailure, "the vertices");
                 break;
             case kQvmIndices:
-                RaiseIfFailed(decoder_.ReadIndices(input, indices, indexCountFlag_), __LINE__, kMeshFailure);
+                RaiseIfUnread(decoder_.ReadIndices(input, indices, indexCountFlag_), __LINE__, kMeshFailure,
+                              "the indices");
                 break;
             case kQvmSubsets:
-                RaiseIfFailed(decoder_.ReadSubsets(input, subsets), __LINE__, kMeshFailure);
+                RaiseIfUnread(decoder_.ReadSubsets(input, subsets), __LINE__, kMeshFailure, "the subsets");
                 break;
             case kQvmMeshBlock:
                 ChunkDecoder::CheckLength(input, header, kChunkCapData);
                 block.Read(input, header.length, (meshFlags.value & kQvmMeshFlagBlock) != 0);
                 break;
             default:
-                RaiseIfFailed(decoder_.SkipChunk(input, header.length), __LINE__, kMeshFailure);
+                RaiseIfUnread(decoder_.SkipChunk(input, header.length), __LINE__, kMeshFailure,
+                              "a mesh record the reader skips");
                 break;
             }
         }

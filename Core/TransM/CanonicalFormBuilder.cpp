@@ -2,6 +2,7 @@
 
 #include "Core/PluginQVB/BVSDecoder.h"
 #include "Core/PluginQVB/QVBDecoder.h"
+#include "Core/TransM/LoadBudget.h"
 #include "Core/TransM/TagConverter.h"
 #include "Core/Utility/BVSParam.h"
 #include "Core/Utility/ComponentTypeCode.h"
@@ -27,8 +28,8 @@ CBVSParam TextParameter(const WideString& name, const WideString& text)
 } // namespace
 
 CanonicalFormBuilder::CanonicalFormBuilder(std::unique_ptr<CanonicalForm>& formSlot, const TagConverter& converter,
-                                           IProgressListener* progress)
-    : formSlot_(formSlot), converter_(converter), progress_(progress)
+                                           IProgressListener* progress, LoadBudget* budget)
+    : formSlot_(formSlot), converter_(converter), progress_(progress), budget_(budget)
 {
 }
 
@@ -45,6 +46,8 @@ void CanonicalFormBuilder::StartElement(uint16_t tag, uint32_t childCount)
         return;
     }
     const int32_t type = converter_.TagToElement(tag);
+    if (budget_)
+        budget_->CountElement(type);
     if (!formSlot_)
         formSlot_ = CanonicalForm::Create();
     CFBase* node = nullptr;

@@ -3,7 +3,8 @@
 // elements into a canonical form, and indexes the nodes it closes: library
 // items by type code, objects by id and objects by the owner of their data.
 // At the end it merges the parameter definitions of embedded behaviors into
-// the objects that use them.
+// the objects that use them. Given a load budget, it counts each element
+// against it as the element begins.
 #include "Core/TransM/CanonicalForm.h"
 #include "Core/TransM/IParseSink.h"
 #include "Core/Utility/Guid.h"
@@ -15,13 +16,14 @@
 #include <utility>
 #include <vector>
 
+class LoadBudget;
 class TagConverter;
 
 class CanonicalFormBuilder : public IParseSink {
 public:
     // The slot may already hold a form; new elements are then made in it.
     CanonicalFormBuilder(std::unique_ptr<CanonicalForm>& formSlot, const TagConverter& converter,
-                         IProgressListener* progress);
+                         IProgressListener* progress, LoadBudget* budget = nullptr);
 
     void OnProgress(uint32_t count, uint32_t total) override;
     void StartElement(uint16_t tag, uint32_t childCount) override;
@@ -86,4 +88,5 @@ private:
     mutable CFBase* lastFound_ = nullptr;
     const TagConverter& converter_;
     IProgressListener* progress_;
+    LoadBudget* budget_;
 };

@@ -7,6 +7,7 @@
 #include "Core/TransM/CanonicalFormBuilder.h"
 #include "Core/TransM/CanonicalFormWalker.h"
 #include "Core/TransM/IPresentationSettings.h"
+#include "Core/TransM/LoadBudget.h"
 #include "Core/TransM/LoadContext.h"
 #include "Core/TransM/LoadProgressSink.h"
 #include "Core/TransM/PresentationExport.h"
@@ -118,9 +119,6 @@ HRESULT Transmogrifier::Load(Stream* stream, LoadContext& context, const Guid* g
         Raise(1323, kErrorMissingObject);
     if (!presentation_)
         Raise(1324, kErrorMissingObject);
-    budget_ = presentation_->GetBudget();
-    components_ = 0;
-    links_ = 0;
     stream_ = stream;
     guidA_ = guidA;
     guidB_ = guidB;
@@ -153,7 +151,9 @@ HRESULT Transmogrifier::Parse(bool& olderVersion)
         QVFileParser parser;
         parser.ReadHeader(input);
         olderVersion = parser.IsOlderVersion();
-        CanonicalFormBuilder builder(form_, tags_, this);
+        // Counted as the file is read: a file beyond the budget stops there.
+        LoadBudget budget(presentation_->GetBudget());
+        CanonicalFormBuilder builder(form_, tags_, this, &budget);
         parser.Parse(input, builder);
         parseResult_ = S_OK;
     } catch (const CQVExceptionClass& error) {
@@ -252,7 +252,6 @@ void Transmogrifier::ConvertComponent(CFBase& node)
     const uint32_t typeCode = static_cast<uint32_t>(LongAttribute(node, kAttrTypeCode));
     const Guid objectId = IdAttribute(node, kAttrObjectId);
     const Guid dataId = node.HasAttribute(kAttrDataId) ? IdAttribute(node, kAttrDataId) : Guid();
-    CountComponent();
     std::unique_ptr<Publishable> data(CreateDataObject(typeCode, node));
     library_->CreateAssetInstance(objectId, name, typeCode, dataId, data.get());
     data.reset();
@@ -343,39 +342,20 @@ void Transmogrifier::ConvertTimeContext(CFBase& node)
     for (int32_t i = 0, count = CountOf(objects); i < count; ++i)
         ConvertObjectState(record, ChildOrRaise(objects, i, 787, kContextStructure));
     CFBase& links = ChildOrRaise(node, 1, 795, kContextStructure);
-    // Room for the links the list really holds (not what it announced), up
-    // to what the budget still allows: past that the load is refused.
+    // Room for the links the list really holds, not what it announced: the
+    // reader counted those against the budget.
+    int32_t held = 0;
+    links.GetChildCount(&held);
+    record.links.reserve(record.links.size() + static_cast<size_t>(std::max(held, 0)));
     const int32_t linkCount = CountOf(links);
-    const uint32_t allowed = budget_.links > links_ ? budget_.links - links_ : 0;
-    const size_t held = static_cast<size_t>(std::max(linkCount, 0));
-    record.links.reserve(record.links.size() + std::min<size_t>(held, allowed));
     for (int32_t i = 0; i < linkCount; ++i)
         ConvertLink(record, ChildOrRaise(links, i, 801, kContextStructure), i);
     for (int32_t i = 2, count = CountOf(node); i < count; ++i)
         ConvertTimeContext(ChildOrRaise(node, i, 810, kContextStructure));
 }
 
-void Transmogrifier::CountComponent()
-{
-    if (++components_ <= budget_.components)
-        return;
-    QVLogMessage(1, kTransmogrifierSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: The presentation holds more than %lu components.\"",
-                 static_cast<unsigned long>(budget_.components));
-    Raise(__LINE__, E_OUTOFMEMORY);
-}
-
-void Transmogrifier::CountLink()
-{
-    if (++links_ <= budget_.links)
-        return;
-    QVLogMessage(1, kTransmogrifierSource, __LINE__, QVLOG_TRANSM, u"\"TRANSM: The presentation holds more than %lu links.\"",
-                 static_cast<unsigned long>(budget_.links));
-    Raise(__LINE__, E_OUTOFMEMORY);
-}
-
 void Transmogrifier::ConvertObjectState(TimeContextRecord& context, CFBase& node)
 {
-    CountComponent();
     ObjectStateRecord record;
     record.objectId = IdAttribute(node, kAttrObjectId);
     record.sourceId = IdAttribute(node, kAttrSourceObjectId);
@@ -388,7 +368,6 @@ void Transmogrifier::ConvertObjectState(TimeContextRecord& context, CFBase& node
 
 void Transmogrifier::ConvertLink(TimeContextRecord& context, CFBase& node, int32_t index)
 {
-    CountLink();
     ObjectLinkRecord link;
     link.childId = IdAttribute(node, kAttrObjectId);
     link.parentId = IdAttribute(node, kAttrTimeOwnerId);

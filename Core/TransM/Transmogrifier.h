@@ -11,7 +11,6 @@
 #include "Core/TransM/TagConverter.h"
 #include "Core/TransM/TimeContextMap.h"
 #include "Core/Utility/Guid.h"
-#include "Core/Utility/PresentationLimits.h"
 
 #include <memory>
 
@@ -57,10 +56,6 @@ private:
     void ConvertTimeContext(CFBase& node);
     void ConvertObjectState(TimeContextRecord& context, CFBase& node);
     void ConvertLink(TimeContextRecord& context, CFBase& node, int32_t index);
-    // Counts one more component or link of the file against the
-    // presentation's budget; past it the load is refused.
-    void CountComponent();
-    void CountLink();
 
     TagConverter tags_;
     std::unique_ptr<CanonicalForm> form_;
@@ -77,7 +72,4 @@ private:
     const Guid* guidB_ = nullptr;
     Guid documentId_;
     Guid documentParentId_;
-    PresentationBudget budget_;
-    uint32_t components_ = 0;
-    uint32_t links_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
 #include "Common/Code/Swallowing.h"
+#include "Common/Code/TuvikException.h"
 #include "Core/Component/Asset.h"
 #include "Core/Component/ComponentAdapter.h"
 #include "Core/Component/ComponentFactory.h"
@@ -83,6 +84,21 @@ bool CanDo(IInterpreter& interpreter, bool reading)
     if (status < 0)
         ThrowQVException(kUCXCoordinatorSource, __LINE__, reading ? kReadFailed : kWriteFailed, status);
     return can;
+}
+
+// Raised from a read's catch: the code is the coordinator's, the cause
+// stays the reader's.
+[[noreturn]] void RaiseReadFailure(int32_t line)
+{
+    try {
+        throw;
+    } catch (const CQVExceptionClass& error) {
+        RaiseQVException(kUCXCoordinatorSource, line, kReadFailed, kReadFailed, FailureCause(error));
+    } catch (const CIOException& error) {
+        RaiseQVException(kUCXCoordinatorSource, line, kReadFailed, kReadFailed, FailureCause(error));
+    } catch (...) {
+        RaiseQVException(kUCXCoordinatorSource, line, kReadFailed, kReadFailed);
+    }
 }
 
 // The text after the path's last '.', upper-cased (a-z only); empty when
@@ -195,16 +211,9 @@ HRESULT UCXCoordinator::ReadAsset(InputStream* stream, const WideString& mimeTyp
             RaiseQVException(kUCXCoordinatorSource, __LINE__, kReadFailed, status);
         interpreter.GiveBack();
         return status;
-    } catch (const CQVExceptionClass& error) {
-        interpreter.GiveBack();
-        // The code is the coordinator's; the cause stays the reader's.
-        RaiseQVException(kUCXCoordinatorSource, __LINE__, kReadFailed, kReadFailed, FailureCause(error));
-    } catch (const CIOException& error) {
-        interpreter.GiveBack();
-        RaiseQVException(kUCXCoordinatorSource, __LINE__, kReadFailed, kReadFailed, FailureCause(error));
     } catch (...) {
         interpreter.GiveBack();
-        RaiseQVException(kUCXCoordinatorSource, __LINE__, kReadFailed, kReadFailed);
+        RaiseReadFailure(__LINE__);
     }
 }
 
@@ -275,7 +284,7 @@ HRESULT UCXCoordinator::ReadAssetFromUrl(const Url* url, CAsset* asset, Progress
         return status;
     } catch (...) {
         interpreter.GiveBack();
-        RaiseQVException(kUCXCoordinatorSource, __LINE__, kReadFailed, kReadFailed);
+        RaiseReadFailure(__LINE__);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/FakeInterpreters.h"
 
+#include "Common/Code/QVExceptionClass.h"
 #include "Core/UCXLib/BuiltInInterpreterRegistry.h"
 #include "Core/UCXLib/UCXCoordinator.h"
 #include "Core/UCXLib/UCXInterpreterCache.h"
@@ -39,6 +40,8 @@ HRESULT FakeInterpreter::Read(InputStream* input, const char16_t*, const char16_
     for (int32_t got; (got = input->Read(piece, sizeof piece)) > 0;)
         bytes.insert(bytes.end(), piece, piece + got);
     Reads().push_back(bytes);
+    if (!ReadFailure().empty())
+        RaiseQVException(u"Tests\\FakeInterpreter", __LINE__, E_FAIL, 1, WideString(ReadFailure().c_str()));
     return ReadResult();
 }
 
@@ -81,6 +84,12 @@ HRESULT& FakeInterpreter::ReadResult()
 {
     static HRESULT result = S_OK;
     return result;
+}
+
+std::u16string& FakeInterpreter::ReadFailure()
+{
+    static std::u16string message;
+    return message;
 }
 
 bool& FakeInterpreter::Writable()
@@ -145,6 +154,7 @@ ScopedInterpreterRegistry::ScopedInterpreterRegistry(FakeInterpreterRegistry& re
     FakeInterpreter::Reads().clear();
     FakeInterpreter::SourceUrls().clear();
     FakeInterpreter::ReadResult() = S_OK;
+    FakeInterpreter::ReadFailure().clear();
     FakeInterpreter::Writable() = false;
     FakeInterpreter::WriteBytes().clear();
     FakeInterpreter::WriteResult() = S_OK;

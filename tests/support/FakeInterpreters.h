@@ -30,6 +30,9 @@ public:
     static std::vector<std::vector<uint8_t>>& Reads();
     static std::vector<std::u16string>& SourceUrls();
     static HRESULT& ReadResult();
+    // When not empty, Read raises E_FAIL with this message instead of
+    // answering ReadResult, as a reader that says why.
+    static std::u16string& ReadFailure();
     // CanWrite answers this; false unless a test says otherwise.
     static bool& Writable();
     // What Write puts out before it answers WriteResult.

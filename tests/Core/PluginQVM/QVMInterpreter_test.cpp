@@ -519,29 +519,63 @@ TEST(QVMMalformed, EachFailsCleanlyAndLeavesTheModelEmpty)
     }
 }
 
-// Why a mesh cannot be read travels with the mesh's code, in words an
-// author can act on.
-TEST(QVMMalformed, AMeshThatCannotBeReadSaysWhy)
+// A model file ending after the given records.
+std::vector<uint8_t> Ended(PresentationFileBuilder file)
+{
+    file.Record(3999, {});
+    return file.Bytes();
+}
+
+// Why a model cannot be read travels with the code of the part that failed
+// (header, primitive or mesh), in words an author can act on.
+TEST(QVMMalformed, AModelThatCannotBeReadSaysWhy)
 {
     std::vector<uint8_t> cutShort = MeshBlock(TriangleMeshData(0x110), 0x110);
     cutShort.resize(cutShort.size() - 6);
     // The zlib header's check bits no longer agree.
     std::vector<uint8_t> badHeader = MeshBlock(TriangleMeshData(0x110), 0x110);
     badHeader[21] ^= 0x01;
+    PresentationFileBuilder wrongSignature;
+    wrongSignature.Text(2000, u"TUVIX");
+    PresentationFileBuilder wrongType;
+    wrongType.Text(2000, u"TUVIK").U32(2002, 2);
+    PresentationFileBuilder floatRevision;
+    floatRevision.Float(2003, 1.11f);
+    PresentationFileBuilder noNumberRevision;
+    noNumberRevision.Float(2003, std::numeric_limits<float>::quiet_NaN());
+    PresentationFileBuilder refusedPrimitive = ModelFile();
+    refusedPrimitive.U32(10000, 0x20000040).U32(10100, 0).U32(10101, 3).Record(10199, {});
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
+        HRESULT code;
         std::string says;
     } cases[] = {
-        {"a stream that does not inflate", BlockFile(badHeader),
+        {"a wrong signature", Ended(wrongSignature), kHeaderFailure,
+         "not a model file: its signature is not \"TUVIK\""},
+        {"a wrong file type", Ended(wrongType), kHeaderFailure,
+         "not a model file: its file type is 2 (a model's is 1)"},
+        {"a newer integer revision", Ended(ModelFile(2, 4)), kHeaderFailure,
+         "a newer format (revision 4, this player reads up to 3)"},
+        {"a newer float revision", Ended(floatRevision), kHeaderFailure,
+         "a newer format (revision 1.1100000143051147, this player reads up to 1.11)"},
+        {"a float revision that is no number", Ended(noNumberRevision), kHeaderFailure,
+         "a newer format (revision nan, this player reads up to 1.11)"},
+        {"a kind neither primitive nor mesh", Ended(ModelFile().U32(10000, 4)), kHeaderFailure,
+         "the model kind 0x00000004 is neither a primitive nor a mesh"},
+        {"a primitive of the refused kind", Ended(refusedPrimitive), E_FAIL,
+         "the primitive kind 0x20000040 cannot be built"},
+        {"vertices that carry nothing", RecordFile(2, IntegerRevision3, 2, 0x00, 6, kSquare).Bytes(), kMeshFailure,
+         "the mesh has no vertex positions"},
+        {"a stream that does not inflate", BlockFile(badHeader), kMeshFailure,
          "the compressed mesh data is damaged (zlib: incorrect header check)"},
         {"a stream that inflates to nonsense", BlockFile(Corrupted(MeshBlock(TriangleMeshData(0x110), 0x110))),
-         "the mesh data states "},
+         kMeshFailure, "the mesh data states "},
         {"a stream cut short", BlockFile(WithBlockSize(cutShort, static_cast<uint32_t>(cutShort.size()))),
-         "the compressed mesh data ends early"},
-        {"an index past the vertices", BlockFile(MeshBlock(TriangleMeshData(0x110, 3), 0x110)),
+         kMeshFailure, "the compressed mesh data ends early"},
+        {"an index past the vertices", BlockFile(MeshBlock(TriangleMeshData(0x110, 3), 0x110)), kMeshFailure,
          "a triangle names vertex 3 of a mesh of 3 vertices"},
-        {"a subset past the triangles", BlockFile(MeshBlock(TriangleMeshData(0x110), 0x110), 2),
+        {"a subset past the triangles", BlockFile(MeshBlock(TriangleMeshData(0x110), 0x110), 2), kMeshFailure,
          "a subset reaches past the mesh's triangles (1)"},
     };
     for (const auto& c : cases) {
@@ -551,7 +585,7 @@ TEST(QVMMalformed, AMeshThatCannotBeReadSaysWhy)
             ReadInto(c.bytes, target.adapter);
             ADD_FAILURE() << "read";
         } catch (const CQVExceptionClass& error) {
-            EXPECT_EQ(error.GetCode(), kMeshFailure);
+            EXPECT_EQ(error.GetCode(), c.code);
             const std::string message = Utf16ToUtf8Lossy(error.GetMessage());
             EXPECT_TRUE(message.starts_with(c.says)) << message;
         }

@@ -2,6 +2,7 @@
 // refused, then draws two frames and exports, with its work bounded by what
 // the file holds, not by the paths through it.
 #include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/Utf8.h"
 #include "Core/Library/Library.h"
 #include "Core/Presentation/Presentation.h"
 #include "Core/Presentation/PresentationManager.h"
@@ -28,7 +29,9 @@ public:
     void OnStarted(HRESULT) override {}
     void OnReady(HRESULT) override {}
     void OnComplete(HRESULT result) override { completed = result; }
+    void OnFailureCause(const char16_t* why) override { cause = Utf16ToUtf8Lossy(why ? why : u""); }
     HRESULT completed = 1;
+    std::string cause;
 };
 
 // Loaded, and both frames drawn without a raise.
@@ -58,6 +61,7 @@ public:
         Guid document;
         CompletionSink sink;
         manager.ParseInto(&document, id, &input.stream, u"file:///hostile.qx", &sink, false, nullptr, nullptr);
+        cause = sink.cause;
         if (sink.completed != S_OK)
             return sink.completed;
         const Rect viewport{0, 0, 64, 64};
@@ -106,6 +110,8 @@ public:
     std::vector<uint8_t> exported;
     HRESULT tickError = S_OK;
     HRESULT exportError = S_OK;
+    // Why the last load failed, as its failure line tells it.
+    std::string cause;
     int32_t id = 0;
     CPresentation* presentation = nullptr;
 };
@@ -206,6 +212,9 @@ TEST(HostileFile, TimeChainsDeeperThanTheDepthLimitAreCutAtTheLimit)
     EXPECT_LE(depth, kMaxTreeDepth);
 }
 
+// The refusal names the budget that was passed and its figure; components
+// and links are counted as the file is read, so a fault further on in the
+// file is never reached.
 TEST(HostileFile, AFileBeyondThePresentationsBudgetIsRefused)
 {
     struct Case {
@@ -213,6 +222,7 @@ TEST(HostileFile, AFileBeyondThePresentationsBudgetIsRefused)
         PresentationBudget budget;
         std::vector<uint8_t> file;
         HRESULT expected;
+        std::string cause;
     };
     const auto budget = [](uint32_t components, uint32_t links, uint64_t bytes) {
         PresentationBudget limits;
@@ -223,18 +233,29 @@ TEST(HostileFile, AFileBeyondThePresentationsBudgetIsRefused)
     };
     // Siblings(20): 3 templates, 21 instances, 20 links; one behavior item
     // decodes to a few bytes.
+    std::vector<uint8_t> cutShort = hostile::Siblings(20);
+    cutShort.resize(cutShort.size() - 3);
     const Case cases[] = {
-        {"components within", budget(24, 20, 1 << 20), hostile::Siblings(20), S_OK},
-        {"one component too many", budget(23, 20, 1 << 20), hostile::Siblings(20), E_OUTOFMEMORY},
-        {"one link too many", budget(24, 19, 1 << 20), hostile::Siblings(20), E_OUTOFMEMORY},
-        {"decoded bytes within", budget(100, 100, 1 << 20), hostile::SharedBehaviors(2), S_OK},
-        {"decoded bytes beyond", budget(100, 100, 1), hostile::SharedBehaviors(2), E_OUTOFMEMORY},
+        {"components within", budget(24, 20, 1 << 20), hostile::Siblings(20), S_OK, ""},
+        {"one component too many", budget(23, 20, 1 << 20), hostile::Siblings(20), E_OUTOFMEMORY,
+         "the presentation passes its budget of 23 components"},
+        {"one component too many before the file is cut short", budget(23, 20, 1 << 20), cutShort, E_OUTOFMEMORY,
+         "the presentation passes its budget of 23 components"},
+        {"components past a figure in thousands", budget(1000, 1000, 1 << 20), hostile::Siblings(1000),
+         E_OUTOFMEMORY, "the presentation passes its budget of 1,000 components"},
+        {"one link too many", budget(24, 19, 1 << 20), hostile::Siblings(20), E_OUTOFMEMORY,
+         "the presentation passes its budget of 19 links"},
+        {"decoded bytes within", budget(100, 100, 1 << 20), hostile::SharedBehaviors(2), S_OK, ""},
+        {"decoded bytes beyond", budget(100, 100, 1), hostile::SharedBehaviors(2), E_OUTOFMEMORY,
+         "the behavior that no component names cannot be read: the presentation passes its budget of 1 bytes of "
+         "decoded data"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Session session;
         session.presentation->SetBudget(c.budget);
         EXPECT_EQ(session.Play(c.file), c.expected);
+        EXPECT_EQ(session.cause, c.cause);
         // A refused load leaves nothing behind.
         if (c.expected != S_OK) {
             EXPECT_EQ(session.presentation->GetLibrary()->GetAssetCount(), 0u);

@@ -1,3 +1,5 @@
+#include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/Utf8.h"
 #include "Core/Component/Asset.h"
 #include "Core/Component/ComponentFactory.h"
 #include "Core/UCXLib/UCXCoordinator.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -104,6 +107,43 @@ TEST_F(CoordinatorTest, UrlReadsFindTheirInterpreterByExtension)
     const Url hidden(u"file:///.TST");
     EXPECT_TRUE(RaisesQVException([&] { coordinator.ReadAssetFromUrl(&hidden, group.get(), nullptr); },
                                   MakeHResult(0x80042EE2u), kSource));
+}
+
+// The read fails with the coordinator's code whichever way the asset came,
+// and the cause stays the reader's: its message, or the source's reason.
+TEST_F(CoordinatorTest, ReadFailuresKeepTheReadersCause)
+{
+    TempDirectory directory;
+    directory.WriteFile("clip.tst", "\x07");
+    const Url present(directory.FileUrl("clip.tst"));
+    const Url missing(directory.FileUrl("gone.tst"));
+    const struct {
+        const char* name;
+        std::function<void()> read;
+        std::u16string readerSays;
+        std::string cause;
+    } cases[] = {
+        {"embedded data the reader refuses", [&] { Read(kMime); }, u"the clip is damaged", "the clip is damaged"},
+        {"a file the reader refuses", [&] { coordinator.ReadAssetFromUrl(&present, group.get(), nullptr); },
+         u"the clip is damaged", "the clip is damaged"},
+        {"a file that is not there", [&] { coordinator.ReadAssetFromUrl(&missing, group.get(), nullptr); }, u"",
+         "no such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeInterpreter::ReadFailure() = c.readerSays;
+        memory.SetBuffer(bytes, sizeof bytes);
+        try {
+            c.read();
+            ADD_FAILURE() << "read";
+        } catch (const CQVExceptionClass& error) {
+            EXPECT_EQ(error.GetCode(), MakeHResult(0x80042EE2u));
+            EXPECT_TRUE(error.GetFile().EqualsText(kSource));
+            EXPECT_EQ(Utf16ToUtf8Lossy(error.GetMessage()), c.cause);
+        }
+    }
+    // Every interpreter went back to the cache.
+    EXPECT_EQ(cache.GetPooledCount(kMime), 1u);
 }
 
 TEST_F(CoordinatorTest, RegistriesWithoutEntriesChangeNothing)

@@ -160,6 +160,38 @@ std::string DamagedMesh(std::string bytes)
     return bytes;
 }
 
+// A layer with a camera and one box, Box: a primitive model.
+void BuildBox(SampleBuilder& builder)
+{
+    builder.SetUpPresentation(u"Mistakes", kWidth, kHeight, Color(0.0f, 0.0f, 0.3f, 1.0f));
+    CLayer& layer = builder.NewLayer(u"Stage", LayerPlacement{});
+    builder.AddCamera(layer, u"Camera", Vector3(0.0f, 0.0f, -300.0f), Vector3(0.0f, 0.0f, 0.0f));
+    builder.AddPrimitive(layer, u"Box", PrimitiveKind::Box, 1, Color(1, 1, 1, 1), Vector3(0, 0, 0));
+    builder.Stage(layer);
+}
+
+// The bytes with the first `from` made `to`; empty when `from` is not there.
+std::string Replaced(std::string bytes, const std::string& from, const std::string& to)
+{
+    const size_t at = bytes.find(from);
+    if (at == std::string::npos)
+        return std::string();
+    return bytes.replace(at, from.size(), to);
+}
+
+// A model file's record as its writer puts it: u16 tag, u32 length 4, u32
+// value.
+std::string ValueRecord(uint16_t tag, uint32_t value)
+{
+    std::string record;
+    for (int shift = 0; shift < 16; shift += 8)
+        record += static_cast<char>(tag >> shift);
+    record += std::string("\x04\0\0\0", 4);
+    for (int shift = 0; shift < 32; shift += 8)
+        record += static_cast<char>(value >> shift);
+    return record;
+}
+
 // The host's standard error alone, line by line, as it comes.
 class HostErrors {
 public:
@@ -330,23 +362,40 @@ TEST_F(AuthorNoticesTest, AShapeWhosePictureCannotBeReadIsDrawnWithoutIt)
 // one line that tells it names the model and why.
 TEST_F(AuthorNoticesTest, AModelThatCannotBeReadFailsTheLoadNamingItAndWhy)
 {
-    const std::string damaged = DamagedMesh(ReadFileBytes(WriteLocal("mesh.qx", BuildMesh)));
-    ASSERT_FALSE(damaged.empty()) << "the mesh is no longer stored as one compressed block";
-    const std::string file = directory.WriteFile("damaged-mesh.qx", damaged).string();
-    HostErrors host({"--headless", "--frames", "5", file});
-    ASSERT_TRUE(host.IsStarted());
-    const std::vector<std::string> lines = host.UntilEnd();
-    EXPECT_TRUE(Notices(lines).empty()) << Joined(lines);
-    std::vector<std::string> errors;
-    for (const std::string& line : lines)
-        if (line.starts_with("tuvik-host: error: "))
-            errors.push_back(line);
-    ASSERT_EQ(errors.size(), 1u) << Joined(lines);
-    EXPECT_TRUE(errors[0].starts_with("tuvik-host: error: 0x80042EE2 ")) << errors[0];
-    EXPECT_NE(errors[0].find(": the model Bar cannot be read: the compressed mesh data is damaged (zlib: incorrect "
-                             "header check) ("),
-              std::string::npos)
-        << errors[0];
+    const std::string mesh = ReadFileBytes(WriteLocal("mesh.qx", BuildMesh));
+    const std::string box = ReadFileBytes(WriteLocal("box.qx", BuildBox));
+    constexpr uint16_t kRevisionTag = 2003;
+    constexpr uint16_t kModelKindTag = 10000;
+    const struct {
+        const char* name;
+        std::string damaged;
+        const char* says;
+    } cases[] = {
+        {"damaged mesh data", DamagedMesh(mesh),
+         ": the model Bar cannot be read: the compressed mesh data is damaged (zlib: incorrect header check) ("},
+        {"a header of a newer revision",
+         Replaced(mesh, ValueRecord(kRevisionTag, 3), ValueRecord(kRevisionTag, 9)),
+         ": the model Bar cannot be read: a newer format (revision 9, this player reads up to 3) ("},
+        {"a primitive of a kind no player builds",
+         Replaced(box, ValueRecord(kModelKindTag, 0x20000002), ValueRecord(kModelKindTag, 0x20000040)),
+         ": the model Box cannot be read: the primitive kind 0x20000040 cannot be built ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.damaged.empty()) << "the model is no longer written as the case expects";
+        const std::string file = directory.WriteFile("damaged-model.qx", c.damaged).string();
+        HostErrors host({"--headless", "--frames", "5", file});
+        ASSERT_TRUE(host.IsStarted());
+        const std::vector<std::string> lines = host.UntilEnd();
+        EXPECT_TRUE(Notices(lines).empty()) << Joined(lines);
+        std::vector<std::string> errors;
+        for (const std::string& line : lines)
+            if (line.starts_with("tuvik-host: error: "))
+                errors.push_back(line);
+        ASSERT_EQ(errors.size(), 1u) << Joined(lines);
+        EXPECT_TRUE(errors[0].starts_with("tuvik-host: error: 0x80042EE2 ")) << errors[0];
+        EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
+    }
 }
 
 TEST_F(AuthorNoticesTest, QuietTellsNoMistake)
