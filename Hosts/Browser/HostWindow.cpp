@@ -236,7 +236,7 @@ void HostWindow::QueueKey(uint16_t hardwareKeycode, unsigned long keySymbol, uns
     if (stroke.virtualKey != 0)
         pending_.push_back({Event::Input,
                             {pressed ? WindowMessage::kKeyDown : WindowMessage::kKeyUp, stroke.virtualKey, 0},
-                            X11Keyboard::ModifiersAfter(stroke.virtualKey, modifiers, pressed),
+                            keyboard_.ModifiersAfter(hardwareKeycode, stroke.virtualKey, modifiers, pressed),
                             stroke.character});
     if (pressed && stroke.character != 0)
         pending_.push_back({Event::Input, {WindowMessage::kChar, stroke.character, 0}, modifiers, stroke.character});

@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 #include <gdk/gdk.h>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -77,7 +78,8 @@ X11Keyboard::Stroke X11Keyboard::StrokeOf(uint16_t hardwareKeycode, unsigned lon
     return stroke;
 }
 
-unsigned int X11Keyboard::ModifiersAfter(uint32_t virtualKey, unsigned int modifierMask, bool pressed)
+unsigned int X11Keyboard::ModifiersAfter(uint16_t hardwareKeycode, uint32_t virtualKey, unsigned int modifierMask,
+                                         bool pressed)
 {
     unsigned int own = 0;
     switch (virtualKey) {
@@ -93,7 +95,15 @@ unsigned int X11Keyboard::ModifiersAfter(uint32_t virtualKey, unsigned int modif
     default:
         return modifierMask;
     }
-    return pressed ? modifierMask | own : modifierMask & ~own;
+    std::erase_if(heldModifierKeys_,
+                  [&](const HeldModifierKey& key) { return key.hardwareKeycode == hardwareKeycode; });
+    if (pressed) {
+        heldModifierKeys_.push_back({hardwareKeycode, own});
+        return modifierMask | own;
+    }
+    const bool anotherHeld = std::any_of(heldModifierKeys_.begin(), heldModifierKeys_.end(),
+                                         [&](const HeldModifierKey& key) { return key.modifierBit == own; });
+    return anotherHeld ? modifierMask | own : modifierMask & ~own;
 }
 
 void X11Keyboard::SetEventState(unsigned int modifierMask, char16_t character)

@@ -5,6 +5,7 @@
 #include "Client/Control/ControlInputRecords.h"
 
 #include <cstdint>
+#include <vector>
 
 class X11Keyboard : public KeyboardState {
 public:
@@ -27,8 +28,10 @@ public:
 
     // The X modifier mask as the key event leaves it. X gives the mask from
     // before the event: a modifier key's own press does not hold it yet,
-    // nor does its release let it go.
-    static unsigned int ModifiersAfter(uint32_t virtualKey, unsigned int modifierMask, bool pressed);
+    // nor does its release let it go. The release of one of two keys of a
+    // modifier (both Shift keys) keeps it while the other is held.
+    unsigned int ModifiersAfter(uint16_t hardwareKeycode, uint32_t virtualKey, unsigned int modifierMask,
+                                bool pressed);
 
     // The state of the key event now being delivered: its X modifier mask
     // and the character it types (0 for none).
@@ -40,6 +43,13 @@ public:
     bool IsCapsLockOn() override;
 
 private:
+    // A modifier key pressed in the window and not yet released.
+    struct HeldModifierKey {
+        uint16_t hardwareKeycode;
+        unsigned int modifierBit;
+    };
+
     unsigned int modifiers_ = 0;
     char16_t character_ = 0;
+    std::vector<HeldModifierKey> heldModifierKeys_;
 };

@@ -142,6 +142,26 @@ TEST(X11KeyboardTest, AModifierKeysOwnPressHoldsItsModifierAndItsReleaseLetsGoOf
                 EXPECT_EQ(record->GetModifier(which), press && which == c.modifier ? 1 : 0) << which;
         }
     }
+
+    // Two keys of one modifier: letting go of either keeps it while the
+    // other is held.
+    struct Stroke {
+        unsigned long symbol;
+        bool press;
+        int32_t shiftAfter;
+    };
+    const Stroke bothShifts[] = {
+        {XK_Shift_L, true, 1}, {XK_Shift_R, true, 1}, {XK_Shift_L, false, 1}, {XK_Shift_R, false, 0},
+        {XK_Shift_R, true, 1}, {XK_Shift_L, true, 1}, {XK_Shift_R, false, 1}, {XK_Shift_L, false, 0},
+    };
+    for (const Stroke& stroke : bothShifts) {
+        SCOPED_TRACE(stroke.symbol);
+        SCOPED_TRACE(stroke.press ? "down" : "up");
+        sender.Key(stroke.symbol, 0, stroke.press);
+        const std::optional<MessageKeyRecord> record = NextKeyRecord(window);
+        ASSERT_TRUE(record) << "no key message";
+        EXPECT_EQ(record->GetModifier(KeyInputRecord::kShift), stroke.shiftAfter);
+    }
 }
 
 } // namespace
