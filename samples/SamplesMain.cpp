@@ -61,7 +61,7 @@ int main(int argc, char** argv)
         return TellCommandLineMistake(kProgram,
                                       argc < 2 ? "no output folder given" : "more than one output folder given");
     if (argv[1][0] == '-')
-        return TellCommandLineMistake(kProgram, std::string("unknown option ") + argv[1]);
+        return TellCommandLineMistake(kProgram, UnknownArgument(argv[1]));
     const std::filesystem::path folder(argv[1]);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
