@@ -69,6 +69,19 @@ std::string PresentationOf(const HostPage& page)
     return source ? *source : page.url;
 }
 
+// The loads the calls asked for, as a line names them: the control's events
+// do not say which load ended, so with several any of them may be the one
+// still under way.
+std::string LoadsNamed(const std::vector<std::string>& urls)
+{
+    if (urls.size() == 1)
+        return urls.front();
+    std::string named = "one of";
+    for (const std::string& url : urls)
+        named += (&url == &urls.front() ? " " : ", ") + url;
+    return named;
+}
+
 // The page's side of one run: the control's UI work and the window's events
 // both run on this thread's GLib main context.
 class PageLoop {
@@ -263,13 +276,11 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     const int failedBefore = failures.LoadFailuresTold();
     const int completedBefore = control.LoadsCompleted();
     const int64_t drawnBeforeCalls = control.FramesDrawn();
-    int loads = 0;
-    std::string lastLoad;
+    std::vector<std::string> loads;
     for (const HostCall& call : options.calls) {
         lines.Print(control.Call(call));
         if (call.name == "load") {
-            ++loads;
-            lastLoad = call.arguments.front();
+            loads.push_back(call.arguments.front());
         }
         loop.RunPending();
     }
@@ -279,11 +290,13 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     // Each load a call asked for either presents or fails (one the control
     // refuses fails at once), in the time the page's own load has: one that
     // never reports would otherwise keep the player from its last frame.
-    if (loads > 0) {
+    if (!loads.empty()) {
         const auto callLoadsEnded = [&] {
-            return control.LoadsCompleted() - completedBefore + failures.LoadFailuresTold() - failedBefore >= loads;
+            const int ended = control.LoadsCompleted() - completedBefore + failures.LoadFailuresTold() - failedBefore;
+            return ended >= static_cast<int>(loads.size());
         };
-        if (const std::optional<int> end = loop.UntilLoadsEnd(callLoadsEnded, options.loadLimitSeconds, lastLoad))
+        if (const std::optional<int> end =
+                loop.UntilLoadsEnd(callLoadsEnded, options.loadLimitSeconds, LoadsNamed(loads)))
             return *end;
         drawnAtLoad = control.FramesDrawn();
     }

@@ -410,7 +410,9 @@ TEST_F(TuvikHostTest, GivingUpDuringAStalledLoadEndsCleanly)
 // A load that a call asked for and that never reports, neither presenting
 // nor failing, has the time the page's own load has: then the run ends,
 // saying so in one line, however many frames were still to come. The
-// page's own presentation is small, so it loads well within that time.
+// page's own presentation is small: it loads well within that time on a
+// busy machine. With several calls' loads the line names them all, as the
+// control's events do not say which one is still under way.
 TEST_F(TuvikHostTest, ACallsLoadThatNeverEndsEndsTheRunOnceTheLoadLimitPasses)
 {
     LoopbackHttpServer server;
@@ -421,15 +423,26 @@ TEST_F(TuvikHostTest, ACallsLoadThatNeverEndsEndsTheRunOnceTheLoadLimitPasses)
     const std::string page = directory.WriteFile("show.qx", show).string();
     const std::string url = server.UrlFor("/stalled.qx");
 
-    const HostRun run = RunHost("--headless --frames 3 --load-limit 5 --call load " + Quoted(url) + " " + Quoted(page));
-    EXPECT_EQ(run.exitCode, 2) << run.output;
-    const std::string line = "\ntuvik-host: " + url + " did not load in time (--load-limit 5)\n";
-    const size_t told = run.output.find(line);
-    ASSERT_NE(told, std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find(line, told + 1), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("no frames are drawn"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("did not stop in time"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
+    struct Case {
+        std::string calls;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"--call load " + Quoted(url), url},
+        {"--call load " + Quoted(page) + " --call load " + Quoted(url), "one of " + page + ", " + url},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.calls);
+        const HostRun run = RunHost("--headless --frames 3 --load-limit 10 " + c.calls + " " + Quoted(page));
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        const std::string line = "\ntuvik-host: " + c.named + " did not load in time (--load-limit 10)\n";
+        const size_t told = run.output.find(line);
+        ASSERT_NE(told, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(line, told + 1), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("no frames are drawn"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("did not stop in time"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
+    }
 }
 
 TEST(PngSnapshotTest, WritesTheFrameTopDownAndRefusesASizeThatDoesNotFit)
