@@ -44,6 +44,7 @@ std::string InstallerUsage()
            "  -remote     the wizard updates from the update server\n"
            "  -silent     installs without any window (with -remote: from the update server)\n"
            "  -uninstall  removes the client (not with -silent, which wins)\n"
-           "The exit code is 0 after success and 255 (-1) after a failure; the result is kept as the\n"
-           "preference InstallReturnCode.\n";
+           "-silent and -uninstall exit 0 after success and 255 (-1) after a failure; the wizard exits 0\n"
+           "when its Finish closed it (after a failed install too) and 255 when it was cancelled. The\n"
+           "result is kept as the preference InstallReturnCode.\n";
 }

@@ -1,3 +1,4 @@
+#include "Core/Component/Behavior.h"
 #include "Core/Component/Layer.h"
 #include "Core/Component/Model.h"
 #include "samples/SampleBuilder.h"
@@ -44,4 +45,13 @@ void BuildFirstPresentation(SampleBuilder& builder)
 
     // Hands the layer and everything under it to the presentation.
     builder.Stage(layer);
+
+    // Keys reach the root scene's behaviors alone (a key event has no
+    // target), so the behavior that wants them is staged by itself, under
+    // the root scene. Space sends the ball to the other side of the box.
+    builder.Stage(builder.NewBehavior(u"Keys",
+                                      u"function onKeyDown(e) {\r\n"
+                                      u"    if (e.keyCode == Key.space.code)\r\n"
+                                      u"        scene.Stage.Ball.position.x = -scene.Stage.Ball.position.x;\r\n"
+                                      u"}\r\n"));
 }

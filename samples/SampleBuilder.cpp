@@ -307,6 +307,7 @@ CMusic& SampleBuilder::AddMusic(CAsset& parent, const WideString& name, const Wi
     music.SetRemoteSrcText(remoteSrc);
     music.SetLoop(loop);
     parent.AddChild(&music);
+    musics_.emplace_back(&music, remoteSrc);
     return music;
 }
 

@@ -119,6 +119,8 @@ public:
     VAsset* Stage(CAsset& top);
 
     CPresentation& Presentation() { return presentation_; }
+    // The streamed musics made, each with its URL as written.
+    const std::vector<std::pair<CMusic*, WideString>>& Musics() const { return musics_; }
     // What the builder was doing when it failed ("adding the image texture
     // "Checker" to "Box paint""); empty between its calls.
     const std::string& Doing() const { return steps_.Current(); }
@@ -136,6 +138,7 @@ private:
     BuilderSteps steps_;
     // Every component made here; the staged ones are counted by the library.
     std::vector<CAsset*> made_;
+    std::vector<std::pair<CMusic*, WideString>> musics_;
     uint32_t dataGuidCount_ = 0;
     int32_t layerCount_ = 0;
 };

@@ -2,10 +2,13 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/Utf8.h"
+#include "Core/Component/Music.h"
+#include "Core/Component/SoundOutput.h"
 #include "Core/Presentation/Presentation.h"
 #include "samples/SampleBuilder.h"
 #include "samples/SampleFailure.h"
 
+#include <atomic>
 #include <string>
 
 namespace {
@@ -22,9 +25,52 @@ WideString FileUrl(const std::filesystem::path& path)
     return WideString(text.c_str());
 }
 
+// The output a music measuring its length finds as its player's.
+std::atomic<ISoundOutput*> g_measuringOutput{nullptr};
+
+ISoundOutput* FindMeasuringOutput(int32_t playerId)
+{
+    return playerId == kWriterPlayerId ? g_measuringOutput.load() : nullptr;
+}
+
+// While it lives, a music of the writer's presentations finds the output
+// as its player's.
+class MeasuringOutput {
+public:
+    explicit MeasuringOutput(ISoundOutput& output)
+    {
+        g_measuringOutput = &output;
+        previous_ = SoundOutputs::Install(FindMeasuringOutput);
+    }
+    ~MeasuringOutput()
+    {
+        SoundOutputs::Install(previous_);
+        g_measuringOutput = nullptr;
+    }
+    MeasuringOutput(const MeasuringOutput&) = delete;
+    MeasuringOutput& operator=(const MeasuringOutput&) = delete;
+
+private:
+    SoundOutputs::Finder previous_ = nullptr;
+};
+
+// Each music stores its length as the output reads it from the file beside
+// the presentation: the player reads what the file stores and never
+// measures.
+void MeasureMusics(SampleBuilder& builder, ISoundOutput& output, const WideString& presentationUrl)
+{
+    if (builder.Musics().empty())
+        return;
+    const MeasuringOutput measuring(output);
+    for (const auto& [music, remoteSrc] : builder.Musics()) {
+        music->SetSourceUrl(presentationUrl);
+        music->MeasureDuration(remoteSrc);
+    }
+}
+
 } // namespace
 
-SampleWriter::SampleWriter()
+SampleWriter::SampleWriter(ISoundOutput* measuringOutput) : measuringOutput_(measuringOutput)
 {
     manager_.SetOwner(kWriterPlayerId, &environment_);
 }
@@ -48,6 +94,14 @@ std::filesystem::path SampleWriter::Write(const SampleEntry& entry, const std::f
         } catch (const CQVExceptionClass& failure) {
             throw SampleFailure(builder.Doing().empty() ? "building it" : builder.Doing(), failure);
         }
+        if (entry.writeMedia)
+            entry.writeMedia(path.parent_path());
+        try {
+            if (measuringOutput_)
+                MeasureMusics(builder, *measuringOutput_, FileUrl(path));
+        } catch (const CQVExceptionClass& failure) {
+            throw SampleFailure("measuring its music", failure);
+        }
         try {
             manager_.ExportToUrl(id, FileUrl(path), true, 1, nullptr);
         } catch (const CQVExceptionClass& failure) {
@@ -58,7 +112,5 @@ std::filesystem::path SampleWriter::Write(const SampleEntry& entry, const std::f
         throw;
     }
     manager_.DestroyPresentation(id);
-    if (entry.writeMedia)
-        entry.writeMedia(path.parent_path());
     return path;
 }

@@ -8,21 +8,28 @@
 
 #include <filesystem>
 
+class ISoundOutput;
+
 class SampleWriter {
 public:
-    SampleWriter();
+    // With a sound output, each music a sample streams is measured from its
+    // file, as an authoring tool does, and its length written with it;
+    // without one its length is written as 0.
+    explicit SampleWriter(ISoundOutput* measuringOutput = nullptr);
     ~SampleWriter();
     SampleWriter(const SampleWriter&) = delete;
     SampleWriter& operator=(const SampleWriter&) = delete;
 
-    // Writes the sample as <folder>/<file name>, replacing a file there only
-    // once the whole new one is written, and the media it plays beside it.
+    // Writes the media the sample plays into the folder, then the sample as
+    // <folder>/<file name>, replacing a file there only once the whole new
+    // one is written.
     // Raises SampleFailure when building or writing fails, saying what it was
     // doing (the engine's input and output exception passes unchanged; a
     // media file that cannot be written raises std::runtime_error).
     std::filesystem::path Write(const SampleEntry& entry, const std::filesystem::path& folder);
 
 private:
+    ISoundOutput* measuringOutput_;
     SilentEnvironment environment_;
     CPresentationManager manager_;
 };

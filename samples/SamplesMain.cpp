@@ -4,12 +4,14 @@
 #include "Common/Code/QVLog.h"
 #include "Common/Code/TuvikException.h"
 #include "Common/Code/Utf8.h"
+#include "Core/SoundSystem/SoundSystem.h"
 #include "Core/Startup/EngineStartup.h"
 #include "samples/SampleCatalog.h"
 #include "samples/SampleFailure.h"
 #include "samples/SampleWriter.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string_view>
@@ -71,7 +73,11 @@ int main(int argc, char** argv)
     }
     CreateQVLog2Interface();
     StartEngine();
-    SampleWriter writer;
+    // The musics' lengths are measured on a sound output that plays
+    // nowhere, as an authoring tool's would.
+    setenv("TUVIK_AUDIO", "null", 1);
+    SoundSystem measuring;
+    SampleWriter writer(&measuring);
     for (const SampleEntry& entry : SampleCatalog())
         if (const int failed = WriteSample(writer, entry, folder))
             return failed;

@@ -151,7 +151,8 @@ intptr_t TuvikClient::PassInputToPlayer(IPlayer& player, const WindowMessage& me
         break;
     case WindowMessage::kKeyDown:
     case WindowMessage::kKeyUp:
-        host_->Keys().Set(static_cast<uint32_t>(message.wParam), message.message == WindowMessage::kKeyDown);
+        host_->Keys().Set(static_cast<uint32_t>(message.wParam), message.lParam,
+                          message.message == WindowMessage::kKeyDown);
         break;
     case WindowMessage::kMouseLeave:
         // Only a press asks to hear of the leave, and it is heard once.

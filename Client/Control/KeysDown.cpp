@@ -1,23 +1,73 @@
 #include "Client/Control/KeysDown.h"
 
-void KeysDown::Set(uint32_t virtualKey, bool down)
+#include "Client/Control/VirtualKeyTable.h"
+#include "Client/Control/WindowMessage.h"
+
+namespace {
+struct ModifierKeys {
+    uint32_t modifier;
+    uint32_t left;
+    uint32_t right;
+};
+
+constexpr ModifierKeys kModifierKeys[] = {
+    {VirtualKeyTable::kShift, VirtualKeyTable::kLeftShift, VirtualKeyTable::kRightShift},
+    {VirtualKeyTable::kControl, VirtualKeyTable::kLeftControl, VirtualKeyTable::kRightControl},
+    {VirtualKeyTable::kMenu, VirtualKeyTable::kLeftMenu, VirtualKeyTable::kRightMenu},
+};
+
+const ModifierKeys* ModifierNamed(uint32_t virtualKey)
 {
-    if (virtualKey >= 256)
-        return;
-    const uint64_t bit = uint64_t{1} << (virtualKey % 64);
-    if (down)
-        bits_[virtualKey / 64].fetch_or(bit);
-    else
-        bits_[virtualKey / 64].fetch_and(~bit);
+    for (const ModifierKeys& keys : kModifierKeys)
+        if (keys.modifier == virtualKey)
+            return &keys;
+    return nullptr;
+}
+
+// The key a message's virtual key and key data name: one of a modifier's
+// two keys for a modifier, the key itself for any other.
+uint32_t KeyOfMessage(uint32_t virtualKey, intptr_t keyData)
+{
+    const ModifierKeys* keys = ModifierNamed(virtualKey);
+    if (!keys)
+        return virtualKey;
+    const bool right = virtualKey == VirtualKeyTable::kShift
+                           ? WindowMessage::ScanCode(keyData) == WindowMessage::kRightShiftScanCode
+                           : WindowMessage::IsExtendedKey(keyData);
+    return right ? keys->right : keys->left;
+}
+} // namespace
+
+void KeysDown::Set(uint32_t virtualKey, intptr_t keyData, bool down)
+{
+    SetBit(KeyOfMessage(virtualKey, keyData), down);
 }
 
 bool KeysDown::IsDown(uint32_t virtualKey) const
 {
-    return virtualKey < 256 && (bits_[virtualKey / 64].load() >> (virtualKey % 64) & 1) != 0;
+    if (const ModifierKeys* keys = ModifierNamed(virtualKey))
+        return IsBitSet(keys->left) || IsBitSet(keys->right);
+    return IsBitSet(virtualKey);
 }
 
 void KeysDown::Clear()
 {
     for (auto& word : bits_)
         word.store(0);
+}
+
+void KeysDown::SetBit(uint32_t key, bool down)
+{
+    if (key >= 256)
+        return;
+    const uint64_t bit = uint64_t{1} << (key % 64);
+    if (down)
+        bits_[key / 64].fetch_or(bit);
+    else
+        bits_[key / 64].fetch_and(~bit);
+}
+
+bool KeysDown::IsBitSet(uint32_t key) const
+{
+    return key < 256 && (bits_[key / 64].load() >> (key % 64) & 1) != 0;
 }

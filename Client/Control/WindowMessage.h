@@ -48,6 +48,22 @@ struct WindowMessage {
     static int32_t PointX(intptr_t lParam) { return static_cast<int16_t>(static_cast<uint32_t>(lParam) & 0xFFFFu); }
     static int32_t PointY(intptr_t lParam) { return static_cast<int16_t>(static_cast<uint32_t>(lParam) >> 16); }
 
+    // Key messages: the key's data holds its scan code (bits 16 to 23) and
+    // whether it is an extended key (bit 24), which tell the left and right
+    // keys of a modifier apart: the right Shift key has a scan code of its
+    // own, the right Control and Alt keys share the left ones' and are
+    // extended.
+    static constexpr uint32_t kLeftShiftScanCode = 0x2A;
+    static constexpr uint32_t kRightShiftScanCode = 0x36;
+    static constexpr uint32_t kControlScanCode = 0x1D;
+    static constexpr uint32_t kAltScanCode = 0x38;
+    static intptr_t PackKeyData(uint32_t scanCode, bool extended)
+    {
+        return static_cast<intptr_t>((scanCode & 0xFFu) << 16 | (extended ? 1u << 24 : 0u));
+    }
+    static uint32_t ScanCode(intptr_t lParam) { return static_cast<uint32_t>(lParam) >> 16 & 0xFFu; }
+    static bool IsExtendedKey(intptr_t lParam) { return (static_cast<uint32_t>(lParam) >> 24 & 1u) != 0; }
+
     uint32_t message = 0;
     uintptr_t wParam = 0;
     intptr_t lParam = 0;

@@ -235,7 +235,8 @@ void HostWindow::QueueKey(uint16_t hardwareKeycode, unsigned long keySymbol, uns
     }
     if (stroke.virtualKey != 0)
         pending_.push_back({Event::Input,
-                            {pressed ? WindowMessage::kKeyDown : WindowMessage::kKeyUp, stroke.virtualKey, 0},
+                            {pressed ? WindowMessage::kKeyDown : WindowMessage::kKeyUp, stroke.virtualKey,
+                             stroke.keyData},
                             keyboard_.ModifiersAfter(hardwareKeycode, stroke.virtualKey, modifiers, pressed),
                             stroke.character});
     if (pressed && stroke.character != 0)

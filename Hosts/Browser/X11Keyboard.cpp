@@ -29,6 +29,59 @@ constexpr SymbolKey kSymbolKeys[] = {
     {XK_period, 0xBE},     {XK_slash, 0xBF},       {XK_grave, 0xC0},       {XK_bracketleft, 0xDB},
     {XK_backslash, 0xDC},  {XK_bracketright, 0xDD}, {XK_apostrophe, 0xDE},
 };
+
+// The key data that tells a modifier's left key from its right one.
+struct ModifierKeyData {
+    unsigned long symbol;
+    uint32_t scanCode;
+    bool extended;
+};
+
+constexpr ModifierKeyData kModifierKeyData[] = {
+    {XK_Shift_L, WindowMessage::kLeftShiftScanCode, false}, {XK_Shift_R, WindowMessage::kRightShiftScanCode, false},
+    {XK_Control_L, WindowMessage::kControlScanCode, false}, {XK_Control_R, WindowMessage::kControlScanCode, true},
+    {XK_Alt_L, WindowMessage::kAltScanCode, false},         {XK_Alt_R, WindowMessage::kAltScanCode, true},
+};
+
+GdkKeymap* DisplayKeymap()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    return display ? gdk_keymap_get_for_display(display) : nullptr;
+}
+
+// The first symbol of the key on the display's keyboard (its unshifted
+// one); `otherwise` when there is none.
+unsigned long UnshiftedSymbolOfKey(GdkKeymap* keymap, guint hardwareKeycode, unsigned long otherwise)
+{
+    GdkKeymapKey* keys = nullptr;
+    guint* symbols = nullptr;
+    gint count = 0;
+    if (!keymap || !gdk_keymap_get_entries_for_keycode(keymap, hardwareKeycode, &keys, &symbols, &count))
+        return otherwise;
+    const unsigned long symbol = count > 0 && symbols[0] != GDK_KEY_VoidSymbol ? symbols[0] : otherwise;
+    g_free(keys);
+    g_free(symbols);
+    return symbol;
+}
+
+// The unshifted symbol of the key that types the character on the display's
+// keyboard, the one needing the fewest modifiers; the character's own
+// symbol without a display or such a key.
+unsigned long UnshiftedSymbolTyping(char16_t character)
+{
+    const guint symbol = gdk_unicode_to_keyval(character);
+    GdkKeymap* keymap = DisplayKeymap();
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (!keymap || !gdk_keymap_get_entries_for_keyval(keymap, symbol, &keys, &count))
+        return symbol;
+    const GdkKeymapKey* fewest = std::min_element(keys, keys + count, [](const GdkKeymapKey& a, const GdkKeymapKey& b) {
+        return a.group != b.group ? a.group < b.group : a.level < b.level;
+    });
+    const unsigned long unshifted = count > 0 ? UnshiftedSymbolOfKey(keymap, fewest->keycode, symbol) : symbol;
+    g_free(keys);
+    return unshifted;
+}
 } // namespace
 
 uint32_t X11Keyboard::VirtualKeyOfSymbol(unsigned long keySymbol)
@@ -49,6 +102,14 @@ uint32_t X11Keyboard::VirtualKeyOfSymbol(unsigned long keySymbol)
     return 0;
 }
 
+intptr_t X11Keyboard::KeyDataOfSymbol(unsigned long keySymbol)
+{
+    for (const ModifierKeyData& key : kModifierKeyData)
+        if (key.symbol == keySymbol)
+            return WindowMessage::PackKeyData(key.scanCode, key.extended);
+    return 0;
+}
+
 char16_t X11Keyboard::CharacterOfSymbol(unsigned long keySymbol, unsigned int modifierMask)
 {
     const uint32_t character = gdk_keyval_to_unicode(static_cast<guint>(keySymbol));
@@ -61,19 +122,9 @@ char16_t X11Keyboard::CharacterOfSymbol(unsigned long keySymbol, unsigned int mo
 X11Keyboard::Stroke X11Keyboard::StrokeOf(uint16_t hardwareKeycode, unsigned long keySymbol, unsigned int modifierMask)
 {
     Stroke stroke;
-    stroke.symbol = keySymbol;
-    GdkKeymapKey* keys = nullptr;
-    guint* symbols = nullptr;
-    gint count = 0;
-    if (GdkDisplay* display = gdk_display_get_default();
-        display && gdk_keymap_get_entries_for_keycode(gdk_keymap_get_for_display(display), hardwareKeycode, &keys,
-                                                      &symbols, &count)) {
-        if (count > 0 && symbols[0] != GDK_KEY_VoidSymbol)
-            stroke.symbol = symbols[0];
-        g_free(keys);
-        g_free(symbols);
-    }
+    stroke.symbol = UnshiftedSymbolOfKey(DisplayKeymap(), hardwareKeycode, keySymbol);
     stroke.virtualKey = VirtualKeyOfSymbol(stroke.symbol);
+    stroke.keyData = KeyDataOfSymbol(stroke.symbol);
     stroke.character = CharacterOfSymbol(keySymbol, modifierMask);
     return stroke;
 }
@@ -116,11 +167,25 @@ char16_t X11Keyboard::CharacterOf(uint32_t) { return character_; }
 
 uint32_t X11Keyboard::VirtualKeyOf(char16_t character)
 {
-    if (character >= u'a' && character <= u'z')
-        return static_cast<uint32_t>('A' + (character - u'a'));
-    if ((character >= u'A' && character <= u'Z') || (character >= u'0' && character <= u'9') || character == u' ')
+    switch (character) {
+    case 0:
+        return 0;
+    // The control characters that keys of their own type (Backspace, Tab,
+    // Enter, Escape), whose virtual keys have the characters' values.
+    case u'\b':
+    case u'\t':
+    case u'\r':
+    case 0x1B:
         return character;
-    return 0;
+    default:
+        break;
+    }
+    // Control with the key of '@' to '_' types the others.
+    if (character < 0x20)
+        character = static_cast<char16_t>(character + 0x40);
+    if (character >= u'A' && character <= u'Z')
+        return character;
+    return VirtualKeyOfSymbol(UnshiftedSymbolTyping(character));
 }
 
 bool X11Keyboard::IsDown(uint32_t virtualKey)

@@ -10,15 +10,19 @@
 class X11Keyboard : public KeyboardState {
 public:
     // One key event: the key's unshifted symbol, its virtual key (0 for
-    // none) and the character it types (0 for none).
+    // none), its key data and the character it types (0 for none).
     struct Stroke {
         unsigned long symbol = 0;
         uint32_t virtualKey = 0;
+        intptr_t keyData = 0;
         char16_t character = 0;
     };
 
     // The virtual key of an unshifted key symbol; 0 for none.
     static uint32_t VirtualKeyOfSymbol(unsigned long keySymbol);
+    // The key data of a key's message: for a modifier's key, the scan code
+    // and extended flag that tell which of its two keys it is; 0 for others.
+    static intptr_t KeyDataOfSymbol(unsigned long keySymbol);
     // The character the key symbol types under the modifiers, Control
     // making the control characters; 0 for none.
     static char16_t CharacterOfSymbol(unsigned long keySymbol, unsigned int modifierMask);

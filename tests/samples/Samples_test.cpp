@@ -1,4 +1,7 @@
+#include "Core/Component/Music.h"
 #include "Core/Presentation/Presentation.h"
+#include "Core/VirtualAssets/MusicPublishable.h"
+#include "Core/VirtualAssets/VAsset.h"
 #include "Core/Presentation/PresentationManager.h"
 #include "Core/RenderContext/WGLRenderContext.h"
 #include "samples/SampleBuilder.h"
@@ -33,6 +36,19 @@ std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// The sample as the build wrote it, loaded into a presentation of the
+// manager.
+CPresentation& LoadWrittenSample(CPresentationManager& manager, const char* fileName)
+{
+    const std::filesystem::path path = std::filesystem::path(TUVIK_SAMPLES_DIR) / fileName;
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+    MemoryInput input(FileBytes(path));
+    const int32_t id = manager.CreatePresentation();
+    Guid document;
+    manager.ParseInto(&document, id, &input.stream, u"file:///samples/sample.qx", nullptr, false, nullptr, nullptr);
+    return *manager.FindPresentation(id);
+}
+
 // One sample's written file, loaded into a presentation on a clock the test
 // moves and drawn on a headless render context of the sample's size.
 class SampleDrawing : public ::testing::TestWithParam<SampleEntry> {
@@ -50,17 +66,7 @@ protected:
     }
     void TearDown() override { manager_.DestroyAll(); }
 
-    CPresentation& Load()
-    {
-        const std::filesystem::path path = std::filesystem::path(TUVIK_SAMPLES_DIR) / GetParam().fileName;
-        EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
-        MemoryInput input(FileBytes(path));
-        const int32_t id = manager_.CreatePresentation();
-        Guid document;
-        manager_.ParseInto(&document, id, &input.stream, u"file:///samples/sample.qx", nullptr, false, nullptr,
-                           nullptr);
-        return *manager_.FindPresentation(id);
-    }
+    CPresentation& Load() { return LoadWrittenSample(manager_, GetParam().fileName); }
 
     // The same sample built in memory, never written.
     CPresentation& Build()
@@ -141,6 +147,29 @@ TEST_P(SampleDrawing, TheWrittenFileLoadsAndExportsToTheSameBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, SampleDrawing, ::testing::ValuesIn(SampleCatalog()), SampleTestName);
+
+// The samples' writer measures the music a sample streams, as an authoring
+// tool does, and the file stores its length: the player reads it from
+// there and never measures. The music is four seconds long; its encoder
+// pads it a little.
+TEST(SampleMusicTest, AWrittenSampleStoresItsMusicsMeasuredLength)
+{
+    QuietPresentationEnvironment environment;
+    CPresentationManager manager;
+    manager.SetOwner(kPlayerId, &environment);
+    for (const char* fileName : {"sound-and-music.qx", "music-switch.qx"}) {
+        SCOPED_TRACE(fileName);
+        CPresentation& presentation = LoadWrittenSample(manager, fileName);
+        VAsset* tune = presentation.GetAssetMediator()->FindAssetByName(u"Tune");
+        ASSERT_NE(tune, nullptr);
+        auto* music = dynamic_cast<CMusic*>(tune->GetComponent());
+        ASSERT_NE(music, nullptr);
+        auto* data = dynamic_cast<MusicPublishable*>(music->GetPublishable());
+        ASSERT_NE(data, nullptr);
+        EXPECT_NEAR(data->GetDuration(), 4.0f, 0.15f);
+    }
+    manager.DestroyAll();
+}
 
 TEST(SampleCatalogTest, EveryEntryHasItsOwnFileNameAndWhatATestNeeds)
 {

@@ -3,9 +3,15 @@
 #include "Client/Control/ControlErrors.h"
 #include "Core/Player/PlayerHost.h"
 #include "Client/Control/QVCursor.h"
+#include "Client/Control/VirtualKeyTable.h"
+#include "Client/Control/WindowMessage.h"
 #include "tests/Client/Control/ControlWithRecordingPlayer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -230,6 +236,63 @@ TEST_F(ControlWindowRoutingTest, ScriptsAskWhetherAKeyIsDownAsTheWindowsKeyMessa
     // The application lost the keyboard: no key counts as down.
     control->OnActivation(false);
     EXPECT_FALSE(host.GetKeyState(kEngineLeft));
+}
+
+
+// A modifier's key messages name the modifier; their key data tells its
+// left key from its right one, each of which scripts may ask about. The
+// modifier is down while either key is.
+TEST_F(ControlWindowRoutingTest, EachKeyOfAModifierIsDownAsItsOwnAndTheModifierWhileEitherIs)
+{
+    Activate();
+    ASSERT_NE(player->host, nullptr);
+    PlayerHost& host = *player->host;
+    using namespace VirtualKeyTable;
+    const intptr_t leftShift = WindowMessage::PackKeyData(WindowMessage::kLeftShiftScanCode, false);
+    const intptr_t rightShift = WindowMessage::PackKeyData(WindowMessage::kRightShiftScanCode, false);
+    const intptr_t leftControl = WindowMessage::PackKeyData(WindowMessage::kControlScanCode, false);
+    const intptr_t rightControl = WindowMessage::PackKeyData(WindowMessage::kControlScanCode, true);
+    const intptr_t leftAlt = WindowMessage::PackKeyData(WindowMessage::kAltScanCode, false);
+    const intptr_t rightAlt = WindowMessage::PackKeyData(WindowMessage::kAltScanCode, true);
+    // The keys asked about, and the ones down after each message.
+    const uint32_t asked[] = {kShift, kLeftShift, kRightShift, kControl, kLeftControl, kRightControl,
+                              kLeftMenu, kRightMenu};
+    struct Step {
+        uint32_t message;
+        uint32_t virtualKey;
+        intptr_t keyData;
+        std::vector<uint32_t> down;
+    };
+    const Step steps[] = {
+        {WindowMessage::kKeyDown, kShift, leftShift, {kShift, kLeftShift}},
+        {WindowMessage::kKeyDown, kShift, rightShift, {kShift, kLeftShift, kRightShift}},
+        {WindowMessage::kKeyUp, kShift, leftShift, {kShift, kRightShift}},
+        {WindowMessage::kKeyDown, kControl, rightControl, {kShift, kRightShift, kControl, kRightControl}},
+        {WindowMessage::kKeyUp, kShift, rightShift, {kControl, kRightControl}},
+        {WindowMessage::kKeyDown, kControl, leftControl, {kControl, kLeftControl, kRightControl}},
+        {WindowMessage::kKeyUp, kControl, rightControl, {kControl, kLeftControl}},
+        {WindowMessage::kKeyUp, kControl, leftControl, {}},
+        {WindowMessage::kKeyDown, kMenu, rightAlt, {kRightMenu}},
+        {WindowMessage::kKeyDown, kMenu, leftAlt, {kLeftMenu, kRightMenu}},
+        {WindowMessage::kKeyUp, kMenu, rightAlt, {kLeftMenu}},
+        // A side key's own message, and a modifier's without key data (its
+        // left key).
+        {WindowMessage::kKeyDown, kRightShift, 0, {kShift, kRightShift, kLeftMenu}},
+        {WindowMessage::kKeyDown, kControl, 0, {kShift, kRightShift, kControl, kLeftControl, kLeftMenu}},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        Send(step.message, step.keyData, step.virtualKey);
+        for (const uint32_t key : asked) {
+            const bool down = std::find(step.down.begin(), step.down.end(), key) != step.down.end();
+            const int32_t code = VirtualKeyToKeyCode(key);
+            ASSERT_GE(code, 0) << std::hex << key;
+            EXPECT_EQ(host.GetKeyState(code), down) << "step " << i << ", key 0x" << std::hex << key;
+        }
+    }
+    control->OnActivation(false);
+    for (const uint32_t key : asked)
+        EXPECT_FALSE(host.GetKeyState(VirtualKeyToKeyCode(key))) << std::hex << key;
 }
 
 } // namespace

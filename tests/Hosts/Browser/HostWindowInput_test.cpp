@@ -262,6 +262,74 @@ TEST_F(HostWindowInputTest, KeysReachTheScriptsAsKeyEventsWithTheirCodesAndChara
         << testing::PrintToString(host.Seen());
 }
 
+// A behavior that says, at each key event, its code and which of the
+// modifiers and their keys the keyboard object reads pressed, and at each
+// character the character's code and its key's. A key held long repeats
+// its events: the probe tells only what changed since its last line of the
+// same kind.
+void BuildModifierProbe(SampleBuilder& builder)
+{
+    builder.SetUpPresentation(u"Modifier probe", kWidth, kHeight, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    builder.Stage(builder.NewBehavior(
+        u"Modifiers",
+        u"var names = ['shift', 'lshift', 'rshift', 'control', 'lcontrol', 'rcontrol', 'lmenu', 'rmenu'];\n"
+        u"var said = {}, ready = false;\n"
+        u"function tell(kind, text) { if (said[kind] != text) { said[kind] = text; output(kind + ' ' + text); } }\n"
+        u"function held() { return names.filter(function (n) { return Key[n].pressed; }).join(','); }\n"
+        u"function onUpdate(e) { if (!ready) { ready = true; output('ready'); } }\n"
+        u"function onKeyDown(e) { tell('down', e.keyCode + ' [' + held() + ']'); }\n"
+        u"function onKeyUp(e) { tell('up', e.keyCode + ' [' + held() + ']'); }\n"
+        u"function onChar(e) { tell('char', e.keyChar.charCodeAt(0) + ' ' + e.keyCode); }\n"));
+}
+
+// The keyboard object reads each key of a modifier pressed while it is
+// held, and the modifier while either of its keys is; Control with a
+// letter types its control character, the letter's key being the
+// character's.
+TEST_F(HostWindowInputTest, EachKeyOfAModifierReadsPressedAndTheModifierWhileEitherIsHeld)
+{
+    SampleEntry probe;
+    probe.fileName = "modifier-probe.qx";
+    probe.build = BuildModifierProbe;
+    probe.width = kWidth;
+    probe.height = kHeight;
+    HostInWindow host(SampleWriter().Write(probe, directory.GetPath()).string(), kWidth, kHeight);
+    const unsigned long window = host.WaitUntilPresenting();
+    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
+    ASSERT_TRUE(host.SawOrNext("output: ready")) << testing::PrintToString(host.Seen());
+    X11InputSender sender(window);
+    ASSERT_TRUE(sender.IsOpen());
+    // Each key, and what the probe says of it: the next key goes only once
+    // that is said, so the keyboard object is read with that key's state.
+    struct Stroke {
+        unsigned long symbol;
+        bool press;
+        Lines said;
+    };
+    const Stroke strokes[] = {
+        {XK_Shift_L, true, {"down 95 [shift,lshift]"}},
+        {XK_Shift_R, true, {"down 95 [shift,lshift,rshift]"}},
+        {XK_Shift_L, false, {"up 95 [shift,rshift]"}},
+        {XK_Shift_R, false, {"up 95 []"}},
+        {XK_Alt_L, true, {"down -1 [lmenu]"}},
+        {XK_Alt_L, false, {"up -1 []"}},
+        {XK_Control_R, true, {"down 96 [control,rcontrol]"}},
+        {XK_Control_R, false, {"up 96 []"}},
+        {XK_Alt_R, true, {"down -1 [rmenu]"}},
+        {XK_Alt_R, false, {"up -1 []"}},
+        {XK_Control_L, true, {"down 96 [control,lcontrol]"}},
+        {XK_a, true, {"down 65 [control,lcontrol]", "char 1 65"}},
+        {XK_a, false, {"up 65 [control,lcontrol]"}},
+        {XK_Control_L, false, {"up 96 []"}},
+    };
+    for (const Stroke& stroke : strokes) {
+        SCOPED_TRACE(stroke.said.front());
+        sender.Key(stroke.symbol, 0, stroke.press);
+        ASSERT_EQ(host.Output({"down ", "up ", "char "}, stroke.said.size()), stroke.said)
+            << testing::PrintToString(host.Seen());
+    }
+}
+
 TEST_F(HostWindowInputTest, ThePointerMovesPressesShowsTheChosenCursorAndALeaveWhilePressedReleases)
 {
     HostInWindow host(path, kWidth, kHeight);
@@ -727,6 +795,56 @@ TEST(HostWindowExposeTest, APausedFrameIsDrawnAgainWhenTheWindowIsExposed)
     // The host closes through its window, which takes keys while it has the focus.
     paused.sender->Focus(true);
     EXPECT_TRUE(host.NextLine("state: 2")) << testing::PrintToString(host.Seen());
+}
+
+// How many pixels of the picture in its left and its right third are red.
+std::pair<int32_t, int32_t> RedInTheOuterThirds(const PixelImage& image)
+{
+    std::pair<int32_t, int32_t> red{0, 0};
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x) {
+            if (!Reddened(image.At(x, y)))
+                continue;
+            if (x * 3 < image.width)
+                ++red.first;
+            else if (x * 3 >= image.width * 2)
+                ++red.second;
+        }
+    return red;
+}
+
+// The authors' guide's example in the host's window: the space bar, which
+// the behavior staged under the root scene hears, sends the ball from the
+// right of the box to its left.
+TEST(FirstPresentationInTheHost, TheSpaceBarSendsTheBallToTheOtherSideOfTheBox)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no DISPLAY: the X window tests need an X server (CI runs them under xvfb-run)";
+    ScopedTuvikRoot root;
+    X11TestScreen screen;
+    ASSERT_TRUE(screen.Open());
+    const auto entry = std::find_if(SampleCatalog().begin(), SampleCatalog().end(), [](const SampleEntry& e) {
+        return std::strcmp(e.fileName, "first-presentation.qx") == 0;
+    });
+    ASSERT_NE(entry, SampleCatalog().end());
+    HostInWindow host(SamplePath(*entry), entry->width, entry->height);
+    const unsigned long window = host.WaitUntilPresenting();
+    ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
+    const auto ballShows = [&](bool onTheLeft) {
+        return WaitUntil([&] {
+            const PixelImage image = screen.ScreenImage(window, entry->width, entry->height);
+            if (image.bytes.empty())
+                return false;
+            const auto [left, right] = RedInTheOuterThirds(image);
+            return onTheLeft ? left > 30 && right == 0 : right > 30 && left == 0;
+        });
+    };
+    ASSERT_TRUE(ballShows(false)) << "the ball never showed right of the box";
+    X11InputSender sender(window);
+    ASSERT_TRUE(sender.IsOpen());
+    sender.Key(XK_space, 0, true);
+    sender.Key(XK_space, 0, false);
+    EXPECT_TRUE(ballShows(true)) << "the ball stays right of the box";
 }
 
 // The interactive sample in the host's window, read back from the screen.

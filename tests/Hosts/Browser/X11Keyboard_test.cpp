@@ -1,6 +1,7 @@
 #include "Hosts/Browser/X11Keyboard.h"
 
 #include "Platform/Gui/GtkSession.h"
+#include "Client/Control/KeysDown.h"
 #include "Client/Control/VirtualKeyTable.h"
 #include "Hosts/Browser/HostWindow.h"
 #include "tests/support/WaitUntil.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -38,7 +40,53 @@ TEST(X11KeyboardTest, KeySymbolsBecomeVirtualKeys)
     EXPECT_TRUE(keyboard.IsCapsLockOn());
     EXPECT_EQ(keyboard.CharacterOf('Q'), u'Q');
     EXPECT_EQ(keyboard.VirtualKeyOf(u'q'), 'Q');
-    EXPECT_EQ(keyboard.VirtualKeyOf(u'%'), 0u);
+    EXPECT_EQ(keyboard.VirtualKeyOf(u'\u4E00'), 0u);
+}
+
+// The character record's virtual key is that of the key that types the
+// character: Control with a letter types the control characters, Backspace,
+// Tab, Enter and Escape type theirs.
+TEST(X11KeyboardTest, AControlCharacterIsTypedByControlWithItsLetterOrByAKeyOfItsOwn)
+{
+    X11Keyboard keyboard;
+    struct Case {
+        char16_t character;
+        uint32_t virtualKey;
+    };
+    const Case cases[] = {
+        {0x01, 'A'}, {0x03, 'C'}, {0x1A, 'Z'}, {0x1D, 0xDD}, {u'\b', 0x08}, {u'\t', 0x09}, {u'\r', 0x0D},
+        {0x1B, 0x1B}, {0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyboard.VirtualKeyOf(c.character), c.virtualKey) << int(c.character);
+}
+
+// The key data of a modifier's key tells the control which of its two keys
+// it is; the modifier is down while either is.
+TEST(X11KeyboardTest, TheKeyDataOfAModifiersKeyNamesItsSide)
+{
+    struct Case {
+        unsigned long symbol;
+        uint32_t modifier;
+        uint32_t side;
+        uint32_t otherSide;
+    };
+    using namespace VirtualKeyTable;
+    const Case cases[] = {
+        {XK_Shift_L, kShift, kLeftShift, kRightShift},       {XK_Shift_R, kShift, kRightShift, kLeftShift},
+        {XK_Control_L, kControl, kLeftControl, kRightControl}, {XK_Control_R, kControl, kRightControl, kLeftControl},
+        {XK_Alt_L, kMenu, kLeftMenu, kRightMenu},            {XK_Alt_R, kMenu, kRightMenu, kLeftMenu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        KeysDown keys;
+        ASSERT_EQ(X11Keyboard::VirtualKeyOfSymbol(c.symbol), c.modifier);
+        keys.Set(c.modifier, X11Keyboard::KeyDataOfSymbol(c.symbol), true);
+        EXPECT_TRUE(keys.IsDown(c.side));
+        EXPECT_TRUE(keys.IsDown(c.modifier));
+        EXPECT_FALSE(keys.IsDown(c.otherSide));
+    }
+    EXPECT_EQ(X11Keyboard::KeyDataOfSymbol(XK_a), 0);
 }
 
 TEST(X11KeyboardTest, KeySymbolsTypeTheirCharactersControlTheControlCharacters)
@@ -85,6 +133,11 @@ TEST(X11KeyboardTest, AKeyEventIsItsKeysUnshiftedSymbolAndTypesWhatItsSymbolSays
         EXPECT_EQ(stroke.virtualKey, c.virtualKey) << c.typed;
         EXPECT_EQ(stroke.character, c.character) << c.typed;
     }
+    // A character record's key is the one that types it, shifted or not.
+    X11Keyboard keyboard;
+    const std::pair<char16_t, uint32_t> typed[] = {{u'%', '5'}, {u'!', '1'}, {u'?', 0xBF}, {u'_', 0xBD}, {0x1E, '6'}};
+    for (const auto& [character, virtualKey] : typed)
+        EXPECT_EQ(keyboard.VirtualKeyOf(character), virtualKey) << int(character);
 }
 
 // The window's next key message as the control's record; none within the
