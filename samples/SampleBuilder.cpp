@@ -307,7 +307,10 @@ CMusic& SampleBuilder::AddMusic(CAsset& parent, const WideString& name, const Wi
     music.SetRemoteSrcText(remoteSrc);
     music.SetLoop(loop);
     parent.AddChild(&music);
-    musics_.emplace_back(&music, remoteSrc);
+    if (measuredFrom_.GetLength() > 0) {
+        music.SetSourceUrl(measuredFrom_);
+        music.MeasureDuration(remoteSrc);
+    }
     return music;
 }
 

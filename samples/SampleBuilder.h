@@ -110,6 +110,7 @@ public:
     // An embedded sound of the sound file's bytes, running and looping.
     CSound& AddSound(CAsset& parent, const WideString& name, const std::vector<uint8_t>& soundFile);
     // Music streamed from the URL (relative to the presentation's), running.
+    // Measured (MeasureMusicFrom), it stores its file's length.
     CMusic& AddMusic(CAsset& parent, const WideString& name, const WideString& remoteSrc, bool loop);
     // A video played from the URL (relative to the presentation's) as a
     // texture layer of the material, running.
@@ -119,8 +120,11 @@ public:
     VAsset* Stage(CAsset& top);
 
     CPresentation& Presentation() { return presentation_; }
-    // The streamed musics made, each with its URL as written.
-    const std::vector<std::pair<CMusic*, WideString>>& Musics() const { return musics_; }
+    // The musics added from now on are measured as an authoring tool does:
+    // their files, found relative to the presentation's URL, are read
+    // through the sound output their player finds, and their lengths kept
+    // with them. The files must be there and the output found.
+    void MeasureMusicFrom(const WideString& presentationUrl) { measuredFrom_ = presentationUrl; }
     // What the builder was doing when it failed ("adding the image texture
     // "Checker" to "Box paint""); empty between its calls.
     const std::string& Doing() const { return steps_.Current(); }
@@ -138,7 +142,9 @@ private:
     BuilderSteps steps_;
     // Every component made here; the staged ones are counted by the library.
     std::vector<CAsset*> made_;
-    std::vector<std::pair<CMusic*, WideString>> musics_;
+    // Where the musics' URLs are taken from when they are measured; empty
+    // when they are not.
+    WideString measuredFrom_;
     uint32_t dataGuidCount_ = 0;
     int32_t layerCount_ = 0;
 };

@@ -2,13 +2,13 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/Utf8.h"
-#include "Core/Component/Music.h"
 #include "Core/Component/SoundOutput.h"
 #include "Core/Presentation/Presentation.h"
 #include "samples/SampleBuilder.h"
 #include "samples/SampleFailure.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 namespace {
@@ -54,20 +54,6 @@ private:
     SoundOutputs::Finder previous_ = nullptr;
 };
 
-// Each music stores its length as the output reads it from the file beside
-// the presentation: the player reads what the file stores and never
-// measures.
-void MeasureMusics(SampleBuilder& builder, ISoundOutput& output, const WideString& presentationUrl)
-{
-    if (builder.Musics().empty())
-        return;
-    const MeasuringOutput measuring(output);
-    for (const auto& [music, remoteSrc] : builder.Musics()) {
-        music->SetSourceUrl(presentationUrl);
-        music->MeasureDuration(remoteSrc);
-    }
-}
-
 } // namespace
 
 SampleWriter::SampleWriter(ISoundOutput* measuringOutput) : measuringOutput_(measuringOutput)
@@ -88,19 +74,20 @@ std::filesystem::path SampleWriter::Write(const SampleEntry& entry, const std::f
         CPresentation* presentation = manager_.FindPresentation(id);
         if (!presentation || !entry.build)
             ThrowQVException(kSampleWriterSource, __LINE__, E_FAIL);
+        // The media first: the musics are measured from their files as
+        // they are added.
+        if (entry.writeMedia)
+            entry.writeMedia(path.parent_path());
         SampleBuilder builder(*presentation);
+        std::optional<MeasuringOutput> measuring;
+        if (measuringOutput_) {
+            measuring.emplace(*measuringOutput_);
+            builder.MeasureMusicFrom(FileUrl(path));
+        }
         try {
             entry.build(builder);
         } catch (const CQVExceptionClass& failure) {
             throw SampleFailure(builder.Doing().empty() ? "building it" : builder.Doing(), failure);
-        }
-        if (entry.writeMedia)
-            entry.writeMedia(path.parent_path());
-        try {
-            if (measuringOutput_)
-                MeasureMusics(builder, *measuringOutput_, FileUrl(path));
-        } catch (const CQVExceptionClass& failure) {
-            throw SampleFailure("measuring its music", failure);
         }
         try {
             manager_.ExportToUrl(id, FileUrl(path), true, 1, nullptr);

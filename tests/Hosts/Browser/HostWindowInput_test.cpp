@@ -221,12 +221,18 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no DISPLAY: the X window tests need an X server (CI runs them under xvfb-run)";
-        SampleEntry probe;
-        probe.fileName = "input-probe.qx";
-        probe.build = BuildInputProbe;
-        probe.width = kWidth;
-        probe.height = kHeight;
-        path = SampleWriter().Write(probe, directory.GetPath()).string();
+        path = WriteWindowSized("input-probe.qx", BuildInputProbe);
+    }
+
+    // A presentation of the window's size, written into the test's folder.
+    std::string WriteWindowSized(const char* fileName, void (*build)(SampleBuilder&))
+    {
+        SampleEntry entry;
+        entry.fileName = fileName;
+        entry.build = build;
+        entry.width = kWidth;
+        entry.height = kHeight;
+        return SampleWriter().Write(entry, directory.GetPath()).string();
     }
 
     ScopedTuvikRoot root;
@@ -288,12 +294,7 @@ void BuildModifierProbe(SampleBuilder& builder)
 // character's.
 TEST_F(HostWindowInputTest, EachKeyOfAModifierReadsPressedAndTheModifierWhileEitherIsHeld)
 {
-    SampleEntry probe;
-    probe.fileName = "modifier-probe.qx";
-    probe.build = BuildModifierProbe;
-    probe.width = kWidth;
-    probe.height = kHeight;
-    HostInWindow host(SampleWriter().Write(probe, directory.GetPath()).string(), kWidth, kHeight);
+    HostInWindow host(WriteWindowSized("modifier-probe.qx", BuildModifierProbe), kWidth, kHeight);
     const unsigned long window = host.WaitUntilPresenting();
     ASSERT_NE(window, 0u) << testing::PrintToString(host.Seen());
     ASSERT_TRUE(host.SawOrNext("output: ready")) << testing::PrintToString(host.Seen());
@@ -577,12 +578,7 @@ void BuildFailingScript(SampleBuilder& builder)
 // error is still printed.
 TEST_F(HostWindowInputTest, AfterCancelInTheScriptErrorBoxEveryErrorIsStillPrinted)
 {
-    SampleEntry failing;
-    failing.fileName = "failing-script.qx";
-    failing.build = BuildFailingScript;
-    failing.width = kWidth;
-    failing.height = kHeight;
-    const std::string failingPath = SampleWriter().Write(failing, directory.GetPath()).string();
+    const std::string failingPath = WriteWindowSized("failing-script.qx", BuildFailingScript);
     // Not cooperative: the box taking the focus pauses nothing.
     HostInWindow host(failingPath, kWidth, kHeight, {"--script-errors", "--param", "CooperativeMode=0"});
     ASSERT_NE(host.WaitUntilShown(), 0u) << testing::PrintToString(host.Seen());
