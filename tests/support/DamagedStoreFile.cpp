@@ -1,7 +1,30 @@
 #include "tests/support/DamagedStoreFile.h"
 
+#include <sqlite3.h>
+
 #include <fstream>
 #include <system_error>
+
+namespace {
+
+// Folds the store's journal (a program that ended leaves its changes
+// there) into its file, so that the file alone is the whole store.
+std::string FoldJournal(const std::filesystem::path& store)
+{
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int folded = opened == SQLITE_OK ? sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr)
+                                           : opened;
+    std::string why = folded == SQLITE_OK ? "" : "cannot fold the journal of " + store.string() + ": " + sqlite3_errmsg(db);
+    // The last connection to close removes the journal.
+    sqlite3_close(db);
+    std::error_code error;
+    if (why.empty() && std::filesystem::exists(store.string() + "-wal", error))
+        why = "the journal of " + store.string() + " stays";
+    return why;
+}
+
+} // namespace
 
 const char* StoreDamageName(StoreDamage damage)
 {
@@ -25,6 +48,8 @@ bool CanReadAfter(StoreDamage damage)
 
 std::string DamageStoreFile(const std::filesystem::path& store, StoreDamage damage)
 {
+    if (std::string why = FoldJournal(store); !why.empty())
+        return why;
     std::error_code error;
     const auto size = std::filesystem::file_size(store, error);
     if (error)

@@ -14,6 +14,6 @@ inline constexpr StoreDamage kStoreDamages[] = {StoreDamage::Garbage, StoreDamag
 const char* StoreDamageName(StoreDamage damage);
 // Whether the store can still be read after it.
 bool CanReadAfter(StoreDamage damage);
-// Damages the store file (a whole one, closed by every process) as said;
-// an empty text, or why it could not.
+// Damages the store file (a whole one, that no process has open) as said,
+// once its journal is folded into it; an empty text, or why it could not.
 std::string DamageStoreFile(const std::filesystem::path& store, StoreDamage damage);

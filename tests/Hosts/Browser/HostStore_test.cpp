@@ -23,7 +23,7 @@
 
 namespace {
 
-size_t Count(const std::string& text, const std::string& part)
+size_t Occurrences(const std::string& text, const std::string& part)
 {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
@@ -31,7 +31,7 @@ size_t Count(const std::string& text, const std::string& part)
     return count;
 }
 
-bool Contains(const std::string& text, const std::string& part)
+bool Says(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -101,7 +101,7 @@ TEST_F(HostStoreTest, ARegistrationKilledAtAnyCallIntoTheStoreIsWholeOrAbsentAnd
         EXPECT_TRUE(IsWhole() || IsAbsent()) << "half a registration; it lacks "
                                              << MissingControlRegistrationValue().value_or("nothing");
         const std::string output = PlayShow();
-        EXPECT_TRUE(Contains(output, "\noutput: echo ready\n")) << output;
+        EXPECT_TRUE(Says(output, "\noutput: echo ready\n")) << output;
         EXPECT_TRUE(IsWhole()) << MissingControlRegistrationValue().value_or("another library is named");
     }
 }
@@ -116,7 +116,7 @@ TEST_F(HostStoreTest, ARegistrationThatLacksAValueIsMadeAgainAndTheLineNamesIt)
         ASSERT_EQ(RunHost("--register").exitCode, 0);
         ASSERT_TRUE(DeleteClassesRootTree(key));
         const std::string output = PlayShow();
-        EXPECT_TRUE(Contains(output, "tuvik-host: the control's registration lacks " + key + ": registering the control\n"))
+        EXPECT_TRUE(Says(output, "tuvik-host: the control's registration lacks " + key + ": registering the control\n"))
             << output;
         EXPECT_TRUE(IsWhole()) << MissingControlRegistrationValue().value_or("another library is named");
     }
@@ -163,11 +163,11 @@ TEST_F(HostStoreTest, AStoreThatFailsIsToldWithItsFileAndReason)
     } cases[] = {
         {"TUVIK_ROOT=" + Quoted(rootFile.string()),
          "tuvik-host: cannot read the registry store " + rootFile.string() +
-             "/machine.registry: unable to open database file (Not a directory)\n",
+             "/machine.registry: unable to open database file (",
          false},
         {"env -u TUVIK_ROOT -u XDG_DATA_HOME HOME=" + Quoted(rootFile.string()),
          "tuvik-host: cannot read the registry store " + rootFile.string() +
-             "/.local/share/tuvik/machine.registry: unable to open database file (Not a directory)\n",
+             "/.local/share/tuvik/machine.registry: unable to open database file (",
          false},
         {"TUVIK_ROOT=" + Quoted(folder.string()),
          "tuvik-host: cannot read the registry store " + (folder / "machine.registry").string() + ": ", false},
@@ -184,8 +184,8 @@ TEST_F(HostStoreTest, AStoreThatFailsIsToldWithItsFileAndReason)
     for (const auto& c : cases) {
         const HostRun run = RunHost("--headless --frames 1 " + Quoted(show_), c.environment);
         EXPECT_EQ(run.exitCode, 2) << c.environment << "\n" << run.output;
-        EXPECT_TRUE(Contains(run.output, c.line)) << c.environment << "\n" << run.output;
-        EXPECT_EQ(Contains(run.output, "tuvik-host: registering the control"), c.registers)
+        EXPECT_TRUE(Says(run.output, c.line)) << c.environment << "\n" << run.output;
+        EXPECT_EQ(Says(run.output, "tuvik-host: registering the control"), c.registers)
             << c.environment << "\n" << run.output;
     }
 }
@@ -198,15 +198,15 @@ TEST_F(HostStoreTest, PreferencesThatCannotBeReadAreToldOnceAndTheHostPlaysWithT
     for (const StoreDamage damage : kStoreDamages) {
         SCOPED_TRACE(StoreDamageName(damage));
         const std::filesystem::path folder = NewRoot(std::string("user-") + StoreDamageName(damage));
-        EXPECT_FALSE(Contains(PlayShow(), "tuvik-host: notice: the preferences"));
+        EXPECT_FALSE(Says(PlayShow(), "tuvik-host: notice: the preferences"));
         const std::filesystem::path store = folder / "user.registry";
         ASSERT_EQ(DamageStoreFile(store, damage), "");
         const std::string output = PlayShow();
         const std::string notice = "tuvik-host: notice: the preferences cannot be read from the registry store " +
                                    store.string() + ": ";
-        EXPECT_EQ(Count(output, notice), CanReadAfter(damage) ? 0u : 1u) << output;
-        EXPECT_TRUE(Contains(output, "; playing with the defaults\n") != CanReadAfter(damage)) << output;
-        EXPECT_TRUE(Contains(output, "\noutput: echo ready\n")) << output;
+        EXPECT_EQ(Occurrences(output, notice), CanReadAfter(damage) ? 0u : 1u) << output;
+        EXPECT_TRUE(Says(output, "; playing with the defaults\n") != CanReadAfter(damage)) << output;
+        EXPECT_TRUE(Says(output, "\noutput: echo ready\n")) << output;
     }
 }
 

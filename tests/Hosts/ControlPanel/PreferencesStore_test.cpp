@@ -16,7 +16,7 @@
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part)
+bool Says(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -61,10 +61,10 @@ TEST_F(PreferencesStoreTest, ASetTheStoreCannotTakeIsToldWithTheFileAndTheRunFai
         const HostRun run = RunScript("second.txt", "set 1013 0\nset 1000 0\nok\n");
         EXPECT_EQ(run.exitCode, 6) << run.output;
         const std::string why = "the preferences cannot be saved in the registry store " + store.string() + ": ";
-        EXPECT_TRUE(Contains(run.output, "\ntuvik-control: the applet's sheet failed: " + why)) << run.output;
-        EXPECT_TRUE(Contains(run.output, "\nmessage box: Error: The p" + why.substr(5))) << run.output;
+        EXPECT_TRUE(Says(run.output, "\ntuvik-control: the applet's sheet failed: " + why)) << run.output;
+        EXPECT_TRUE(Says(run.output, "\nmessage box: Error: The p" + why.substr(5))) << run.output;
         if (damage == StoreDamage::ReadOnly)
-            EXPECT_TRUE(Contains(run.output, store.string() + " is marked read-only\n")) << run.output;
+            EXPECT_TRUE(Says(run.output, store.string() + " is marked read-only\n")) << run.output;
         EXPECT_EQ(Contents(store), before) << "the store was written";
     }
 }
