@@ -153,7 +153,10 @@ TEST_F(HostStoreTest, AStoreThatFailsIsToldWithItsFileAndReason)
     const std::filesystem::path readOnly = NewRoot("read-only-store");
     ASSERT_EQ(RunHost("--register").exitCode, 0);
     ASSERT_TRUE(DeleteClassesRootTree(kTuvikClientIndependentProgId));
-    ASSERT_EQ(DamageStoreFile(readOnly / "machine.registry", StoreDamage::ReadOnly), "");
+    std::filesystem::permissions(readOnly / "machine.registry", std::filesystem::perms::owner_write |
+                                                                    std::filesystem::perms::group_write |
+                                                                    std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
 
     const std::string library = TUVIK_ENGINE_LIBRARY_PATH;
     const struct {
