@@ -141,15 +141,15 @@ void CPrefsSheet::ApplyShownPages()
         }
         return refused.empty() ? ERROR_SUCCESS : ERROR_CANTWRITE;
     });
-    if (refused.empty() && status != ERROR_SUCCESS)
+    if (refused.empty() && status != ERROR_SUCCESS) {
         refused = RegistryStoreFailure();
-    if (refused.empty() && status != ERROR_SUCCESS)
-        refused = RegistryStorePath(HKEY_CURRENT_USER) + ": error " + std::to_string(status);
+        if (refused.empty())
+            refused = RegistryStorePath(HKEY_CURRENT_USER) + ": error " + std::to_string(status);
+    }
     if (refused.empty())
         return;
     saveFailure_ = "the preferences cannot be saved in the registry store " + refused;
-    ShowMessageBox(0, "The preferences cannot be saved in the registry store " + refused,
-                   AppletString(kStringErrorTitle), MB_OK | MB_ICONERROR);
+    ShowMessageBox(0, "T" + saveFailure_.substr(1), AppletString(kStringErrorTitle), MB_OK | MB_ICONERROR);
 }
 
 bool CPrefsSheet::Run(std::function<void(CPrefsSheet&)> whenShown)

@@ -241,12 +241,8 @@ LSTATUS RegistryDatabase::Begin()
 
 LSTATUS RegistryDatabase::Commit(LSTATUS result)
 {
-    if (groupDepth_ > 0) {
-        if (result != ERROR_SUCCESS)
-            Execute("ROLLBACK TO one_write");
-        const LSTATUS released = Execute("RELEASE one_write");
-        return result != ERROR_SUCCESS ? result : released;
-    }
+    if (groupDepth_ > 0)
+        return EndSavepoint("one_write", result);
     if (result == ERROR_SUCCESS)
         result = Execute("COMMIT");
     if (result != ERROR_SUCCESS && !sqlite3_get_autocommit(db_))
@@ -267,13 +263,15 @@ LSTATUS RegistryDatabase::EndGroup(LSTATUS result)
     if (groupDepth_ == 0)
         return ERROR_INVALID_PARAMETER;
     --groupDepth_;
-    if (groupDepth_ > 0) {
-        if (result != ERROR_SUCCESS)
-            Execute("ROLLBACK TO group_of_writes");
-        const LSTATUS released = Execute("RELEASE group_of_writes");
-        return result != ERROR_SUCCESS ? result : released;
-    }
-    return Commit(result);
+    return groupDepth_ > 0 ? EndSavepoint("group_of_writes", result) : Commit(result);
+}
+
+LSTATUS RegistryDatabase::EndSavepoint(std::string_view name, LSTATUS result)
+{
+    if (result != ERROR_SUCCESS)
+        Execute("ROLLBACK TO " + std::string(name));
+    const LSTATUS released = Execute("RELEASE " + std::string(name));
+    return result != ERROR_SUCCESS ? result : released;
 }
 
 LSTATUS RegistryDatabase::ProbeWrite()

@@ -78,6 +78,8 @@ private:
     LSTATUS Execute(std::string_view sql);
     LSTATUS Begin();
     LSTATUS Commit(LSTATUS result);
+    // Keeps the savepoint's changes (result ERROR_SUCCESS) or undoes them.
+    LSTATUS EndSavepoint(std::string_view name, LSTATUS result);
     LSTATUS CreateSchema(const std::string& path, bool isMachineStore);
     LSTATUS FindChild(int64_t parent, std::string_view name, int64_t& child);
     LSTATUS InsertChild(int64_t parent, std::string_view name, int64_t& child);
