@@ -13,12 +13,12 @@ std::string RunPrefsSheet(const std::vector<SheetStep>* steps, const SheetScript
     if (!steps) {
         CPrefsSheet sheet(IsShiftHeld());
         sheet.Run();
-        return {};
+        return sheet.SaveFailure();
     }
     SheetScriptRunner runner(*steps, hooks);
     CPrefsSheet sheet(IsShiftHeld() || runner.WantsDebugPage());
     sheet.Run([&runner](CPrefsSheet& shown) { runner.Run(shown); });
-    return runner.Failure();
+    return runner.Failure().empty() ? sheet.SaveFailure() : runner.Failure();
 }
 
 std::string OpenPrefsSheetFromApplet()

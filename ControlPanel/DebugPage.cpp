@@ -216,7 +216,7 @@ ContextMenuChoice CDebugPage::ChosenContextMenu() const
     return ContextMenuChoice::None;
 }
 
-void CDebugPage::Apply()
+std::string CDebugPage::Apply()
 {
     DebugSettings settings;
     for (const auto& [id, member] : kCheckBoxes)
@@ -227,5 +227,5 @@ void CDebugPage::Apply()
     settings.logLevel = level ? DecimalFieldValue(level) : 0;
     settings.trackErrorTypes = CheckedLogTypes();
     settings.contextMenu = ChosenContextMenu();
-    SaveDebugSettings(settings);
+    return SaveDebugSettings(settings);
 }

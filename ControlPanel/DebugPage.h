@@ -10,7 +10,7 @@ class CDebugPage : public SheetPage {
 public:
     const char* GetTitle() const override { return "Debug"; }
     GtkWidget* Create() override;
-    void Apply() override;
+    std::string Apply() override;
 
 private:
     GtkWidget* NewCheck(int32_t id, const char* text, bool checked);

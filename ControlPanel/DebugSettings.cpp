@@ -1,5 +1,6 @@
 #include "ControlPanel/DebugSettings.h"
 
+#include "ControlPanel/PreferenceWrites.h"
 #include "Client/Support/PreferenceNames.h"
 
 #include <limits>
@@ -79,27 +80,29 @@ DebugSettings LoadDebugSettings()
     return settings;
 }
 
-void SaveDebugSettings(const DebugSettings& settings)
+std::string SaveDebugSettings(const DebugSettings& settings)
 {
-    PrefSetDword(kPrefDebugMode, settings.debugObject ? 1 : 0);
+    PreferenceWrites writes;
+    writes.SetDword(kPrefDebugMode, settings.debugObject ? 1 : 0);
     if (settings.registerOnInstall)
-        PrefDelete(kPrefNoRegister);
+        writes.Delete(kPrefNoRegister);
     else
-        PrefSetString(kPrefNoRegister, "1");
-    PrefSetDword(kPrefLastUpdateCheckOverride, settings.updateIntervalOverride ? 1 : 0);
-    PrefSetDword(kPrefUpdateInterval, DecimalFieldValue(settings.updateInterval));
-    PrefSetDword(kPrefMinTimePerFrame, DecimalFieldValue(settings.minTimePerFrame));
+        writes.SetString(kPrefNoRegister, "1");
+    writes.SetDword(kPrefLastUpdateCheckOverride, settings.updateIntervalOverride ? 1 : 0);
+    writes.SetDword(kPrefUpdateInterval, DecimalFieldValue(settings.updateInterval));
+    writes.SetDword(kPrefMinTimePerFrame, DecimalFieldValue(settings.minTimePerFrame));
     if (settings.updateUrl.empty())
-        PrefDelete(kPrefDebugUpdateUrl);
+        writes.Delete(kPrefDebugUpdateUrl);
     else
-        PrefSetString(kPrefDebugUpdateUrl, settings.updateUrl.c_str());
-    PrefSetDword(kPrefLogMode, Bit(settings.logMessages, kLogModeMessages) | Bit(settings.logExceptions, kLogModeExceptions));
-    PrefSetDword(kPrefLogThreshold, DecimalFieldValue(settings.logThreshold));
-    PrefSetDword(kPrefFileNameLineNo, settings.fileNameLineNo ? 1 : 0);
-    PrefSetDword(kPrefErrorAction, Bit(settings.actionLog, kActionLogBit) | Bit(settings.actionMessageBox, kActionMessageBoxBit) |
+        writes.SetString(kPrefDebugUpdateUrl, settings.updateUrl.c_str());
+    writes.SetDword(kPrefLogMode, Bit(settings.logMessages, kLogModeMessages) | Bit(settings.logExceptions, kLogModeExceptions));
+    writes.SetDword(kPrefLogThreshold, DecimalFieldValue(settings.logThreshold));
+    writes.SetDword(kPrefFileNameLineNo, settings.fileNameLineNo ? 1 : 0);
+    writes.SetDword(kPrefErrorAction, Bit(settings.actionLog, kActionLogBit) | Bit(settings.actionMessageBox, kActionMessageBoxBit) |
                                        Bit(settings.actionDebugString, kActionDebugStringBit));
     if (settings.logLevel >= 1 && settings.logLevel <= kLogLevelCount)
-        PrefSetDword(kPrefLogLevel, settings.logLevel);
-    PrefSetDword(kPrefTrackErrorTypes, settings.trackErrorTypes);
-    PrefSetDword(kPrefContextMenu, settings.contextMenu == ContextMenuChoice::Debug ? kContextMenuDebug : kContextMenuUser);
+        writes.SetDword(kPrefLogLevel, settings.logLevel);
+    writes.SetDword(kPrefTrackErrorTypes, settings.trackErrorTypes);
+    writes.SetDword(kPrefContextMenu, settings.contextMenu == ContextMenuChoice::Debug ? kContextMenuDebug : kContextMenuUser);
+    return writes.Failure();
 }

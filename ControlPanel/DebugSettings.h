@@ -32,8 +32,9 @@ struct DebugSettings {
 };
 
 DebugSettings LoadDebugSettings();
-// Writes every value in the order of the page's table.
-void SaveDebugSettings(const DebugSettings& settings);
+// Writes every value in the order of the page's table, up to the first the
+// store refuses: its "PATH: REASON" (empty when all were written).
+std::string SaveDebugSettings(const DebugSettings& settings);
 
 // The value of a digits field: its leading decimal digits, 0 for none,
 // 0xFFFFFFFF when they exceed 32 bits.

@@ -71,12 +71,12 @@ GtkWidget* CPreferencesPage::Create()
     return page;
 }
 
-void CPreferencesPage::Apply()
+std::string CPreferencesPage::Apply()
 {
     PreferencesSettings settings;
     settings.automaticallyUpdate = IsChecked(FindControl(kAutomaticUpdate));
     settings.scriptDebugger = IsChecked(FindControl(kScriptDebugger));
-    SavePreferencesSettings(settings);
+    return SavePreferencesSettings(settings);
 }
 
 void CPreferencesPage::UpdateNow()

@@ -12,7 +12,7 @@ public:
 
     const char* GetTitle() const override { return "Preferences"; }
     GtkWidget* Create() override;
-    void Apply() override;
+    std::string Apply() override;
 
 private:
     void UpdateNow();

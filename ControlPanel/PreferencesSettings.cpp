@@ -1,6 +1,7 @@
 #include "ControlPanel/PreferencesSettings.h"
 
 #include "ControlPanel/AppletStrings.h"
+#include "ControlPanel/PreferenceWrites.h"
 #include "Client/Support/PreferenceNames.h"
 #include "Client/Support/VersionRecords.h"
 
@@ -16,13 +17,15 @@ PreferencesSettings LoadPreferencesSettings()
     return settings;
 }
 
-void SavePreferencesSettings(const PreferencesSettings& settings)
+std::string SavePreferencesSettings(const PreferencesSettings& settings)
 {
+    PreferenceWrites writes;
     if (settings.automaticallyUpdate)
-        PrefDelete(kPrefAutomaticallyUpdate);
+        writes.Delete(kPrefAutomaticallyUpdate);
     else
-        PrefSetString(kPrefAutomaticallyUpdate, "0");
-    PrefSetDword(kPrefEnableScriptDebugger, settings.scriptDebugger ? 1 : 0);
+        writes.SetString(kPrefAutomaticallyUpdate, "0");
+    writes.SetDword(kPrefEnableScriptDebugger, settings.scriptDebugger ? 1 : 0);
+    return writes.Failure();
 }
 
 std::string ClientVersionLine()

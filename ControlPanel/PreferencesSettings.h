@@ -12,8 +12,9 @@ struct PreferencesSettings {
 // debugger is on when EnableScriptDebugger is not 0.
 PreferencesSettings LoadPreferencesSettings();
 // On deletes AutomaticallyUpdate, off stores "0"; EnableScriptDebugger
-// becomes 0 or 1.
-void SavePreferencesSettings(const PreferencesSettings& settings);
+// becomes 0 or 1. The "PATH: REASON" of the write the store refused; empty
+// when it took them.
+std::string SavePreferencesSettings(const PreferencesSettings& settings);
 
 // "Client Version: " with the installed version, or "<Unknown>" without one.
 std::string ClientVersionLine();

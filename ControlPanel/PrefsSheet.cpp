@@ -5,6 +5,9 @@
 #include "ControlPanel/DebugPage.h"
 #include "ControlPanel/PreferencesPage.h"
 #include "ControlPanel/SystemPage.h"
+#include "Platform/Gui/MessageBox.h"
+#include "Platform/Registry/RegistryStore.h"
+#include "Platform/Registry/RegistryStorePaths.h"
 #include "Platform/System/SystemPaths.h"
 #include "Client/Support/FileVersionText.h"
 
@@ -128,10 +131,25 @@ void CPrefsSheet::Close(bool ok)
 
 void CPrefsSheet::ApplyShownPages()
 {
-    for (size_t index = 0; index < pages_.size(); ++index) {
-        if (built_[index])
-            pages_[index]->Apply();
+    // The pages' writes are one: the store keeps all of them or, when it
+    // refuses one, none, and the user is told why.
+    std::string refused;
+    const LSTATUS status = RegRunInTransaction(HKEY_CURRENT_USER, [this, &refused] {
+        for (size_t index = 0; index < pages_.size() && refused.empty(); ++index) {
+            if (built_[index])
+                refused = pages_[index]->Apply();
+        }
+        return refused.empty() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    });
+    if (refused.empty() && status != ERROR_SUCCESS) {
+        refused = RegistryStoreFailure();
+        if (refused.empty())
+            refused = RegistryStorePath(HKEY_CURRENT_USER) + ": error " + std::to_string(status);
     }
+    if (refused.empty())
+        return;
+    saveFailure_ = "the preferences cannot be saved in the registry store " + refused;
+    ShowMessageBox(0, "T" + saveFailure_.substr(1), AppletString(kStringErrorTitle), MB_OK | MB_ICONERROR);
 }
 
 bool CPrefsSheet::Run(std::function<void(CPrefsSheet&)> whenShown)

@@ -22,6 +22,8 @@ public:
 
     // Shows the sheet on the Preferences page and runs it until it closes;
     // whenShown runs once the sheet is on screen. True when closed with OK.
+    // OK writes the shown pages back in one transaction; when the store
+    // refuses, a message box says why, and so does SaveFailure.
     bool Run(std::function<void(CPrefsSheet&)> whenShown = {});
 
     // "Tuvik Client Control Panel", with the applet's version when it has one.
@@ -36,6 +38,9 @@ public:
     // Closes the sheet as OK or Cancel would; the first close counts.
     void Close(bool ok);
     bool IsClosing() const { return closing_; }
+    // Why OK's changes were not saved, naming the store's file; empty when
+    // they were (or the sheet was cancelled).
+    const std::string& SaveFailure() const { return saveFailure_; }
 
 private:
     void BuildPage(size_t index);
@@ -48,6 +53,7 @@ private:
     GtkWidget* dialog_ = nullptr;
     GtkWidget* notebook_ = nullptr;
     bool closing_ = false;
+    std::string saveFailure_;
 };
 
 // The Shift key is held down on the keyboard now.

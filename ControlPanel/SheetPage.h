@@ -18,7 +18,9 @@ public:
     virtual const char* GetTitle() const = 0;
     // Builds the page's widgets, filled from the store; called once.
     virtual GtkWidget* Create() = 0;
-    virtual void Apply() {}
+    // Writes the page's values back; the "PATH: REASON" of a write the
+    // store refused, empty when it took them.
+    virtual std::string Apply() { return {}; }
 
     struct Control {
         int32_t id = 0;

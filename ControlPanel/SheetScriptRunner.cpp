@@ -21,7 +21,23 @@ void LetSheetDraw()
 SheetScriptRunner::SheetScriptRunner(std::vector<SheetStep> steps, SheetScriptHooks hooks)
     : steps_(std::move(steps))
     , hooks_(std::move(hooks))
+    , answers_([this](const DialogRequest& request) { return Answer(request); })
 {
+}
+
+DialogAnswer SheetScriptRunner::Answer(const DialogRequest& request) const
+{
+    DialogAnswer answer;
+    if (request.kind == DialogKind::SaveFile) {
+        answer.button = savePath_.empty() ? IDCANCEL : IDOK;
+        answer.text = savePath_;
+        Print("save dialog: " + request.title + " [" + request.initialText + "] -> " +
+              (savePath_.empty() ? "cancel" : savePath_));
+        return answer;
+    }
+    answer.button = SafeMessageBoxAnswer(request.style);
+    Print("message box: " + request.title + ": " + request.text);
+    return answer;
 }
 
 bool SheetScriptRunner::WantsDebugPage() const
@@ -38,20 +54,6 @@ void SheetScriptRunner::Print(const std::string& line) const
 
 void SheetScriptRunner::Run(CPrefsSheet& sheet)
 {
-    // The script answers in the user's place.
-    ScopedDialogResponder answers([this](const DialogRequest& request) {
-        DialogAnswer answer;
-        if (request.kind == DialogKind::SaveFile) {
-            answer.button = savePath_.empty() ? IDCANCEL : IDOK;
-            answer.text = savePath_;
-            Print("save dialog: " + request.title + " [" + request.initialText + "] -> " +
-                  (savePath_.empty() ? "cancel" : savePath_));
-            return answer;
-        }
-        answer.button = SafeMessageBoxAnswer(request.style);
-        Print("message box: " + request.title + ": " + request.text);
-        return answer;
-    });
     for (const SheetStep& step : steps_) {
         LetSheetDraw();
         const bool goOn = RunStep(sheet, step);

@@ -1,8 +1,10 @@
 #pragma once
-// Runs a sheet script (SheetScript.h) on a shown sheet: its dialogs are
-// answered by the script, what it prints goes to a hook, and so do its
-// screenshots. The sheet is closed at the end.
+// Runs a sheet script (SheetScript.h) on a shown sheet: its dialogs (those
+// OK's saving shows too, while the runner lives) are answered by the
+// script, what it prints goes to a hook, and so do its screenshots. The
+// sheet is closed at the end.
 #include "ControlPanel/SheetScript.h"
+#include "Platform/Gui/DialogResponder.h"
 
 #include <functional>
 #include <string>
@@ -37,9 +39,11 @@ private:
     void Print(const std::string& line) const;
     // Keeps the reason; false, to stop the script.
     bool Fail(const std::string& why);
+    DialogAnswer Answer(const DialogRequest& request) const;
 
     std::vector<SheetStep> steps_;
     SheetScriptHooks hooks_;
     std::string savePath_;
     std::string failure_;
+    ScopedDialogResponder answers_;
 };

@@ -9,9 +9,11 @@
 #include "Platform/Com/ComResults.h"
 #include "Platform/Com/PropertyBag.h"
 #include "Platform/Com/ServerLibrary.h"
+#include "Platform/Registry/RegistryStore.h"
 #include "Client/Support/FileVersionText.h"
 #include "Client/Support/SelfRegistration.h"
 #include "Client/Support/VersionRecords.h"
+#include "Client/Control/ControlRegistrationKeys.h"
 #include "Client/Control/TuvikClientIds.h"
 
 #include <charconv>
@@ -51,6 +53,13 @@ bool IsProperty(const HostCall& call)
     return call.name != "load" && call.name != "internalCommand";
 }
 
+// Why the store holding the root cannot be read (or written) now, as
+// "PATH: REASON"; empty when it can.
+std::string StoreFailure(HKEY root, bool forWriting)
+{
+    return RegCheckStore(root, forWriting) == ERROR_SUCCESS ? std::string() : RegistryStoreFailure();
+}
+
 std::string ResultText(const VARIANT& value)
 {
     if (value.vt == VT_I4)
@@ -66,6 +75,10 @@ HRESULT EmbeddedControl::Register(const std::string& engineLibrary, std::string&
     const HRESULT hr = RegisterServer(engineLibrary.c_str());
     if (hr != S_OK) {
         error = "cannot register the control from " + engineLibrary + " (" + CodeText(hr) + ")";
+        // The library's own copy of the store's code knows why; this
+        // process's finds out the same.
+        if (const std::string why = StoreFailure(HKEY_CLASSES_ROOT, true); !why.empty())
+            error += ": cannot write the registry store " + why;
         return hr;
     }
     // The store now names this library as the client, as an install would:
@@ -81,10 +94,21 @@ HRESULT EmbeddedControl::Register(const std::string& engineLibrary, std::string&
 
 bool EmbeddedControl::Create(const std::string& engineLibrary, std::string& error)
 {
+    // A store that cannot be read says nothing of the control: it is told
+    // as itself, not as a control to register.
+    if (const std::string why = StoreFailure(HKEY_CLASSES_ROOT, false); !why.empty()) {
+        error = "cannot read the registry store " + why;
+        return false;
+    }
     Guid clsid;
     EngineChoice choice = EngineChoice::NamedByStore;
-    if (CLSIDFromProgID(u"Tuvik.ClientActiveX", &clsid) != S_OK) {
-        lines_.Print("tuvik-host: registering the control");
+    const bool known = CLSIDFromProgID(u"Tuvik.ClientActiveX", &clsid) == S_OK;
+    // A registration cut short (by a process that ended half-way, before
+    // registrations were made whole) is made again.
+    const std::optional<std::string> missing = known ? MissingControlRegistrationValue() : std::nullopt;
+    if (!known || missing) {
+        lines_.Print(missing ? "tuvik-host: the control's registration lacks " + *missing + ": registering the control"
+                             : std::string("tuvik-host: registering the control"));
         if (Register(engineLibrary, error) != S_OK)
             return false;
         choice = EngineChoice::RegisteredNow;

@@ -12,6 +12,7 @@
 #include "Hosts/Browser/HostPage.h"
 #include "Hosts/Browser/HostWindow.h"
 #include "Hosts/Browser/PngSnapshot.h"
+#include "Hosts/Browser/PreferencesNotice.h"
 #include "Hosts/Browser/WholeLines.h"
 #include "Client/Support/Preferences.h"
 #include "Common/Code/CommandLineMistake.h"
@@ -231,6 +232,8 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     EmbeddedControl control(lines);
     if (!control.Create(EngineLibraryPath(), error))
         return Fail(error);
+    if (const std::optional<std::string> notice = UnreadablePreferencesNotice(); notice && !options.quiet)
+        WriteWholeLine(std::cerr, *notice);
     FailureReport failures(control, std::cerr);
     AuthorNoticeReport notices(control, std::cerr, options.quiet);
     PageLoop loop(control, lines, failures, notices, windowed ? &window : nullptr);

@@ -23,29 +23,11 @@ std::string ClassKey(const Guid& clsid)
     return "CLSID\\" + GuidText(clsid);
 }
 
-bool RegisterProgId(const std::string& progId, const std::string& description, const std::string& clsidText)
+void AddProgId(std::vector<ClassesRootEntry>& entries, const std::string& progId, const std::string& description,
+               const std::string& clsidText)
 {
-    return SetClassesRootText(progId, "", description) && SetClassesRootText(progId + "\\CLSID", "", clsidText);
-}
-
-bool WriteRegistration(const ClassRegistration& registration, const std::string& serverPath)
-{
-    const std::string clsidText = GuidText(registration.clsid);
-    const std::string classKey = ClassKey(registration.clsid);
-    const std::string& progId = registration.progId;
-    const std::string& independent = registration.versionIndependentProgId;
-    if (!SetClassesRootText(classKey, "", registration.description) ||
-        !SetClassesRootText(classKey + "\\InprocServer32", "", serverPath) ||
-        !SetClassesRootText(classKey + "\\InprocServer32", "ThreadingModel", registration.threadingModel))
-        return false;
-    if (!progId.empty() &&
-        (!SetClassesRootText(classKey + "\\ProgID", "", progId) || !RegisterProgId(progId, registration.description, clsidText)))
-        return false;
-    if (!independent.empty() && (!SetClassesRootText(classKey + "\\VersionIndependentProgID", "", independent) ||
-                                 !RegisterProgId(independent, registration.description, clsidText) ||
-                                 (!progId.empty() && !SetClassesRootText(independent + "\\CurVer", "", progId))))
-        return false;
-    return true;
+    entries.push_back({progId, "", description});
+    entries.push_back({progId + "\\CLSID", "", clsidText});
 }
 
 // Removes a ProgID key only while it still names this class.
@@ -72,7 +54,31 @@ HRESULT RegisterClassServer(const ClassRegistration& registration, const std::st
     if (serverPath.empty() || serverPath.front() != '/' || serverPath.find('\0') != std::string::npos ||
         !ProgIdsValid(registration))
         return E_INVALIDARG;
-    return WriteRegistration(registration, serverPath) ? S_OK : SELFREG_E_CLASS;
+    return SetClassesRootTexts(ClassServerEntries(registration, serverPath)) ? S_OK : SELFREG_E_CLASS;
+}
+
+std::vector<ClassesRootEntry> ClassServerEntries(const ClassRegistration& registration, const std::string& serverPath)
+{
+    const std::string clsidText = GuidText(registration.clsid);
+    const std::string classKey = ClassKey(registration.clsid);
+    const std::string& progId = registration.progId;
+    const std::string& independent = registration.versionIndependentProgId;
+    std::vector<ClassesRootEntry> entries{
+        {classKey, "", registration.description},
+        {classKey + "\\InprocServer32", "", serverPath},
+        {classKey + "\\InprocServer32", "ThreadingModel", registration.threadingModel},
+    };
+    if (!progId.empty()) {
+        entries.push_back({classKey + "\\ProgID", "", progId});
+        AddProgId(entries, progId, registration.description, clsidText);
+    }
+    if (!independent.empty()) {
+        entries.push_back({classKey + "\\VersionIndependentProgID", "", independent});
+        AddProgId(entries, independent, registration.description, clsidText);
+        if (!progId.empty())
+            entries.push_back({independent + "\\CurVer", "", progId});
+    }
+    return entries;
 }
 
 HRESULT UnregisterClassServer(const ClassRegistration& registration)

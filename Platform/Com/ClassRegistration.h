@@ -10,8 +10,10 @@
 //   <ProgID>\CLSID, <version-independent ProgID>\CLSID and \CurVer
 #include "Common/Code/HResult.h"
 #include "Core/Utility/Guid.h"
+#include "Platform/Com/ClassesRootText.h"
 
 #include <string>
+#include <vector>
 
 struct ClassRegistration {
     Guid clsid;
@@ -27,6 +29,8 @@ bool IsProgIdName(const std::string& name);
 // S_OK; E_INVALIDARG for a server path that is not absolute or a ProgID
 // that is not one key name; SELFREG_E_CLASS when the store refuses a write.
 HRESULT RegisterClassServer(const ClassRegistration& registration, const std::string& serverPath);
+// The values RegisterClassServer writes, in the order it writes them.
+std::vector<ClassesRootEntry> ClassServerEntries(const ClassRegistration& registration, const std::string& serverPath);
 // Removes the class key with everything under it, and each ProgID key that
 // names this class (a ProgID since taken by another class is left alone).
 // S_OK also when nothing was registered; SELFREG_E_CLASS when the store

@@ -1,6 +1,8 @@
 #include "Platform/Com/ClassesRootText.h"
 
+#include "Platform/Com/ComResults.h"
 #include "Platform/Registry/Registry.h"
+#include "Platform/Registry/RegistryStore.h"
 #include "Platform/Registry/ScopedRegistryKey.h"
 
 #include <algorithm>
@@ -43,4 +45,31 @@ bool DeleteClassesRootTree(const std::string& keyPath)
 {
     const LSTATUS status = RegDeleteTree(HKEY_CLASSES_ROOT, keyPath.c_str());
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+bool SetClassesRootTexts(const std::vector<ClassesRootEntry>& entries)
+{
+    return std::all_of(entries.begin(), entries.end(), [](const ClassesRootEntry& entry) {
+        return SetClassesRootText(entry.key, entry.valueName.c_str(), entry.text);
+    });
+}
+
+std::optional<ClassesRootEntry> FirstMissingClassesRootText(const std::vector<ClassesRootEntry>& entries)
+{
+    for (const ClassesRootEntry& entry : entries)
+        if (!GetClassesRootText(entry.key, entry.valueName.c_str()))
+            return entry;
+    return std::nullopt;
+}
+
+HRESULT InClassesRootTransaction(const std::function<HRESULT()>& writes)
+{
+    HRESULT result = S_OK;
+    const LSTATUS status = RegRunInTransaction(HKEY_CLASSES_ROOT, [&] {
+        result = writes();
+        return result >= 0 ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    });
+    if (result < 0)
+        return result;
+    return status == ERROR_SUCCESS ? result : SELFREG_E_CLASS;
 }

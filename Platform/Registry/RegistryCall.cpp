@@ -1,5 +1,6 @@
 #include "Platform/Registry/RegistryCall.h"
 
+#include "Platform/Registry/RegistryFailureNote.h"
 #include "Platform/Registry/RegistryStorePaths.h"
 
 namespace {
@@ -27,18 +28,24 @@ RegistryCall::RegistryCall(HKEY key)
 
 LSTATUS RegistryCall::Check(REGSAM rights) const
 {
+    ClearRegistryStoreFailure();
     if (!known_)
         return ERROR_INVALID_HANDLE;
     if ((target_.access & rights) != rights)
         return ERROR_ACCESS_DENIED;
-    if ((rights & WritingRights) && !IsRegistryStoreFileWritable(target_.storePath))
+    if ((rights & WritingRights) && !IsRegistryStoreFileWritable(target_.storePath)) {
+        NoteRegistryStoreFailure(target_.storePath, WhyRegistryStoreIsReadOnly(target_.storePath));
         return ERROR_ACCESS_DENIED;
+    }
     return ERROR_SUCCESS;
 }
 
 bool RegistryCall::Grants(REGSAM access) const
 {
-    return !(access & WritingRights) || IsRegistryStoreFileWritable(target_.storePath);
+    if (!(access & WritingRights) || IsRegistryStoreFileWritable(target_.storePath))
+        return true;
+    NoteRegistryStoreFailure(target_.storePath, WhyRegistryStoreIsReadOnly(target_.storePath));
+    return false;
 }
 
 LSTATUS RegistryCall::Find(const std::vector<std::string_view>& names, int64_t& key)
@@ -48,11 +55,15 @@ LSTATUS RegistryCall::Find(const std::vector<std::string_view>& names, int64_t& 
     return database_->FindKey(target_.keyId, Joined(target_.prefix, names), key);
 }
 
+LSTATUS RegistryCall::Connect(REGSAM rights)
+{
+    const LSTATUS status = Check(rights);
+    return status == ERROR_SUCCESS ? handles_.Database(target_, database_) : status;
+}
+
 LSTATUS RegistryCall::FindKey(REGSAM rights, const std::vector<std::string_view>& names, int64_t& key)
 {
-    LSTATUS status = Check(rights);
-    if (status == ERROR_SUCCESS)
-        status = handles_.Database(target_, database_);
+    LSTATUS status = Connect(rights);
     if (status == ERROR_SUCCESS)
         status = Find(names, key);
     return status;

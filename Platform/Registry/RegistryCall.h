@@ -1,6 +1,7 @@
 #pragma once
 // One registry call: the lock held for its whole length, the handle
-// resolved, its rights checked and its store connected.
+// resolved, its rights checked and its store connected. A call that checks
+// its rights starts without a store failure noted.
 #include "Platform/Registry/RegistryHandles.h"
 
 #include <mutex>
@@ -20,6 +21,8 @@ public:
     // store that can be written.
     bool Grants(REGSAM access) const;
 
+    // The rights checked and the store connected.
+    LSTATUS Connect(REGSAM rights);
     // The rights checked, the store connected and the key the names lead
     // to below the handle found: what every call starts with.
     LSTATUS FindKey(REGSAM rights, const std::vector<std::string_view>& names, int64_t& key);
@@ -37,7 +40,7 @@ private:
     LSTATUS Find(const std::vector<std::string_view>& names, int64_t& key);
 
     RegistryHandles& handles_;
-    std::unique_lock<std::mutex> lock_;
+    std::unique_lock<std::recursive_mutex> lock_;
     RegistryKeyTarget target_;
     bool known_;
     RegistryDatabase* database_ = nullptr;

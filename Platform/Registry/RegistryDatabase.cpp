@@ -1,5 +1,6 @@
 #include "Platform/Registry/RegistryDatabase.h"
 
+#include "Platform/Registry/RegistryFailureNote.h"
 #include "Platform/Registry/RegistryStorePaths.h"
 #include "Platform/Registry/SqliteStatement.h"
 
@@ -59,10 +60,11 @@ std::string FileUri(const std::string& path, std::string_view query)
     return uri;
 }
 
-sqlite3* OpenConnection(const std::string& uri, int flags)
+sqlite3* OpenConnection(const std::string& path, const std::string& uri, int flags)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(uri.c_str(), &db, flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        NoteSqliteFailure(db, path);
         sqlite3_close(db);
         return nullptr;
     }
@@ -97,6 +99,21 @@ bool CanRead(sqlite3* db)
 {
     SqliteStatement probe(db, "SELECT count(*) FROM sqlite_master");
     return probe.Step() == SQLITE_ROW;
+}
+
+// A damaged store is refused whole, before anything is written to it: a
+// write into it could spread the damage or drop what is left.
+LSTATUS CheckWhole(sqlite3* db, const std::string& path)
+{
+    SqliteStatement check(db, "PRAGMA quick_check(1)");
+    const int step = check.Step();
+    if (step != SQLITE_ROW)
+        return RegistryResultOf(step);
+    if (const std::string verdict = check.ColumnBytes(0); verdict != "ok") {
+        NoteRegistryStoreFailure(path, "the store is damaged: " + verdict);
+        return ERROR_BADDB;
+    }
+    return ERROR_SUCCESS;
 }
 
 // A statement's first step: a row is success, no row the given code.
@@ -164,20 +181,22 @@ LSTATUS RegistryDatabase::Open(const std::string& path, bool writable, bool isMa
     sqlite3* db = nullptr;
     if (writable) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-        db = OpenConnection(FileUri(path, ""), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        db = OpenConnection(path, FileUri(path, ""), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     } else {
         // A read-only directory cannot hold the WAL index: read the file as
         // it stands then.
-        db = OpenConnection(FileUri(path, "mode=ro"), SQLITE_OPEN_READONLY);
+        db = OpenConnection(path, FileUri(path, "mode=ro"), SQLITE_OPEN_READONLY);
         if (db && !CanRead(db)) {
             sqlite3_close(db);
-            db = OpenConnection(FileUri(path, "immutable=1"), SQLITE_OPEN_READONLY);
+            db = OpenConnection(path, FileUri(path, "immutable=1"), SQLITE_OPEN_READONLY);
         }
     }
     if (!db)
         return ERROR_CANTOPEN;
 
     std::unique_ptr<RegistryDatabase> opened(new RegistryDatabase(db, writable));
+    if (const LSTATUS whole = CheckWhole(db, path); whole != ERROR_SUCCESS)
+        return whole;
     if (writable) {
         const StoreSetupLock setup(path);
         if (const LSTATUS result = opened->Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
@@ -206,19 +225,61 @@ RegistryDatabase::~RegistryDatabase()
 LSTATUS RegistryDatabase::Execute(std::string_view sql)
 {
     const std::string text(sql);
-    return RegistryResultOf(sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr));
+    const int result = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK)
+        NoteSqliteFailure(db_);
+    return RegistryResultOf(result);
 }
 
+// A write takes the store's write lock at once (IMMEDIATE), so that one
+// that reads first never finds another writer ahead of it and fails busy;
+// inside a group it is a savepoint of the group's transaction.
 LSTATUS RegistryDatabase::Begin()
 {
-    return Execute("BEGIN IMMEDIATE");
+    return Execute(groupDepth_ > 0 ? "SAVEPOINT one_write" : "BEGIN IMMEDIATE");
 }
 
 LSTATUS RegistryDatabase::Commit(LSTATUS result)
 {
+    if (groupDepth_ > 0)
+        return EndSavepoint("one_write", result);
     if (result == ERROR_SUCCESS)
         result = Execute("COMMIT");
     if (result != ERROR_SUCCESS && !sqlite3_get_autocommit(db_))
+        Execute("ROLLBACK");
+    return result;
+}
+
+LSTATUS RegistryDatabase::BeginGroup()
+{
+    const LSTATUS result = Execute(groupDepth_ > 0 ? "SAVEPOINT group_of_writes" : "BEGIN IMMEDIATE");
+    if (result == ERROR_SUCCESS)
+        ++groupDepth_;
+    return result;
+}
+
+LSTATUS RegistryDatabase::EndGroup(LSTATUS result)
+{
+    if (groupDepth_ == 0)
+        return ERROR_INVALID_PARAMETER;
+    --groupDepth_;
+    return groupDepth_ > 0 ? EndSavepoint("group_of_writes", result) : Commit(result);
+}
+
+LSTATUS RegistryDatabase::EndSavepoint(std::string_view name, LSTATUS result)
+{
+    if (result != ERROR_SUCCESS)
+        Execute("ROLLBACK TO " + std::string(name));
+    const LSTATUS released = Execute("RELEASE " + std::string(name));
+    return result != ERROR_SUCCESS ? result : released;
+}
+
+LSTATUS RegistryDatabase::ProbeWrite()
+{
+    if (groupDepth_ > 0)
+        return ERROR_SUCCESS;
+    const LSTATUS result = Execute("BEGIN IMMEDIATE");
+    if (result == ERROR_SUCCESS)
         Execute("ROLLBACK");
     return result;
 }

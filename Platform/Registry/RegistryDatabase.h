@@ -1,7 +1,10 @@
 #pragma once
 // One registry store file: its keys (a tree of ids) and typed values, over
 // SQLite in WAL mode with a busy time-out, so that several processes can
-// read and write it. Every change is one immediate transaction. Names are
+// read and write it. Every change is one immediate transaction, or a
+// savepoint of a group's (BeginGroup). A store that fails SQLite's quick
+// check is not opened. Failures are noted with SQLite's reason
+// (RegistryFailureNote.h). Names are
 // compared with SQLite's NOCASE collation, which folds ASCII letters only.
 #include "Platform/Registry/Registry.h"
 
@@ -41,6 +44,15 @@ public:
 
     bool IsWritable() const { return writable_; }
 
+    // Groups the changes that follow, until EndGroup, in one transaction
+    // (groups nest); EndGroup commits them when result is ERROR_SUCCESS,
+    // else rolls them back, and answers result or the commit's failure.
+    LSTATUS BeginGroup();
+    LSTATUS EndGroup(LSTATUS result);
+    bool InGroup() const { return groupDepth_ > 0; }
+    // Whether the store's write lock can be taken now (nothing is written).
+    LSTATUS ProbeWrite();
+
     // ERROR_SUCCESS when the key still exists, else ERROR_KEY_DELETED.
     LSTATUS CheckKey(int64_t key);
     // Walks the names down from the key; ERROR_FILE_NOT_FOUND when one is
@@ -66,6 +78,8 @@ private:
     LSTATUS Execute(std::string_view sql);
     LSTATUS Begin();
     LSTATUS Commit(LSTATUS result);
+    // Keeps the savepoint's changes (result ERROR_SUCCESS) or undoes them.
+    LSTATUS EndSavepoint(std::string_view name, LSTATUS result);
     LSTATUS CreateSchema(const std::string& path, bool isMachineStore);
     LSTATUS FindChild(int64_t parent, std::string_view name, int64_t& child);
     LSTATUS InsertChild(int64_t parent, std::string_view name, int64_t& child);
@@ -75,6 +89,7 @@ private:
 
     sqlite3* db_;
     bool writable_;
+    int groupDepth_ = 0;
 };
 
 // The Win32 result for a SQLite result code.

@@ -70,7 +70,8 @@ LSTATUS RegistryHandles::Database(const RegistryKeyTarget& target, RegistryDatab
         connection = Connection{};
     }
     const bool writable = IsRegistryStoreFileWritable(target.storePath);
-    if (connection.database && connection.path == target.storePath && connection.database->IsWritable() == writable) {
+    const bool same = connection.database && connection.path == target.storePath;
+    if (same && (connection.database->IsWritable() == writable || connection.database->InGroup())) {
         database = connection.database.get();
         return ERROR_SUCCESS;
     }

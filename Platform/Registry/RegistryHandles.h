@@ -26,7 +26,9 @@ class RegistryHandles {
 public:
     static RegistryHandles& Instance();
 
-    std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
+    // Recursive: a group of writes (RegRunInTransaction) holds it while the
+    // calls inside the group take it again.
+    std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock<std::recursive_mutex>(mutex_); }
 
     // With the lock held: what the handle points at; false for an unknown
     // handle.
@@ -36,7 +38,8 @@ public:
 
     // With the lock held: the store's connection, opened (and when it can
     // be written, created) on first use. ERROR_FILE_NOT_FOUND when the store
-    // does not exist and cannot be made.
+    // does not exist and cannot be made. A connection inside a group of
+    // writes stays until the group ends.
     LSTATUS Database(const RegistryKeyTarget& target, RegistryDatabase*& database);
 
 private:
@@ -52,7 +55,7 @@ private:
         std::unique_ptr<RegistryDatabase> database;
     };
 
-    std::mutex mutex_;
+    std::recursive_mutex mutex_;
     std::vector<std::pair<uint64_t, OpenKey>> open_;
     uint64_t nextHandle_ = 1;
     Connection connections_[2];

@@ -1,8 +1,10 @@
 #include "Platform/Registry/RegistryStorePaths.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,19 +46,31 @@ std::string WithoutTrailingSlashes(std::string path)
     return path;
 }
 
-// Writable by this process and not marked read-only by its bits; a missing
-// entry counts through the nearest directory that exists.
-bool IsWritableEntry(std::string path)
+// Why the entry cannot be written by this process (its bits mark it
+// read-only, or the system refuses); empty when it can. A missing entry
+// counts through the nearest directory that exists.
+std::string WhyNotWritable(std::string path)
 {
     for (;;) {
         struct stat status {};
-        if (stat(path.c_str(), &status) == 0)
-            return (status.st_mode & 0222) != 0 && access(path.c_str(), W_OK) == 0;
+        if (stat(path.c_str(), &status) == 0) {
+            if ((status.st_mode & 0222) == 0)
+                return path + " is marked read-only";
+            if (access(path.c_str(), W_OK) != 0)
+                return path + " cannot be written (" + std::error_code(errno, std::generic_category()).message() + ")";
+            return {};
+        }
         const size_t slash = path.find_last_of('/');
         if (slash == std::string::npos || path.size() <= 1)
-            return false;
+            return "no folder of " + path + " exists";
         path = slash == 0 ? "/" : path.substr(0, slash);
     }
+}
+
+std::string Directory(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
 }
 
 } // namespace
@@ -87,13 +101,21 @@ bool IsRegistryStoreWritable(HKEY root)
 
 bool IsRegistryStoreFileWritable(const std::string& path)
 {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash == 0)
-        return false;
-    const std::string directory = path.substr(0, slash);
+    return WhyRegistryStoreIsReadOnly(path).empty();
+}
+
+std::string WhyRegistryStoreIsReadOnly(const std::string& path)
+{
+    const std::string directory = Directory(path);
+    if (directory.empty())
+        return "the store is in no folder";
     struct stat status {};
-    const bool fileWritable = stat(path.c_str(), &status) != 0 || IsWritableEntry(path);
-    return fileWritable && IsWritableEntry(directory);
+    if (stat(path.c_str(), &status) == 0) {
+        if (std::string why = WhyNotWritable(path); !why.empty())
+            return why;
+    }
+    // The folder holds the store's journal.
+    return WhyNotWritable(directory);
 }
 
 std::string ProgramFilesDirectoryUnder(const std::string& rootDirectory)

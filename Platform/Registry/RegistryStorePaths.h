@@ -19,6 +19,9 @@ std::string RegistryStorePath(HKEY root);
 // the superuser too, as a read-only attribute would.
 bool IsRegistryStoreWritable(HKEY root);
 bool IsRegistryStoreFileWritable(const std::string& storePath);
+// Why a store that is not writable is not: its file's or its folder's
+// permission bits, or the system's refusal.
+std::string WhyRegistryStoreIsReadOnly(const std::string& storePath);
 
 // The program files directory that a new machine store is seeded with
 // (value "ProgramFilesDir" of "SOFTWARE\Microsoft\Windows\CurrentVersion"):

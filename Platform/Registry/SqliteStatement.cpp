@@ -1,9 +1,12 @@
 #include "Platform/Registry/SqliteStatement.h"
 
+#include "Platform/Registry/RegistryFailureNote.h"
+
 #include <sqlite3.h>
 
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql)
-    : prepared_(sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr))
+    : db_(db)
+    , prepared_(sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr))
 {
 }
 
@@ -31,9 +34,10 @@ void SqliteStatement::BindBlob(int index, std::string_view bytes)
 
 int SqliteStatement::Step()
 {
-    if (prepared_ != SQLITE_OK)
-        return prepared_;
-    return sqlite3_step(statement_);
+    const int result = prepared_ != SQLITE_OK ? prepared_ : sqlite3_step(statement_);
+    if (result != SQLITE_ROW && result != SQLITE_DONE)
+        NoteSqliteFailure(db_);
+    return result;
 }
 
 int64_t SqliteStatement::ColumnInt(int column) const

@@ -1,5 +1,6 @@
 #pragma once
-// One prepared SQLite statement, finalized when the object goes.
+// One prepared SQLite statement, finalized when the object goes. A step
+// that fails is noted as the store's failure (RegistryFailureNote.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@ public:
     std::string ColumnBytes(int column) const;
 
 private:
+    sqlite3* db_;
     sqlite3_stmt* statement_ = nullptr;
     int prepared_;
 };

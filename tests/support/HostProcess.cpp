@@ -15,15 +15,31 @@ std::string Quoted(const std::string& text)
 
 HostRun RunProgram(const std::string& program, const std::string& arguments, const std::string& environment)
 {
+    return StartedProgram(program, arguments, environment).Finish();
+}
+
+StartedProgram::StartedProgram(const std::string& program, const std::string& arguments,
+                               const std::string& environment)
+    : pipe_(popen((environment + " " + Quoted(program) + " " + arguments + " 2>&1").c_str(), "r"))
+{
+}
+
+StartedProgram::~StartedProgram()
+{
+    if (pipe_)
+        pclose(pipe_);
+}
+
+HostRun StartedProgram::Finish()
+{
     HostRun run;
-    const std::string command = environment + " " + Quoted(program) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
+    if (!pipe_)
         return run;
     char buffer[512];
-    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
+    while (size_t got = fread(buffer, 1, sizeof buffer, pipe_))
         run.output.append(buffer, got);
-    const int status = pclose(pipe);
+    const int status = pclose(pipe_);
+    pipe_ = nullptr;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }

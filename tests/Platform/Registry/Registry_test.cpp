@@ -1,13 +1,17 @@
 #include "Platform/Registry/Registry.h"
+#include "Platform/Registry/RegistryStore.h"
 #include "Platform/Registry/RegistryStorePaths.h"
 #include "tests/support/ScopedTuvikRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
 #include <vector>
 
@@ -299,6 +303,126 @@ TEST_F(RegistryTest, AStoreThatIsNotADatabaseIsReportedAndKept)
     EXPECT_EQ(TempDirectory::ReadFile(store), garbage);
     // The machine store is a file of its own and still works.
     EXPECT_EQ(SetString(Create(HKEY_LOCAL_MACHINE, "Software\\Fine"), "v", "x"), ERROR_SUCCESS);
+}
+
+// A group's writes: all kept when it succeeds, none when it fails; a call
+// that fails inside it undoes only itself.
+TEST_F(RegistryTest, AGroupOfWritesIsKeptWholeOrNotAtAll)
+{
+    const auto write = [this](const char* key, const char* value) {
+        return SetString(Create(HKEY_CLASSES_ROOT, key), value, value);
+    };
+    EXPECT_EQ(RegRunInTransaction(HKEY_CLASSES_ROOT, [&] {
+                  EXPECT_EQ(write("Grouped\\One", "a"), ERROR_SUCCESS);
+                  EXPECT_EQ(write("Grouped\\Two\\Deeper", "b"), ERROR_SUCCESS);
+                  return ERROR_CANTWRITE;
+              }),
+              ERROR_CANTWRITE);
+    HKEY key{};
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, "Grouped", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+
+    EXPECT_EQ(RegRunInTransaction(HKEY_CLASSES_ROOT, [&] {
+                  EXPECT_EQ(write("Grouped\\One", "a"), ERROR_SUCCESS);
+                  EXPECT_EQ(write("Grouped\\Two\\Deeper", "b"), ERROR_SUCCESS);
+                  // Refused (it has a sub-key), and undone alone.
+                  EXPECT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, "Grouped\\Two"), ERROR_ACCESS_DENIED);
+                  return ERROR_SUCCESS;
+              }),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, "Grouped\\Two\\Deeper", 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(QueryString(key, "b"), "b");
+    RegCloseKey(key);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, "Grouped\\One", 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(QueryString(key, "a"), "a");
+    RegCloseKey(key);
+    // A group on a store that cannot be written runs nothing.
+    ASSERT_EQ(chmod(RegistryStorePath(HKEY_LOCAL_MACHINE).c_str(), 0444), 0);
+    bool ran = false;
+    EXPECT_EQ(RegRunInTransaction(HKEY_CLASSES_ROOT, [&] {
+                  ran = true;
+                  return ERROR_SUCCESS;
+              }),
+              ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(ran);
+}
+
+// Every store failure names the store's file and the reason; a call that
+// fails for a reason of its own (a missing value) notes none.
+TEST_F(RegistryTest, AStoreFailureNamesTheFileAndTheReason)
+{
+    const std::filesystem::path rootFile = root_.GetPath() / "root-file";
+    std::ofstream(rootFile) << "a file where the root should be";
+    const std::filesystem::path folder = root_.GetPath() / "folder";
+    std::filesystem::create_directories(folder / "user.registry");
+    const std::filesystem::path garbage = root_.GetPath() / "garbage";
+    std::filesystem::create_directories(garbage);
+    std::ofstream(garbage / "user.registry") << std::string(5000, 'x');
+    const struct {
+        std::filesystem::path root;
+        std::string reason;
+    } cases[] = {
+        {rootFile, "unable to open database file (" + std::make_error_code(std::errc::not_a_directory).message() + ")"},
+        {folder, "unable to open database file (" + std::make_error_code(std::errc::is_a_directory).message() + ")"},
+        {garbage, "file is not a database"},
+    };
+    for (const auto& c : cases) {
+        setenv("TUVIK_ROOT", c.root.c_str(), 1);
+        const std::string store = (c.root / "user.registry").string();
+        for (const bool writing : {false, true}) {
+            EXPECT_NE(RegCheckStore(HKEY_CURRENT_USER, writing), ERROR_SUCCESS) << store;
+            EXPECT_EQ(RegistryStoreFailure(), store + ": " + c.reason);
+        }
+        EXPECT_NE(SetString(HKEY_CURRENT_USER, "v", "x"), ERROR_SUCCESS);
+        EXPECT_EQ(RegistryStoreFailure(), store + ": " + c.reason);
+    }
+
+    const std::filesystem::path fine = root_.GetPath() / "fine";
+    std::filesystem::create_directories(fine);
+    setenv("TUVIK_ROOT", fine.c_str(), 1);
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Fine");
+    EXPECT_EQ(RegCheckStore(HKEY_CURRENT_USER, true), ERROR_SUCCESS);
+    EXPECT_EQ(RegistryStoreFailure(), "");
+    EXPECT_EQ(QueryString(key, "missing", ERROR_FILE_NOT_FOUND), "");
+    EXPECT_EQ(RegistryStoreFailure(), "");
+    RegCloseKey(key);
+    const std::string store = (fine / "user.registry").string();
+    ASSERT_EQ(chmod(store.c_str(), 0444), 0);
+    EXPECT_EQ(RegCheckStore(HKEY_CURRENT_USER, false), ERROR_SUCCESS);
+    EXPECT_EQ(RegCheckStore(HKEY_CURRENT_USER, true), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegistryStoreFailure(), store + ": " + store + " is marked read-only");
+}
+
+// A store whose pages are cut short is refused whole, and never written.
+TEST_F(RegistryTest, AStoreCutShortIsRefusedAndKept)
+{
+    for (int index = 0; index < 40; ++index)
+        ASSERT_EQ(SetString(Create(HKEY_LOCAL_MACHINE, ("Software\\Many\\" + std::to_string(index)).c_str()), "v",
+                            std::string(300, 'v')),
+                  ERROR_SUCCESS);
+    // A new root, where this process has no connection, holds a copy of
+    // the whole store cut to its first pages.
+    HKEY key = Create(HKEY_CURRENT_USER, "Software");
+    RegCloseKey(key);
+    const std::filesystem::path cut = root_.GetPath() / "cut";
+    std::filesystem::create_directories(cut);
+    const std::filesystem::path store = cut / "machine.registry";
+    ASSERT_EQ(RegRunInTransaction(HKEY_LOCAL_MACHINE, [] { return ERROR_SUCCESS; }), ERROR_SUCCESS);
+    std::filesystem::copy_file(RegistryStorePath(HKEY_LOCAL_MACHINE), store);
+    const std::string wal = RegistryStorePath(HKEY_LOCAL_MACHINE) + "-wal";
+    if (std::filesystem::exists(wal))
+        std::filesystem::copy_file(wal, store.string() + "-wal");
+    // The copy's journal folded into its file, which then holds it all.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_GT(std::filesystem::file_size(store), 4u * 4096);
+    std::filesystem::resize_file(store, 2 * 4096);
+    const std::string before = TempDirectory::ReadFile(store);
+    setenv("TUVIK_ROOT", cut.c_str(), 1);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\New", 0, KEY_WRITE, &key, nullptr), ERROR_BADDB);
+    EXPECT_EQ(RegistryStoreFailure().rfind(store.string() + ": ", 0), 0u) << RegistryStoreFailure();
+    EXPECT_EQ(TempDirectory::ReadFile(store), before);
 }
 
 TEST(RegistryRootDirectory, ComesFromTheEnvironment)
