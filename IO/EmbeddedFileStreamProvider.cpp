@@ -6,10 +6,7 @@
 Stream* EmbeddedFileStreamProvider::GetInputStream()
 {
     if (!file_) {
-        const WideString path = GetUrl().GetLocalPath();
-        if (path.IsEmpty())
-            ThrowIOException();
-        auto file = std::make_unique<FileInputStream>(path);
+        auto file = std::make_unique<FileInputStream>(GetUrl().RequireLocalPath());
         SeekToEmbeddedPayload(*file, file->GetSize());
         file_ = std::move(file);
     }

@@ -1,35 +1,22 @@
 #include "IO/FileInputStream.h"
 
-#include "Common/Code/SystemErrorText.h"
 #include "IO/FileHandle.h"
 #include "IO/IOError.h"
 #include "IO/NativePath.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-WideString ReasonOf(int error)
-{
-    return WideString(SystemErrorText(error).c_str());
-}
-} // namespace
 
 FileInputStream::FileInputStream(const WideString& path)
 {
     std::string native;
     if (!TryGetNativePath(path, native))
         ThrowIOException(u"the path cannot be named on this system");
-    int handle = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    int error = 0;
+    const int handle = OpenRegularFileHandle(native.c_str(), O_RDONLY, 0, error);
     if (handle < 0)
-        ThrowIOException(ReasonOf(errno));
-    struct stat status {};
-    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
-        CloseHandle(handle);
-        ThrowIOException(S_ISDIR(status.st_mode) ? ReasonOf(EISDIR) : WideString(u"not a regular file"));
-    }
+        ThrowIOException(WideString(OpenFailureText(error).c_str()));
     ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
     handle_ = handle;
 }

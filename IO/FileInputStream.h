@@ -5,7 +5,9 @@
 
 class FileInputStream : public Stream {
 public:
-    // Opens an existing regular file; raises CIOException when it cannot.
+    // Opens an existing regular file; raises CIOException, with the reason,
+    // when it cannot. A pipe, a socket or a device is refused at once, never
+    // waited on.
     explicit FileInputStream(const WideString& path);
     ~FileInputStream() override;
     FileInputStream(const FileInputStream&) = delete;

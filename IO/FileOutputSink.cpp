@@ -10,10 +10,11 @@ FileOutputSink::FileOutputSink(const WideString& path)
 {
     std::string native;
     if (!TryGetNativePath(path, native))
-        ThrowIOException();
-    handle_ = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        ThrowIOException(u"the path cannot be named on this system");
+    int error = 0;
+    handle_ = OpenRegularFileHandle(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666, error);
     if (handle_ < 0)
-        ThrowIOException();
+        ThrowIOException(WideString(OpenFailureText(error).c_str()));
 }
 
 FileOutputSink::~FileOutputSink()

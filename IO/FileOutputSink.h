@@ -5,7 +5,8 @@
 
 class FileOutputSink : public OutputSink {
 public:
-    // Raises CIOException when the file cannot be created.
+    // Raises CIOException, with the reason, when the file cannot be created
+    // or the path names no regular file (a pipe is never waited on).
     explicit FileOutputSink(const WideString& path);
     ~FileOutputSink() override;
     FileOutputSink(const FileOutputSink&) = delete;

@@ -1,7 +1,5 @@
 #include "IO/FileStreamProvider.h"
 
-#include "IO/IOError.h"
-
 FileStreamProvider::~FileStreamProvider()
 {
     // The writer flushes into the sink before the sink closes the file.
@@ -11,18 +9,10 @@ FileStreamProvider::~FileStreamProvider()
     fileSource_.reset();
 }
 
-WideString FileStreamProvider::RequireLocalPath() const
-{
-    WideString path = GetUrl().GetLocalPath();
-    if (path.IsEmpty())
-        ThrowIOException();
-    return path;
-}
-
 Stream* FileStreamProvider::GetInputStream()
 {
     if (!bufferedReader_) {
-        auto source = std::make_unique<FileInputStream>(RequireLocalPath());
+        auto source = std::make_unique<FileInputStream>(GetUrl().RequireLocalPath());
         bufferedReader_ = std::make_unique<BufferedReader>(source.get());
         fileSource_ = std::move(source);
     }
@@ -32,7 +22,7 @@ Stream* FileStreamProvider::GetInputStream()
 OutputSink* FileStreamProvider::GetOutputStream()
 {
     if (!bufferedWriter_) {
-        auto sink = std::make_unique<FileOutputSink>(RequireLocalPath());
+        auto sink = std::make_unique<FileOutputSink>(GetUrl().RequireLocalPath());
         bufferedWriter_ = std::make_unique<BufferedWriter>(sink.get());
         fileSink_ = std::move(sink);
     }

@@ -22,8 +22,6 @@ public:
     WideString GetResourcePath() const override { return GetUrl().GetLocalPath(); }
 
 private:
-    WideString RequireLocalPath() const;
-
     std::unique_ptr<FileInputStream> fileSource_;
     std::unique_ptr<BufferedReader> bufferedReader_;
     std::unique_ptr<FileOutputSink> fileSink_;

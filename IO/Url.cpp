@@ -1,5 +1,6 @@
 #include "IO/Url.h"
 
+#include "IO/IOError.h"
 #include "IO/PercentDecoding.h"
 #include "IO/UrlReference.h"
 
@@ -12,6 +13,11 @@ constexpr std::u16string_view kAnchorDelimiter = u"#";
 WideString ToWide(std::u16string_view text)
 {
     return WideString(text);
+}
+
+std::u16string AsciiText(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
 }
 
 } // namespace
@@ -44,20 +50,51 @@ WideString Url::GetTextBeforeAnchor() const
 
 WideString Url::GetLocalPath() const
 {
+    std::u16string ignored;
+    return FindLocalPath(ignored);
+}
+
+WideString Url::RequireLocalPath() const
+{
+    std::u16string why;
+    WideString path = FindLocalPath(why);
+    if (path.IsEmpty())
+        ThrowIOException(WideString(why));
+    return path;
+}
+
+WideString Url::FindLocalPath(std::u16string& why) const
+{
     const UrlReference reference = ParseUrlReference(text_.View());
-    if (!reference.hasScheme || !(EqualsAsciiNoCase(reference.scheme, u"file") || EqualsAsciiNoCase(reference.scheme, u"rfile")))
+    if (!reference.hasScheme || !(EqualsAsciiNoCase(reference.scheme, u"file") || EqualsAsciiNoCase(reference.scheme, u"rfile"))) {
+        why = u"not a file URL";
         return WideString();
-    if (reference.hasAuthority && !reference.authority.empty() && !EqualsAsciiNoCase(reference.authority, u"localhost"))
+    }
+    if (reference.hasAuthority && !reference.authority.empty() && !EqualsAsciiNoCase(reference.authority, u"localhost")) {
+        why = u"a file URL names a file of this machine, not of the host \"" + reference.authority + u"\"";
         return WideString();
-    if (!reference.path.starts_with(u'/'))
+    }
+    if (!reference.path.starts_with(u'/')) {
+        why = u"the file URL names no absolute path";
         return WideString();
+    }
     // Escapes are decoded only now that query and anchor are cut away, so an
     // escaped '#' or '?' stays part of the file name.
     std::u16string path;
-    if (!TryPercentDecode(reference.path, path) || path.find(u'\0') != std::u16string::npos)
+    std::string badEscape;
+    if (!TryPercentDecode(reference.path, path, &badEscape)) {
+        why = badEscape.empty() ? std::u16string(u"the file URL is no valid text")
+                                : u"the file URL's escape " + AsciiText(badEscape) + u" stands for no character";
         return WideString();
-    if (path.size() > static_cast<size_t>(kMaxTextLength))
+    }
+    if (path.find(u'\0') != std::u16string::npos) {
+        why = u"the file URL's path holds a zero character (%00)";
         return WideString();
+    }
+    if (path.size() > static_cast<size_t>(kMaxTextLength)) {
+        why = u"the file's path is longer than " + AsciiText(std::to_string(kMaxTextLength)) + u" characters";
+        return WideString();
+    }
     return ToWide(path);
 }
 

@@ -3,6 +3,8 @@
 // combination against a base and the local path of a file URL.
 #include "Common/Code/WideString.h"
 
+#include <string>
+
 class Url {
 public:
     // Longest text the combination and the local path give (the rest fall back).
@@ -24,6 +26,9 @@ public:
     // The decoded path of a "file" or "rfile" URL on this machine; empty when
     // the URL names none (another host, a relative path, undecodable text).
     WideString GetLocalPath() const;
+    // The same, but raising CIOException, with the reason, for a URL that
+    // names no local path: a bad escape, another host, ...
+    WideString RequireLocalPath() const;
 
     // The relative text resolved against the base, still escaped; the
     // relative text unchanged when the base is empty or cannot be combined.
@@ -31,5 +36,8 @@ public:
     static Url Combine(const WideString& base, const WideString& relative);
 
 private:
+    // The local path, or empty with the reason in `why`.
+    WideString FindLocalPath(std::u16string& why) const;
+
     WideString text_;
 };

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -21,7 +22,19 @@ constexpr size_t kLineBuffer = 1024;
 // on.
 FileDescriptor OpenLog(const char* path, int extraFlags)
 {
-    return OpenRegularFile(path, O_WRONLY | extraFlags);
+    return OpenRegularFile(path, O_RDWR | extraFlags);
+}
+
+// Most events begin with a line break and end without one; a line that
+// does not begin with one (a failure, the item report) starts on a line of
+// its own all the same.
+bool EndsALine(int file)
+{
+    struct stat status {};
+    if (fstat(file, &status) != 0 || status.st_size == 0)
+        return true;
+    char last = 0;
+    return pread(file, &last, 1, status.st_size - 1) != 1 || last == '\n';
 }
 
 bool MakeLogFile(const PathString& path)
@@ -65,7 +78,10 @@ bool CInstallLog::Append(const char* text, size_t length) const
     FileDescriptor file = OpenLog(path_.GetText(), O_APPEND);
     if (!file.IsOpen())
         return false;
-    const bool written = WriteAllBytes(file.Get(), std::string_view(text, length));
+    std::string line(text, length);
+    if (!line.empty() && line.front() != '\r' && line.front() != '\n' && !EndsALine(file.Get()))
+        line.insert(0, "\r\n");
+    const bool written = WriteAllBytes(file.Get(), line);
     return file.Reset() && written;
 }
 

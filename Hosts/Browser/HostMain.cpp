@@ -215,6 +215,9 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     const std::optional<HostPage> page = MakeHostPage(options, error);
     if (!page)
         return Fail(error);
+    // Found before the first frame, not after the last.
+    if (!options.snapshot.empty() && !CheckPngSnapshotPath(options.snapshot, error))
+        return Fail(error);
 
     HostWindow window;
     const bool windowed = !options.headless && std::getenv("DISPLAY") &&

@@ -182,7 +182,11 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& options, s
                 error = "--call knows load, internalCommand, pause, splash, cooperativeMode and state";
                 return false;
             }
-            if (uint64_t(argc - 1 - i) < shape->arguments || options.calls.size() >= kMostCalls) {
+            if (options.calls.size() >= kMostCalls) {
+                error = "more than " + std::to_string(kMostCalls) + " --call options given";
+                return false;
+            }
+            if (uint64_t(argc - 1 - i) < shape->arguments) {
                 error = "--call " + std::string(shape->name) + " needs " + std::to_string(shape->arguments) +
                         " argument(s)";
                 return false;

@@ -6,9 +6,14 @@
 #include "Client/Control/TuvikClientIds.h"
 #include "Common/Code/Utf8.h"
 
+#include "Common/Code/SystemErrorText.h"
+#include "IO/FileHandle.h"
+
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 
 namespace {
 bool SameLetters(std::string_view a, std::string_view b)
@@ -29,15 +34,25 @@ bool NamesAPage(std::string_view argument)
 }
 
 // The file's bytes, one beyond the page cap at most, so a larger file is
-// seen as one without being read whole.
-std::optional<std::string> ReadCapped(const std::string& path)
+// seen as one without being read whole; none, with the reason in `why`,
+// when it cannot be read. A pipe or a device is refused, never waited on.
+std::optional<std::string> ReadCapped(const std::string& path, std::string& why)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    int error = 0;
+    int file = OpenRegularFileHandle(path.c_str(), O_RDONLY, 0, error);
+    if (file < 0) {
+        why = OpenFailureText(error);
         return std::nullopt;
+    }
     std::string bytes(kMaxPageBytes + 1, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(file.gcount()));
+    const int64_t read = ReadWholeRequest(file, bytes.data(), bytes.size());
+    const int readError = errno;
+    CloseHandle(file);
+    if (read < 0) {
+        why = SystemErrorText(readError);
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<size_t>(read));
     return bytes;
 }
 
@@ -55,12 +70,12 @@ bool IsTheControlsClass(std::string_view classId)
 
 std::optional<HostPage> ReadLocalPage(const HostOptions& options, std::string& error)
 {
-    const std::optional<std::string> text = ReadCapped(options.argument);
+    std::string why;
+    const std::optional<std::string> text = ReadCapped(options.argument, why);
     if (!text) {
-        error = "cannot read the page " + options.argument;
+        error = "cannot read the page " + options.argument + ": " + why;
         return std::nullopt;
     }
-    std::string why;
     std::optional<PageObject> object = ReadPageObject(*text, why);
     if (!object) {
         error = "the page is refused: " + (why.empty() ? std::string("it has no <object>") : why);
@@ -83,6 +98,38 @@ void Override(std::vector<std::pair<std::string, std::string>>& params, const st
     }
     params.push_back(given);
 }
+// The start of a long text, cut between characters, for a line that names
+// it.
+std::string Shortened(const std::string& text)
+{
+    constexpr size_t kShown = 60;
+    if (text.size() <= kShown)
+        return text;
+    size_t end = kShown;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end) + "...";
+}
+
+// A presentation given by itself becomes the SOURCE the control takes: a
+// URL of at most so many characters.
+bool PresentationFits(const HostOptions& options, std::string& error)
+{
+    std::u16string wide;
+    if (!TryUtf8ToUtf16(options.url, wide)) {
+        error = "the presentation's URL is no UTF-8 text: " + Shortened(options.argument);
+        return false;
+    }
+    if (wide.size() > kMaxSourceUrlLength) {
+        const bool path = !HasScheme(options.argument);
+        error = std::string(path ? "the presentation's path is too long: as a file URL it has "
+                                 : "the presentation's URL is too long: it has ") +
+                std::to_string(wide.size()) + " characters, the control takes at most " +
+                std::to_string(kMaxSourceUrlLength) + " (" + Shortened(options.argument) + ")";
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 std::optional<HostPage> MakeHostPage(const HostOptions& options, std::string& error)
@@ -101,6 +148,8 @@ std::optional<HostPage> MakeHostPage(const HostOptions& options, std::string& er
         }
         page = ReadLocalPage(options, error);
     } else {
+        if (!PresentationFits(options, error))
+            return std::nullopt;
         page = HostPage{options.url, {{"SOURCE", options.url}}};
     }
     if (!page)

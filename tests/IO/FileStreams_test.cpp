@@ -3,12 +3,21 @@
 #include "IO/BufferedWriter.h"
 #include "IO/FileInputStream.h"
 #include "IO/FileOutputSink.h"
+#include "Common/Code/Utf8.h"
 #include "tests/support/ScriptedStreams.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -64,6 +73,68 @@ TEST(FileInputStream, RefusesWhatIsNoReadableFile)
     EXPECT_THROW(FileInputStream(WidePath(dir.FilePath("missing.qx"))), CIOException);
     EXPECT_THROW(FileInputStream(WidePath(dir.GetPath())), CIOException);
     EXPECT_THROW(FileInputStream{WideString()}, CIOException);
+}
+
+// Far beyond any healthy run; it only turns a hang into a failure.
+constexpr auto kHangGuard = std::chrono::seconds(60);
+
+// The reason the opening was refused with, "opened" when it was not. It
+// runs on a thread of its own: should it wait on the pipe, the test fails
+// rather than hangs, and then opens the pipe's other end to release it.
+template <typename Opening>
+std::string RefusalOf(const Opening& opening, const std::filesystem::path& path)
+{
+    std::promise<std::string> reason;
+    std::future<std::string> told = reason.get_future();
+    std::thread opener([&] {
+        try {
+            opening();
+            reason.set_value("opened");
+        } catch (const CIOException& refused) {
+            reason.set_value(Utf16ToUtf8Lossy(refused.GetReason().View()));
+        }
+    });
+    if (told.wait_for(kHangGuard) != std::future_status::ready) {
+        const int end = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        opener.join();
+        if (end >= 0)
+            ::close(end);
+        return "waited on the pipe";
+    }
+    opener.join();
+    return told.get();
+}
+
+// Nothing is waited on and nothing is read or written: a pipe nobody
+// writes or reads, a socket file, a device are each refused at once, by
+// the reader and the writer alike, and a folder is told as one.
+TEST(FileInputStream, APipeASocketOrADeviceIsRefusedAtOnceAndAFolderIsNamed)
+{
+    TempDirectory dir;
+    const std::filesystem::path pipe = dir.FilePath("pipe.qx");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::filesystem::path socketFile = dir.FilePath("socket.qx");
+    const BoundUnixSocket socket(socketFile);
+    ASSERT_TRUE(socket.IsBound());
+    std::filesystem::create_symlink(pipe, dir.FilePath("link-to-pipe.qx"));
+    const struct {
+        std::filesystem::path path;
+        const char* reason;
+    } cases[] = {
+        {pipe, "not a regular file"},
+        {socketFile, "not a regular file"},
+        {dir.FilePath("link-to-pipe.qx"), "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {dir.GetPath(), "is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        EXPECT_EQ(RefusalOf([&] { FileInputStream file(WidePath(c.path)); }, c.path), c.reason);
+        EXPECT_EQ(RefusalOf([&] { FileOutputSink sink(WidePath(c.path)); }, c.path), c.reason);
+    }
+    EXPECT_EQ(RefusalOf([&] { FileInputStream file(WidePath(dir.FilePath("missing.qx"))); }, pipe),
+              "no such file or directory");
 }
 
 TEST(FilePaths, CrossToTheSystemAsUtf8)

@@ -1,3 +1,5 @@
+#include "Common/Code/TuvikException.h"
+#include "Common/Code/Utf8.h"
 #include "IO/Url.h"
 #include "tests/support/TestPrinters.h"
 
@@ -74,6 +76,40 @@ TEST(Url, LocalPathOfAFileUrlIsDecodedOnlyThen)
         SCOPED_TRACE(Utf16ToUtf8Lossy(c.url));
         EXPECT_EQ(Url(W(c.url)).GetLocalPath(), W(c.path));
     }
+}
+
+// A URL that names no file of this machine says why, naming the escape
+// at fault; one whose '%' starts no escape names the file as it is written.
+TEST(Url, RequiringALocalPathTellsWhyThereIsNone)
+{
+    const struct {
+        const char16_t* url;
+        const char* reason; // empty: the path is required without a failure
+    } cases[] = {
+        {u"file:///data/a%ZZ.qx", ""},
+        {u"file:///data/bad%FF.qx", "the file URL's escape %FF stands for no character"},
+        {u"file:///data/ok%C3%A9-then%E9.qx", "the file URL's escape %E9 stands for no character"},
+        {u"file:///data/cut%C3(.qx", "the file URL's escape %C3 stands for no character"},
+        {u"file:///data/overlong%C0%AF.qx", "the file URL's escape %C0 stands for no character"},
+        {u"file:///data/zero%00.qx", "the file URL's path holds a zero character (%00)"},
+        {u"file://otherhost/data/a.qx", "a file URL names a file of this machine, not of the host \"otherhost\""},
+        {u"file:relative/a.qx", "the file URL names no absolute path"},
+        {u"http://example.test/a.qx", "not a file URL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8Lossy(c.url));
+        const Url url{W(c.url)};
+        try {
+            const WideString path = url.RequireLocalPath();
+            EXPECT_EQ(std::string(c.reason), "") << Utf16ToUtf8Lossy(path.View());
+            EXPECT_EQ(path, url.GetLocalPath());
+        } catch (const CIOException& refused) {
+            EXPECT_EQ(Utf16ToUtf8Lossy(refused.GetReason().View()), c.reason);
+            EXPECT_TRUE(url.GetLocalPath().IsEmpty());
+        }
+    }
+    const std::u16string tooLong = u"file:///" + std::u16string(Url::kMaxTextLength, u'a');
+    EXPECT_THROW(Url(WideString(tooLong)).RequireLocalPath(), CIOException);
 }
 
 TEST(Url, LocalPathLongerThanTheLimitComesOutEmpty)

@@ -31,8 +31,28 @@ TEST_F(InstallLogTest, LinesAreAppendedAcrossLogsAndRuns)
     CInstallLog second{PathString(path_.c_str())};
     EXPECT_TRUE(second.Write("\r\n%s: Installation Started", "Tue Jan  6 10:00:00 2026"));
     EXPECT_EQ(Text(), "\r\nMon Jan  5 10:00:00 2026: Installation Started"
-                      "REGISTER: (0xFFFFFFFF) : a.so           \r\n"
+                      "\r\nREGISTER: (0xFFFFFFFF) : a.so           \r\n"
                       "\r\nTue Jan  6 10:00:00 2026: Installation Started");
+}
+
+// Most events begin with a line break and end without one, a failure and
+// the report's lines the other way round: each still gets a line of its
+// own, and no line break is doubled.
+TEST_F(InstallLogTest, EveryEventStartsOnALineOfItsOwn)
+{
+    CInstallLog log{PathString(path_.c_str())};
+    EXPECT_TRUE(log.Write("%s: Failure (0x%08X)\r\n", "T0", 1u));
+    EXPECT_TRUE(log.Write("\r\n%s: Downloading version file %s to %s", "T1", "http://x.test/version.txt", "/v.txt"));
+    EXPECT_TRUE(log.Write("%s: Failure (0x%08X)\r\n", "T2", 2u));
+    EXPECT_TRUE(log.Write("%s: Unknown Exception\r\n", "T3"));
+    EXPECT_TRUE(log.Write("\r\n%s: Download Complete\r\n", "T4"));
+    EXPECT_TRUE(log.Write("%s: Installation Complete\r\n", "T5"));
+    EXPECT_EQ(Text(), "T0: Failure (0x00000001)\r\n"
+                      "\r\nT1: Downloading version file http://x.test/version.txt to /v.txt"
+                      "\r\nT2: Failure (0x00000002)\r\n"
+                      "T3: Unknown Exception\r\n"
+                      "\r\nT4: Download Complete\r\n"
+                      "T5: Installation Complete\r\n");
 }
 
 TEST_F(InstallLogTest, ArgumentsAreNeverReadAsFormats)

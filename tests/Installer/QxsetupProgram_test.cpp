@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 
 namespace {
@@ -118,6 +119,14 @@ TEST(QxsetupProgram, AFailedSilentRunSaysWhyInOneLineBesideItsLogAndCode)
     const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(logged.find(std::string("Failure (") + code + "): Failed to download file "), std::string::npos)
         << logged;
+    // Every event on a line of its own, the failure too, each line ending
+    // in a carriage return and a line feed.
+    EXPECT_TRUE(std::regex_search(logged, std::regex(": Downloading version file [^\r\n]*\r\n[A-Z][a-z]{2} [^\r\n]*: "
+                                                     "Failure \\(")))
+        << logged;
+    EXPECT_TRUE(logged.ends_with("\r\n")) << logged;
+    for (size_t at = logged.find('\n'); at != std::string::npos; at = logged.find('\n', at + 1))
+        EXPECT_TRUE(at > 0 && logged[at - 1] == '\r') << at << "\n" << logged;
     uint32_t stored = 0;
     ASSERT_TRUE(PrefGetDword(kPrefInstallReturnCode, stored));
     EXPECT_EQ(stored, static_cast<uint32_t>(kErrorVersionFileDownload));

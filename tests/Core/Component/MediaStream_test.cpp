@@ -10,15 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -396,27 +392,41 @@ TEST_F(ThreadedMediaStreamTest, CloseReleasesAWaitingReaderAndEndsAStalledDownlo
 
 TEST_F(ThreadedMediaStreamTest, ADownloadThatCannotBeAbortedIsLeftToEndAndCloseReturns)
 {
-    // Opening a FIFO nobody writes blocks, and no abort reaches it.
+    // The download's rate clock holds its thread until the gate opens, and
+    // no abort reaches it.
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    const std::weak_ptr<Gate> held = gate;
     TempDirectory directory;
-    const auto fifo = directory.FilePath("stuck.mp3");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    directory.WriteFile("held.mp3", MpegAt(1000));
     ScopedCapturingLog log;
-    MediaStreamLimits limits;
-    limits.closeWaitMs = 100;
-    auto stream = std::make_unique<RecordingMediaStream>(limits);
-    stream->Open(directory.FileUrl("stuck.mp3"));
+    auto stream = [&] {
+        MediaStreamLimits limits;
+        limits.closeWaitMs = 100;
+        limits.rateClock = [gate] {
+            std::unique_lock hold(gate->lock);
+            gate->opened.wait(hold, [&] { return gate->open; });
+            return int64_t{0};
+        };
+        return std::make_unique<RecordingMediaStream>(limits);
+    }();
+    stream->Open(directory.FileUrl("held.mp3"));
     auto closing = std::async(std::launch::async, [&] { stream.reset(); });
     ASSERT_EQ(closing.wait_for(kHangGuard), std::future_status::ready);
     EXPECT_TRUE(Logged(log, "did not stop in 100 ms"));
 
-    // Let the abandoned thread open the FIFO and give up: it closes its end.
-    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
-    EXPECT_TRUE(WaitUntil([&] {
-        pollfd end{writer, POLLOUT, 0};
-        return ::poll(&end, 1, 0) == 1 && (end.revents & POLLERR) != 0;
-    }));
-    ::close(writer);
+    // The abandoned thread goes on, finds itself stopped and ends, dropping
+    // its clock.
+    {
+        std::lock_guard hold(gate->lock);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
+    EXPECT_TRUE(WaitUntil([&] { return held.use_count() == 1; }));
 }
 
 TEST_F(ThreadedMediaStreamTest, ReadsAskingForMoreThan9999BytesAreErrors)

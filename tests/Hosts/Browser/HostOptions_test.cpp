@@ -73,6 +73,22 @@ TEST(HostOptionsTest, RefusesWhatItCannotUseNamingTheMistake)
     }
 }
 
+// The calls a run takes are counted: one too many is told as such, not as
+// a call that lacks its arguments.
+TEST(HostOptionsTest, MoreCallsThanARunTakesAreToldAsTooMany)
+{
+    for (const size_t count : {size_t(64), size_t(65)}) {
+        std::vector<const char*> arguments;
+        for (size_t i = 0; i < count; ++i)
+            arguments.insert(arguments.end(), {"--call", "state"});
+        arguments.push_back("a.qx");
+        HostOptions options;
+        std::string error;
+        EXPECT_EQ(Parse(arguments, options, error), count == 64) << count;
+        EXPECT_EQ(error, count == 64 ? "" : "more than 64 --call options given") << count;
+    }
+}
+
 TEST(HostOptionsTest, HelpNeedsNothingElseAndAMissingValueIsNamed)
 {
     for (const auto& arguments : std::vector<std::vector<const char*>>{

@@ -117,7 +117,7 @@ TEST_F(PageHostTest, HostilePagesAndParametersAreRefusedWithAMessage)
     struct Case {
         const char* name;
         std::string arguments;
-        const char* says;
+        std::string says;
     };
     const Case cases[] = {
         {"too many params", WritePage(PageText(manyParams), "many.html"), "the page is refused"},
@@ -128,12 +128,20 @@ TEST_F(PageHostTest, HostilePagesAndParametersAreRefusedWithAMessage)
         {"another class", WritePage(PageText(Param("SOURCE", "echoing.qx"), ClassAttribute(Guid(1, 2, 3, 4))), "other.html"),
          "not the player's control"},
         {"a page on the network", "http://127.0.0.1:9/page.html", "local file only"},
-        {"a missing page", Quoted(folder.FilePath("gone.html").string()), "cannot read the page"},
+        {"a missing page", Quoted(folder.FilePath("gone.html").string()), "cannot read the page " +
+             folder.FilePath("gone.html").string() + ": no such file or directory\n"},
         {"a long parameter", "--param SOURCE=" + std::string(70000, 'b'), "too long"},
         {"a scheme the control refuses", WritePage(PageText(Param("SOURCE", "javascript:alert(1)")), "script.html"), "tuvik-host: error: 0x"},
         // The control drops a value beyond its length: it would have nothing to load.
         {"a source longer than a URL", WritePage(PageText(Param("SOURCE", "http://x.test/" + std::string(5000, 'c'))), "longurl.html"),
          "the page names no presentation"},
+        // No page was given: the line names the presentation's own path or URL.
+        {"a presentation path longer than a URL", Quoted("/tmp/" + std::string(4040, 'd') + ".qx"),
+         "tuvik-host: the presentation's path is too long: as a file URL it has 4055 characters, the control takes at "
+         "most 2048 (/tmp/ddd"},
+        {"a presentation URL longer than a URL", "http://x.test/" + std::string(3000, 'e'),
+         "tuvik-host: the presentation's URL is too long: it has 3014 characters, the control takes at most 2048 "
+         "(http://x.test/eee"},
     };
     for (const Case& c : cases) {
         const HostRun run = RunHost("--headless --frames 2 --load-limit 3 " + c.arguments);

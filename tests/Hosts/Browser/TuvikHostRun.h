@@ -6,9 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 inline HostRun RunHost(const std::string& arguments, const std::string& environment = "")
 {
     return RunProgram(TUVIK_HOST_PATH, arguments, environment);
+}
+
+// The same for a run that must end of itself: one still running after the
+// bound is ended, so a run that would wait forever fails (exit code 124)
+// instead of hanging the suite.
+inline HostRun RunHostWithin(int seconds, const std::string& arguments)
+{
+    return RunProgram("timeout", "--kill-after=10 " + std::to_string(seconds) + " " + Quoted(TUVIK_HOST_PATH) + " " +
+                                     arguments);
 }
 
 class TuvikHostTest : public ::testing::Test {

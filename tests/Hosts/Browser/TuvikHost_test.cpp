@@ -12,14 +12,20 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/OtherEngineCopy.h"
 #include "tests/support/PipedChildProcess.h"
+#include "tests/support/CapturedStandardError.h"
 #include "tests/support/SampleFrameChecks.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempDirectory.h"
 #include "Client/Control/ControlErrorTexts.h"
 #include "Common/Code/Utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
@@ -200,6 +206,7 @@ TEST_F(TuvikHostTest, AFailedLoadIsToldInOneLineWithItsCodeTextCauseAndPresentat
         {"a PNG picture", directory.FilePath("picture.qx").string(), fileUrl + "picture.qx",
          "not a presentation: it begins with \"\\x89png"},
         {"an unknown scheme", "ftp://example.test/show.qx", "", "refused: a page loads http and https urls only"},
+        {"a bad escape", fileUrl + "bad%FF.qx", "", "escape %ff stands for no character"},
     };
     for (const auto& c : cases) {
         const HostRun run = RunHost("--headless --load-limit 60 " + Quoted(c.argument));
@@ -344,6 +351,59 @@ TEST_F(TuvikHostTest, AnOffScreenRunStopsAfterItsFramesOfTheLastLoadWhateverTheO
     }
 }
 
+// A pipe nobody writes or a socket as the presentation, or a pipe as the
+// page, ends the run at once in one line: nothing waits on it, whatever
+// the load limit. The bound only turns a run that waits into a failure.
+TEST_F(TuvikHostTest, APipeOrASocketAsThePresentationEndsTheRunAtOnce)
+{
+    TempDirectory directory;
+    ASSERT_EQ(mkfifo(directory.FilePath("pipe.qx").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(directory.FilePath("pipe.html").c_str(), 0600), 0);
+    const BoundUnixSocket socket(directory.FilePath("socket.qx"));
+    ASSERT_TRUE(socket.IsBound());
+    const std::string fileUrl = "file://" + directory.GetPath().string() + "/";
+    for (const char* name : {"pipe.qx", "socket.qx"}) {
+        SCOPED_TRACE(name);
+        const HostRun run = RunHostWithin(600, "--headless --load-limit 3600 " + Quoted(directory.FilePath(name).string()));
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        const std::optional<FailureLine> line = ReadFailureLine(run.output);
+        ASSERT_TRUE(line) << run.output;
+        EXPECT_EQ(line->cause, "not a regular file") << run.output;
+        EXPECT_EQ(line->presentation, fileUrl + name);
+        EXPECT_EQ(run.output.find("did not load in time"), std::string::npos) << run.output;
+    }
+    const std::string page = directory.FilePath("pipe.html").string();
+    const HostRun run = RunHostWithin(600, "--headless --load-limit 3600 " + Quoted(page));
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_EQ(run.output, "tuvik-host: cannot read the page " + page + ": not a regular file\n");
+}
+
+// A snapshot that cannot be written is told before the presentation loads,
+// not after its last frame, in one line with the system's reason (and no
+// line of the PNG library's).
+TEST_F(TuvikHostTest, ASnapshotThatCannotBeWrittenIsToldBeforeAnythingPlays)
+{
+    TempDirectory directory;
+    const std::string show = WriteEchoingPresentation(directory.GetPath()).string();
+    std::filesystem::create_directory(directory.FilePath("folder.png"));
+    directory.WriteFile("plain.txt", "a file, no folder");
+    const struct {
+        std::string snapshot;
+        const char* reason;
+    } cases[] = {
+        {directory.FilePath("missing/frame.png").string(), "no such file or directory"},
+        {directory.FilePath("folder.png").string(), "is a directory"},
+        {directory.FilePath("plain.txt/frame.png").string(), "not a directory"},
+        {"/dev/full", "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.snapshot);
+        const HostRun run = RunHost("--headless --frames 2 --snapshot " + Quoted(c.snapshot) + " " + Quoted(show));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.output, "tuvik-host: cannot write the snapshot " + c.snapshot + ": " + c.reason + "\n");
+    }
+}
+
 TEST_F(TuvikHostTest, APageThatNamesNoPresentationIsRefusedAtOnce)
 {
     TempDirectory directory;
@@ -465,7 +525,67 @@ TEST(PngSnapshotTest, WritesTheFrameTopDownAndRefusesASizeThatDoesNotFit)
     EXPECT_FALSE(WritePngSnapshot(path, frame, 3, 2, error));
     EXPECT_FALSE(WritePngSnapshot(path, frame, 0, 0, error));
     EXPECT_FALSE(WritePngSnapshot(directory.FilePath("no/such/dir.png").string(), frame, 2, 2, error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error, "cannot write the snapshot " + directory.FilePath("no/such/dir.png").string() +
+                         ": no such file or directory");
+}
+
+// Where a snapshot can go is known before a frame is drawn, without
+// making the file; a write that fails anyway says why, the PNG library
+// printing nothing, and leaves no cut picture behind.
+TEST(PngSnapshotTest, APathThatCannotTakeTheSnapshotIsToldWithTheSystemsReason)
+{
+    TempDirectory directory;
+    std::filesystem::create_directory(directory.FilePath("folder.png"));
+    const std::string existing = directory.WriteFile("old.png", "old").string();
+    directory.WriteFile("plain.txt", "a file, no folder");
+    const struct {
+        std::string path;
+        const char* reason; // empty: the snapshot can go there
+    } cases[] = {
+        {directory.FilePath("new.png").string(), ""},
+        {existing, ""},
+        {directory.FilePath("missing/frame.png").string(), "no such file or directory"},
+        {directory.FilePath("folder.png").string(), "is a directory"},
+        {directory.FilePath("plain.txt/frame.png").string(), "not a directory"},
+        {"/dev/full", "not a regular file"},
+        {"/dev/null", "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_EQ(CheckPngSnapshotPath(c.path, error), *c.reason == '\0');
+        EXPECT_EQ(error, *c.reason ? "cannot write the snapshot " + c.path + ": " + c.reason : "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(directory.FilePath("new.png"))) << "a check makes no file";
+
+    // A frame of noise compresses to more bytes than the file may hold.
+    const std::string cut = directory.FilePath("cut.png").string();
+    std::vector<uint8_t> noise(64 * 64 * 4);
+    uint32_t seed = 12345;
+    for (uint8_t& byte : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<uint8_t>(seed >> 24);
+    }
+    CapturedStandardError printed;
+    std::string devError;
+    EXPECT_FALSE(WritePngSnapshot("/dev/full", noise, 64, 64, devError));
+    EXPECT_EQ(devError, "cannot write the snapshot /dev/full: not a regular file");
+    std::string error;
+    {
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 1024;
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = WritePngSnapshot(cut, noise, 64, 64, error);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_FALSE(written);
+    }
+    EXPECT_EQ(error, "cannot write the snapshot " + cut + ": file too large");
+    EXPECT_FALSE(std::filesystem::exists(cut)) << "a cut picture was left";
+    EXPECT_EQ(printed.Text(), "");
 }
 } // namespace
 
