@@ -145,6 +145,11 @@ const BlendCase kBlends[] = {
     {"Mode1Adds", 1, 50, {128, 0, 255, 255}},
     {"Mode6MultipliesTwice", 6, 100, {0, 0, 0, 255}},
     {"OpaqueCovers", 0, 100, {255, 0, 0, 255}},
+    // Beyond the first seven modes, by the material's factors: red times
+    // red, plus blue times one minus red.
+    {"Mode13ByItsFactors", 13, 100, {255, 0, 255, 255}},
+    // Outside the table: as the default mode, by the opacity.
+    {"ModeOutsideTheTableMixesByAlpha", 30, 50, {128, 0, 128, 255}},
 };
 
 class DrawnBlend : public DrawnPresentation, public ::testing::WithParamInterface<BlendCase> {};
@@ -166,6 +171,68 @@ INSTANTIATE_TEST_SUITE_P(Table, DrawnBlend, ::testing::ValuesIn(kBlends),
 TEST_F(DrawnPresentation, ANearerOpaqueSquareHidesAFartherOne)
 {
     CLayer& layer = AddLayer();
+    AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    AddGlowingSquare(layer, -100.0f, 100.0f, Color(0.0f, 1.0f, 0.0f, 1.0f));
+    AddGlowingSquare(layer, 100.0f, 300.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    const PixelImage image = Draw();
+    EXPECT_EQ(CheckRegion(image, kInsideX, kInsideY, kInside, kInside, Rgba{0, 255, 0, 255}), "");
+}
+
+struct DrawnOpacityCase {
+    const char* name;
+    float layerPercent;
+    float modelPercent;
+    Rgba expected;  // red at the opacity over the blue scene
+};
+
+void PrintTo(const DrawnOpacityCase& c, std::ostream* out) { *out << c.name; }
+
+// Each node's own opacity is held to its range before the product.
+const DrawnOpacityCase kDrawnOpacities[] = {
+    {"HalfUnderAFullLayer", 100, 50, {128, 0, 128, 255}},
+    {"ALayerPastFullMakesNothingMoreOpaque", 200, 50, {128, 0, 128, 255}},
+    {"TwoNegativesDrawNothing", -100, -100, {0, 0, 255, 255}},
+    {"HalfUnderHalf", 50, 50, {64, 0, 191, 255}},
+};
+
+class DrawnOpacity : public DrawnPresentation, public ::testing::WithParamInterface<DrawnOpacityCase> {};
+
+TEST_P(DrawnOpacity, OfTheLayerAndTheModelMultiply)
+{
+    const DrawnOpacityCase& c = GetParam();
+    CLayer& layer = AddLayer();
+    layer.SetOpacity(c.layerPercent);
+    CMaterial* material = nullptr;
+    CModel& square = AddSquare(layer, 0.0f, 100.0f, material);
+    *material->GetDiffuse() = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    material->SetEmissivePower(100.0f);
+    square.SetOpacity(c.modelPercent);
+    const PixelImage image = Draw();
+    EXPECT_EQ(CheckRegion(image, kInsideX, kInsideY, kInside, kInside, c.expected, 3), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DrawnOpacity, ::testing::ValuesIn(kDrawnOpacities),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A lens that would make the projection degenerate is held where the
+// projection is built, and the frame is drawn.
+TEST_F(DrawnPresentation, AFieldOfViewOfZeroDrawsAsTheNarrowest)
+{
+    CCamera* camera = nullptr;
+    CLayer& layer = AddLayer(&camera);
+    camera->SetFOV(0.0f);
+    AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    const PixelImage image = Draw();
+    EXPECT_EQ(CheckRegion(image, 0, 0, kWidth, kHeight, Rgba{255, 0, 0, 255}), "") << "the square fills the view";
+    EXPECT_FLOAT_EQ(camera->GetFOV(), 0.0f) << "kept as written";
+}
+
+TEST_F(DrawnPresentation, InvertedClipPlanesDrawAsTheRightWayRound)
+{
+    CCamera* camera = nullptr;
+    CLayer& layer = AddLayer(&camera);
+    camera->SetClipNear(5000.0f);
+    camera->SetClipFar(10.0f);
     AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
     AddGlowingSquare(layer, -100.0f, 100.0f, Color(0.0f, 1.0f, 0.0f, 1.0f));
     AddGlowingSquare(layer, 100.0f, 300.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));

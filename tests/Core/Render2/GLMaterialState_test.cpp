@@ -62,7 +62,7 @@ const ChangeCase kChanges[] = {
     {"ZBufferWrite", [](MaterialRecord& m, uint8_t&) { m.zBufferWrite = 1; }, [] { return Queried(GL_DEPTH_WRITEMASK); }},
     {"Transparency", [](MaterialRecord&, uint8_t& transparent) { transparent = 1; },
      [] { return glIsEnabled(GL_BLEND) ? 1.0f : 0.0f; }},
-    {"BlendMode", [](MaterialRecord& m, uint8_t&) { m.blendMode = 1; }, [] { return Queried(GL_BLEND_DST); }},
+    {"BlendMode", [](MaterialRecord& m, uint8_t&) { m.blendDestination = kBlendOne; }, [] { return Queried(GL_BLEND_DST); }},
     {"FillMode", [](MaterialRecord& m, uint8_t&) { m.fillMode = 1; }, [] { return Queried(GL_POLYGON_MODE); }},
     {"Opacity", [](MaterialRecord& m, uint8_t&) { m.opacity = 0.5f; }, [] { return MaterialValue(GL_DIFFUSE, 3); }},
     {"Diffuse", [](MaterialRecord& m, uint8_t&) { m.diffuse = Color(1.0f, 0.5f, 0.5f, 1.0f); }, DiffuseRed},
