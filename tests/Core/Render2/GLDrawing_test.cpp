@@ -218,7 +218,8 @@ TEST_F(DrawnPresentation, AFieldOfViewOfZeroDrawsAsTheNarrowest)
     AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
     const PixelImage image = Draw();
     // The layer ends a pixel short of the surface's right and top edges.
-    EXPECT_EQ(CheckRegion(image, 2, 2, kWidth - 4, kHeight - 4, Rgba{255, 0, 0, 255}), "") << "the square fills the view";
+    EXPECT_EQ(CheckRegion(image, 2, 2, kWidth - 4, kHeight - 4, Rgba{255, 0, 0, 255}), "")
+        << "the square fills the view";
     EXPECT_FLOAT_EQ(camera->GetFOV(), 0.0f) << "kept as written";
 }
 
