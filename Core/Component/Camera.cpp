@@ -1,5 +1,6 @@
 #include "Core/Component/Camera.h"
 
+#include "Core/Component/CameraLens.h"
 #include "Core/Component/CameraView.h"
 #include "Core/Component/ComponentCreator.h"
 #include "Core/Component/FrameContext.h"
@@ -104,14 +105,16 @@ void CCamera::UpdateProjection()
 {
     if (viewport_.Width() <= 0 || viewport_.Height() <= 0)
         return;
-    const float nearClip = CameraData().GetClipNear();
-    const float farClip = CameraData().GetClipFar();
+    const bool orthographic = CameraData().GetOrthographic();
+    const ClipPlanes planes = HeldClipPlanes(CameraData().GetClipNear(), CameraData().GetClipFar(), orthographic);
+    const float nearClip = planes.nearPlane;
+    const float farClip = planes.farPlane;
     // The aspect is the render rectangle's, not the layer's.
     const float w = static_cast<float>(renderRect_.Width());
     const float h = static_cast<float>(renderRect_.Height());
     Matrix4x4& m = projectionMatrix_;
     m.SetIdentity();
-    if (CameraData().GetOrthographic()) {
+    if (orthographic) {
         m.At(0, 0) = 2.0f / w;
         m.At(1, 1) = 2.0f / h;
         m.At(2, 2) = -2.0f / (farClip - nearClip);
@@ -119,7 +122,7 @@ void CCamera::UpdateProjection()
         return;
     }
     const float c = static_cast<float>(
-        1.0 / std::tan(static_cast<double>(CameraData().GetFOV()) * static_cast<double>(kHalfDegree)));
+        1.0 / std::tan(static_cast<double>(HeldFieldOfView(CameraData().GetFOV())) * static_cast<double>(kHalfDegree)));
     m.At(0, 0) = c / (w / h);
     m.At(1, 1) = c;
     m.At(2, 2) = (farClip + nearClip) / (nearClip - farClip);
@@ -131,7 +134,7 @@ void CCamera::UpdateProjection()
 void CCamera::MakePickRay(PickContext& pick)
 {
     CameraView live;
-    live.Fill(GetGlobalMatrix(), projectionMatrix_, viewport_, GetOrthographic(), GetFOV());
+    live.Fill(GetGlobalMatrix(), projectionMatrix_, viewport_, GetOrthographic(), HeldFieldOfView(GetFOV()));
     live.MakePickRay(pick);
 }
 

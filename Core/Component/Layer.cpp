@@ -2,6 +2,7 @@
 
 #include "Common/Code/AuthorNotices.h"
 #include "Core/Component/Camera.h"
+#include "Core/Component/CameraLens.h"
 #include "Core/Component/ComponentCreator.h"
 #include "Core/Component/FrameContext.h"
 #include "Core/Component/PickContext.h"
@@ -94,7 +95,7 @@ void CLayer::FinishUpdate(FrameContext& frame)
     // The last camera finished in this frame, possibly another layer's.
     if (CCamera* camera = frame.currentCamera) {
         cameraView_.Fill(camera->GetGlobalMatrix(), *camera->GetProjectionMatrix(), *camera->GetViewport(),
-                         camera->GetOrthographic(), camera->GetFOV());
+                         camera->GetOrthographic(), HeldFieldOfView(camera->GetFOV()));
         hasCamera_ = true;
     } else {
         hasCamera_ = false;

@@ -4,6 +4,7 @@
 #include "Core/Component/FrameContext.h"
 #include "Core/Component/ITextureLayer.h"
 #include "Core/Component/ImageBase.h"
+#include "Core/Component/OpacityProduct.h"
 #include "Core/Utility/ComponentTypeCode.h"
 #include "Core/Utility/Prefetch.h"
 #include "Core/Utility/PublishableFactory.h"
@@ -20,21 +21,44 @@ ComponentCreatorOf<CMaterial> g_creatorOfMaterial(kTypeMaterial);
 constexpr uint32_t kImageLikeBits = kTypeFlagAsset | kTypeFlagImageKind;
 
 struct BlendRow {
-    int32_t source;
-    int32_t destination;
+    BlendFactor source;
+    BlendFactor destination;
 };
 
 // Source and destination factors by BlendMode.
 constexpr std::array<BlendRow, 25> kBlendTable{{
-    {5, 6}, {5, 2}, {5, 3}, {9, 5}, {2, 5}, {10, 5}, {9, 3}, {5, 4}, {10, 4}, {9, 9}, {3, 9}, {3, 10}, {5, 9},
-    {3, 4}, {4, 10}, {5, 10}, {3, 5}, {10, 9}, {9, 10}, {4, 4}, {4, 5}, {3, 3}, {4, 9}, {10, 10}, {4, 3},
+    {kBlendSourceAlpha, kBlendInverseSourceAlpha},
+    {kBlendSourceAlpha, kBlendOne},
+    {kBlendSourceAlpha, kBlendSourceColor},
+    {kBlendDestinationColor, kBlendSourceAlpha},
+    {kBlendOne, kBlendSourceAlpha},
+    {kBlendInverseDestinationColor, kBlendSourceAlpha},
+    {kBlendDestinationColor, kBlendSourceColor},
+    {kBlendSourceAlpha, kBlendInverseSourceColor},
+    {kBlendInverseDestinationColor, kBlendInverseSourceColor},
+    {kBlendDestinationColor, kBlendDestinationColor},
+    {kBlendSourceColor, kBlendDestinationColor},
+    {kBlendSourceColor, kBlendInverseDestinationColor},
+    {kBlendSourceAlpha, kBlendDestinationColor},
+    {kBlendSourceColor, kBlendInverseSourceColor},
+    {kBlendInverseSourceColor, kBlendInverseDestinationColor},
+    {kBlendSourceAlpha, kBlendInverseDestinationColor},
+    {kBlendSourceColor, kBlendSourceAlpha},
+    {kBlendInverseDestinationColor, kBlendDestinationColor},
+    {kBlendDestinationColor, kBlendInverseDestinationColor},
+    {kBlendInverseSourceColor, kBlendInverseSourceColor},
+    {kBlendInverseSourceColor, kBlendSourceAlpha},
+    {kBlendSourceColor, kBlendSourceColor},
+    {kBlendInverseSourceColor, kBlendDestinationColor},
+    {kBlendInverseDestinationColor, kBlendInverseDestinationColor},
+    {kBlendInverseSourceColor, kBlendSourceColor},
 }};
 
-// Scripts can set any mode; one outside the table blends as the first row.
-const BlendRow& BlendRowOf(int32_t mode)
+// Scripts can set any mode; one outside the table has no factors.
+BlendRow BlendRowOf(int32_t mode)
 {
     if (mode < 0 || static_cast<size_t>(mode) >= kBlendTable.size())
-        return kBlendTable[0];
+        return {kBlendNone, kBlendNone};
     return kBlendTable[static_cast<size_t>(mode)];
 }
 
@@ -131,7 +155,7 @@ void CMaterial::FinishUpdate(FrameContext& frame)
 {
     CTraversalStack& walk = frame.traversal;
     // The owning model's opacity and its ancestors' are on the stack.
-    frameOpacity_ = MaterialData().GetOpacityFraction() * walk.opacityStack.Top();
+    frameOpacity_ = OpacityTimes(walk.opacityStack.Top(), MaterialData().GetOpacityFraction());
     // The owning model pushed false and reads the result when it finishes.
     if (IsTransparent())
         walk.modelStack.Top() = true;
@@ -149,7 +173,7 @@ float CMaterial::GetEffectiveOpacity() const noexcept
 
 bool CMaterial::IsTransparent()
 {
-    const BlendRow& row = BlendRowOf(GetBlendMode());
+    const BlendRow row = BlendRowOf(GetBlendMode());
     if (row.source == kBlendDestinationColor || row.source == kBlendInverseDestinationColor)
         return true;
     const float opacity = GetEffectiveOpacity();
@@ -257,7 +281,9 @@ void CMaterial::FillRenderRecord(MaterialRecord& record)
     record.culling = data.GetCulling();
     record.zBufferWrite = data.GetZBufferWrite();
     record.opacity = GetEffectiveOpacity();
-    record.blendMode = data.GetBlendMode();
+    const BlendRow blend = BlendRowOf(data.GetBlendMode());
+    record.blendSource = blend.source;
+    record.blendDestination = blend.destination;
     record.diffuse = *data.GetDiffuse();
     record.ambient = *data.GetAmbient();
     record.emissivePower = data.GetEmissivePower();

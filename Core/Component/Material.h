@@ -5,6 +5,7 @@
 // writes. The texture-layer list holds plain pointers: the child lists own
 // nothing either, and removing a child drops its entry.
 #include "Core/Component/Asset.h"
+#include "Core/RenderInterface/BlendFactor.h"
 #include "Core/RenderInterface/RenderObject.h"
 #include "Core/Utility/AttributeBase.h"
 #include "Core/Utility/Color.h"
@@ -17,17 +18,6 @@ class CMaterial : public CAsset {
 public:
     static constexpr uint32_t kClassCode = MakeRenderClassCode("QVMA");
 
-    // Blend factor codes of the blend table.
-    enum BlendFactor : int32_t {
-        kBlendZero = 1,
-        kBlendOne = 2,
-        kBlendSourceColor = 3,
-        kBlendInverseSourceColor = 4,
-        kBlendSourceAlpha = 5,
-        kBlendInverseSourceAlpha = 6,
-        kBlendDestinationColor = 9,
-        kBlendInverseDestinationColor = 10,
-    };
     // Layers of this MaterialMode add to what lies below and are drawn last.
     static constexpr int32_t kMaterialModeAdd = 2;
 

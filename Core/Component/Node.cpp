@@ -3,6 +3,7 @@
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/Component/CameraView.h"
 #include "Core/Component/FrameContext.h"
+#include "Core/Component/OpacityProduct.h"
 #include "Core/Component/PickContext.h"
 #include "Core/RenderInterface/IRenderContext.h"
 #include "Core/Utility/ClientMode.h"
@@ -167,7 +168,7 @@ bool CNode::Update(FrameContext& frame)
     CTraversalStack& walk = frame.traversal;
     NodeTransformState& state = TransformState();
     walk.matrixStack.Push(state.local * walk.matrixStack.Top());
-    walk.opacityStack.Push(walk.opacityStack.Top() * *GetOpacityFraction());
+    walk.opacityStack.Push(OpacityTimes(walk.opacityStack.Top(), *GetOpacityFraction()));
     state.world = walk.matrixStack.Top();
     opacity_ = walk.opacityStack.Top();
     walk.boundsStack.Push(displayEntries_[0].box);

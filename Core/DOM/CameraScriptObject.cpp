@@ -2,7 +2,6 @@
 
 #include "Common/Code/QVExceptionClass.h"
 #include "Core/DOM/ScriptPropertyMaking.h"
-#include "Core/ScriptEngine/CScriptErrorException.h"
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/VirtualAssets/CameraPublishable.h"
 
@@ -25,11 +24,6 @@ enum CameraProperty : int8_t {
     kClipFar = 70,
     kOrthographic = 71,
 };
-
-[[noreturn]] void Invalid()
-{
-    throw CScriptErrorException(CScriptErrorException::kInvalidArgument);
-}
 
 }  // namespace
 
@@ -73,22 +67,6 @@ void CameraScriptObject::SetLiveObject(JSObject* value, int8_t tinyId)
         lookAtPoint_.Assign(GetJSContext(), value, data, &CameraPublishable::SetLookAtPoint);
 }
 
-void CameraScriptObject::SetFieldOfView(float degrees, int8_t tinyId)
-{
-    if (!(degrees > 0.0f && degrees < 180.0f))
-        Invalid();
-    SetFloat(degrees, tinyId);
-}
-
-void CameraScriptObject::SetClipPlane(float distance, int8_t tinyId)
-{
-    CameraPublishable& data = CameraData();
-    // Coinciding planes would divide the projection by zero.
-    if (distance == (tinyId == kClipNear ? data.GetClipFar() : data.GetClipNear()))
-        Invalid();
-    SetFloat(distance, tinyId);
-}
-
 void CameraScriptObject::RegisterProperties(ScriptPropertyMap& properties)
 {
     using namespace ScriptPropertyMaking;
@@ -100,17 +78,15 @@ void CameraScriptObject::RegisterProperties(ScriptPropertyMap& properties)
     properties[kLookAtPoint] = Make(u"lookAtPoint", ScriptValueType::Object, kHidden, getLive, setLive);
 
     const auto getNumber = static_cast<Descriptor::NumberGetter>(&C::GetFloat);
-    const auto setClip = static_cast<Descriptor::NumberSetter>(&C::SetClipPlane);
-    properties[kClipNear] = Make(u"clipNear", ScriptValueType::Number, kHidden, getNumber, setClip);
-    properties[kClipFar] = Make(u"clipFar", ScriptValueType::Number, kHidden, getNumber, setClip);
-    properties[kFieldOfView] = Make(u"fov", ScriptValueType::Number, kHidden, getNumber,
-                                    static_cast<Descriptor::NumberSetter>(&C::SetFieldOfView));
+    const auto setNumber = static_cast<Descriptor::NumberSetter>(&C::SetFloat);
+    properties[kClipNear] = Make(u"clipNear", ScriptValueType::Number, kHidden, getNumber, setNumber);
+    properties[kClipFar] = Make(u"clipFar", ScriptValueType::Number, kHidden, getNumber, setNumber);
+    properties[kFieldOfView] = Make(u"fov", ScriptValueType::Number, kHidden, getNumber, setNumber);
 
     const auto getFlag = static_cast<Descriptor::BooleanGetter>(&C::GetBool);
     const auto setFlag = static_cast<Descriptor::BooleanSetter>(&C::SetBool);
     properties[kOrthographic] = Make(u"orthographic", ScriptValueType::Boolean, kHidden, getFlag, setFlag);
 
-    const auto setNumber = static_cast<Descriptor::NumberSetter>(&C::SetFloat);
     properties[kFogNear] = Make(u"fogNear", ScriptValueType::Number, kHidden, getNumber, setNumber);
     properties[kFogFar] = Make(u"fogFar", ScriptValueType::Number, kHidden, getNumber, setNumber);
     properties[kFogMode] = Make(u"fogMode", ScriptValueType::Integer, kHidden,

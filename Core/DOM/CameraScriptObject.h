@@ -2,9 +2,9 @@
 // "Camera": the script class of a Camera component, the viewpoint,
 // projection and fog of what is drawn below it. Besides the node's values
 // its fog colour and look-at point are live value objects, and its lens,
-// clipping and fog settings plain properties. A field of view must lie
-// strictly between 0 and 180 degrees and the two clipping planes never
-// coincide (script error 3), so the projection stays finite.
+// clipping and fog settings plain properties, taken as written and read
+// back so; the camera holds a lens that would make its projection
+// degenerate where it builds the projection.
 #include "Core/DOM/ColorScriptObject.h"
 #include "Core/DOM/LiveValueObject.h"
 #include "Core/DOM/NodeScriptObjectImpl.h"
@@ -32,8 +32,6 @@ public:
     // fogColor and lookAtPoint by property id.
     JSObject* GetLiveObject(int8_t tinyId);
     void SetLiveObject(JSObject* value, int8_t tinyId);
-    void SetFieldOfView(float degrees, int8_t tinyId);
-    void SetClipPlane(float distance, int8_t tinyId);
 
 private:
     CameraPublishable& CameraData() const;

@@ -4,8 +4,10 @@
 // size (width and height in pixels of the texture its picture fills), and the
 // transport methods, which go straight to the video's playback. volume
 // (0 to 100) and loop are attributes that a write also passes to the
-// playback; balance (-100 to 100) lives only in the playback; a volume or
-// balance past its range is kept as written and heard at the nearest end;
+// playback; balance (-100 to 100) lives only in the playback, which keeps
+// it in whole hundredths; a volume or balance past its range is kept (the
+// balance as far as a 32-bit count of hundredths reaches) and heard at the
+// nearest end;
 // remoteSource is an attribute whose write reloads the video at once.
 // The object has the node's members after its own, but for the node's
 // rotation (`rotation` stays the picture's), and binds as an asset: the

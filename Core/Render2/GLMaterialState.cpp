@@ -20,16 +20,30 @@ constexpr float kShininessPerPercent = 1.28f;
 constexpr float kMaxShininess = 128.0f;
 constexpr GLenum kMirroredRepeat = 0x8370;
 
-struct BlendRow {
-    GLenum source;
-    GLenum destination;
-};
-
-constexpr BlendRow kBlendRows[] = {
-    {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, {GL_SRC_ALPHA, GL_ONE},          {GL_SRC_ALPHA, GL_SRC_COLOR},
-    {GL_DST_COLOR, GL_SRC_ALPHA},           {GL_ONE, GL_SRC_ALPHA},          {GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA},
-    {GL_DST_COLOR, GL_SRC_COLOR},
-};
+GLenum GLBlendFactor(BlendFactor factor, GLenum none)
+{
+    switch (factor) {
+    case kBlendZero:
+        return GL_ZERO;
+    case kBlendOne:
+        return GL_ONE;
+    case kBlendSourceColor:
+        return GL_SRC_COLOR;
+    case kBlendInverseSourceColor:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case kBlendSourceAlpha:
+        return GL_SRC_ALPHA;
+    case kBlendInverseSourceAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case kBlendDestinationColor:
+        return GL_DST_COLOR;
+    case kBlendInverseDestinationColor:
+        return GL_ONE_MINUS_DST_COLOR;
+    case kBlendNone:
+        break;
+    }
+    return none;
+}
 
 void SetMaterial(GLenum parameter, float r, float g, float b, float a)
 {
@@ -143,7 +157,8 @@ bool SameUntexturedState(const MaterialRecord& a, const MaterialRecord& b)
     if (a.specularEnable != b.specularEnable ||
         (a.specularEnable && (!(a.specular == b.specular) || a.specularPower != b.specularPower)))
         return false;
-    return a.culling == b.culling && a.zBufferWrite == b.zBufferWrite && a.blendMode == b.blendMode &&
+    return a.culling == b.culling && a.zBufferWrite == b.zBufferWrite && a.blendSource == b.blendSource &&
+           a.blendDestination == b.blendDestination &&
            a.fillMode == b.fillMode && a.opacity == b.opacity && a.diffuse == b.diffuse && a.ambient == b.ambient &&
            a.emissivePower == b.emissivePower;
 }
@@ -164,11 +179,11 @@ void GLMaterialState::ApplyChanged(const MaterialRecord& material, uint8_t trans
     }
 }
 
-void GLMaterialState::BlendFactors(int32_t blendMode, uint32_t* source, uint32_t* destination)
+void GLMaterialState::BlendFactors(const MaterialRecord& material, uint32_t* source, uint32_t* destination)
 {
-    const BlendRow& row = blendMode >= 0 && blendMode < 7 ? kBlendRows[blendMode] : kBlendRows[0];
-    *source = row.source;
-    *destination = row.destination;
+    // A mode without factors blends as the default mode, by its opacity.
+    *source = GLBlendFactor(material.blendSource, GL_SRC_ALPHA);
+    *destination = GLBlendFactor(material.blendDestination, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void GLMaterialState::ResetUnits()
@@ -241,7 +256,7 @@ void GLMaterialState::Apply(const MaterialRecord& material, uint8_t transparent)
     const float opacity = material.opacity;
     uint32_t source = 0;
     uint32_t destination = 0;
-    BlendFactors(material.blendMode, &source, &destination);
+    BlendFactors(material, &source, &destination);
     glBlendFunc(source, destination);
     const Color diffuse = material.diffuse;
     SetMaterial(GL_DIFFUSE, diffuse.GetR(), diffuse.GetG(), diffuse.GetB(), opacity);

@@ -25,9 +25,11 @@ public:
     // GL state the materials set may have changed outside them.
     void Forget() { hasLast_ = false; }
 
-    // Source and destination factor of a blend mode; modes without a row
-    // blend as mode 0.
-    static void BlendFactors(int32_t blendMode, uint32_t* source, uint32_t* destination);
+    // GL's source and destination factor of the material's blend factors.
+    // A blend mode outside the material's table has none on either side and
+    // blends as the default mode does (source alpha over inverse source
+    // alpha), so its opacity still shows.
+    static void BlendFactors(const MaterialRecord& material, uint32_t* source, uint32_t* destination);
 
 private:
     void ResetUnits();

@@ -2,6 +2,7 @@
 // The plain records a component hands the render pass for its render object:
 // what the pass draws of a scene, a layer, a camera, a light, a wire box and
 // a model with the materials of its subsets, read when the item is drawn.
+#include "Core/RenderInterface/BlendFactor.h"
 #include "Core/Utility/BoundingBox.h"
 #include "Core/Utility/Color.h"
 #include "Core/Utility/Matrix4x4.h"
@@ -87,7 +88,9 @@ struct MaterialRecord {
     std::vector<TextureLayerRecord> textureLayers;
     int32_t culling = 0;
     int32_t zBufferWrite = 0;
-    int32_t blendMode = 0;
+    // The factors of the material's blend mode.
+    BlendFactor blendSource = kBlendSourceAlpha;
+    BlendFactor blendDestination = kBlendInverseSourceAlpha;
     int32_t fillMode = 0;
     float opacity = 1.0f;
     Color diffuse;

@@ -16,6 +16,7 @@
 #include "Platform/Media/MediaSource.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,8 @@ public:
     int32_t GetVideoWidth() const { return videoWidth_; }
     int32_t GetVideoHeight() const { return videoHeight_; }
     int64_t GetDuration() const { return duration_; }
+    // Frames of sound decoded and waiting for the mix.
+    size_t GetBufferedSoundFrames() const { return audio_.GetBufferedFrames(); }
     // The position ShowFrame gives for the seconds (start offset added,
     // wrapped when looping, else held at the end).
     int64_t FramePosition(float seconds) const;

@@ -32,10 +32,13 @@ CLayer& DrawnPresentation::AddLayer(CCamera** camera)
     return layer;
 }
 
-CMaterial& DrawnPresentation::AddGlowingSquare(CAsset& parent, float z, float size, const Color& color)
+CMaterial& DrawnPresentation::AddGlowingSquare(CAsset& parent, float z, float size, const Color& color,
+                                               CModel** model)
 {
     CMaterial* material = nullptr;
-    AddSquare(parent, z, size, material);
+    CModel& square = AddSquare(parent, z, size, material);
+    if (model)
+        *model = &square;
     *material->GetDiffuse() = color;
     material->SetEmissivePower(100.0f);
     return *material;

@@ -33,8 +33,9 @@ protected:
 
     // A layer with its camera.
     CLayer& AddLayer(CCamera** camera = nullptr);
-    // A square lit by nothing but its own emission.
-    CMaterial& AddGlowingSquare(CAsset& parent, float z, float size, const Color& color);
+    // A square lit by nothing but its own emission; its model in `model`
+    // when asked for.
+    CMaterial& AddGlowingSquare(CAsset& parent, float z, float size, const Color& color, CModel** model = nullptr);
     // An image with converted pixels, its left half one colour and its right
     // half another, as a texture layer of the material.
     CImage& AddTexture(CMaterial& material, Rgba leftRgb, Rgba rightRgb);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
 namespace {
@@ -69,6 +70,61 @@ TEST_P(CameraProjection, FromTheClipPlanesFieldOfViewAndRenderRect)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CameraProjection, ::testing::ValuesIn(kProjections),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct HeldLensCase {
+    const char* name;
+    bool orthographic;
+    float fov, clipNear, clipFar;
+    // The lens the projection is drawn with.
+    float heldFov, heldNear, heldFar;
+};
+
+void PrintTo(const HeldLensCase& c, std::ostream* out) { *out << c.name; }
+
+const HeldLensCase kHeldLenses[] = {
+    {"FieldOfViewZeroIsTheNarrowest", false, 0, 10, 5000, 0.01f, 10, 5000},
+    {"NegativeFieldOfViewIsTheNarrowest", false, -10, 10, 5000, 0.01f, 10, 5000},
+    {"FieldOfView180IsTheWidest", false, 180, 10, 5000, 179.99f, 10, 5000},
+    {"FieldOfView200IsTheWidest", false, 200, 10, 5000, 179.99f, 10, 5000},
+    {"CoincidingPlanesGetAThousandthBetween", false, 60, 500, 500, 60, 500, 500.5f},
+    {"CoincidingPlanesAtTheEye", true, 60, 0, 0, 60, 0, 0.01f},
+    {"InvertedPlanesTheRightWayRound", false, 60, 5000, 10, 60, 10, 5000},
+    {"NearPlaneBehindTheEye", false, 60, -10, 5000, 60, 0.01f, 5000},
+    {"BothPlanesBehindTheEye", false, 60, -10, -20, 60, 0.01f, 0.02f},
+    {"PlanesBeyondReach", false, 60, 10, 3e38f, 60, 10, 1e18f},
+    {"OrthographicKeepsANegativeNearPlane", true, 60, -100, 100, 60, -100, 100},
+    {"OrthographicInvertedPlanes", true, 60, 100, -100, 60, -100, 100},
+};
+
+class CameraHeldLens : public ::testing::TestWithParam<HeldLensCase> {};
+
+TEST_P(CameraHeldLens, DrawsThroughAFiniteProjectionAndKeepsTheValuesWritten)
+{
+    const HeldLensCase& c = GetParam();
+    const auto walked = [&](float fov, float clipNear, float clipFar) {
+        auto camera = MakeComponent<CCamera>(kTypeCamera);
+        camera->SetOrthographic(c.orthographic);
+        camera->SetFOV(fov);
+        camera->SetClipNear(clipNear);
+        camera->SetClipFar(clipFar);
+        Walk(*camera, {0, 0, 640, 480}, {0, 0, 640, 480});
+        EXPECT_EQ(camera->GetFOV(), fov);
+        EXPECT_EQ(camera->GetClipNear(), clipNear);
+        EXPECT_EQ(camera->GetClipFar(), clipFar);
+        return *camera->GetProjectionMatrix();
+    };
+    const Matrix4x4 drawn = walked(c.fov, c.clipNear, c.clipFar);
+    const Matrix4x4 held = walked(c.heldFov, c.heldNear, c.heldFar);
+    for (int32_t row = 0; row < 4; ++row) {
+        for (int32_t column = 0; column < 4; ++column) {
+            EXPECT_TRUE(std::isfinite(drawn.Get(row, column))) << row << column;
+            EXPECT_FLOAT_EQ(drawn.Get(row, column), held.Get(row, column)) << row << column;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CameraHeldLens, ::testing::ValuesIn(kHeldLenses),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class CameraEmptyViewport : public ::testing::TestWithParam<Rect> {};

@@ -1,6 +1,7 @@
 #include "Core/Component/Camera.h"
 #include "Core/Component/Group.h"
 #include "Core/Component/Layer.h"
+#include "Core/Component/Model.h"
 #include "Core/Component/PickContext.h"
 #include "Core/Component/Scene.h"
 #include "Core/Utility/ComponentTypeCode.h"
@@ -203,6 +204,42 @@ TEST(Layer, OpacityPercentIsSilentAndMultipliesIntoItsSubtree)
     EXPECT_FLOAT_EQ(tree.layer->GetOpacity(), 40.0f) << "the fraction alone leaves the percent";
     tree.layer->GetPublishable()->SetObserver(nullptr);
 }
+
+struct HeldOpacityCase {
+    const char* name;
+    float layer, group, model;
+    float effective;
+};
+
+void PrintTo(const HeldOpacityCase& c, std::ostream* out) { *out << c.name; }
+
+// Each node's own percent is held to 0-100 before it multiplies.
+const HeldOpacityCase kHeldOpacities[] = {
+    {"WithinTheRangeMultiply", 50, 40, 50, 0.1f},
+    {"PastFullCountsAsFull", 200, 100, 50, 0.5f},
+    {"PastFullMakesUpForNothingBelow", 300, 20, 100, 0.2f},
+    {"TwoNegativesDrawNothing", -100, 100, -100, 0.0f},
+    {"ThreeNegativesDrawNothing", -50, -50, -50, 0.0f},
+};
+
+class LayerHeldOpacity : public ::testing::TestWithParam<HeldOpacityCase> {};
+
+TEST_P(LayerHeldOpacity, EachOwnOpacityIsHeldBeforeTheProduct)
+{
+    const HeldOpacityCase& c = GetParam();
+    OneLayer tree({0, 0, 640, 480});
+    auto& group = tree.Add<CGroup>(*tree.layer, kTypeGroup);
+    auto& model = tree.Add<CModel>(group, kTypeModel);
+    tree.layer->SetOpacity(c.layer);
+    group.SetOpacity(c.group);
+    model.SetOpacity(c.model);
+    tree.frames.Run(*tree.scene);
+    EXPECT_FLOAT_EQ(model.GetEffectiveOpacity(), c.effective);
+    EXPECT_FLOAT_EQ(tree.layer->GetOpacity(), c.layer) << "kept as written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LayerHeldOpacity, ::testing::ValuesIn(kHeldOpacities),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SetterCase {
     const char* name;

@@ -81,8 +81,8 @@ const BlendCase kBlendRows[] = {
     {7, 5, 4},   {8, 10, 4},  {9, 9, 9},   {10, 3, 9},  {11, 3, 10}, {12, 5, 9},  {13, 3, 4},
     {14, 4, 10}, {15, 5, 10}, {16, 3, 5},  {17, 10, 9}, {18, 9, 10}, {19, 4, 4},  {20, 4, 5},
     {21, 3, 3},  {22, 4, 9},  {23, 10, 10}, {24, 4, 3},
-    // Outside the table: the first row.
-    {-1, 5, 6},  {25, 5, 6},  {30, 5, 6},  {kMin, 5, 6}, {kMax, 5, 6},
+    // Outside the table: no factor on either side.
+    {-1, 0, 0},  {25, 0, 0},  {30, 0, 0},  {kMin, 0, 0}, {kMax, 0, 0},
 };
 
 class MaterialBlend : public ::testing::TestWithParam<BlendCase> {};
@@ -121,8 +121,10 @@ const TransparencyCase kTransparency[] = {
     {"SourceAlphaDestinationWithOpacity", 4, 100, 1, {}, true},
     {"SourceAlphaDestinationAtZeroOpacity", 4, 0.4f, 1, {false}, false},
     {"OtherDestination", 21, 100, 1, {}, true},
-    {"ModeOutsideTheTableOpaque", 30, 100, 1, {false}, false},
-    {"ModeOutsideTheTableTranslucent", 30, 50, 1, {}, true},
+    // No destination factor counts as one other than zero or source alpha.
+    {"ModeOutsideTheTableAtFullOpacity", 30, 100, 1, {false}, true},
+    {"ModeOutsideTheTableAtNoOpacity", 30, 0, 1, {}, true},
+    {"ModeBelowTheTable", -1, 100, 1, {}, true},
 };
 
 class MaterialTransparency : public ::testing::TestWithParam<TransparencyCase> {};
@@ -158,6 +160,8 @@ void PrintTo(const OpacityCase& c, std::ostream* out) { *out << c.percent << "% 
 
 const OpacityCase kOpacities[] = {
     {100, 1, 1}, {99.6f, 1, 1}, {99, 1, 0.99f}, {50, 0.5f, 0.25f}, {0.6f, 1, 0.006f}, {0.4f, 1, 0}, {100, 0, 0},
+    // The material's own percent is held to 0-100 before it multiplies.
+    {200, 0.5f, 0.5f}, {150, 0.25f, 0.25f}, {-50, 1, 0},
 };
 
 class MaterialOpacity : public ::testing::TestWithParam<OpacityCase> {};

@@ -136,18 +136,45 @@ TEST(CameraScriptObjectTest, WritesReachTheProjectionAndTheFogTheRendererReads)
     });
 }
 
+bool ProjectionIsFinite(NodeScriptStage& stage)
+{
+    const Matrix4x4& m = *stage.Eye().GetProjectionMatrix();
+    for (int32_t row = 0; row < 4; ++row)
+        for (int32_t column = 0; column < 4; ++column)
+            if (!std::isfinite(m.Get(row, column)))
+                return false;
+    return true;
+}
+
+// Any finite lens is taken and read back as written; the camera holds one
+// that would make the projection degenerate where it builds it.
+TEST(CameraScriptObjectTest, AnyFiniteLensIsTakenAsWrittenAndDrawnThroughAFiniteProjection)
+{
+    std::vector<NodeProgramCase> cases;
+    const std::pair<const char*, const char*> programs[] = {
+        {"var e = scene.Stage.Eye; e.fov = 200; output(e.fov);", "output: 200"},
+        {"var e = scene.Stage.Eye; e.fov = 0; output(e.fov);", "output: 0"},
+        {"var e = scene.Stage.Eye; e.fov = -10; output(e.fov);", "output: -10"},
+        {"var e = scene.Stage.Eye; e.fov = 180; output(e.fov);", "output: 180"},
+        {"var e = scene.Stage.Eye; e.clipNear = e.clipFar; output(e.clipNear + ' ' + e.clipFar);",
+         "output: 5000 5000"},
+        {"var e = scene.Stage.Eye; e.clipNear = 5000; e.clipFar = 10; output(e.clipNear + ' ' + e.clipFar);",
+         "output: 5000 10"},
+        {"var e = scene.Stage.Eye; e.clipNear = -10; e.clipFar = 3e38; output(e.clipNear + ' ' + (e.clipFar > 1e38));",
+         "output: -10 true"},
+    };
+    for (const auto& [program, line] : programs)
+        cases.push_back({program, {line}, ProjectionIsFinite, true});
+    RunNodeProgramCases(cases);
+}
+
 TEST(CameraScriptObjectTest, WrongValuesAreScriptErrorsAndChangeNothing)
 {
     std::vector<NodeProgramCase> cases;
     const std::pair<const char*, std::string> programs[] = {
-        {"scene.Stage.Eye.fov = 0;", kInvalid},
-        {"scene.Stage.Eye.fov = 180;", kInvalid},
-        {"scene.Stage.Eye.fov = -30;", kInvalid},
         {"scene.Stage.Eye.fov = NaN;", kInvalid},
         {"scene.Stage.Eye.fov = Infinity;", kInvalid},
         {"scene.Stage.Eye.fov = 'wide';", kInvalid},
-        {"scene.Stage.Eye.clipNear = 5000;", kInvalid},
-        {"scene.Stage.Eye.clipFar = 10;", kInvalid},
         {"scene.Stage.Eye.clipNear = 1e39;", kInvalid},
         {"scene.Stage.Eye.clipFar = -Infinity;", kInvalid},
         {"scene.Stage.Eye.fogNear = NaN;", kInvalid},

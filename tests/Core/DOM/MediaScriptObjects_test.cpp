@@ -377,6 +377,11 @@ TEST(VideoScriptObjectTest, SettingsReachTheAttributesAndThePlayback)
               Lines{"output: 50 40 true"});
     EXPECT_EQ(stage.playbacks.Balance(), 5000);
     EXPECT_TRUE(stage.playbacks.Loop());
+    // The playback keeps whole hundredths, as far as 32 bits reach.
+    EXPECT_EQ(stage.Run("var c = scene.Stage.Box['Box paint'].Clip; c.balance = 12.345; var a = c.balance;"
+                        "c.balance = 3e38; var b = c.balance; c.balance = -3e38;"
+                        "output(Math.round(a * 1000) + ' ' + b + ' ' + c.balance);"),
+              Lines{"output: 12340 21474836 -21474836"});
     EXPECT_NEAR(stage.Clip().GetPlayerVolume(), 40.0f, 0.01f);
     EXPECT_TRUE(stage.Clip().GetLoop());
 

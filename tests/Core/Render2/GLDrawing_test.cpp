@@ -136,6 +136,9 @@ struct BlendCase {
     int32_t blendMode;
     float opacityPercent;
     Rgba expected;  // red at the opacity over the blue scene
+    // The opacities of the layer and the model above the material.
+    float layerPercent = 100;
+    float modelPercent = 100;
 };
 
 void PrintTo(const BlendCase& c, std::ostream* out) { *out << c.name; }
@@ -145,6 +148,15 @@ const BlendCase kBlends[] = {
     {"Mode1Adds", 1, 50, {128, 0, 255, 255}},
     {"Mode6MultipliesTwice", 6, 100, {0, 0, 0, 255}},
     {"OpaqueCovers", 0, 100, {255, 0, 0, 255}},
+    // Beyond the first seven modes, by the material's factors: red times
+    // red, plus blue times one minus red.
+    {"Mode13ByItsFactors", 13, 100, {255, 0, 255, 255}},
+    // Outside the table: as the default mode, by the opacity.
+    {"ModeOutsideTheTableMixesByAlpha", 30, 50, {128, 0, 128, 255}},
+    // Each node's own opacity is held to its range before the product.
+    {"HalfUnderHalf", 0, 100, {64, 0, 191, 255}, 50, 50},
+    {"ALayerPastFullMakesNothingMoreOpaque", 0, 100, {128, 0, 128, 255}, 200, 50},
+    {"TwoNegativesDrawNothing", 0, 100, {0, 0, 255, 255}, -100, -100},
 };
 
 class DrawnBlend : public DrawnPresentation, public ::testing::WithParamInterface<BlendCase> {};
@@ -153,7 +165,10 @@ TEST_P(DrawnBlend, OverTheSceneColour)
 {
     const BlendCase& c = GetParam();
     CLayer& layer = AddLayer();
-    CMaterial& material = AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    layer.SetOpacity(c.layerPercent);
+    CModel* square = nullptr;
+    CMaterial& material = AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f), &square);
+    square->SetOpacity(c.modelPercent);
     material.SetBlendMode(c.blendMode);
     material.SetOpacity(c.opacityPercent);
     const PixelImage image = Draw();
@@ -163,14 +178,49 @@ TEST_P(DrawnBlend, OverTheSceneColour)
 INSTANTIATE_TEST_SUITE_P(Table, DrawnBlend, ::testing::ValuesIn(kBlends),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DrawnPresentation, ANearerOpaqueSquareHidesAFartherOne)
+class DrawnDepth : public DrawnPresentation {
+protected:
+    // Green nearest the camera, red behind it, a large white one farthest:
+    // the middle shows green.
+    void AddThreeSquares(CLayer& layer)
+    {
+        AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+        AddGlowingSquare(layer, -100.0f, 100.0f, Color(0.0f, 1.0f, 0.0f, 1.0f));
+        AddGlowingSquare(layer, 100.0f, 300.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+};
+
+TEST_F(DrawnDepth, ANearerOpaqueSquareHidesAFartherOne)
 {
-    CLayer& layer = AddLayer();
-    AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
-    AddGlowingSquare(layer, -100.0f, 100.0f, Color(0.0f, 1.0f, 0.0f, 1.0f));
-    AddGlowingSquare(layer, 100.0f, 300.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    AddThreeSquares(AddLayer());
     const PixelImage image = Draw();
     EXPECT_EQ(CheckRegion(image, kInsideX, kInsideY, kInside, kInside, Rgba{0, 255, 0, 255}), "");
+}
+
+TEST_F(DrawnDepth, InvertedClipPlanesDrawAsTheRightWayRound)
+{
+    CCamera* camera = nullptr;
+    CLayer& layer = AddLayer(&camera);
+    camera->SetClipNear(5000.0f);
+    camera->SetClipFar(10.0f);
+    AddThreeSquares(layer);
+    const PixelImage image = Draw();
+    EXPECT_EQ(CheckRegion(image, kInsideX, kInsideY, kInside, kInside, Rgba{0, 255, 0, 255}), "");
+}
+
+// A lens that would make the projection degenerate is held where the
+// projection is built, and the frame is drawn.
+TEST_F(DrawnPresentation, AFieldOfViewOfZeroDrawsAsTheNarrowest)
+{
+    CCamera* camera = nullptr;
+    CLayer& layer = AddLayer(&camera);
+    camera->SetFOV(0.0f);
+    AddGlowingSquare(layer, 0.0f, 100.0f, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    const PixelImage image = Draw();
+    // The layer ends a pixel short of the surface's right and top edges.
+    EXPECT_EQ(CheckRegion(image, 2, 2, kWidth - 4, kHeight - 4, Rgba{255, 0, 0, 255}), "")
+        << "the square fills the view";
+    EXPECT_FLOAT_EQ(camera->GetFOV(), 0.0f) << "kept as written";
 }
 
 TEST_F(DrawnPresentation, ATextureLayerIsSampledAcrossTheSquare)

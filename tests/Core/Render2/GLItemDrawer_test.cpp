@@ -1,6 +1,9 @@
+#include "Core/Component/Material.h"
 #include "Core/Render2/GLItemDrawer.h"
 #include "Core/Render2/GLMaterialState.h"
 #include "Core/Render2/GLMatrix.h"
+#include "Core/Utility/ComponentTypeCode.h"
+#include "tests/support/MakeComponent.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -41,22 +44,38 @@ TEST(GLMatrix, TransposesAndFlipsZ)
         EXPECT_EQ(gl[static_cast<size_t>(i)], expected[i]) << i;
 }
 
+// GL's factors of a material's blend mode: the seven modes of the GL table,
+// a few of the modes beyond them by their factors, and modes outside the
+// material's table as the default mode.
 TEST(GLMaterialState, BlendFactorsByMode)
 {
     const struct {
         int32_t mode;
         uint32_t source, destination;
     } cases[] = {
-        {0, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, {1, GL_SRC_ALPHA, GL_ONE},
-        {2, GL_SRC_ALPHA, GL_SRC_COLOR},           {3, GL_DST_COLOR, GL_SRC_ALPHA},
-        {4, GL_ONE, GL_SRC_ALPHA},                 {5, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA},
-        {6, GL_DST_COLOR, GL_SRC_COLOR},           {7, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+        {0, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+        {1, GL_SRC_ALPHA, GL_ONE},
+        {2, GL_SRC_ALPHA, GL_SRC_COLOR},
+        {3, GL_DST_COLOR, GL_SRC_ALPHA},
+        {4, GL_ONE, GL_SRC_ALPHA},
+        {5, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA},
+        {6, GL_DST_COLOR, GL_SRC_COLOR},
+        {7, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR},
+        {13, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR},
+        {17, GL_ONE_MINUS_DST_COLOR, GL_DST_COLOR},
+        {24, GL_ONE_MINUS_SRC_COLOR, GL_SRC_COLOR},
+        {25, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+        {30, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
         {-1, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
     };
     for (const auto& c : cases) {
+        auto material = MakeComponent<CMaterial>(kTypeMaterial);
+        material->SetBlendMode(c.mode);
+        MaterialRecord record;
+        material->FillRenderRecord(record);
         uint32_t source = 0;
         uint32_t destination = 0;
-        GLMaterialState::BlendFactors(c.mode, &source, &destination);
+        GLMaterialState::BlendFactors(record, &source, &destination);
         EXPECT_EQ(source, c.source) << c.mode;
         EXPECT_EQ(destination, c.destination) << c.mode;
     }

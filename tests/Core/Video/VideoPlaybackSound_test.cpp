@@ -20,20 +20,30 @@ protected:
     void SetUp() override { StartKitOnNullOutput(); }
     void TearDown() override { SoundKit::Close(); }
 
-    // Loads and plays the clip; true once the tone is heard on that side
-    // (0 left, 1 right), at the RMS given back.
-    static bool ToneHeard(ReadyVideoPlayback& ready, int side, double& rms)
+    // The next stretch, mixed once the decoder has filled it: one mixed
+    // while the decoder is behind ends in silence and reads low, the lower
+    // the busier the machine.
+    static MixedFrames MixDecoded(ReadyVideoPlayback& ready)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return ready.playback.GetBufferedSoundFrames() >= kMeasured; }));
+        return MixFrames(kMeasured);
+    }
+
+    // Loads and plays the clip; the tone's level on that side (0 left, 1
+    // right) at full volume, past the encoder's ramp at the start.
+    static double FullLevel(ReadyVideoPlayback& ready, int side)
     {
         if (!ready.LoadClip())
-            return false;
+            return 0.0;
         ready.playback.Play();
-        const double toneRms = GeneratedVideoClip::kToneAmplitude / std::sqrt(2.0);
-        return WaitUntil([&] {
-            rms = MixFrames(kMeasured).Rms(side, 0, kMeasured);
-            return rms > toneRms / 2;
-        });
+        MixDecoded(ready);
+        return MixDecoded(ready).Rms(side, 0, kMeasured);
     }
 };
+
+// Spread from mono to two sides the tone is lower on each, but clearly
+// above half of its own level.
+const double kToneRms = GeneratedVideoClip::kToneAmplitude / std::sqrt(2.0);
 
 } // namespace
 
@@ -41,18 +51,12 @@ TEST_F(ThreadedVideoPlaybackSound, TheToneIsMixedAtThePlaybacksVolume)
 {
     ReadyVideoPlayback ready;
     CVideoDirectShow& playback = ready.playback;
-    double full = 0.0;
-    ASSERT_TRUE(ToneHeard(ready, 0, full));
+    const double full = FullLevel(ready, 0);
+    ASSERT_GT(full, kToneRms / 2);
     playback.SetVolume(50.0f);
     EXPECT_EQ(playback.GetVolume(), -5000);
     const double expected = full * std::pow(10.0, -5000.0 / 2000.0);
-    double lowered = 0.0;
-    // A stretch the decoder filled; silence would say nothing.
-    ASSERT_TRUE(WaitUntil([&] {
-        lowered = MixFrames(kMeasured).Rms(0, 0, kMeasured);
-        return lowered > expected / 2;
-    }));
-    EXPECT_LT(lowered, expected * 1.5);
+    EXPECT_NEAR(MixDecoded(ready).Rms(0, 0, kMeasured), expected, expected * 0.1);
     playback.Pause();
     playback.Uninitialize();
 }
@@ -62,19 +66,15 @@ TEST_F(ThreadedVideoPlaybackSound, TheToneIsMixedAtThePlaybacksVolume)
 TEST_F(ThreadedVideoPlaybackSound, AVolumeAndBalancePastTheirEndsAreHeardAtTheEnds)
 {
     ReadyVideoPlayback ready;
-    double full = 0.0;
-    ASSERT_TRUE(ToneHeard(ready, 1, full));
+    const double full = FullLevel(ready, 1);
+    ASSERT_GT(full, kToneRms / 2);
     ready.playback.SetVolume(150.0f);
     ready.playback.SetBalance(150.0f);
     EXPECT_EQ(ready.playback.GetVolume(), 5000);
     EXPECT_EQ(ready.playback.GetBalance(), 15000);
-    // A stretch the decoder filled, mixed with the new gains.
-    MixedFrames mixed;
-    ASSERT_TRUE(WaitUntil([&] {
-        mixed = MixFrames(kMeasured);
-        return mixed.Rms(0, 0, kMeasured) == 0.0 && mixed.Rms(1, 0, kMeasured) > full / 2;
-    }));
-    EXPECT_LT(mixed.Rms(1, 0, kMeasured), full * 1.1);
+    const MixedFrames mixed = MixDecoded(ready);
+    EXPECT_EQ(mixed.Rms(0, 0, kMeasured), 0.0);
+    EXPECT_NEAR(mixed.Rms(1, 0, kMeasured), full, full * 0.1);
     ready.playback.Pause();
     ready.playback.Uninitialize();
 }
