@@ -12,6 +12,7 @@
 #include "Hosts/Browser/HostPage.h"
 #include "Hosts/Browser/HostWindow.h"
 #include "Hosts/Browser/PngSnapshot.h"
+#include "Hosts/Browser/ShownDialogs.h"
 #include "Hosts/Browser/WholeLines.h"
 #include "Client/Support/Preferences.h"
 #include "Common/Code/CommandLineMistake.h"
@@ -87,10 +88,24 @@ std::string LoadsNamed(const std::vector<std::string>& urls)
 class PageLoop {
 public:
     PageLoop(EmbeddedControl& control, ConsoleLines& lines, FailureReport& failures, AuthorNoticeReport& notices,
-             HostWindow* window)
+             HostWindow* window, ShownDialogs& dialogs)
         : control_(control), lines_(lines), failures_(failures), notices_(notices), window_(window)
     {
+        // A close while a dialog is up (the loop then runs inside the
+        // dialog's) ends the dialog and every later one, and then the run.
+        if (window_)
+            window_->OnCloseAsked([this, &dialogs] {
+                closed_ = true;
+                dialogs.EndAll();
+            });
     }
+    ~PageLoop()
+    {
+        if (window_)
+            window_->OnCloseAsked({});
+    }
+    PageLoop(const PageLoop&) = delete;
+    PageLoop& operator=(const PageLoop&) = delete;
 
     // Runs the loop until the condition holds (true), the window is
     // closed, the control fails or the time runs out (false).
@@ -148,7 +163,7 @@ public:
 
     void RunPending()
     {
-        while (g_main_context_iteration(nullptr, FALSE)) {
+        while (!closed_ && g_main_context_iteration(nullptr, FALSE)) {
         }
         // A failed load is the page's to tell; its window's title says so.
         if (failures_.TellLoadFailures() && window_)
@@ -226,14 +241,15 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     }
 
     // The control's dialogs are printed; in a window the user answers them.
-    const ScopedDialogResponder dialogs(
-        MakeHostDialogResponder(lines, {options.confirmAnswer, options.promptAnswer}, windowed));
+    ShownDialogs shownDialogs;
+    const ScopedDialogResponder dialogs(MakeHostDialogResponder(
+        lines, {options.confirmAnswer, options.promptAnswer}, windowed ? &shownDialogs : nullptr));
     EmbeddedControl control(lines);
     if (!control.Create(EngineLibraryPath(), error))
         return Fail(error);
     FailureReport failures(control, std::cerr);
     AuthorNoticeReport notices(control, std::cerr, options.quiet);
-    PageLoop loop(control, lines, failures, notices, windowed ? &window : nullptr);
+    PageLoop loop(control, lines, failures, notices, windowed ? &window : nullptr, shownDialogs);
     const Rect client = windowed ? window.ClientRect() : Rect{0, 0, options.width, options.height};
     loop.SetClientRect(client);
     if (windowed)
