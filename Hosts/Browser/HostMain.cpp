@@ -18,10 +18,13 @@
 #include "Common/Code/CommandLineMistake.h"
 #include "Platform/SoundKit/SoundKit.h"
 
+#include <glib-unix.h>
 #include <glib.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -98,9 +101,17 @@ public:
                 closed_ = true;
                 dialogs.EndAll();
             });
+        // An interrupt or a termination ends the run as a close does, even
+        // when the process was started with them ignored: it is seen by this
+        // loop, also inside a dialog's, while the control's threads run on.
+        signalEnds_ = {SignalEnd{this, &dialogs, SIGINT}, SignalEnd{this, &dialogs, SIGTERM}};
+        for (SignalEnd& end : signalEnds_)
+            signalSources_.push_back(g_unix_signal_add(end.signal, &PageLoop::EndOnSignal, &end));
     }
     ~PageLoop()
     {
+        for (const guint source : signalSources_)
+            g_source_remove(source);
         if (window_)
             window_->OnCloseAsked({});
     }
@@ -139,7 +150,7 @@ public:
         if (Until(ended, std::chrono::seconds(limitSeconds)))
             return std::nullopt;
         if (closed_)
-            return 0;
+            return EndCode();
         if (!Failed())
             return Fail(presentation + " did not load in time (--load-limit " + std::to_string(limitSeconds) + ")");
         failures_.TellFatalError(presentation);
@@ -178,10 +189,28 @@ public:
 
     bool Failed() { return state_ == kPlayerFailed || control_.Failed(); }
     bool Closed() const { return closed_; }
+    // The exit code of a run that ended by a close (0) or a signal (128 and
+    // the signal's number, as a shell tells it).
+    int EndCode() const { return endSignal_ == 0 ? 0 : 128 + endSignal_; }
     Rect ClientRect() const { return client_; }
     void SetClientRect(const Rect& client) { client_ = client; }
 
 private:
+    struct SignalEnd {
+        PageLoop* loop;
+        ShownDialogs* dialogs;
+        int signal;
+    };
+    static gboolean EndOnSignal(gpointer data)
+    {
+        const SignalEnd& end = *static_cast<SignalEnd*>(data);
+        if (!end.loop->closed_)
+            end.loop->endSignal_ = end.signal;
+        end.loop->closed_ = true;
+        end.dialogs->EndAll();
+        return G_SOURCE_CONTINUE;
+    }
+
     void Handle(HostWindow::Event event)
     {
         switch (event) {
@@ -221,6 +250,9 @@ private:
     Rect client_{0, 0, 0, 0};
     int32_t state_ = 0;
     bool closed_ = false;
+    int endSignal_ = 0;
+    std::array<SignalEnd, 2> signalEnds_{};
+    std::vector<guint> signalSources_;
 };
 
 int Play(const HostOptions& options, ConsoleLines& lines)
@@ -287,7 +319,7 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     if (!options.calls.empty() && !pageFailed) {
         const int64_t drawn = control.FramesDrawn();
         if (!loop.Until([&] { return control.FramesDrawn() > drawn + 1; }, frameLimit(drawn)))
-            return loop.Closed() ? 0 : Fail(loop.Failed() ? "the control failed" : "no frames are drawn");
+            return loop.Closed() ? loop.EndCode() : Fail(loop.Failed() ? "the control failed" : "no frames are drawn");
     }
     const int failedBefore = failures.LoadFailuresTold();
     const int completedBefore = control.LoadsCompleted();
@@ -328,7 +360,7 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     }
     if (frames == 0) {
         loop.Until([] { return false; }, std::chrono::hours(24 * 365));
-        return loop.Failed() ? Fail("the control failed") : 0;
+        return loop.Failed() ? Fail("the control failed") : loop.EndCode();
     }
     // A paused player draws no more frames: the run ends on the last one.
     const auto paused = [&] { return control.State() == kPlayerPaused; };
@@ -337,7 +369,7 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     for (int64_t drawn = start; drawn < wanted && !paused(); drawn = control.FramesDrawn()) {
         if (!loop.Until([&] { return control.FramesDrawn() > drawn || paused(); }, frameLimit(drawn))) {
             if (loop.Closed())
-                return 0;
+                return loop.EndCode();
             return Fail(loop.Failed() ? "the control failed" : "no frames are drawn");
         }
     }
