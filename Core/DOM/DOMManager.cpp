@@ -21,6 +21,7 @@
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptErrorTable.h"
 #include "Core/ScriptEngine/ScriptText.h"
+#include "Core/ScriptEngine/ScriptUserWait.h"
 #include "Core/Utility/ClientMode.h"
 #include "Core/VirtualAssets/CVBehavior.h"
 #include "Core/VirtualAssets/VAsset.h"
@@ -791,6 +792,10 @@ void DOMManager::DetachBehaviorScript(VAsset* behavior)
 void DOMManager::ReportScriptError(int32_t errorNumber, int32_t reserved, const WideString& message,
                                    const WideString& fileName, int32_t reserved2, int32_t line)
 {
-    if (environment_.scriptHost)
-        environment_.scriptHost->ReportScriptError(errorNumber, reserved, message, fileName, reserved2, line);
+    if (!environment_.scriptHost)
+        return;
+    // The host may show the error to the user and wait for the answer; a
+    // script the error did not end goes on after it.
+    const ScriptUserWait wait;
+    environment_.scriptHost->ReportScriptError(errorNumber, reserved, message, fileName, reserved2, line);
 }

@@ -8,6 +8,7 @@
 #include "Core/ScriptEngine/GlobalScriptObject.h"
 #include "Core/ScriptEngine/ScriptEngine.h"
 #include "Core/ScriptEngine/ScriptNative.h"
+#include "Core/ScriptEngine/ScriptUserWait.h"
 #include "IO/Url.h"
 
 #include <array>
@@ -28,10 +29,14 @@ IScriptHost* HostOf(BaseScriptObject& self)
     return environment ? environment->scriptHost : nullptr;
 }
 
+// The three that ask the user wait for the answer: the time the user takes
+// is not the script's.
 void Alert(BaseScriptObject& self, const WideString& text)
 {
-    if (IScriptHost* host = HostOf(self))
+    if (IScriptHost* host = HostOf(self)) {
+        const ScriptUserWait wait;
         host->Alert(text);
+    }
 }
 
 void Output(BaseScriptObject& self, const WideString& text)
@@ -43,7 +48,10 @@ void Output(BaseScriptObject& self, const WideString& text)
 bool Confirm(BaseScriptObject& self, const WideString& text)
 {
     IScriptHost* host = HostOf(self);
-    return host && host->Confirm(text);
+    if (!host)
+        return false;
+    const ScriptUserWait wait;
+    return host->Confirm(text);
 }
 
 WideString Prompt(BaseScriptObject& self, const WideString& text, const WideString& defaultText)
@@ -52,6 +60,7 @@ WideString Prompt(BaseScriptObject& self, const WideString& text, const WideStri
     if (!host)
         return WideString();
     std::array<char16_t, kPromptCapacity> answer{};
+    const ScriptUserWait wait;
     host->Prompt(text, defaultText, kPromptCapacity, answer.data());
     // A host that ignores the capacity still ends here.
     answer[kPromptCapacity - 1] = 0;

@@ -191,7 +191,7 @@ void ScriptThreadRuntime::ApplyHeapCeiling() noexcept
 
 void ScriptThreadRuntime::EnterRun(ScriptEngine& engine, int64_t admittedNs) noexcept
 {
-    if (running_.empty()) {
+    if (running_.empty() || IsPausedOnTop()) {
         stopReason_ = StopReason::None;
         watchdog_->Arm(engine.GetLimits().runTimeMs, admittedNs != 0 ? admittedNs : ScriptWatchdog::NowNs());
     }
@@ -201,6 +201,8 @@ void ScriptThreadRuntime::EnterRun(ScriptEngine& engine, int64_t admittedNs) noe
 void ScriptThreadRuntime::LeaveRun() noexcept
 {
     running_.pop_back();
+    if (IsPausedOnTop())
+        watchdog_->Disarm();
     if (!running_.empty()) {
         // The stop met an inner entry: the script below meets it at its
         // next check, not only at the watchdog's next request.
@@ -221,6 +223,26 @@ void ScriptThreadRuntime::LeaveRun() noexcept
     }
     if (!deferredDeletions_.empty())
         RunDeferredDeletions();
+}
+
+void ScriptThreadRuntime::PauseRun() noexcept
+{
+    if (pauses_++ > 0)
+        return;
+    pausedAtNs_ = ScriptWatchdog::NowNs();
+    pausedRuns_ = running_.size();
+    pausedDeadlineNs_ = running_.empty() ? 0 : watchdog_->Suspend();
+}
+
+void ScriptThreadRuntime::ResumeRun() noexcept
+{
+    if (pauses_ == 0 || --pauses_ > 0)
+        return;
+    const int64_t waitedNs = ScriptWatchdog::NowNs() - pausedAtNs_;
+    if (budgets_ > 0)
+        budgetEndNs_ += waitedNs;
+    if (pausedDeadlineNs_ != 0 && running_.size() == pausedRuns_)
+        watchdog_->Resume(pausedDeadlineNs_ + waitedNs);
 }
 
 void ScriptThreadRuntime::OpenBudget(ScriptEngine& engine) noexcept

@@ -63,6 +63,13 @@ public:
     // How many runs the interrupt callback stopped so far.
     uint64_t GetStopCount() const noexcept { return stopCount_; }
 
+    // The running script waits for the user (a dialog): the time until it
+    // goes on counts neither against its run nor against the frame's
+    // budget. Pauses nest; the outermost counts. An entry made while paused
+    // (one the wait itself runs) is bounded by its own run time.
+    void PauseRun() noexcept;
+    void ResumeRun() noexcept;
+
     // A frame's budget: no entry starts once the run time of the world that
     // opened it has passed since it opened; one that started before runs
     // within its own bound. Budgets nest; the outermost counts.
@@ -104,6 +111,8 @@ private:
     explicit ScriptThreadRuntime(JSContext* context);
     static bool InterruptCallback(JSContext* context);
     bool CheckLimits() noexcept;
+    // A pause holds exactly the entries now running.
+    bool IsPausedOnTop() const noexcept { return pauses_ > 0 && running_.size() == pausedRuns_; }
     void Stop(StopReason reason, ScriptEngine& engine) noexcept;
     void ApplyHeapCeiling() noexcept;
 
@@ -118,6 +127,12 @@ private:
     uint64_t stopCount_ = 0;
     size_t memoryCaps_ = 0;
     std::vector<ScriptEngine*> running_;
+    // The pause under way: its depth, when it began, the entries it paused
+    // and the deadline they had (0: none).
+    int32_t pauses_ = 0;
+    int64_t pausedAtNs_ = 0;
+    size_t pausedRuns_ = 0;
+    int64_t pausedDeadlineNs_ = 0;
     StopReason stopReason_ = StopReason::None;
     ScriptErrorRecord stopPlace_;
     int32_t stoppedRunTimeMs_ = 0;

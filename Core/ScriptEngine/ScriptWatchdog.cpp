@@ -46,13 +46,29 @@ void ScriptWatchdog::Arm(int32_t limitMs, int64_t nowNs) noexcept
     const int64_t intervalNs = std::clamp(limitNs / 4, kShortestIntervalNs, kLongestIntervalNs);
     if (intervalNs_.load(std::memory_order_relaxed) != intervalNs)
         intervalNs_.store(intervalNs, std::memory_order_relaxed);
-    deadlineNs_.store(nowNs + limitNs);
+    SetDeadline(nowNs + limitNs);
+}
+
+void ScriptWatchdog::SetDeadline(int64_t deadlineNs) noexcept
+{
+    deadlineNs_.store(deadlineNs);
     // The watchdog announces that it is going idle before it looks at the
     // deadline a last time, so one of the two always sees the other.
     if (idle_.load()) {
         std::lock_guard<std::mutex> lock(mutex_);
         wake_.notify_one();
     }
+}
+
+int64_t ScriptWatchdog::Suspend() noexcept
+{
+    return deadlineNs_.exchange(0);
+}
+
+void ScriptWatchdog::Resume(int64_t deadlineNs) noexcept
+{
+    if (deadlineNs != 0)
+        SetDeadline(deadlineNs);
 }
 
 void ScriptWatchdog::Disarm() noexcept

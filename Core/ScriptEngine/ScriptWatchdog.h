@@ -23,6 +23,10 @@ public:
     // clock below, starts or ends.
     void Arm(int32_t limitMs, int64_t nowNs) noexcept;
     void Disarm() noexcept;
+    // Owner thread: the armed run waits (for the user) and is not checked;
+    // its deadline, 0 for none, is handed back to Resume, moved by the wait.
+    int64_t Suspend() noexcept;
+    void Resume(int64_t deadlineNs) noexcept;
     // Owner thread, from the interrupt callback: the armed run is past its deadline.
     bool IsExpired() const noexcept;
     // The clock the deadlines are read on.
@@ -30,6 +34,7 @@ public:
 
 private:
     void Run() noexcept;
+    void SetDeadline(int64_t deadlineNs) noexcept;
 
     JSContext* context_;
     std::atomic<int64_t> deadlineNs_{0};  // 0 while disarmed

@@ -13,15 +13,19 @@
 #include "Hosts/Browser/HostWindow.h"
 #include "Hosts/Browser/PngSnapshot.h"
 #include "Hosts/Browser/PreferencesNotice.h"
+#include "Hosts/Browser/ShownDialogs.h"
 #include "Hosts/Browser/WholeLines.h"
 #include "Client/Support/Preferences.h"
 #include "Common/Code/CommandLineMistake.h"
 #include "Platform/SoundKit/SoundKit.h"
 
+#include <glib-unix.h>
 #include <glib.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -88,10 +92,32 @@ std::string LoadsNamed(const std::vector<std::string>& urls)
 class PageLoop {
 public:
     PageLoop(EmbeddedControl& control, ConsoleLines& lines, FailureReport& failures, AuthorNoticeReport& notices,
-             HostWindow* window)
+             HostWindow* window, ShownDialogs& dialogs)
         : control_(control), lines_(lines), failures_(failures), notices_(notices), window_(window)
     {
+        // A close while a dialog is up (the loop then runs inside the
+        // dialog's) ends the dialog and every later one, and then the run.
+        if (window_)
+            window_->OnCloseAsked([this, &dialogs] {
+                closed_ = true;
+                dialogs.EndAll();
+            });
+        // An interrupt or a termination ends the run as a close does, even
+        // when the process was started with them ignored: it is seen by this
+        // loop, also inside a dialog's, while the control's threads run on.
+        signalEnds_ = {SignalEnd{this, &dialogs, SIGINT}, SignalEnd{this, &dialogs, SIGTERM}};
+        for (SignalEnd& end : signalEnds_)
+            signalSources_.push_back(g_unix_signal_add(end.signal, &PageLoop::EndOnSignal, &end));
     }
+    ~PageLoop()
+    {
+        for (const guint source : signalSources_)
+            g_source_remove(source);
+        if (window_)
+            window_->OnCloseAsked({});
+    }
+    PageLoop(const PageLoop&) = delete;
+    PageLoop& operator=(const PageLoop&) = delete;
 
     // Runs the loop until the condition holds (true), the window is
     // closed, the control fails or the time runs out (false).
@@ -125,7 +151,7 @@ public:
         if (Until(ended, std::chrono::seconds(limitSeconds)))
             return std::nullopt;
         if (closed_)
-            return 0;
+            return EndCode();
         if (!Failed())
             return Fail(presentation + " did not load in time (--load-limit " + std::to_string(limitSeconds) + ")");
         failures_.TellFatalError(presentation);
@@ -149,7 +175,7 @@ public:
 
     void RunPending()
     {
-        while (g_main_context_iteration(nullptr, FALSE)) {
+        while (!closed_ && g_main_context_iteration(nullptr, FALSE)) {
         }
         // A failed load is the page's to tell; its window's title says so.
         if (failures_.TellLoadFailures() && window_)
@@ -164,10 +190,28 @@ public:
 
     bool Failed() { return state_ == kPlayerFailed || control_.Failed(); }
     bool Closed() const { return closed_; }
+    // The exit code of a run that ended by a close (0) or a signal (128 and
+    // the signal's number, as a shell tells it).
+    int EndCode() const { return endSignal_ == 0 ? 0 : 128 + endSignal_; }
     Rect ClientRect() const { return client_; }
     void SetClientRect(const Rect& client) { client_ = client; }
 
 private:
+    struct SignalEnd {
+        PageLoop* loop;
+        ShownDialogs* dialogs;
+        int signal;
+    };
+    static gboolean EndOnSignal(gpointer data)
+    {
+        const SignalEnd& end = *static_cast<SignalEnd*>(data);
+        if (!end.loop->closed_)
+            end.loop->endSignal_ = end.signal;
+        end.loop->closed_ = true;
+        end.dialogs->EndAll();
+        return G_SOURCE_CONTINUE;
+    }
+
     void Handle(HostWindow::Event event)
     {
         switch (event) {
@@ -207,6 +251,9 @@ private:
     Rect client_{0, 0, 0, 0};
     int32_t state_ = 0;
     bool closed_ = false;
+    int endSignal_ = 0;
+    std::array<SignalEnd, 2> signalEnds_{};
+    std::vector<guint> signalSources_;
 };
 
 int Play(const HostOptions& options, ConsoleLines& lines)
@@ -230,8 +277,9 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     }
 
     // The control's dialogs are printed; in a window the user answers them.
-    const ScopedDialogResponder dialogs(
-        MakeHostDialogResponder(lines, {options.confirmAnswer, options.promptAnswer}, windowed));
+    ShownDialogs shownDialogs;
+    const ScopedDialogResponder dialogs(MakeHostDialogResponder(
+        lines, {options.confirmAnswer, options.promptAnswer}, windowed ? &shownDialogs : nullptr));
     EmbeddedControl control(lines);
     if (!control.Create(EngineLibraryPath(), error))
         return Fail(error);
@@ -239,7 +287,7 @@ int Play(const HostOptions& options, ConsoleLines& lines)
         WriteWholeLine(std::cerr, *notice);
     FailureReport failures(control, std::cerr);
     AuthorNoticeReport notices(control, std::cerr, options.quiet);
-    PageLoop loop(control, lines, failures, notices, windowed ? &window : nullptr);
+    PageLoop loop(control, lines, failures, notices, windowed ? &window : nullptr, shownDialogs);
     const Rect client = windowed ? window.ClientRect() : Rect{0, 0, options.width, options.height};
     loop.SetClientRect(client);
     if (windowed)
@@ -277,7 +325,7 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     if (!options.calls.empty() && !pageFailed) {
         const int64_t drawn = control.FramesDrawn();
         if (!loop.Until([&] { return control.FramesDrawn() > drawn + 1; }, frameLimit(drawn)))
-            return loop.Closed() ? 0 : Fail(loop.Failed() ? "the control failed" : "no frames are drawn");
+            return loop.Closed() ? loop.EndCode() : Fail(loop.Failed() ? "the control failed" : "no frames are drawn");
     }
     const int failedBefore = failures.LoadFailuresTold();
     const int completedBefore = control.LoadsCompleted();
@@ -318,7 +366,7 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     }
     if (frames == 0) {
         loop.Until([] { return false; }, std::chrono::hours(24 * 365));
-        return loop.Failed() ? Fail("the control failed") : 0;
+        return loop.Failed() ? Fail("the control failed") : loop.EndCode();
     }
     // A paused player draws no more frames: the run ends on the last one.
     const auto paused = [&] { return control.State() == kPlayerPaused; };
@@ -327,7 +375,7 @@ int Play(const HostOptions& options, ConsoleLines& lines)
     for (int64_t drawn = start; drawn < wanted && !paused(); drawn = control.FramesDrawn()) {
         if (!loop.Until([&] { return control.FramesDrawn() > drawn || paused(); }, frameLimit(drawn))) {
             if (loop.Closed())
-                return 0;
+                return loop.EndCode();
             return Fail(loop.Failed() ? "the control failed" : "no frames are drawn");
         }
     }

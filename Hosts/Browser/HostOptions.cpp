@@ -38,8 +38,8 @@ const char* const kHostUsage =
     "                    pause|splash|cooperativeMode VALUE (set), state (read)\n"
     "  --register        register the control (the engine library) in the registry store and exit\n"
     "  --help            print this and exit\n"
-    "  Exit code 0 when the run ended as asked or its window was closed; 2 when it failed, the line\n"
-    "  before saying why, or the command line was wrong.\n";
+    "  Exit code 0 when the run ended as asked or its window was closed; 130 or 143 when SIGINT or\n"
+    "  SIGTERM ended it; 2 when it failed, the line before saying why, or the command line was wrong.\n";
 
 namespace {
 constexpr int32_t kLargestSide = 8192;

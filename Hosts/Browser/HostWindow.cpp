@@ -68,12 +68,26 @@ public:
         g_signal_connect(host.area_, "leave-notify-event", G_CALLBACK(Crossing), &host);
     }
 
+    static void WatchEvents(HostWindow& host) { gdk_event_handler_set(SeeEvent, &host, nullptr); }
+    static void StopWatchingEvents() { gdk_event_handler_set(PassToGtk, nullptr, nullptr); }
+
 private:
     static HostWindow& Of(gpointer host) { return *static_cast<HostWindow*>(host); }
 
+    // A modal dialog's grab keeps GTK from telling the window of its close:
+    // the close is seen on its way to GTK.
+    static void SeeEvent(GdkEvent* event, gpointer host)
+    {
+        HostWindow& window = Of(host);
+        if (event->type == GDK_DELETE && window.window_ && event->any.window == gtk_widget_get_window(window.window_))
+            window.AskClose();
+        gtk_main_do_event(event);
+    }
+    static void PassToGtk(GdkEvent* event, gpointer) { gtk_main_do_event(event); }
+
     static gboolean Delete(GtkWidget*, GdkEvent*, gpointer host)
     {
-        Of(host).Queue(HostWindow::Event::Closed);
+        Of(host).AskClose();
         return TRUE;
     }
     static gboolean Mapped(GtkWidget*, GdkEvent*, gpointer host)
@@ -130,8 +144,20 @@ private:
 
 HostWindow::~HostWindow()
 {
-    if (window_)
-        gtk_widget_destroy(window_);
+    if (!window_)
+        return;
+    HostWindowSignals::StopWatchingEvents();
+    gtk_widget_destroy(window_);
+}
+
+void HostWindow::AskClose()
+{
+    if (closeAsked_)
+        return;
+    closeAsked_ = true;
+    Queue(Event::Closed);
+    if (onCloseAsked_)
+        onCloseAsked_();
 }
 
 bool HostWindow::Open(int32_t width, int32_t height, const char* title)
@@ -154,6 +180,7 @@ bool HostWindow::Open(int32_t width, int32_t height, const char* title)
     width_ = width;
     height_ = height;
     HostWindowSignals::Connect(*this);
+    HostWindowSignals::WatchEvents(*this);
     gtk_widget_show_all(window_);
     GdkWindow* area = gtk_widget_get_window(area_);
     if (!area || !gdk_window_ensure_native(area))
@@ -229,8 +256,10 @@ void HostWindow::QueueKey(uint16_t hardwareKeycode, unsigned long keySymbol, uns
     const X11Keyboard::Stroke stroke = X11Keyboard::StrokeOf(hardwareKeycode, keySymbol, modifiers);
     // The host keeps two keys for itself.
     if (stroke.symbol == GDK_KEY_Escape || stroke.symbol == GDK_KEY_Pause) {
-        if (pressed)
-            Queue(stroke.symbol == GDK_KEY_Escape ? Event::Closed : Event::TogglePause);
+        if (pressed && stroke.symbol == GDK_KEY_Escape)
+            AskClose();
+        else if (pressed)
+            Queue(Event::TogglePause);
         return;
     }
     if (stroke.virtualKey != 0)

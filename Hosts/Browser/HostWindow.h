@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 typedef struct _GtkWidget GtkWidget;
 
@@ -31,6 +32,10 @@ public:
     Rect ClientRect() const { return Rect{0, 0, width_, height_}; }
     // The next event, running the main context at most timeoutMs for one.
     Event Next(int32_t timeoutMs);
+    // Told at once when the window is asked to close (its frame's close,
+    // the escape key), before the Closed event: also while a modal dialog
+    // keeps the events of the window from GTK's own handling.
+    void OnCloseAsked(std::function<void()> listener) { onCloseAsked_ = std::move(listener); }
     // After Event::Input: the message, and the keyboard's state as it was.
     const WindowMessage& Message() const { return message_; }
     KeyboardState& Keyboard() { return keyboard_; }
@@ -48,6 +53,8 @@ private:
     };
 
     void Queue(Event event) { pending_.push_back({event, {}, 0, 0}); }
+    // The window is asked to close: told once.
+    void AskClose();
     // A message of the mouse or the focus, with the X modifier mask.
     void Queue(uint32_t message, uintptr_t wParam, intptr_t lParam, unsigned int modifiers);
     // A key's messages: down (with its character) or up.
@@ -62,6 +69,8 @@ private:
     GtkWidget* area_ = nullptr;
     unsigned long areaWindow_ = 0;
     bool shown_ = false;
+    bool closeAsked_ = false;
+    std::function<void()> onCloseAsked_;
     int32_t width_ = 0;
     int32_t height_ = 0;
     std::deque<Pending> pending_;

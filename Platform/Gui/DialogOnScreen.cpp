@@ -7,19 +7,21 @@
 
 #include <cstdio>
 
-DialogAnswer ShowDialogOnScreen(GuiOwner owner, const DialogRequest& request, const DialogAnswer& unseen)
+DialogAnswer ShowDialogOnScreen(GuiOwner owner, const DialogRequest& request, const DialogAnswer& unseen,
+                                const DialogCloserSink& closer)
 {
     if (!EnsureGtk())
         return unseen;
     switch (request.kind) {
     case DialogKind::MessageBox:
-        return DialogAnswer{ShowMessageBoxOnScreen(owner, request.text, request.title, request.style), false, {}};
+        return DialogAnswer{ShowMessageBoxOnScreen(owner, request.text, request.title, request.style, closer), false,
+                            {}};
     case DialogKind::Prompt:
-        return ShowPromptOnScreen(owner, request);
+        return ShowPromptOnScreen(owner, request, closer);
     case DialogKind::Warning:
-        return ShowWarningOnScreen(owner, request);
+        return ShowWarningOnScreen(owner, request, closer);
     case DialogKind::Menu:
-        return ShowPopupMenuOnScreen(owner, request);
+        return ShowPopupMenuOnScreen(owner, request, closer);
     case DialogKind::SaveFile:
     case DialogKind::Page:
         break;

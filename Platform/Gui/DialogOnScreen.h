@@ -6,9 +6,11 @@
 #include "Platform/Gui/MessageBox.h"
 
 // Shows the request as its kind says and answers what the user chose. The
-// UI thread only; false in `shown` (and `unseen` answered) when there is no
-// display or the kind has no dialog here.
-DialogAnswer ShowDialogOnScreen(GuiOwner owner, const DialogRequest& request, const DialogAnswer& unseen);
+// UI thread only; `unseen` is answered when there is no display or the kind
+// has no dialog here. `closer` is told how to close the dialog while it is
+// on screen (it then answers as cancelled).
+DialogAnswer ShowDialogOnScreen(GuiOwner owner, const DialogRequest& request, const DialogAnswer& unseen,
+                                const DialogCloserSink& closer = {});
 
 // The installed responder answers; without one the dialog is shown on the
 // screen; without a display it is written to the standard error stream and

@@ -118,7 +118,7 @@ int32_t ShowPopupMenu(GuiOwner owner, int32_t x, int32_t y, const std::vector<Po
     return AskDialog(owner, request, DialogAnswer{0, false, {}}).button;
 }
 
-DialogAnswer ShowPopupMenuOnScreen(GuiOwner owner, const DialogRequest& request)
+DialogAnswer ShowPopupMenuOnScreen(GuiOwner owner, const DialogRequest& request, const DialogCloserSink& closer)
 {
     MenuRun run;
     GtkWidget* menu = gtk_menu_new();
@@ -129,8 +129,13 @@ DialogAnswer ShowPopupMenuOnScreen(GuiOwner owner, const DialogRequest& request)
     run.loop = g_main_loop_new(nullptr, FALSE);
     g_signal_connect(menu, "deactivate", G_CALLBACK(MenuClosed), &run);
     PopUp(menu, owner, request.x, request.y);
-    if (IsUp(menu))
+    if (IsUp(menu)) {
+        if (closer)
+            closer([menu] { gtk_menu_shell_cancel(GTK_MENU_SHELL(menu)); });
         g_main_loop_run(run.loop);
+        if (closer)
+            closer({});
+    }
     g_signal_handlers_disconnect_by_data(menu, &run);
     if (run.quitting != 0)
         g_source_remove(run.quitting);

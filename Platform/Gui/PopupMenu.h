@@ -15,5 +15,6 @@ using PopupMenuItem = DialogRequest::Item;
 // shown and the answer is 0.
 int32_t ShowPopupMenu(GuiOwner owner, int32_t x, int32_t y, const std::vector<PopupMenuItem>& items);
 
-// The menu on the screen for the request, whatever responder is set.
-DialogAnswer ShowPopupMenuOnScreen(GuiOwner owner, const DialogRequest& request);
+// The menu on the screen for the request, whatever responder is set;
+// `closer` is told how to close it (nothing chosen).
+DialogAnswer ShowPopupMenuOnScreen(GuiOwner owner, const DialogRequest& request, const DialogCloserSink& closer = {});

@@ -27,7 +27,7 @@ std::string ShowPromptDialog(GuiOwner owner, std::string_view text, std::string_
     return AskDialog(owner, request, DialogAnswer{IDOK, false, request.initialText}).text;
 }
 
-DialogAnswer ShowPromptOnScreen(GuiOwner owner, const DialogRequest& request)
+DialogAnswer ShowPromptOnScreen(GuiOwner owner, const DialogRequest& request, const DialogCloserSink& closer)
 {
     GtkWidget* dialog = gtk_dialog_new();
     gtk_window_set_title(GTK_WINDOW(dialog), request.title.empty() ? kPromptTitle : request.title.c_str());
@@ -56,13 +56,24 @@ DialogAnswer ShowPromptOnScreen(GuiOwner owner, const DialogRequest& request)
     KeepAboveOwner(dialog, owner);
     // Held so a dialog destroyed from outside is still ours to let go.
     g_object_ref(dialog);
+    // Only the application's end closes it otherwise.
+    bool closed = false;
+    if (closer)
+        closer([dialog, &closed] {
+            closed = true;
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        });
     int response = GTK_RESPONSE_NONE;
     do {
         response = gtk_dialog_run(GTK_DIALOG(dialog));
-    } while (response != IDOK && response != GTK_RESPONSE_NONE);
+    } while (response != IDOK && response != GTK_RESPONSE_NONE && !closed);
+    if (closer)
+        closer({});
     DialogAnswer answer{IDOK, false, request.initialText};
     if (response == IDOK)
         answer.text = gtk_entry_get_text(GTK_ENTRY(entry));
+    else if (closed)
+        answer = DialogAnswer{IDCANCEL, false, {}};
     gtk_widget_destroy(dialog);
     g_object_unref(dialog);
     return answer;

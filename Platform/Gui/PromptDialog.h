@@ -15,4 +15,5 @@
 std::string ShowPromptDialog(GuiOwner owner, std::string_view text, std::string_view initialText);
 
 // The dialog on the screen for the request, whatever responder is set.
-DialogAnswer ShowPromptOnScreen(GuiOwner owner, const DialogRequest& request);
+// Closed through `closer`, it answers Cancel and no text.
+DialogAnswer ShowPromptOnScreen(GuiOwner owner, const DialogRequest& request, const DialogCloserSink& closer = {});

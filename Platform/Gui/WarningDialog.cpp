@@ -23,7 +23,7 @@ bool ShowWarningDialog(GuiOwner owner, std::string_view title, std::string_view 
     return answer.checked;
 }
 
-DialogAnswer ShowWarningOnScreen(GuiOwner owner, const DialogRequest& request)
+DialogAnswer ShowWarningOnScreen(GuiOwner owner, const DialogRequest& request, const DialogCloserSink& closer)
 {
     GtkWidget* dialog = gtk_dialog_new();
     gtk_window_set_title(GTK_WINDOW(dialog), request.title.c_str());
@@ -44,7 +44,11 @@ DialogAnswer ShowWarningOnScreen(GuiOwner owner, const DialogRequest& request)
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), IDOK);
     gtk_widget_show_all(content);
     KeepAboveOwner(dialog, owner);
+    if (closer)
+        closer([dialog] { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT); });
     gtk_dialog_run(GTK_DIALOG(dialog));
+    if (closer)
+        closer({});
     // However it closed, the dialog only informs: the box is what counts.
     const bool checked = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check)) != FALSE;
     gtk_widget_destroy(dialog);

@@ -13,5 +13,6 @@ inline constexpr const char* kDoNotDisplayAgain = "Do not display this message a
 // display the warning is written to the standard error stream, unchecked.
 bool ShowWarningDialog(GuiOwner owner, std::string_view title, std::string_view text);
 
-// The dialog on the screen for the request, whatever responder is set.
-DialogAnswer ShowWarningOnScreen(GuiOwner owner, const DialogRequest& request);
+// The dialog on the screen for the request, whatever responder is set;
+// `closer` is told how to close it.
+DialogAnswer ShowWarningOnScreen(GuiOwner owner, const DialogRequest& request, const DialogCloserSink& closer = {});

@@ -123,6 +123,11 @@ std::optional<std::string> PipedChildProcess::ReadLine()
     }
 }
 
+bool PipedChildProcess::Signal(int signal)
+{
+    return IsRunning() && kill(pid_, signal) == 0;
+}
+
 bool PipedChildProcess::IsRunning()
 {
     if (pid_ <= 0 || status_)

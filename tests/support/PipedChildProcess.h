@@ -23,6 +23,8 @@ public:
     std::optional<std::string> ReadLine();
     // Still running (not ended and not reaped).
     bool IsRunning();
+    // Sends it the signal; false when it is not running.
+    bool Signal(int signal);
     // Closes its input and waits for it to end (killed past a bound far
     // beyond a healthy run); its exit status, or -1 when it was ended by a
     // signal.

@@ -106,6 +106,21 @@ void X11InputSender::Focus(bool in)
     XSync(display_, False);
 }
 
+void X11InputSender::AskToClose()
+{
+    const std::optional<unsigned long> top =
+        WindowFocus::TopLevelOf(reinterpret_cast<void*>(static_cast<uintptr_t>(window_)));
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = top.value_or(window_);
+    close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, close.xclient.window, False, NoEventMask, &close);
+    XSync(display_, False);
+}
+
 void X11InputSender::MovePointer(int32_t x, int32_t y)
 {
     XWarpPointer(display_, None, window_, 0, 0, 0, 0, x, y);

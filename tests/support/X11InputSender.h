@@ -32,6 +32,9 @@ public:
     // The window's top-level window takes the keyboard focus, or no window
     // has it.
     void Focus(bool in);
+    // The window's top-level window is asked to close, as its frame's close
+    // button asks it (the window manager's WM_DELETE_WINDOW).
+    void AskToClose();
 
 private:
     void MovePointer(int32_t x, int32_t y);

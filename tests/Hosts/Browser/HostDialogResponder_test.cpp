@@ -25,7 +25,7 @@ TEST(HostDialogResponderTest, OffScreenEachDialogIsPrintedAndAnsweredAsTheComman
     for (const auto& c : cases) {
         std::ostringstream out;
         ConsoleLines lines(out);
-        const ScopedDialogResponder responder(MakeHostDialogResponder(lines, {c.confirm, c.prompt}, false));
+        const ScopedDialogResponder responder(MakeHostDialogResponder(lines, {c.confirm, c.prompt}, nullptr));
         EXPECT_EQ(ShowMessageBox(0, "careful\r\nnow", "Tuvik Script Alert", MB_OK | MB_ICONWARNING, "alert"), IDOK);
         EXPECT_EQ(ShowMessageBox(0, "sure?", "Tuvik Script Confirm", MB_OKCANCEL, "confirm"), c.confirmAnswer);
         EXPECT_EQ(ShowPromptDialog(0, "name?", "guest"), c.prompt);
@@ -38,7 +38,7 @@ TEST(HostDialogResponderTest, OffScreenEachDialogIsPrintedAndAnsweredAsTheComman
         EXPECT_EQ(ShowMessageBox(0, "Install?", "Update", MB_YESNO), IDNO);
         EXPECT_EQ(out.str(), "alert: careful\\nnow\n"
                              "confirm: sure? -> " + std::string(c.confirm ? "yes" : "no") + "\n"
-                             "prompt: name?\n"
+                             "prompt: name? -> " + c.prompt + "\n"
                              "warning: old\n"
                              "warning: no applet\n"
                              "menu\n"

@@ -599,7 +599,7 @@ TEST_F(TuvikHostTest, AScriptsDialogsArePrintedAndAnsweredAsTheCommandLineSays)
     const HostRun run = RunHost("--headless --frames 2 --confirm yes --prompt Ada --call internalCommand ask "
                                 "Proceed? " + Quoted(show));
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const char* line : {"\nconfirm: Proceed? -> yes\n", "\nprompt: Proceed?\n", "\nalert: thanks Ada\n",
+    for (const char* line : {"\nconfirm: Proceed? -> yes\n", "\nprompt: Proceed? -> Ada\n", "\nalert: thanks Ada\n",
                              "\nexternalCommand: answered true Ada\n"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 }
