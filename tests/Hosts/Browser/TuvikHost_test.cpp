@@ -289,9 +289,11 @@ TEST_F(TuvikHostTest, AfterAFailedLoadThePagesNextLoadPlays)
 // first, whether its load completes before or after the host, done with its
 // calls, tells the control where to stop. A held reply orders the two: the
 // load's own body, held until the host has made its calls; or a later
-// call's load, held until the presentation has drawn its first frame, which
-// keeps the host in that call meanwhile (and the presentation at that frame,
-// by its question, which the host answers once the call returns).
+// call's load, held until the presentation has drawn its first frame (a
+// later load supersedes only one that waits for the network: the local
+// presentation loads to its end). The host's calls never wait for a load,
+// so the second order is the likelier, not a certain one; the control's
+// own tests race the two.
 TEST_F(TuvikHostTest, AnOffScreenRunStopsAfterItsFramesOfTheLastLoadWhateverTheOrder)
 {
     constexpr int kFrames = 5;
