@@ -24,7 +24,7 @@ constexpr int32_t kProgressFailed = 4;
 // Head-room kept on top of the reader's total for the ready phase.
 constexpr double kReadyShare = 0.4;
 
-int32_t Saturated(int64_t value)
+int32_t ProgressCount(int64_t value)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
 }
@@ -197,13 +197,13 @@ void Player::AdvanceLoadProgress(uint32_t count, uint32_t total)
         // A file without a record total reports none; the default stays.
         if (total == 0)
             return true;
-        loadTotal_ = Saturated(int64_t{total} + static_cast<int64_t>(total * kReadyShare));
+        loadTotal_ = ProgressCount(int64_t{total} + static_cast<int64_t>(total * kReadyShare));
         // The reader's final call (count = total) only sizes the ready
         // phase: a file of fewer than 100 records still ends on its own
         // total.
         if (count >= total)
             return true;
-        loadCount_ = Saturated(count);
+        loadCount_ = ProgressCount(count);
         ReportProgress(kProgressRunning, loadCount_, loadTotal_);
         return true;
     });

@@ -113,6 +113,9 @@ TEST_F(TuvikHostTest, EveryLoadThatHasNotEndedEndsTheRunAtTheLoadLimit)
     }
     cases.push_back({"three calls of one silent URL", servers.server.UrlFor("/silent.qx"), 3});
 
+    // Registered once: hosts side by side would each register it at once.
+    const HostRun registered = RunHost("--register");
+    ASSERT_EQ(registered.exitCode, 0) << registered.output;
     std::vector<std::future<HostRun>> runs;
     std::vector<std::string> limits;
     for (const Case& c : cases) {
@@ -132,7 +135,12 @@ TEST_F(TuvikHostTest, EveryLoadThatHasNotEndedEndsTheRunAtTheLoadLimit)
         const std::string line = "\ntuvik-host: " + c.url + " did not load in time (--load-limit " + limits[i] + ")\n";
         EXPECT_EQ(CountOf(run.output, line), 1u) << run.output;
         EXPECT_EQ(CountOf(run.output, "did not load in time"), 1u) << "each URL named once\n" << run.output;
-        EXPECT_EQ(run.output.find("tuvik-host: error:"), std::string::npos) << run.output;
+        // Only a call's load that a later call superseded is told failed.
+        EXPECT_EQ(CountOf(run.output, "tuvik-host: error:"),
+                  CountOf(run.output, ": superseded by a later load (" + c.url + ")\n"))
+            << run.output;
+        EXPECT_EQ(CountOf(run.output, "superseded"), static_cast<size_t>(c.calls > 1 ? c.calls - 1 : 0))
+            << run.output;
         EXPECT_EQ(run.output.find("did not stop in time"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
     }
