@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -32,6 +33,11 @@ bool NamesAPage(std::string_view argument)
 // seen as one without being read whole.
 std::optional<std::string> ReadCapped(const std::string& path)
 {
+    // A pipe or a device would hold the host at its start, before any
+    // limit or window could end the wait.
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored))
+        return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return std::nullopt;
