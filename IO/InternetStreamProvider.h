@@ -16,6 +16,7 @@ public:
     WideString GetResourcePath() const override { return GetUrl().GetPathBeforeAnchor(); }
     // Also while the stream is still opening.
     void Abort() override;
+    bool OpensOverNetwork() const override { return true; }
 
 private:
     // Guards stream_ and aborted_ against Abort from another thread.

@@ -23,6 +23,8 @@ public:
     // From any thread: a read of its stream that waits for the network
     // fails soon, and so does every later one. Local streams never wait.
     virtual void Abort() {}
+    // Whether opening the input stream waits for a server.
+    virtual bool OpensOverNetwork() const { return false; }
 
 protected:
     explicit StreamProvider(const Url& url) : url_(url) {}

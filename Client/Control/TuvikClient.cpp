@@ -8,6 +8,7 @@
 #include "Client/Support/OpenGLInfo.h"
 #include "Client/Support/Preferences.h"
 #include "Client/Control/ControlErrors.h"
+#include "Client/Control/ControlParameters.h"
 #include "Client/Control/ControlSource.h"
 #include "Client/Control/ControlWarnings.h"
 #include "Client/Support/FileVersionText.h"
@@ -16,12 +17,15 @@
 #include "Client/Control/ProgressMessage.h"
 #include "Client/Control/QVCursor.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t kProgressRunning = 2;
 constexpr int32_t kProgressComplete = 3;
 constexpr int32_t kPaintErrorLine = 3816;
 // Why the control refuses a URL its page gave (ControlUrlPolicy).
+constexpr const char16_t* kUnfitUrlCause = u"refused: a URL is at most 2048 characters long and holds no zero";
 constexpr const char16_t* kRefusedUrlCause = u"refused: a page loads http and https URLs only, and file URLs only "
                                              u"from a page on this machine";
 
@@ -200,8 +204,22 @@ HRESULT TuvikClient::LoadUrl(IPlayer& player, std::u16string_view url, HRESULT r
     if (player.Load(resolved->c_str(), 0) != 0)
         return S_OK;
     host_->LoadNotStarted();
-    loadFailures_.Add(reportedCode != 0 ? reportedCode : E_FAIL, *resolved, player.GetLoadFailure());
+    // The page's load and a call's fail alike: one code in the report.
+    loadFailures_.Add(kControlLoadFailure, *resolved, player.GetLoadFailure());
     return E_FAIL;
+}
+
+HRESULT TuvikClient::RefuseLoad(std::u16string_view url)
+{
+    if (!holder_.Live())
+        return S_FALSE;
+    // The report names no more of the URL than a URL may hold.
+    std::u16string named(url.substr(0, std::min(url.size(), kMaxSourceUrlLength)));
+    std::replace(named.begin(), named.end(), u'\0', u' ');
+    if (named.size() < url.size())
+        named += u"...";
+    loadFailures_.Add(kControlUrlRefused, named, kUnfitUrlCause);
+    return kControlUrlRefused;
 }
 
 void TuvikClient::OnExternalCommandMessage(const std::u16string& command, const std::u16string& parameter)

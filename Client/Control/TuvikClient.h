@@ -76,6 +76,9 @@ public:
     // The dual interface.
     HRESULT internalCommand(const char16_t* command, const char16_t* parameter);
     HRESULT load(const char16_t* url);
+    // A load whose URL the page may not give (too long, a zero inside):
+    // refused at once, and told as a failed load like any other refusal.
+    HRESULT RefuseLoad(std::u16string_view url);
     HRESULT get_state(int32_t* state);
     HRESULT get_pause(int32_t* pause);
     HRESULT put_pause(int32_t pause);

@@ -109,7 +109,7 @@ HRESULT TuvikClientObject::load(BSTR url)
         const std::optional<std::u16string> text =
             ParameterText(ParameterValue::Text(std::u16string(BStrView(url))), kMaxSourceUrlLength);
         if (!text)
-            return control_->GetPlayer() ? kControlUrlRefused : S_FALSE;
+            return control_->RefuseLoad(BStrView(url));
         return control_->load(text->c_str());
     });
 }

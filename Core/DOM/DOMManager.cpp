@@ -142,7 +142,11 @@ void DOMManager::CreateScriptWorld(int32_t playerId, CPresentation* presentation
         ScriptEnvironment{playerId, presentationId_, scriptHost, windowHost, mouseHost, presentation, {}, this};
     DOMManagerRegistry::Instance().Add(this);
     registered_ = true;
-    OnWorldThread([&] { CreateHere(keyHost); });
+    // Its thread busy past the wait: a presentation without its world
+    // would play without its behaviors.
+    if (!OnWorldThread([&] { CreateHere(keyHost); }))
+        RaiseQVException(kDOMManagerModule, 144, kScriptObjectError, 1,
+                         u"its script world could not be made: the control thread did not answer in time");
 }
 
 void DOMManager::CreateHere(IScriptKeyHost* keyHost)

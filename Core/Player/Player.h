@@ -39,7 +39,7 @@
 
 class CPresentation;
 class IRenderContext;
-struct LoadSource;
+class LoadSource;
 
 // What a player makes for itself; tests give their own.
 struct PlayerOptions {
@@ -248,6 +248,9 @@ private:
     void FinishComplete(const LoadSource* source, HRESULT result, const WideString& url, const WideString& cause);
     int32_t StartLoad(InputStream* stream, const WideString& url, int32_t flags,
                       const std::shared_ptr<LoadSource>& source);
+    // Stops every earlier load still reading and records the new source
+    // (null for a stream the host opened).
+    void SupersedeEarlierLoads(const std::shared_ptr<LoadSource>& source);
     void ReportProgress(int32_t state, int32_t done, int32_t total);
 
     const int32_t playerId_;

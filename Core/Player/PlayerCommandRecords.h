@@ -5,8 +5,8 @@
 #include "Common/Code/WideString.h"
 #include "Core/Utility/RefCounted.h"
 #include "Core/Utility/Rect.h"
+#include "Core/Player/LoadSource.h"
 #include "IO/InputStream.h"
-#include "IO/StreamProvider.h"
 
 #include <memory>
 
@@ -14,20 +14,6 @@
 struct ResizeRecord : RefCounted {
     explicit ResizeRecord(const Rect& newRect) : rect(newRect) {}
     Rect rect;
-};
-
-// The provider a load opened for a URL and the reader over its stream;
-// shared by the load and the player, so a later load never frees it under
-// this one.
-struct LoadSource {
-    // From the stopping thread: a read that waits for the network fails.
-    void Abort()
-    {
-        if (provider)
-            provider->Abort();
-    }
-    std::unique_ptr<StreamProvider> provider;
-    std::unique_ptr<InputStream> input;
 };
 
 // One asynchronous load: the URL, the stream, and the source the stream

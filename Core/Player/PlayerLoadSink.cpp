@@ -1,5 +1,6 @@
 #include "Core/Player/PlayerLoadSink.h"
 
+#include "Core/Player/LoadSource.h"
 #include "Core/Player/Player.h"
 
 PlayerLoadSink::PlayerLoadSink(Player& player, int32_t presentationId, const LoadSource* source,
@@ -16,4 +17,10 @@ void PlayerLoadSink::OnReady(HRESULT result) { player_.FinishReady(presentationI
 
 void PlayerLoadSink::OnFailureCause(const char16_t* cause) { cause_ = WideString(cause ? cause : u""); }
 
-void PlayerLoadSink::OnComplete(HRESULT result) { player_.FinishComplete(source_, result, url_, cause_); }
+void PlayerLoadSink::OnComplete(HRESULT result)
+{
+    // Whatever its read saw once aborted, a superseded load says so.
+    if (result < 0 && source_ && source_->IsSuperseded())
+        cause_ = WideString(LoadSource::kSupersededCause);
+    player_.FinishComplete(source_, result, url_, cause_);
+}

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 class Player;
-struct LoadSource;
+class LoadSource;
 
 class PlayerLoadSink final : public LoadProgressSink {
 public:

@@ -24,7 +24,7 @@ constexpr int32_t kProgressFailed = 4;
 // Head-room kept on top of the reader's total for the ready phase.
 constexpr double kReadyShare = 0.4;
 
-int32_t Saturated(int64_t value)
+int32_t ProgressCount(int64_t value)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
 }
@@ -36,22 +36,15 @@ int32_t Player::Load(const char16_t* url, int32_t flags)
     WideString combined(url ? url : u"");
     try {
         combined = Url::Combine(baseUrl_, url ? url : u"").ToString();
-        auto source = std::make_shared<LoadSource>();
-        source->provider = OpenUrlStream(Url(combined));
-        if (!source->provider)
+        std::unique_ptr<StreamProvider> provider = OpenUrlStream(Url(combined));
+        if (!provider)
             ThrowQVException(kSource, 707, kNoStream);
-        Stream* stream = source->provider->GetInputStream();
-        if (!stream)
-            ThrowQVException(kSource, 710, kNoStream);
-        source->input = std::make_unique<InputStream>(stream);
-        {
-            std::lock_guard hold(loadLock_);
-            streamProvider_ = source;
-            std::erase_if(openSources_, [](const std::weak_ptr<LoadSource>& open) { return open.expired(); });
-            openSources_.push_back(source);
-            loadFailure_ = WideString();
-        }
-        return StartLoad(source->input.get(), combined, flags, source);
+        // The host's thread never waits for a server: an asynchronous load
+        // connects where it reads. A local file opens now, so a missing one
+        // is answered at once.
+        const bool openOnFirstRead = provider->OpensOverNetwork() && !(flags & kLoadSynchronous);
+        auto source = std::make_shared<LoadSource>(std::move(provider), openOnFirstRead);
+        return StartLoad(source->GetInput(), combined, flags, source);
     } catch (const CIOException& error) {
         failure = error.GetReason();
     } catch (const CQVExceptionClass& error) {
@@ -96,9 +89,39 @@ int32_t Player::LoadStream(InputStream* stream, const char16_t* url, int32_t fla
     }
 }
 
+void Player::SupersedeEarlierLoads(const std::shared_ptr<LoadSource>& source)
+{
+    // One load at a time: an earlier one still waiting for the network
+    // stops, so the control thread is free to make this load's script
+    // world. A local file never waits: its load runs to its end first.
+    std::vector<std::shared_ptr<LoadSource>> earlier;
+    {
+        std::lock_guard hold(loadLock_);
+        std::erase_if(openSources_, [&](const std::weak_ptr<LoadSource>& open) {
+            std::shared_ptr<LoadSource> held = open.lock();
+            if (!held)
+                return true;
+            if (!held->WaitsForNetwork())
+                return false;
+            earlier.push_back(std::move(held));
+            return true;
+        });
+        if (source) {
+            streamProvider_ = source;
+            openSources_.push_back(source);
+        }
+        loadFailure_ = WideString();
+    }
+    for (const std::shared_ptr<LoadSource>& load : earlier)
+        load->Supersede();
+}
+
 int32_t Player::StartLoad(InputStream* stream, const WideString& url, int32_t flags,
                           const std::shared_ptr<LoadSource>& source)
 {
+    SupersedeEarlierLoads(source);
+    // A presentation without its script world would play without its
+    // behaviors: the load fails instead, saying why.
     const int32_t id = manager_.CreatePresentation();
     if (id == 0)
         ThrowQVException(kSource, 743, kNoPresentationMade);
@@ -174,13 +197,13 @@ void Player::AdvanceLoadProgress(uint32_t count, uint32_t total)
         // A file without a record total reports none; the default stays.
         if (total == 0)
             return true;
-        loadTotal_ = Saturated(int64_t{total} + static_cast<int64_t>(total * kReadyShare));
+        loadTotal_ = ProgressCount(int64_t{total} + static_cast<int64_t>(total * kReadyShare));
         // The reader's final call (count = total) only sizes the ready
         // phase: a file of fewer than 100 records still ends on its own
         // total.
         if (count >= total)
             return true;
-        loadCount_ = Saturated(count);
+        loadCount_ = ProgressCount(count);
         ReportProgress(kProgressRunning, loadCount_, loadTotal_);
         return true;
     });

@@ -76,14 +76,19 @@ std::string PresentationOf(const HostPage& page)
 
 // The loads the calls asked for, as a line names them: the control's events
 // do not say which load ended, so with several any of them may be the one
-// still under way.
+// still under way. Each URL is named once, however often it was asked for.
 std::string LoadsNamed(const std::vector<std::string>& urls)
 {
-    if (urls.size() == 1)
-        return urls.front();
+    std::vector<std::string> distinct;
+    for (const std::string& url : urls) {
+        if (std::find(distinct.begin(), distinct.end(), url) == distinct.end())
+            distinct.push_back(url);
+    }
+    if (distinct.size() == 1)
+        return distinct.front();
     std::string named = "one of";
-    for (const std::string& url : urls)
-        named += (&url == &urls.front() ? " " : ", ") + url;
+    for (const std::string& url : distinct)
+        named += (&url == &distinct.front() ? " " : ", ") + url;
     return named;
 }
 

@@ -270,8 +270,13 @@ void LoopbackHttpServer::HandleConnection(int connection)
             head += name + ": " + value + "\r\n";
         head += "\r\n";
 
-        bool going = WaitUnlessHeld(reply, Reply::Hold::BeforeHeaders) && WaitUnlessStopping(reply.delayBeforeHeaders)
-            && SendAll(link, head) && WaitUnlessHeld(reply, Reply::Hold::BeforeBody)
+        bool going = WaitUnlessHeld(reply, Reply::Hold::BeforeHeaders) && WaitUnlessStopping(reply.delayBeforeHeaders);
+        const size_t headPiece = reply.pauseBetweenHeadBytes.count() > 0 ? 1 : head.size();
+        for (size_t at = 0; going && at < head.size(); at += headPiece) {
+            going = SendAll(link, std::string_view(head).substr(at, headPiece))
+                && (headPiece == head.size() || WaitUnlessStopping(reply.pauseBetweenHeadBytes));
+        }
+        going = going && WaitUnlessHeld(reply, Reply::Hold::BeforeBody)
             && WaitUnlessStopping(reply.delayBeforeBody);
         const size_t piece = reply.pieceSize > 0 ? reply.pieceSize : reply.body.size();
         for (size_t at = 0; going && at < reply.body.size(); at += piece) {

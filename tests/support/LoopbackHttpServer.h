@@ -46,6 +46,9 @@ public:
         // server stops): a test decides when the client hears more.
         enum class Hold { None, BeforeHeaders, BeforeBody };
         Hold held = Hold::None;
+        // When set, the status line and headers go out a byte at a time
+        // with this pause after each: headers that trickle in.
+        Milliseconds pauseBetweenHeadBytes{0};
     };
 
     struct Request {

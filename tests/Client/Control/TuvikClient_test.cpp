@@ -206,7 +206,8 @@ TEST_F(ControlOnAPage, AFailedLoadIsThePagesToHandleAndTheNextLoadPlays)
     EXPECT_EQ(control->load(u"missing.qx"), E_FAIL);
     const std::optional<LoadFailureReport> missing = control->TakeLoadFailure();
     ASSERT_TRUE(missing);
-    EXPECT_EQ(missing->code, E_FAIL);
+    // The code the page's own load would have failed with.
+    EXPECT_EQ(missing->code, kControlLoadFailure);
     EXPECT_EQ(Utf16ToUtf8Lossy(missing->cause), "no such file or directory");
 
     // The page falls back to another presentation, which plays.

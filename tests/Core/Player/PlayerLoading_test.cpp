@@ -258,33 +258,65 @@ TEST(ThreadedPlayerLoadingTest, AnAsynchronousLoadWithoutAControlThreadAnswersZe
     EXPECT_EQ(rig.player->Load(directory.FileUrl("show.qx").GetText(), 0), 0) << "nothing would ever load it";
     EXPECT_NE(rig.player->Load(directory.FileUrl("show.qx").GetText(), IPlayer::kLoadSynchronous), 0);
 }
-TEST(ThreadedPlayerLoadingTest, ASecondLoadNeverFreesTheStreamOfTheFirst)
+// One load at a time: a load asked for while another still reads
+// supersedes it, whether that one waits for the server's answer or for the
+// rest of its body. The earlier one ends failed, saying so; the newer one
+// gets its script world at once and becomes the active presentation.
+TEST(ThreadedPlayerLoadingTest, ALaterLoadSupersedesOneStillReading)
 {
     LoopbackHttpServer server;
-    LoopbackHttpServer::Reply slow = LoopbackHttpServer::Body(ExportedFile());
-    slow.pieceSize = 512;
-    slow.pauseBetweenPieces = LoopbackHttpServer::Milliseconds(5);
-    server.Serve("/slow.qx", slow);
+    server.Serve("/stalled.qx", LoopbackHttpServer::Stalling(ExportedFile(), 256));
+    server.Serve("/silent.qx", LoopbackHttpServer::Silent());
     server.Serve("/fast.qx", LoopbackHttpServer::Body(ExportedFile()));
+    for (const char* slow : {"/stalled.qx", "/silent.qx"}) {
+        SCOPED_TRACE(slow);
+        LoadingRig rig;
+        ASSERT_TRUE(rig.created);
+        const size_t asked = server.GetRequests().size();
+        const int32_t first = rig.player->Load(WideString(server.UrlFor(slow).c_str()).GetText(), 0);
+        ASSERT_NE(first, 0);
+        // Superseded while its read waits for the server.
+        ASSERT_TRUE(WaitUntil([&] { return server.GetRequests().size() > asked; }));
+        const int32_t second = rig.player->Load(WideString(server.UrlFor("/fast.qx").c_str()).GetText(), 0);
+        ASSERT_NE(second, 0);
+        ASSERT_TRUE(WaitUntil([&] { return rig.CountProgress(3) == 1; }));
+        ASSERT_TRUE(rig.player->Redraw(true));
+        EXPECT_TRUE(rig.ActivatedAsLast(second));
+        EXPECT_EQ(rig.CountActivations(first), 0);
+        CPresentationManager* manager = nullptr;
+        rig.player->GetPresentationManager(&manager);
+        EXPECT_TRUE(manager->FindPresentation(second)->IsReady());
+        char16_t answer[16] = {};
+        ASSERT_TRUE(rig.player->ExecuteScript(u"6 * 7", 16, answer));
+        EXPECT_EQ(std::u16string(answer), u"42") << "its script world runs";
+        EXPECT_EQ(rig.CountProgress(4), 1);
+        const auto failures = rig.host.LoadFailures();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures.front().url, server.UrlFor(slow));
+        EXPECT_EQ(failures.front().cause, "superseded by a later load");
+        EXPECT_TRUE(rig.host.FatalErrors().empty());
+    }
+}
 
+// Starting a load never waits for the network: a server that never
+// answers is waited for on the control thread, and the failure is told as
+// a failed read is, the cause included.
+TEST(ThreadedPlayerLoadingTest, AnAsynchronousLoadConnectsOnTheControlThread)
+{
+    LoopbackHttpServer server;
+    LoopbackHttpServer::Reply held = LoopbackHttpServer::Body("", 404);
+    held.held = LoopbackHttpServer::Reply::Hold::BeforeHeaders;
+    server.Serve("/gone.qx", held);
     LoadingRig rig;
     ASSERT_TRUE(rig.created);
-    const int32_t first = rig.player->Load(WideString(server.UrlFor("/slow.qx").c_str()).GetText(), 0);
-    const int32_t second = rig.player->Load(WideString(server.UrlFor("/fast.qx").c_str()).GetText(), 0);
-    ASSERT_NE(first, 0);
-    ASSERT_NE(second, 0);
-    ASSERT_TRUE(WaitUntil([&] { return rig.CountProgress(3) == 2; }));
-    // Handled after both loads have ended on the control thread.
-    ASSERT_TRUE(rig.player->Redraw(true));
-    EXPECT_TRUE(rig.ActivatedAsLast(second)) << "loads run in the order they were asked for";
-    // Each load filled and activated its own presentation.
-    EXPECT_EQ(rig.CountActivations(first), 1);
-    EXPECT_EQ(rig.CountActivations(second), 1);
-    CPresentationManager* manager = nullptr;
-    rig.player->GetPresentationManager(&manager);
-    EXPECT_TRUE(manager->FindPresentation(first)->IsReady());
-    EXPECT_TRUE(manager->FindPresentation(second)->IsReady());
-    EXPECT_EQ(rig.CountProgress(4), 0);
+    // Answered while the server still holds its reply back.
+    ASSERT_NE(rig.player->Load(WideString(server.UrlFor("/gone.qx").c_str()).GetText(), 0), 0);
+    EXPECT_TRUE(rig.host.LoadFailures().empty());
+    server.Release();
+    ASSERT_TRUE(WaitUntil([&] { return rig.CountProgress(4) == 1; }));
+    const auto failures = rig.host.LoadFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures.front().cause, "the server answered with status 404");
     EXPECT_TRUE(rig.host.FatalErrors().empty());
 }
 

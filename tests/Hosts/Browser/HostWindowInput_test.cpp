@@ -732,6 +732,32 @@ TEST(HostWindowErrorPageTest, AFailedLoadKeepsTheErrorPageOnScreenAndAClickOpens
     EXPECT_EQ(host.CloseWithEscape(), 2);
 }
 
+// A window answers while its presentation's load waits on a server that
+// never answers: the escape key ends the run at once, as closed (0),
+// whether the load is still connecting or its body stalled.
+TEST(HostWindowLoadTest, EscapeEndsTheRunWhileALoadWaits)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no DISPLAY: the X window tests need an X server (CI runs them under xvfb-run)";
+    ScopedTuvikRoot root;
+    LoopbackHttpServer server;
+    server.Serve("/silent.qx", LoopbackHttpServer::Silent());
+    LoopbackHttpServer::Reply headersOnly = LoopbackHttpServer::Body(std::string(4096, 'x'));
+    headersOnly.held = LoopbackHttpServer::Reply::Hold::BeforeBody;
+    server.Serve("/headers-only.qx", headersOnly);
+    for (const char* path : {"/silent.qx", "/headers-only.qx"}) {
+        SCOPED_TRACE(path);
+        const size_t asked = server.GetRequests().size();
+        HostInWindow host(server.UrlFor(path), kWidth, kHeight, {"--load-limit", "3600"});
+        ASSERT_NE(host.WaitUntilShown(), 0u) << testing::PrintToString(host.Seen());
+        ASSERT_TRUE(WaitUntil([&] { return server.GetRequests().size() > asked; }))
+            << testing::PrintToString(host.Seen());
+        EXPECT_EQ(host.CloseWithEscape(), 0) << testing::PrintToString(host.Seen());
+        for (const std::string& line : host.Seen())
+            EXPECT_EQ(line.rfind("tuvik-host: error:", 0), std::string::npos) << line;
+    }
+}
+
 // A paused presentation's frame that the window lost comes back: the host
 // asks the control to paint, which has the player draw its frame again
 // (a paused player draws nothing of its own accord).
