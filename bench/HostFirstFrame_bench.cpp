@@ -29,6 +29,7 @@
 // The host plays the engine library built beside it, through a registry
 // store of the benchmark's own.
 #include "bench/HostRun.h"
+#include "bench/ScratchDirectory.h"
 #include "tests/support/AuthoredFiles.h"
 #include "tests/support/HostileFiles.h"
 
@@ -57,33 +58,6 @@ constexpr const char* kTouchOne = "var started = Date.now(); var layer = parent.
                                   "var took = Math.max(0, Date.now() - started);"
                                   "alert(one && one.id > 0 ? 'reached in ' + took : 'missing');";
 constexpr const char* kReachedIn = "alert: reached in ";
-
-class ScratchDirectory {
-public:
-    ScratchDirectory()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tuvik-host-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no scratch directory");
-        path_ = pattern;
-    }
-    ~ScratchDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const
-    {
-        const std::filesystem::path file = path_ / name;
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
-        return file.string();
-    }
-    std::string PathOf(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 struct Sample {
     double seconds = 0.0;

@@ -7,10 +7,10 @@
 
 namespace {
 
-// A "VmRSS:" or "VmHWM:" line of /proc/self/status, in bytes; 0 if absent.
-uint64_t StatusBytes(const std::string& field)
+// A "VmRSS:" or "VmHWM:" line of a process's status, in bytes; 0 if absent.
+uint64_t StatusBytes(const std::string& field, const std::string& path = "/proc/self/status")
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream status(path);
     std::string name;
     while (status >> name) {
         if (name == field) {
@@ -49,4 +49,9 @@ uint64_t PeakMemory::Growth() const
 uint64_t PeakMemory::Peak()
 {
     return StatusBytes("VmHWM:");
+}
+
+uint64_t PeakMemory::ResidentOf(int processId)
+{
+    return StatusBytes("VmRSS:", "/proc/" + std::to_string(processId) + "/status");
 }

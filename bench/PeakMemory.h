@@ -15,6 +15,9 @@ public:
     // The peak of the process's resident memory since it started (or since
     // the last reset), in bytes.
     static uint64_t Peak();
+    // The resident memory of another process now, in bytes; 0 once it is
+    // gone.
+    static uint64_t ResidentOf(int processId);
 
 private:
     uint64_t residentAtReset_ = 0;

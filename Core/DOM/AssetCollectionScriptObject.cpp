@@ -82,6 +82,10 @@ void AssetCollectionScriptObject::Add(const WideString& name, VAsset& element, b
     const size_t count = elements_.size();
     elements_.push_back(std::make_unique<Member>(Member{element.GetRef(), nullptr, name, false}));
     Member& added = *elements_.back();
+    // A component a script made lives as long as its object: the listing
+    // holds that object, so a member never goes while it is listed (a group
+    // made with a parent stays listed there after it is detached).
+    added.object = AssetScriptObject::HoldIfMadeByScript(GetJSContext(), element);
     if (holdsName && names_.emplace(name, &added).second) {
         added.holdsName = true;
         DefineDynamicProperty(name, true);

@@ -5,7 +5,8 @@
 // ("0" to length - 1) and by the name a member was added under; they
 // cannot change it. A member is listed by its component; its script object
 // is made when the collection first hands it out, and stays rooted while
-// the collection can hand it out again.
+// the collection can hand it out again. The object of a component a script
+// made, which owns the component, is rooted from the start.
 #include "Common/Code/WideString.h"
 #include "Core/DOM/RootedScriptObject.h"
 #include "Core/ScriptEngine/BaseScriptObjectImpl.h"

@@ -646,7 +646,7 @@ void AssetScriptObject::AddChild(int32_t id, VAsset& child, const WideString& na
 {
     if (!GetJSObject())
         Raise(__LINE__);
-    const bool holdsName = children_.Add(id, child, name, typeCode);
+    const bool holdsName = children_.Add(id, child, name, typeCode, HoldIfMadeByScript(GetJSContext(), child));
     if (auto* collection = static_cast<AssetCollectionScriptObject*>(CollectionFor(typeCode)))
         collection->Add(name, child, holdsName);
     // A name on the object already takes the newer child, as a stand-in
@@ -773,6 +773,14 @@ AssetScriptObject* AssetScriptObject::CreateFromLibrary(WideString& name, JSCont
     AssetScriptObject* made = BindNewObject(prototype, object, *asset, environment, __LINE__);
     asset->AttachComponentSubtree();
     return made;
+}
+
+std::unique_ptr<RootedScriptObject> AssetScriptObject::HoldIfMadeByScript(JSContext* context, VAsset& asset)
+{
+    auto* made = dynamic_cast<AssetScriptObject*>(AssetScriptObjectStore().Get(&asset));
+    if (!made || !made->OwnsVirtualAsset())
+        return nullptr;
+    return std::make_unique<RootedScriptObject>(context, made);
 }
 
 AssetScriptObject* AssetScriptObject::CreateAsset(uint32_t typeCode, WideString& name, JSContext* context,

@@ -113,6 +113,11 @@ public:
     static void RegisterChildCollections(ChildCollectionMap& collections);
     static void RegisterMethods(ScriptMethodList& methods);
 
+    // A hold on the script object of a component a script made (with new or
+    // copy): such a component lives only as long as its object, so what
+    // lists it as a child holds that object. Null for any other component,
+    // which its tree keeps.
+    static std::unique_ptr<RootedScriptObject> HoldIfMadeByScript(JSContext* context, VAsset& asset);
     // The object the world keeps for a virtual asset, made when it has none;
     // null when it can make none.
     BaseScriptObject* ObjectOf(VAsset* asset) const;

@@ -33,13 +33,14 @@ void ChildLog::Index(size_t place)
         holders_.Insert(HolderHash(entry.typeCode, entry.name), place);
 }
 
-bool ChildLog::Add(int32_t id, VAsset& child, const WideString& name, uint32_t typeCode)
+bool ChildLog::Add(int32_t id, VAsset& child, const WideString& name, uint32_t typeCode,
+                   std::unique_ptr<RootedScriptObject> made)
 {
     const size_t found = Find(id);
     if (found != PositionIndex::kNone)
         return entries_[found].entry.holdsName;
     const bool holds = FindHolder(typeCode, name) == PositionIndex::kNone;
-    entries_.push_back(Listed{Entry{child.GetRef(), name, typeCode, id, holds}, true});
+    entries_.push_back(Listed{Entry{child.GetRef(), name, typeCode, id, holds, std::move(made)}, true});
     Index(entries_.size() - 1);
     return holds;
 }

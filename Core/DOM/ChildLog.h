@@ -5,10 +5,12 @@
 // object is made only when a script reaches it. A removal costs the same
 // wherever the child sits (a large tree is taken down child by child).
 #include "Common/Code/WideString.h"
+#include "Core/DOM/RootedScriptObject.h"
 #include "Core/Utility/PositionIndex.h"
 #include "Core/VirtualAssets/VAssetRef.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class VAsset;
@@ -23,12 +25,16 @@ public:
         // Whether the child holds its name in its collection: the first
         // child of a kind to come under a name no other of its kind holds.
         bool holdsName = false;
+        // The script object of a child a script made, which lives only as
+        // long as that object: kept while the child is listed.
+        std::unique_ptr<RootedScriptObject> made;
     };
 
     // Children are known by their component's id, which no other component
-    // of the process shares. A child already listed keeps its place.
-    // Answers whether it holds its name among its kind.
-    bool Add(int32_t id, VAsset& child, const WideString& name, uint32_t typeCode);
+    // of the process shares. A child already listed keeps its place (and
+    // its hold). Answers whether it holds its name among its kind.
+    bool Add(int32_t id, VAsset& child, const WideString& name, uint32_t typeCode,
+             std::unique_ptr<RootedScriptObject> made = nullptr);
     // False when the child is not listed.
     bool Remove(int32_t id);
     bool IsEmpty() const noexcept { return positions_.Size() == 0; }

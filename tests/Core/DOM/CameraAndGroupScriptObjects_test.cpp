@@ -5,6 +5,8 @@
 #include "Core/Component/Model.h"
 #include "Core/DOM/AssetScriptObject.h"
 #include "Core/Render2/GLMatrix.h"
+#include "Core/ScriptEngine/MainScriptContext.h"
+#include "Core/ScriptEngine/ScriptEngine.h"
 #include "Core/RenderInterface/RenderRecords.h"
 #include "Core/VirtualAssets/VAsset.h"
 #include "tests/support/NodeScriptStage.h"
@@ -293,6 +295,61 @@ TEST(CameraAndGroupScriptObjectTest, NewMakesAComponentOfTheClassesType)
         {u"new Group('library://Nothing')", "error: Invalid Argument"},
         {u"var g = new Group('Moved'); g.position.x = 3; g.position.x", "3"},
     });
+}
+
+// The loop that failed now and then: each frame a group is made under a
+// parent, attached and detached again, and the frame's garbage collected
+// (the collection of a listed group nothing else held made the next
+// constructor fail). The constructor's listing in the parent's collection
+// stays after the detach, so the collection lists every group made, alive.
+TEST(CameraAndGroupScriptObjectTest, NewGroupUnderAParentSucceedsEveryFrameOfAMakeAttachDetachLoop)
+{
+    constexpr int kFrames = 200;
+    NodeScriptStage stage;
+    // The collection is made before the loop: from then on it lists each
+    // group the constructor names the rig as parent of.
+    stage.scripted.StageBehaviors({u"globalThis.n = 0; scene.Stage.Rig.groups.length;\n"
+                                   u"function onUpdate(e) {\n"
+                                   u"  var rig = scene.Stage.Rig;\n"
+                                   u"  var g = new Group('g' + globalThis.n, rig);\n"
+                                   u"  rig.attach(g); rig.detach(g);\n"
+                                   u"  globalThis.n++;\n"
+                                   u"}\n"});
+    stage.scripted.host.Clear();
+    ScriptEngine& engine = *stage.scripted.World().GetScriptEngine();
+    std::vector<std::string> errors;
+    for (int frame = 0; frame < kFrames && errors.empty(); ++frame) {
+        stage.Frame();
+        // What the collection frees goes at the next run.
+        engine.GetMainContext()->CollectGarbage();
+        stage.Value(u"1");
+        errors = stage.scripted.host.Lines();
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(stage.Value(u"n"), std::to_string(kFrames));
+    // Every group made is listed once, in order, and read back whole.
+    EXPECT_EQ(stage.Value(u"var r = scene.Stage.Rig.groups, ok = r.length == n;"
+                          u"for (var i = 0; i < r.length; i++) ok = ok && r[i].name == 'g' + i && r[i].parent === null;"
+                          u"ok + ' ' + r.length"),
+              "true " + std::to_string(kFrames));
+}
+
+// A component a script made lives as long as its object: attached and held
+// by no script, it stays in the tree, whether or not its parent's
+// collection was read before.
+TEST(CameraAndGroupScriptObjectTest, AGroupAScriptMadeAndAttachedStaysWhenNoScriptHoldsIt)
+{
+    NodeScriptStage stage;
+    ScriptEngine& engine = *stage.scripted.World().GetScriptEngine();
+    EXPECT_EQ(stage.Value(u"scene.Stage.Rig.attach(new Group('Kept')); 1"), "1");
+    // A collection frees the object, whose native goes at the next run.
+    for (int round = 0; round < 2; ++round) {
+        engine.GetMainContext()->CollectGarbage();
+        EXPECT_EQ(stage.Value(u"1"), "1");
+    }
+    EXPECT_EQ(stage.Value(u"var g = scene.Stage.Rig.groups[0]; g.name + ' ' + (g.parent === scene.Stage.Rig)"),
+              "Kept true");
+    EXPECT_EQ(stage.Find(u"Rig")->GetAssetChildCount(), 2);
 }
 
 TEST(CameraAndGroupScriptObjectTest, AnObjectBindsOnlyAComponentOfItsType)
