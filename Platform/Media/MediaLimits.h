@@ -23,7 +23,8 @@ constexpr int32_t kStopWaitMs = 2000;
 // How long opening and probing a source may take (a server that trickles
 // its headers or its first bytes fails the open then).
 constexpr std::chrono::milliseconds kOpenTimeout{30000};
-// How long one network read may wait for a byte while the media plays.
+// How long one network read (a few KB) may take while the media plays: a
+// transfer slower than that has stalled, and fails.
 constexpr std::chrono::milliseconds kReadTimeout{30000};
 
 } // namespace Media

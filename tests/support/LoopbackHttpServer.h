@@ -46,6 +46,13 @@ public:
         // server stops): a test decides when the client hears more.
         enum class Hold { None, BeforeHeaders, BeforeBody };
         Hold held = Hold::None;
+        // When set, the connection is reset (not closed) once this many
+        // bytes of the body have gone out.
+        std::optional<size_t> resetAfter;
+        // When set, the body goes on past `body` with zeros up to this many
+        // bytes in all, announced as its length and made as they go out
+        // (never held), as long as the client takes them.
+        std::optional<uint64_t> zeroFilledLength;
     };
 
     struct Request {
@@ -98,6 +105,7 @@ private:
     int64_t SendSome(Link& link, std::string_view bytes);
     bool ReceiveRequest(Link& link, Request& request);
     bool SendAll(Link& link, std::string_view bytes);
+    bool SendZeros(Link& link, uint64_t count);
     bool IsStopping();
     // False when the server stopped during the wait.
     bool WaitUnlessStopping(Milliseconds duration);
