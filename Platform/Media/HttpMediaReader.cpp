@@ -1,6 +1,7 @@
 #include "Platform/Media/HttpMediaReader.h"
 
 #include "Platform/Media/MediaError.h"
+#include "Platform/Media/ReadContext.h"
 #include "Platform/Net/HttpPullStream.h"
 
 #include <algorithm>
@@ -12,14 +13,12 @@
 extern "C" {
 #include <libavformat/avio.h>
 #include <libavutil/error.h>
-#include <libavutil/mem.h>
 }
 
 namespace Media {
 
 namespace {
 
-constexpr int kBufferSize = 32 * 1024;
 // One read asks for no more than this, so a slow but moving body is no
 // stall: at least this many bytes must come within the stall time.
 constexpr int kReadPiece = 4096;
@@ -44,10 +43,7 @@ HttpMediaReader::HttpMediaReader(std::string url, Settings settings)
 
 HttpMediaReader::~HttpMediaReader()
 {
-    if (context_) {
-        av_freep(&context_->buffer);
-        avio_context_free(&context_);
-    }
+    FreeReadContext(context_);
 }
 
 bool HttpMediaReader::Reads(const std::string& url)
@@ -59,15 +55,7 @@ void HttpMediaReader::Open()
 {
     if (!RequestFrom(0))
         ThrowMediaError("the media does not open: " + failure_);
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferSize));
-    if (!buffer)
-        ThrowMediaError("out of memory");
-    context_ = avio_alloc_context(buffer, kBufferSize, 0, this, &HttpMediaReader::ReadInto, nullptr,
-        &HttpMediaReader::SeekTo);
-    if (!context_) {
-        av_free(buffer);
-        ThrowMediaError("out of memory");
-    }
+    context_ = NewReadContext(this, &HttpMediaReader::ReadInto, &HttpMediaReader::SeekTo);
     context_->seekable = size_ >= 0 ? AVIO_SEEKABLE_NORMAL : 0;
 }
 

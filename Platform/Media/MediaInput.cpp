@@ -3,6 +3,7 @@
 #include "Platform/Media/HttpMediaReader.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaLimits.h"
+#include "Platform/Media/ReadContext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,8 +24,6 @@ extern "C" {
 namespace Media {
 
 namespace {
-
-constexpr int kMemoryBufferSize = 32 * 1024;
 
 // Owns a dictionary of options until it goes.
 struct Options {
@@ -100,10 +99,7 @@ MediaInput::~MediaInput()
 {
     avformat_close_input(&context_);
     http_.reset();
-    if (memoryIo_) {
-        av_freep(&memoryIo_->buffer);
-        avio_context_free(&memoryIo_);
-    }
+    FreeReadContext(memoryIo_);
     delete memory_;
 }
 
@@ -228,15 +224,7 @@ void MediaInput::OpenBytes(const uint8_t* bytes, size_t size)
     if (context_)
         ThrowMediaError("the media is already open");
     memory_ = new MemoryReader{bytes, static_cast<int64_t>(size), 0};
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kMemoryBufferSize));
-    if (!buffer)
-        ThrowMediaError("out of memory");
-    memoryIo_ = avio_alloc_context(buffer, kMemoryBufferSize, 0, memory_, &MemoryReader::Read, nullptr,
-        &MemoryReader::Seek);
-    if (!memoryIo_) {
-        av_free(buffer);
-        ThrowMediaError("out of memory");
-    }
+    memoryIo_ = NewReadContext(memory_, &MemoryReader::Read, &MemoryReader::Seek);
     Options options;
     options.Set("format_whitelist", AllowedFormats());
     options.Set("protocol_whitelist", "");

@@ -42,7 +42,6 @@ struct HttpPullStream::Transfer {
     std::atomic<bool>* abortRequested = nullptr;
     std::string pending;
     size_t readOffset = 0;
-    std::string requestedUrl;
     bool finalHeaders = false;
     bool blockHasLocation = false;
     // Where the last redirect pointed; why the transfer was refused here.
@@ -78,10 +77,18 @@ struct HttpPullStream::Transfer {
             if (text.find(system) == std::string::npos)
                 text += " (" + system + ")";
         }
+        long redirects = 0;
         const char* reached = nullptr;
-        if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &reached) == CURLE_OK && reached && requestedUrl != reached)
+        if (!NamesTheRedirect() && curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK
+            && redirects > 0 && curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &reached) == CURLE_OK && reached)
             text += ", after a redirect to " + std::string(reached);
         return text;
+    }
+
+    // The failure is the last redirect's, which its reason names.
+    bool NamesTheRedirect() const
+    {
+        return (result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_TOO_MANY_REDIRECTS) && !location.empty();
     }
 
     std::string Reason() const
@@ -89,7 +96,7 @@ struct HttpPullStream::Transfer {
         // Past the headers' cap libcurl only says it ran out of memory.
         if (result == CURLE_OUT_OF_MEMORY && !finalHeaders)
             return "the server's answer has a header too large";
-        if ((result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_TOO_MANY_REDIRECTS) && !location.empty()) {
+        if (NamesTheRedirect()) {
             const std::string target = "a redirect to \"" + location + "\"";
             return result == CURLE_TOO_MANY_REDIRECTS
                 ? "the server redirected too many times (in a loop?); the last was " + target
@@ -185,7 +192,6 @@ bool HttpPullStream::Open(const std::string& url, const Options& options)
 
     auto transfer = std::make_unique<Transfer>();
     transfer->shouldAbort = options.shouldAbort;
-    transfer->requestedUrl = url;
     transfer->abortRequested = &abortRequested_;
     transfer->multi = curl_multi_init();
     transfer->easy = curl_easy_init();
