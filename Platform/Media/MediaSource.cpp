@@ -54,6 +54,10 @@ bool MediaSource::Open(const std::string& url, const MediaSourceOptions& options
         return false;
     }
     {
+        std::lock_guard guard(state_->lock);
+        state_->frames.SetCapacity(VideoFrameQueue::CapacityFor(width_, height_));
+    }
+    {
         std::lock_guard sinkGuard(state_->sinkLock);
         state_->sink = options.audioSink;
     }
