@@ -24,18 +24,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
 constexpr double kMegabyte = 1024.0 * 1024.0;
 constexpr uint64_t kBrokenBodyBytes = uint64_t{2} << 30;
-// Mixed sound before the stream is taken for stuck: far past the tune.
-constexpr int kMostMixSteps = 3000;
+// Far past what the tune and the decoder's search of the zeros take.
+constexpr auto kLongestRun = std::chrono::seconds(120);
 constexpr int kVideoFrames = 3000;
 
 WideString Wide(const std::string& text)
@@ -58,18 +60,26 @@ void BrokenMusicBody(benchmark::State& state)
         auto music = MakeComponent<CMusic>(kTypeMusic);
         music->SetSourceUrl(Wide(server.UrlFor("/show.qx")));
         music->SetRemoteSrcText(Wide("music.mp3"));
-        music->GetBuffer()->SetDecodedByteAccount(account);
+        music->SetDecodedByteAccount(account);
         music->SetActivated(true);
         music->StartBuffering();
         uint64_t downloaded = 0;
-        for (int step = 0; step < kMostMixSteps && !music->HasError() && !music->IsComplete(); ++step) {
+        const auto deadline = std::chrono::steady_clock::now() + kLongestRun;
+        while (!music->HasError() && !music->IsComplete() && std::chrono::steady_clock::now() < deadline) {
             FrameContext frame;
             music->UpdateTree(frame);
-            MixFrames(kTestMixRate / 10);
+            // The sound is mixed as fast as it decodes; until it plays, the
+            // download is waited for.
+            if (music->GetStreamId() != CMusic::kNoStream)
+                MixFrames(kTestMixRate / 10);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             downloaded = std::max(downloaded, account->GetCharged());
         }
         if (!music->HasError())
             state.SkipWithError("the decoder never gave up on the zeros");
+        if (account->GetCharged() != 0)
+            state.SkipWithError("the stream kept its bytes");
         state.counters["music_broken_body_peak_mb"] = static_cast<double>(peak.Growth()) / kMegabyte;
         state.counters["music_broken_body_downloaded_mb"] = static_cast<double>(downloaded) / kMegabyte;
         music->SetActivated(false);

@@ -390,7 +390,7 @@ TEST_F(ThreadedMusicComponentTest, AMusicWhoseDecoderFailsStopsItsDownloadAndLet
     RecordingAuthorNotices notices;
     auto account = std::make_shared<DecodedByteAccount>();
     auto music = NewMusic("broken.mp3");
-    music->GetBuffer()->SetDecodedByteAccount(account);
+    music->SetDecodedByteAccount(account);
     music->SetActivated(true);
     music->StartBuffering();
     ASSERT_TRUE(FramesUntil(*music, [&] {
