@@ -123,9 +123,15 @@ void MediaStream::Close()
 
 void MediaStream::Abandon()
 {
+    // A download that failed first was told already: its cut is why the
+    // reader failed.
+    const bool told = HasError();
     Close();
     std::lock_guard hold(lock_);
-    OnError();
+    if (told)
+        error_ = true;
+    else
+        OnError();
 }
 
 bool MediaStream::FailIfStalled()

@@ -107,7 +107,8 @@ public:
     // notice and the error notice. True when it stalled now.
     bool FailIfStalled();
     // The reader failed for good (its decoder gave up): the download stops,
-    // the bytes go, and the stream is in the error state, with the notice.
+    // the bytes go, and the stream is in the error state, with the error
+    // notice unless it was there already.
     void Abandon();
     // The URL last opened, as it was downloaded.
     WideString GetUrlText() const;

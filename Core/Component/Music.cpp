@@ -213,8 +213,11 @@ bool CMusic::StopIfDecodingFailed()
     if (failure.empty())
         return false;
     CMusicStreamBuffer& buffer = *GetBuffer();
-    QVLogAuthorNotice(1, kMusicSource, __LINE__, QVLOG_COMPONENT,
-                      u"\"COMPONENT: The music %s stopped playing %s: %s.\"", GetName(), buffer.GetUrlText(), failure);
+    // A download cut short was told already; the decoder only met its end.
+    if (!buffer.HasError())
+        QVLogAuthorNotice(1, kMusicSource, __LINE__, QVLOG_COMPONENT,
+                          u"\"COMPONENT: The music %s stopped playing %s: %s.\"", GetName(), buffer.GetUrlText(),
+                          failure);
     CloseChannel();
     // What it downloaded is of no more use: the download stops, the bytes go.
     buffer.Abandon();
