@@ -155,7 +155,7 @@ bool MediaStream::FailIfStalled()
 
 int64_t MediaStream::NowMs() const
 {
-    return limits_.rateClock ? limits_.rateClock() : FrameTimer::SteadyClockMs();
+    return limits_.stallClock ? limits_.stallClock() : FrameTimer::SteadyClockMs();
 }
 
 void MediaStream::WaitForDownloadThread(Thread& thread)

@@ -41,9 +41,11 @@ struct MediaStreamLimits {
     uint32_t closeWaitMs = 5000;
     // A download that brings more fails.
     int32_t maxBytes = kMaxStreamedMediaBytes;
-    // The clock the download's rate and stalls are measured on; empty for
-    // the steady clock. Tests give their own.
+    // The clock the download's rate is measured on; empty for the steady
+    // clock. Tests give their own.
     FrameTimer::Clock rateClock;
+    // The clock stalls are measured on, likewise.
+    FrameTimer::Clock stallClock;
     // How far the download may run ahead of the reader.
     int64_t maxAheadBytes = int64_t{4} << 20;
     // A download that brings nothing for this long, while it is not held

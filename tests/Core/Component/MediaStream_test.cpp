@@ -558,7 +558,7 @@ TEST_F(ThreadedMediaStreamTest, ADownloadThatBringsNothingForTheStallTimeFailsOn
     server_.Serve("/trickle.mp3", LoopbackHttpServer::Stalling(Plain(100000), 1000));
     auto now = std::make_shared<std::atomic<int64_t>>(0);
     MediaStreamLimits limits;
-    limits.rateClock = [now] { return now->load(); };
+    limits.stallClock = [now] { return now->load(); };
     limits.stallMs = 30000;
     ScopedCapturingLog log;
     RecordingMediaStream stream(limits);
