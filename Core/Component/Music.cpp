@@ -2,6 +2,7 @@
 
 #include "Common/Code/AuthorNotices.h"
 #include "Common/Code/QVLog.h"
+#include "Common/Code/Utf8.h"
 #include "Core/Component/ComponentCreator.h"
 #include "Core/Component/SoundOutput.h"
 #include "Core/Event/EventFactory.h"
@@ -217,7 +218,7 @@ bool CMusic::StopIfDecodingFailed()
     if (!buffer.HasError())
         QVLogAuthorNotice(1, kMusicSource, __LINE__, QVLOG_COMPONENT,
                           u"\"COMPONENT: The music %s stopped playing %s: %s.\"", GetName(), buffer.GetUrlText(),
-                          failure);
+                          WideString(Utf8ToUtf16Lossy(failure)));
     CloseChannel();
     // What it downloaded is of no more use: the download stops, the bytes go.
     buffer.Abandon();

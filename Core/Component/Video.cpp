@@ -3,6 +3,7 @@
 #include "Common/Code/AuthorNotices.h"
 #include "Common/Code/QVExceptionClass.h"
 #include "Common/Code/QVLog.h"
+#include "Common/Code/Utf8.h"
 #include "Common/Code/Swallowing.h"
 #include "Core/Component/ComponentCreator.h"
 #include "Core/Event/EventFactory.h"
@@ -293,7 +294,7 @@ void CVideo::TellPlaybackFailure()
     if (failure.empty())
         return;
     QVLogAuthorNotice(1, kVideoSource, __LINE__, QVLOG_COMPONENT, u"\"COMPONENT: The video %s stopped playing: %s\"",
-                      Url::CombineUrlText(baseUrl_, GetRemoteSource()), failure);
+                      Url::CombineUrlText(baseUrl_, GetRemoteSource()), WideString(Utf8ToUtf16Lossy(failure)));
     RefHolder<CEvent> event;
     EventFactory::CreateEvent(EventFactory::kOnMediaError, nullptr, nullptr, event);
     event->SetTarget(this);

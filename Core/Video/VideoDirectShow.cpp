@@ -251,7 +251,8 @@ bool CVideoDirectShow::LoadMedia(const WideString& source)
         }
         if (!stopped)
             QVLogAuthorNotice(1, kVideoDirectShowSource, __LINE__, QVLOG_COMPONENT,
-                              u"\"COMPONENT: The video %s cannot be played: %s\"", source, media->GetError());
+                              u"\"COMPONENT: The video %s cannot be played: %s\"", source,
+                              WideString(Utf8ToUtf16Lossy(media->GetError())));
         FailLoad(source, __LINE__);
         return false;
     }

@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -80,7 +82,11 @@ TEST(ThreadedVideoPlaybackFailure, AConnectionResetWhilePlayingIsToldOnce)
     EXPECT_EQ(behavior->Count(EventFactory::kOnMediaError), 1);
     const std::vector<std::string> texts = notices.Texts();
     EXPECT_EQ(CountContaining(texts, "stopped playing"), 1);
-    EXPECT_EQ(CountContaining(texts, "reset"), 1) << "the reason, once";
+    const std::string reset = std::generic_category().message(ECONNRESET);
+    ASSERT_EQ(CountContaining(texts, reset), 1) << testing::PrintToString(texts);
+    const std::string& told = *std::find_if(texts.begin(), texts.end(),
+                                            [&](const std::string& text) { return text.find(reset) != std::string::npos; });
+    EXPECT_EQ(told.find(reset), told.rfind(reset)) << "the reason, once: " << told;
 
     material->RemoveChild(video.get());
     material->RemoveChild(behavior.get());

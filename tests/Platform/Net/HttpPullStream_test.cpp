@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -155,9 +157,10 @@ struct FailureLine {
     // Serves what the case needs on the plain and the TLS server; answers
     // the path asked for.
     std::function<std::string(LoopbackHttpServer& plain, LoopbackHttpServer& secure, uint16_t mutePort)> serve;
-    // Said, and said once.
-    std::string said;
-    // Not said.
+    // Said, and said once (made when the test runs: a reason of the
+    // system's is in the test's language).
+    std::function<std::string()> said;
+    // Not said; empty for nothing in particular.
     std::string notSaid;
 };
 
@@ -176,19 +179,19 @@ const FailureLine kFailureLines[] = {
          plain.Serve("/a", WithHeader("X-Filler", std::string(1 << 20, 'a')));
          return plain.UrlFor("/a");
      },
-     "header too large", "Out of memory"},
+     [] { return "header too large"; }, "Out of memory"},
     {"AHugeLocation",
      [](LoopbackHttpServer& plain, LoopbackHttpServer&, uint16_t) {
          plain.Serve("/a", LoopbackHttpServer::Redirect("/" + std::string(1 << 20, 'a')));
          return plain.UrlFor("/a");
      },
-     "header too large", "Out of memory"},
+     [] { return "header too large"; }, "Out of memory"},
     {"ALocationPastTheUrlCap",
      [](LoopbackHttpServer& plain, LoopbackHttpServer&, uint16_t) {
          plain.Serve("/a", LoopbackHttpServer::Redirect("/" + std::string(HttpPullStream::kMaxUrlLength, 'a')));
          return plain.UrlFor("/a");
      },
-     "longer than 2083 characters", "Failed writing"},
+     [] { return "longer than 2083 characters"; }, "Failed writing"},
     {"AResetMidBody",
      [](LoopbackHttpServer& plain, LoopbackHttpServer&, uint16_t) {
          LoopbackHttpServer::Reply reply = LoopbackHttpServer::Body(std::string(1 << 20, 'b'));
@@ -196,32 +199,32 @@ const FailureLine kFailureLines[] = {
          plain.Serve("/a", reply);
          return plain.UrlFor("/a");
      },
-     "Connection reset by peer", "ZZZ"},
+     [] { return std::generic_category().message(ECONNRESET); }, ""},
     {"ARedirectLoop",
      [](LoopbackHttpServer& plain, LoopbackHttpServer&, uint16_t) {
          plain.Serve("/a", LoopbackHttpServer::Redirect("/a"));
          return plain.UrlFor("/a");
      },
-     "redirected too many times", "ZZZ"},
+     [] { return "redirected too many times"; }, ""},
     {"ARedirectToAFile",
      [](LoopbackHttpServer& plain, LoopbackHttpServer&, uint16_t) {
          plain.Serve("/a", LoopbackHttpServer::Redirect("file:///etc/hostname"));
          return plain.UrlFor("/a");
      },
-     "\"file:///etc/hostname\" is not followed", "ZZZ"},
+     [] { return "\"file:///etc/hostname\" is not followed"; }, ""},
     {"ARedirectFromHttpsToHttp",
      [](LoopbackHttpServer& plain, LoopbackHttpServer& secure, uint16_t) {
          plain.Serve("/b", LoopbackHttpServer::Body("in the clear"));
          secure.Serve("/a", LoopbackHttpServer::Redirect(plain.UrlFor("/b")));
          return secure.UrlFor("/a");
      },
-     "is not followed: only http and https are, and from https only https", "ZZZ"},
+     [] { return "is not followed: only http and https are, and from https only https"; }, ""},
     {"ATimeoutAfterARedirect",
      [](LoopbackHttpServer& plain, LoopbackHttpServer&, uint16_t mutePort) {
          plain.Serve("/a", LoopbackHttpServer::Redirect("https://127.0.0.1:" + std::to_string(mutePort) + "/b"));
          return plain.UrlFor("/a");
      },
-     "after a redirect to https://127.0.0.1:", "ZZZ"},
+     [] { return "after a redirect to https://127.0.0.1:"; }, ""},
 };
 
 class HttpPullStreamFailureLine : public ::testing::TestWithParam<FailureLine> {};
@@ -244,10 +247,12 @@ TEST_P(HttpPullStreamFailureLine, SaysWhatHappenedOnce)
         }
     }
     const std::string& error = stream.GetError();
-    const size_t at = error.find(line.said);
+    const std::string said = line.said();
+    const size_t at = error.find(said);
     ASSERT_NE(at, std::string::npos) << error;
-    EXPECT_EQ(error.find(line.said, at + 1), std::string::npos) << error;
-    EXPECT_EQ(error.find(line.notSaid), std::string::npos) << error;
+    EXPECT_EQ(error.find(said, at + 1), std::string::npos) << error;
+    if (!line.notSaid.empty())
+        EXPECT_EQ(error.find(line.notSaid), std::string::npos) << error;
     // A refused redirect is never asked for.
     for (const LoopbackHttpServer::Request& request : plain.GetRequests())
         EXPECT_LE(request.target.size(), HttpPullStream::kMaxUrlLength) << error;
