@@ -106,3 +106,14 @@ bool TryUtf8ToUtf16(std::string_view text, std::u16string& out)
     }
     return true;
 }
+
+std::u16string Utf8ToUtf16Lossy(std::string_view text)
+{
+    std::u16string out;
+    if (TryUtf8ToUtf16(text, out))
+        return out;
+    out.clear();
+    for (const char byte : text)
+        out.push_back(static_cast<unsigned char>(byte) < 0x80 ? static_cast<char16_t>(byte) : u'\uFFFD');
+    return out;
+}

@@ -10,3 +10,6 @@ bool TryUtf16ToUtf8(std::u16string_view text, std::string& out);
 bool TryUtf8ToUtf16(std::string_view text, std::u16string& out);
 // Lossy: every unconvertible unit becomes U+FFFD. For diagnostics only.
 std::string Utf16ToUtf8Lossy(std::u16string_view text);
+// Lossy the other way (a library's or the system's reason, for a log line):
+// text that is not UTF-8 keeps its ASCII, every other byte U+FFFD.
+std::u16string Utf8ToUtf16Lossy(std::string_view text);

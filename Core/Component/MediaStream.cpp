@@ -1,5 +1,6 @@
 #include "Core/Component/MediaStream.h"
 
+#include "Common/Code/AuthorNotices.h"
 #include "Common/Code/QVLog.h"
 #include "Common/Code/Swallowing.h"
 #include "IO/IOError.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr const char16_t* kMediaStreamSource = u"Core\\Component\\MediaStream";
 constexpr const char16_t* kNotStartedText = u"\"COMPONENT: Media stream download of %s did not start.\"";
+constexpr const char16_t* kStalledText =
+    u"\"COMPONENT: Media stream download of %s stalled: nothing came for %lu s; it is given up.\"";
 constexpr const char16_t* kNotStoppedText =
     u"\"COMPONENT: Media stream download of %s did not stop in %lu ms; left to end by itself.\"";
 // A frame header is four bytes: a scan resumes this far before where the
@@ -47,6 +50,7 @@ int32_t MediaStream::Seek(int32_t origin, int32_t offset)
     if (position < 0 || position >= received_)
         return -1;
     readPosition_ = static_cast<int32_t>(position);
+    changed_.notify_all();
     return 0;
 }
 
@@ -75,6 +79,8 @@ int32_t MediaStream::Read(void* buffer, int32_t count)
         return 0;
     std::memcpy(buffer, buffer_.get() + readPosition_, static_cast<size_t>(handed));
     readPosition_ += handed;
+    // A download held back by this reader may go on.
+    changed_.notify_all();
     return handed;
 }
 
@@ -98,19 +104,58 @@ void MediaStream::Close()
 {
     std::shared_ptr<MediaDownload> download = std::move(download_);
     std::unique_ptr<Thread> thread = std::move(thread_);
-    if (download) {
-        download->RequestStop();
-        download->Disconnect();
-    }
     {
+        // First: a download held back by the reader waits inside its sink
+        // call, which disconnecting waits for.
         std::lock_guard hold(lock_);
         open_ = false;
         downloading_ = false;
         changed_.notify_all();
     }
+    if (download) {
+        download->RequestStop();
+        download->Disconnect();
+    }
     if (thread)
         WaitForDownloadThread(*thread);
     Reset();
+}
+
+void MediaStream::Abandon()
+{
+    // A download that failed first was told already: its cut is why the
+    // reader failed.
+    const bool told = HasError();
+    Close();
+    std::lock_guard hold(lock_);
+    if (told)
+        error_ = true;
+    else
+        OnError();
+}
+
+bool MediaStream::FailIfStalled()
+{
+    {
+        std::lock_guard hold(lock_);
+        if (!downloading_ || complete_ || error_ || heldBack_ || NowMs() - progressMs_ < limits_.stallMs)
+            return false;
+        downloading_ = false;
+        changed_.notify_all();
+        QVLogAuthorNotice(1, kMediaStreamSource, __LINE__, QVLOG_COMPONENT, kStalledText, url_.ToString(),
+                          static_cast<unsigned long>(limits_.stallMs / 1000));
+        OnError();
+    }
+    // The thread ends once its read is aborted; whatever it still hands
+    // over changes nothing.
+    if (download_)
+        download_->RequestStop();
+    return true;
+}
+
+int64_t MediaStream::NowMs() const
+{
+    return limits_.stallClock ? limits_.stallClock() : FrameTimer::SteadyClockMs();
 }
 
 void MediaStream::WaitForDownloadThread(Thread& thread)
@@ -164,7 +209,7 @@ void MediaStream::Fail()
     OnError();
 }
 
-void MediaStream::Open(const WideString& url)
+void MediaStream::Open(const WideString& url, Pacing pacing)
 {
     Close();
     std::lock_guard hold(lock_);
@@ -172,6 +217,8 @@ void MediaStream::Open(const WideString& url)
         url_ = Url(url);
         open_ = true;
         downloading_ = true;
+        pacing_ = pacing;
+        progressMs_ = NowMs();
         MediaDownloadSink& sink = *this;
         auto download = std::make_shared<MediaDownload>(url_, sink, limits_.rateClock);
         auto thread = std::make_unique<Thread>(download.get(), 0, false);
@@ -259,13 +306,22 @@ void MediaStream::OnDownloadConnected()
 
 void MediaStream::OnDownloadData(const uint8_t* bytes, int32_t count, double bytesPerSecond)
 {
-    std::lock_guard hold(lock_);
+    std::unique_lock hold(lock_);
     Append(bytes, count);
     if (neededRate_ == kUnknownRate)
         Sniff();
+    progressMs_ = NowMs();
     changed_.notify_all();
-    if (!ready_ && bytesPerSecond > neededRate_ && BytesAhead() >= kReadyAhead)
+    const bool fullAhead = pacing_ == Pacing::ByReader && BytesAhead() >= limits_.maxAheadBytes;
+    if (!ready_ && ((bytesPerSecond > neededRate_ && BytesAhead() >= kReadyAhead) || fullAhead))
         OnBuffered();
+    if (!fullAhead)
+        return;
+    // Far enough ahead: the download waits for the reader (or the close).
+    heldBack_ = true;
+    changed_.wait(hold, [this] { return !open_ || !downloading_ || BytesAhead() < limits_.maxAheadBytes; });
+    heldBack_ = false;
+    progressMs_ = NowMs();
 }
 
 void MediaStream::OnDownloadEnded(bool complete)
@@ -288,7 +344,8 @@ void MediaStream::Append(const uint8_t* bytes, int32_t count)
     // Grown a block at a time and never shrunk while open.
     while (int64_t{blocks_} * kBlockSize < int64_t{received_} + count) {
         if (account_ && !account_->TryCharge(kBlockSize))
-            ThrowIOException(u"the media passes the presentation's budget of decoded bytes");
+            ThrowIOException(u"the media's downloaded bytes pass the presentation's budget of bytes held (its decoded "
+                             u"items and downloaded media together)");
         chargedBytes_ += account_ ? kBlockSize : 0;
         const size_t size = static_cast<size_t>(blocks_ + 1) * kBlockSize;
         void* grown = std::realloc(buffer_.get(), size);
@@ -330,6 +387,9 @@ void MediaStream::Reset()
     open_ = false;
     readerReleased_ = false;
     downloading_ = false;
+    pacing_ = Pacing::ByReader;
+    progressMs_ = 0;
+    heldBack_ = false;
     neededRate_ = kUnknownRate;
     totalLength_ = kUnknownLength;
     sniffer_ = MpegAudioSniffer();

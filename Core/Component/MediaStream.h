@@ -8,6 +8,14 @@
 // (complete or failed) readers get what is there; once the stream is closed,
 // or its reader is let go, nothing.
 //
+// The download is paced by the reader: it runs no further than a few
+// megabytes ahead of the read position and waits there (the stream is then
+// ready whatever the rate), so a reader that stops reading (a decoder that
+// failed, a music that is stopped) holds back the download rather than
+// letting the body pile up in memory. A stream opened whole downloads to
+// the end regardless. Bytes read stay, so a channel can start again from the
+// first byte.
+//
 // A derived class hears the notices by overriding them; they are called
 // with the stream's lock held and must not open, close or read the stream.
 // A derived class closes the stream in its own destructor, so no notice
@@ -36,6 +44,13 @@ struct MediaStreamLimits {
     // The clock the download's rate is measured on; empty for the steady
     // clock. Tests give their own.
     FrameTimer::Clock rateClock;
+    // The clock stalls are measured on, likewise.
+    FrameTimer::Clock stallClock;
+    // How far the download may run ahead of the reader.
+    int64_t maxAheadBytes = int64_t{4} << 20;
+    // A download that brings nothing for this long, while it is not held
+    // back by the reader, has stalled (FailIfStalled).
+    int64_t stallMs = 30000;
 };
 
 class MediaStream : public Stream, private MediaDownloadSink {
@@ -85,9 +100,18 @@ public:
     // that does not fit fails.
     void SetDecodedByteAccount(std::shared_ptr<DecodedByteAccount> account);
 
-    // Closes what was open and starts downloading the URL; a failure to
-    // start is reported through OnError.
-    virtual void Open(const WideString& url);
+    // Closes what was open and starts downloading the URL, paced by the
+    // reader or whole; a failure to start is reported through OnError.
+    enum class Pacing { ByReader, Whole };
+    virtual void Open(const WideString& url, Pacing pacing = Pacing::ByReader);
+    // The owner's check, made often (each frame): a download that has
+    // brought nothing for the stall time is stopped, with an author's
+    // notice and the error notice. True when it stalled now.
+    bool FailIfStalled();
+    // The reader failed for good (its decoder gave up): the download stops,
+    // the bytes go, and the stream is in the error state, with the error
+    // notice unless it was there already.
+    void Abandon();
     // The URL last opened, as it was downloaded.
     WideString GetUrlText() const;
     bool IsComplete() const;
@@ -115,6 +139,7 @@ private:
     int64_t BytesAhead() const;
     // Whether a reader may take bytes now rather than wait.
     bool MayHandOut();
+    int64_t NowMs() const;
     void WaitForDownloadThread(Thread& thread);
     bool ReadFlag(bool MediaStream::*flag) const;
     void Reset();
@@ -140,6 +165,11 @@ private:
     bool readerReleased_ = false;
     // The download thread may still deliver.
     bool downloading_ = false;
+    Pacing pacing_ = Pacing::ByReader;
+    // When the download last brought bytes or was let go on by the reader.
+    int64_t progressMs_ = 0;
+    // The download waits for the reader to take bytes.
+    bool heldBack_ = false;
     double neededRate_ = kUnknownRate;
     int32_t totalLength_ = kUnknownLength;
     std::shared_ptr<DecodedByteAccount> account_;

@@ -2,6 +2,7 @@
 
 #include "Common/Code/AuthorNotices.h"
 #include "Common/Code/QVLog.h"
+#include "Common/Code/Utf8.h"
 #include "Core/Component/ComponentCreator.h"
 #include "Core/Component/SoundOutput.h"
 #include "Core/Event/EventFactory.h"
@@ -180,8 +181,11 @@ void CMusic::FinishUpdate(FrameContext& frame)
     SendQueuedEvents();
     if (output_) {
         try {
+            GetBuffer()->FailIfStalled();
             MusicPublishable& data = MusicData();
-            if (streamId_ != kNoStream) {
+            if (streamId_ != kNoStream && StopIfDecodingFailed()) {
+                // Told; nothing plays until the music is buffered again.
+            } else if (streamId_ != kNoStream) {
                 output_->SetVolume(streamId_, data.GetVolume());
                 output_->SetPan(streamId_, data.GetBalance());
                 if (playState_ == kPlaying)
@@ -202,6 +206,23 @@ void CMusic::FinishUpdate(FrameContext& frame)
         }
     }
     CAsset::FinishUpdate(frame);
+}
+
+bool CMusic::StopIfDecodingFailed()
+{
+    const std::string failure = output_->GetFailure(streamId_);
+    if (failure.empty())
+        return false;
+    CMusicStreamBuffer& buffer = *GetBuffer();
+    // A download cut short was told already; the decoder only met its end.
+    if (!buffer.HasError())
+        QVLogAuthorNotice(1, kMusicSource, __LINE__, QVLOG_COMPONENT,
+                          u"\"COMPONENT: The music %s stopped playing %s: %s.\"", GetName(), buffer.GetUrlText(),
+                          WideString(Utf8ToUtf16Lossy(failure)));
+    CloseChannel();
+    // What it downloaded is of no more use: the download stops, the bytes go.
+    buffer.Abandon();
+    return true;
 }
 
 void CMusic::OpenChannel()
@@ -302,7 +323,8 @@ void CMusic::MeasureDuration(const WideString& url)
     if (resolved.GetLength() == 0)
         return;
     buffer.SetDecodedByteAccount(account_);
-    buffer.Open(resolved);
+    // Nothing reads it: it is downloaded to its end to be measured.
+    buffer.Open(resolved, MediaStream::Pacing::Whole);
     // Bounded: a server that never finishes must not hold the caller.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMeasureWaitMs);
     while (!buffer.IsComplete() && !buffer.HasError()) {

@@ -81,6 +81,9 @@ private:
     void CloseChannel();
     // Opens the channel at its cue, or at the place a seek asked for, and
     // plays it.
+    // The channel's decoder gave up: told, the channel closed and the
+    // stream abandoned. False while it decodes.
+    bool StopIfDecodingFailed();
     void OpenChannel();
     void SendQueuedEvents();
     // The music's URL, or empty when the presentation may not reach it.

@@ -28,6 +28,9 @@ public:
     // bytes are no sound it knows, say); empty when it plays it or the id
     // is not open.
     virtual std::string GetRefusal(int32_t) { return std::string(); }
+    // Why the stream under the id stopped decoding (its bytes went bad on
+    // the way); empty while it decodes, after its end, or when not open.
+    virtual std::string GetFailure(int32_t) { return std::string(); }
 };
 
 namespace SoundOutputs {

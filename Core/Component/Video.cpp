@@ -1,6 +1,9 @@
 #include "Core/Component/Video.h"
 
+#include "Common/Code/AuthorNotices.h"
 #include "Common/Code/QVExceptionClass.h"
+#include "Common/Code/QVLog.h"
+#include "Common/Code/Utf8.h"
 #include "Common/Code/Swallowing.h"
 #include "Core/Component/ComponentCreator.h"
 #include "Core/Event/EventFactory.h"
@@ -250,8 +253,10 @@ void CVideo::ApplyTime()
     CVideoBuffer& buffer = Buffer();
     buffer.CollectFrame();
     SendCompletionEvents();
-    if (Backend().HasFailed())
+    if (Backend().HasFailed()) {
+        TellPlaybackFailure();
         return;
+    }
     const int32_t time = GetLocalTime();
     if (!IsClientMode()) {
         Media().QueueUpdate(time);
@@ -279,6 +284,21 @@ void CVideo::SendCompletionEvents()
         event->SetTarget(this);
         BubbleEvent(event.Get());
     }
+}
+
+void CVideo::TellPlaybackFailure()
+{
+    // A failed load was told where it failed; a failure while playing is
+    // told here, once.
+    const std::string failure = Backend().TakePlaybackFailure();
+    if (failure.empty())
+        return;
+    QVLogAuthorNotice(1, kVideoSource, __LINE__, QVLOG_COMPONENT, u"\"COMPONENT: The video %s stopped playing: %s\"",
+                      Url::CombineUrlText(baseUrl_, GetRemoteSource()), WideString(Utf8ToUtf16Lossy(failure)));
+    RefHolder<CEvent> event;
+    EventFactory::CreateEvent(EventFactory::kOnMediaError, nullptr, nullptr, event);
+    event->SetTarget(this);
+    BubbleEvent(event.Get());
 }
 
 void CVideo::AddCompletionListener()

@@ -103,6 +103,8 @@ private:
     CVideoBuffer& Buffer() const;
     CVideoBuffer::Media& Media() const { return Buffer().GetMedia(); }
     CVideoBackend& Backend() const { return Media().GetBackend(); }
+    // A loaded media that stopped playing: the notice and onMediaError.
+    void TellPlaybackFailure();
     void SendCompletionEvents();
     // Abandons the load in progress and queues the player's stop and
     // release.

@@ -121,6 +121,8 @@ bool CVideoBackend::IsLoaded() const { return playback_ && playback_->IsLoaded()
 // Without a playback a load can never succeed.
 bool CVideoBackend::HasFailed() const { return !playback_ || playback_->HasFailed(); }
 
+std::string CVideoBackend::TakePlaybackFailure() { return playback_ ? playback_->TakePlaybackFailure() : std::string(); }
+
 void CVideoBackend::Abort()
 {
     if (playback_)

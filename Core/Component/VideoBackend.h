@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CVideoBackend final : public IVideoPlaybackOwner {
 public:
@@ -49,6 +50,7 @@ public:
     void SetLocalOrigin(bool local);
     bool IsLoaded() const;
     bool HasFailed() const;
+    std::string TakePlaybackFailure();
     void Abort();
     void Interrupt();
     void EndInterrupt();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class VideoFrameSink;
 
@@ -51,6 +52,10 @@ public:
     virtual void SetLocalOrigin(bool local) = 0;
     virtual bool IsLoaded() const = 0;
     virtual bool HasFailed() const = 0;
+    // Why a loaded media stopped playing (its connection dropped or
+    // stalled, it stopped decoding), once: the next calls answer empty, as
+    // they do while it plays or when its load failed. From any thread.
+    virtual std::string TakePlaybackFailure() { return std::string(); }
     // Abandons a load or a read that blocks, from any thread, so that the
     // worker can be ended without waiting for the network.
     virtual void Abort() = 0;

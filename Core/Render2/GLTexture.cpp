@@ -128,12 +128,34 @@ void GLTexture::Upload(TextureSource& source)
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_BGRA_EXT, type, pixels);
     pending_ = 0;
+    uploaded_ = Shape{width, height, descriptor.Format};
 }
 
 void GLTexture::Reupload(TextureSource& source)
 {
+    // Pixels of the shape the texture holds (a video's next frame) go into
+    // it: a new texture every frame would leave each old one to the driver
+    // until it has drawn with it, a frame's pixels held per frame shown.
+    if (name_ != 0 && !pending_ && ReplacePixels(source))
+        return;
     Delete();
     Upload(source);
+}
+
+bool GLTexture::ReplacePixels(TextureSource& source)
+{
+    uint8_t* pixels = nullptr;
+    ImageDescriptor descriptor;
+    source.GetConverted(pixels, descriptor);
+    const Shape shape{static_cast<int32_t>(descriptor.Width), static_cast<int32_t>(descriptor.Height), descriptor.Format};
+    if (!pixels || !(shape == uploaded_) || descriptor.RowBytes != 4 * descriptor.Width)
+        return false;
+    const GLenum type = descriptor.Format == kFormatPackedBGRA ? GL_UNSIGNED_INT_8_8_8_8_REV : GL_UNSIGNED_BYTE;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, shape.width, shape.height, GL_BGRA_EXT, type, pixels);
+    return true;
 }
 
 void GLTexture::Delete()
@@ -141,6 +163,7 @@ void GLTexture::Delete()
     const GLuint name = name_;
     glDeleteTextures(1, &name);
     name_ = 0;
+    uploaded_ = Shape{};
 }
 
 void GLTexture::BindAndEnable()

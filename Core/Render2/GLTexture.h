@@ -30,7 +30,19 @@ public:
     const TextureSource* Owner() const { return owner_; }
 
 private:
+    // What the texture was last given whole.
+    struct Shape {
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t format = 0;
+        bool operator==(const Shape&) const = default;
+    };
+    // Writes the source's pixels over the texture's when they have the shape
+    // it holds; false, writing nothing, when they do not.
+    bool ReplacePixels(TextureSource& source);
+
     const TextureSource* owner_;
     uint8_t pending_ = 1;
     uint32_t name_ = 0;
+    Shape uploaded_;
 };

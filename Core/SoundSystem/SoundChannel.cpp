@@ -90,6 +90,12 @@ std::string SoundChannel::GetRefusal() const
     return refusal_;
 }
 
+std::string SoundChannel::GetFailure() const
+{
+    std::lock_guard control(controlLock_);
+    return kitStream_ ? SoundKit::GetStreamError(kitStream_) : std::string();
+}
+
 int32_t SoundChannel::GetKitVoice() const
 {
     std::lock_guard control(controlLock_);

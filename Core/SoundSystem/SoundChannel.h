@@ -54,6 +54,8 @@ public:
     int32_t GetKitVoice() const;
     // Why the kit would not open the stream; empty when it did.
     std::string GetRefusal() const;
+    // Why the kit stream stopped decoding; empty while it decodes.
+    std::string GetFailure() const;
 
 private:
     // Runs a file operation on the engine stream unless it was released;

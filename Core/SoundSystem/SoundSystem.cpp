@@ -249,3 +249,9 @@ std::string SoundSystem::GetRefusal(int32_t id)
     auto channel = Table().FindOwned(id, this);
     return channel ? channel->GetRefusal() : std::string();
 }
+
+std::string SoundSystem::GetFailure(int32_t id)
+{
+    auto channel = Table().FindOwned(id, this);
+    return channel ? channel->GetFailure() : std::string();
+}

@@ -47,6 +47,7 @@ public:
     bool HasEnded(int32_t id) override;
     int32_t GetLengthMs(int32_t id) override;
     std::string GetRefusal(int32_t id) override;
+    std::string GetFailure(int32_t id) override;
 
     // Live sound systems in the process.
     static int32_t GetInstanceCount();

@@ -101,6 +101,15 @@ bool CVideoDirectShow::HasFailed() const
     return source_ && source_->HasFailed();
 }
 
+std::string CVideoDirectShow::TakePlaybackFailure()
+{
+    std::lock_guard hold(sourceLock_);
+    if (!loaded_ || !source_ || failureTaken_ || aborted_ || interruptions_ > 0 || !source_->HasFailed())
+        return std::string();
+    failureTaken_ = true;
+    return source_->GetError();
+}
+
 void CVideoDirectShow::Abort()
 {
     std::shared_ptr<Media::MediaSource> source;
@@ -202,6 +211,7 @@ std::shared_ptr<Media::MediaSource> CVideoDirectShow::NewSource()
         return nullptr;
     renderer_ = std::make_unique<DirectShowFilter>(sink_);
     source_ = media;
+    failureTaken_ = false;
     return media;
 }
 
@@ -241,7 +251,8 @@ bool CVideoDirectShow::LoadMedia(const WideString& source)
         }
         if (!stopped)
             QVLogAuthorNotice(1, kVideoDirectShowSource, __LINE__, QVLOG_COMPONENT,
-                              u"\"COMPONENT: The video %s cannot be played: %s\"", source, media->GetError());
+                              u"\"COMPONENT: The video %s cannot be played: %s\"", source,
+                              WideString(Utf8ToUtf16Lossy(media->GetError())));
         FailLoad(source, __LINE__);
         return false;
     }

@@ -64,6 +64,7 @@ public:
     bool IsLoaded() const override { return loaded_; }
     // Also once the media failed while it played.
     bool HasFailed() const override;
+    std::string TakePlaybackFailure() override;
     void Abort() override;
     void Interrupt() override;
     void EndInterrupt() override;
@@ -108,6 +109,8 @@ private:
     mutable std::mutex sourceLock_;
     std::shared_ptr<Media::MediaSource> source_;
     bool aborted_ = false;
+    // The source's failure while playing was told.
+    bool failureTaken_ = false;
     // Interrupts not ended yet: while any is, no new source is opened.
     int32_t interruptions_ = 0;
     std::unique_ptr<DirectShowFilter> renderer_;

@@ -1,7 +1,9 @@
 #include "Platform/Media/MediaInput.h"
 
+#include "Platform/Media/HttpMediaReader.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaLimits.h"
+#include "Platform/Media/ReadContext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,8 +24,6 @@ extern "C" {
 namespace Media {
 
 namespace {
-
-constexpr int kMemoryBufferSize = 32 * 1024;
 
 // Owns a dictionary of options until it goes.
 struct Options {
@@ -98,10 +98,8 @@ MediaInput::MediaInput(const std::atomic<bool>& stop)
 MediaInput::~MediaInput()
 {
     avformat_close_input(&context_);
-    if (memoryIo_) {
-        av_freep(&memoryIo_->buffer);
-        avio_context_free(&memoryIo_);
-    }
+    http_.reset();
+    FreeReadContext(memoryIo_);
     delete memory_;
 }
 
@@ -120,15 +118,15 @@ const char* MediaInput::AllowedProtocols(MediaOrigin origin)
 {
     switch (origin) {
     case MediaOrigin::Local:
-        // tcp and tls carry http and https; they are reached only through them.
-        return "file,http,https,tcp,tls";
+        return "file";
     case MediaOrigin::CaptureDevice:
         // The device is opened by its demuxer itself, through no protocol.
         return "";
     case MediaOrigin::Network:
         break;
     }
-    return "http,https,tcp,tls";
+    // http and https are read through HttpMediaReader, never by FFmpeg.
+    return "";
 }
 
 const AVInputFormat* MediaInput::CaptureFormat()
@@ -173,7 +171,6 @@ void MediaInput::OpenUrl(const std::string& url, MediaOrigin origin, std::chrono
     Options options;
     options.Set("protocol_whitelist", AllowedProtocols(origin));
     options.Set("format_whitelist", AllowedFormats(origin));
-    options.Set("rw_timeout", std::to_string(std::chrono::microseconds(kReadTimeout).count()).c_str());
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     openDeadline_.store(deadline.time_since_epoch().count());
     struct EndOfOpen {
@@ -181,11 +178,28 @@ void MediaInput::OpenUrl(const std::string& url, MediaOrigin origin, std::chrono
         ~EndOfOpen() { deadline.store(0); }
     } endOfOpen{openDeadline_};
     AVFormatContext* context = NewContext();
+    if (origin != MediaOrigin::CaptureDevice && HttpMediaReader::Reads(url)) {
+        HttpMediaReader::Settings settings;
+        settings.trustedCertificates = trustedCertificates_;
+        settings.shouldStop = [this] { return IsStopping(this) != 0; };
+        settings.stallTime = kReadTimeout;
+        http_ = std::make_unique<HttpMediaReader>(url, std::move(settings));
+        try {
+            http_->Open();
+        } catch (const MediaError&) {
+            avformat_free_context(context);
+            if (IsPastOpenDeadline())
+                ThrowMediaError("the media did not open in time");
+            throw;
+        }
+        context->pb = http_->GetContext();
+        context->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
     const int result = avformat_open_input(&context, url.c_str(), format, &options.entries);
     if (result < 0 && IsPastOpenDeadline())
         ThrowMediaError("the media did not open in time", result);
     if (result < 0)
-        ThrowMediaError("the media does not open", result);
+        Raise("the media does not open", result);
     context_ = context;
     allowedFormats_ = AllowedFormats(origin);
     live_ = origin == MediaOrigin::CaptureDevice;
@@ -198,20 +212,19 @@ void MediaInput::OpenUrl(const std::string& url, MediaOrigin origin, std::chrono
     }
 }
 
+void MediaInput::Raise(const std::string& what, int ffmpegCode) const
+{
+    if (http_ && !http_->GetFailure().empty())
+        ThrowMediaError(what + ": " + http_->GetFailure());
+    ThrowMediaError(what, ffmpegCode);
+}
+
 void MediaInput::OpenBytes(const uint8_t* bytes, size_t size)
 {
     if (context_)
         ThrowMediaError("the media is already open");
     memory_ = new MemoryReader{bytes, static_cast<int64_t>(size), 0};
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kMemoryBufferSize));
-    if (!buffer)
-        ThrowMediaError("out of memory");
-    memoryIo_ = avio_alloc_context(buffer, kMemoryBufferSize, 0, memory_, &MemoryReader::Read, nullptr,
-        &MemoryReader::Seek);
-    if (!memoryIo_) {
-        av_free(buffer);
-        ThrowMediaError("out of memory");
-    }
+    memoryIo_ = NewReadContext(memory_, &MemoryReader::Read, &MemoryReader::Seek);
     Options options;
     options.Set("format_whitelist", AllowedFormats());
     options.Set("protocol_whitelist", "");
@@ -250,7 +263,7 @@ void MediaInput::Probe()
     for (AVDictionary*& entry : streamOptions)
         av_dict_free(&entry);
     if (result < 0)
-        ThrowMediaError("the media's streams are not recognised", result);
+        Raise("the media's streams are not recognised", result);
 
     const int videoIndex = av_find_best_stream(context_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (videoIndex >= 0) {
@@ -291,7 +304,7 @@ bool MediaInput::ReadPacket(AVPacket* packet)
     if (result == AVERROR_EOF)
         return false;
     if (result < 0)
-        ThrowMediaError("the media could not be read", result);
+        Raise("the media could not be read", result);
     return true;
 }
 
@@ -303,7 +316,7 @@ void MediaInput::SeekBefore(double seconds)
     if (result < 0)
         result = av_seek_frame(context_, -1, timestamp, AVSEEK_FLAG_BACKWARD);
     if (result < 0)
-        ThrowMediaError("the media cannot seek", result);
+        Raise("the media cannot seek", result);
 }
 
 } // namespace Media

@@ -4,13 +4,16 @@
 // one also its files; no demuxer that opens further files (playlists, concat
 // scripts) and no side channel (concat:, subfile:, data:) is reachable. The
 // capture device (v4l2) is reached only when asked for by that origin, and
-// then nothing else is.
+// then nothing else is. http and https are read through the engine's own
+// transfer (HttpMediaReader), never FFmpeg's, so a video's peer is checked
+// as every other download's is.
 // Blocking reads end once the stop flag is set; opening also ends at its
-// time-out, and a network read that waits too long fails. Raises MediaError.
+// time-out, and a network read that stalls fails. Raises MediaError.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Platform/Media/MediaLimits.h"
@@ -22,6 +25,8 @@ struct AVStream;
 struct AVPacket;
 
 namespace Media {
+
+class HttpMediaReader;
 
 enum class MediaOrigin {
     // Only http and https.
@@ -40,6 +45,9 @@ public:
     MediaInput(const MediaInput&) = delete;
     MediaInput& operator=(const MediaInput&) = delete;
 
+    // A PEM file of the certificates trusted instead of the system's for
+    // https; empty (the default) for the system's. Before opening.
+    void SetTrustedCertificates(std::string path) { trustedCertificates_ = std::move(path); }
     // Opens and probes a URL or a path, within the time given.
     void OpenUrl(const std::string& url, MediaOrigin origin, std::chrono::milliseconds timeout = kOpenTimeout);
     // Opens and probes bytes in memory, which must outlive the input.
@@ -79,6 +87,9 @@ private:
     AVFormatContext* NewContext();
     void Probe();
     void CheckVideoSize(const AVStream* stream) const;
+    // Raises "what: why", why being the transfer's reason when a network
+    // read failed, else FFmpeg's text for the code.
+    [[noreturn]] void Raise(const std::string& what, int ffmpegCode) const;
 
     const std::atomic<bool>& stop_;
     // Steady-clock ticks; 0 while no open runs.
@@ -87,6 +98,8 @@ private:
     AVIOContext* memoryIo_ = nullptr;
     struct MemoryReader;
     MemoryReader* memory_ = nullptr;
+    std::unique_ptr<HttpMediaReader> http_;
+    std::string trustedCertificates_;
     AVStream* video_ = nullptr;
     AVStream* audio_ = nullptr;
     double startSeconds_ = 0.0;

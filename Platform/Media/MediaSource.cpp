@@ -38,6 +38,7 @@ bool MediaSource::Open(const std::string& url, const MediaSourceOptions& options
     std::unique_ptr<MediaDecodeWorker> worker;
     try {
         auto input = std::make_unique<MediaInput>(state_->stopping);
+        input->SetTrustedCertificates(options.trustedCertificates);
         input->OpenUrl(url, options.origin, options.openTimeout);
         width_ = input->GetWidth();
         height_ = input->GetHeight();
@@ -51,6 +52,10 @@ bool MediaSource::Open(const std::string& url, const MediaSourceOptions& options
     if (state_->stopping) {
         SetError("the source was stopped");
         return false;
+    }
+    {
+        std::lock_guard guard(state_->lock);
+        state_->frames.SetCapacity(VideoFrameQueue::CapacityFor(width_, height_));
     }
     {
         std::lock_guard sinkGuard(state_->sinkLock);

@@ -31,6 +31,9 @@ struct MediaSourceOptions {
     int32_t audioRate = 44100;
     // How long opening and probing may take.
     std::chrono::milliseconds openTimeout = kOpenTimeout;
+    // A PEM file trusted instead of the system's certificates for https;
+    // empty for the system's.
+    std::string trustedCertificates;
 };
 
 class MediaSource {

@@ -1,5 +1,8 @@
 #include "Platform/Media/VideoFrameQueue.h"
 
+#include "Platform/Media/MediaLimits.h"
+
+#include <algorithm>
 #include <utility>
 
 namespace Media {
@@ -7,6 +10,14 @@ namespace Media {
 VideoFrameQueue::VideoFrameQueue(size_t capacity)
     : capacity_(capacity)
 {
+}
+
+size_t VideoFrameQueue::CapacityFor(int32_t width, int32_t height)
+{
+    const uint64_t frameBytes =
+        uint64_t{4} * static_cast<uint64_t>(std::max(width, 1)) * static_cast<uint64_t>(std::max(height, 1));
+    return static_cast<size_t>(
+        std::clamp<uint64_t>(kFrameQueueBytes / frameBytes, kFrameQueueLeast, kFrameQueueCapacity));
 }
 
 VideoFrame VideoFrameQueue::TakeSpare()

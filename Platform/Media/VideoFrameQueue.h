@@ -5,6 +5,7 @@
 #include "Platform/Media/VideoFrame.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -13,6 +14,12 @@ namespace Media {
 class VideoFrameQueue {
 public:
     explicit VideoFrameQueue(size_t capacity);
+
+    // The capacity for frames of the size: as many as fit the byte cap,
+    // between the least and the most frames.
+    static size_t CapacityFor(int32_t width, int32_t height);
+    // Before the first frame is pushed.
+    void SetCapacity(size_t capacity) { capacity_ = capacity; }
 
     bool IsFull() const { return frames_.size() >= capacity_; }
     bool IsEmpty() const { return frames_.empty(); }

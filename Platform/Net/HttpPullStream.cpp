@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -43,6 +44,9 @@ struct HttpPullStream::Transfer {
     size_t readOffset = 0;
     bool finalHeaders = false;
     bool blockHasLocation = false;
+    // Where the last redirect pointed; why the transfer was refused here.
+    std::string location;
+    std::string refusal;
     bool done = false;
     CURLcode result = CURLE_OK;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -59,15 +63,46 @@ struct HttpPullStream::Transfer {
 
     size_t Unread() const { return pending.size() - readOffset; }
 
-    // Why the transfer failed, with the system's reason when there is one
-    // ("Connection refused").
+    // Why the transfer failed, in words, with the system's reason when
+    // there is one ("Connection refused") and the URL it failed at when a
+    // redirect led there.
     std::string Failure() const
     {
-        std::string text = errorText[0] ? errorText : curl_easy_strerror(result);
+        if (!refusal.empty())
+            return refusal;
+        std::string text = Reason();
         long osError = 0;
-        if (curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError) == CURLE_OK && osError != 0)
-            text += " (" + std::generic_category().message(static_cast<int>(osError)) + ")";
+        if (curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError) == CURLE_OK && osError != 0) {
+            const std::string system = std::generic_category().message(static_cast<int>(osError));
+            if (text.find(system) == std::string::npos)
+                text += " (" + system + ")";
+        }
+        long redirects = 0;
+        const char* reached = nullptr;
+        if (!NamesTheRedirect() && curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK
+            && redirects > 0 && curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &reached) == CURLE_OK && reached)
+            text += ", after a redirect to " + std::string(reached);
         return text;
+    }
+
+    // The failure is the last redirect's, which its reason names.
+    bool NamesTheRedirect() const
+    {
+        return (result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_TOO_MANY_REDIRECTS) && !location.empty();
+    }
+
+    std::string Reason() const
+    {
+        // Past the headers' cap libcurl only says it ran out of memory.
+        if (result == CURLE_OUT_OF_MEMORY && !finalHeaders)
+            return "the server's answer has a header too large";
+        if (NamesTheRedirect()) {
+            const std::string target = "a redirect to \"" + location + "\"";
+            return result == CURLE_TOO_MANY_REDIRECTS
+                ? "the server redirected too many times (in a loop?); the last was " + target
+                : target + " is not followed: only http and https are, and from https only https";
+        }
+        return errorText[0] ? errorText : curl_easy_strerror(result);
     }
 
     bool AbortWanted() const
@@ -100,6 +135,22 @@ struct HttpPullStream::Transfer {
             transfer->blockHasLocation = false;
         } else if (StartsWithNoCase(data, bytes, "location:")) {
             transfer->blockHasLocation = true;
+            std::string_view value(data + 9, bytes - 9);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+                value.remove_prefix(1);
+            while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+                value.remove_suffix(1);
+            // A short count makes curl fail the transfer.
+            try {
+                if (value.size() > kMaxUrlLength) {
+                    transfer->refusal = "the server redirected to a URL longer than "
+                        + std::to_string(kMaxUrlLength) + " characters, which is not followed";
+                    return 0;
+                }
+                transfer->location.assign(value);
+            } catch (...) {
+                return 0;
+            }
         } else if ((bytes == 2 && data[0] == '\r' && data[1] == '\n') || (bytes == 1 && data[0] == '\n')) {
             long status = 0;
             curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
@@ -163,6 +214,8 @@ bool HttpPullStream::Open(const std::string& url, const Options& options)
     set = set && curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, options.lowSpeedSeconds) == CURLE_OK;
     set = set && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
     set = set && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+    if (options.startAt > 0)
+        set = set && curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(options.startAt)) == CURLE_OK;
     if (!options.trustedCertificates.empty())
         set = set && curl_easy_setopt(easy, CURLOPT_CAINFO, options.trustedCertificates.c_str()) == CURLE_OK;
     set = set && curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText) == CURLE_OK;

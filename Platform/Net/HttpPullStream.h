@@ -3,7 +3,8 @@
 // in requests that are filled whole unless the body ends first. Only http and
 // https are spoken, redirects included, and a transfer that began over https
 // follows redirects to https only; TLS peers are verified; a final status
-// outside 2xx is a failure.
+// outside 2xx is a failure. A redirect whose Location is longer than a
+// request URL may be is not followed.
 #include <cstddef>
 #include <atomic>
 #include <cstdint>
@@ -14,6 +15,9 @@
 
 class HttpPullStream {
 public:
+    // The longest URL a request is made for, redirects included.
+    static constexpr size_t kMaxUrlLength = 2083;
+
     struct Options {
         long connectTimeoutSeconds = 30;
         // A transfer slower than this many bytes per second for
@@ -25,6 +29,9 @@ public:
         // A PEM file of the certificates that are trusted instead of the
         // system's; empty for the system's.
         std::string trustedCertificates;
+        // Asks for the body from this byte on (a range); a server that
+        // serves ranges answers 206.
+        int64_t startAt = 0;
         // Asked while the stream waits for the network, on the waiting
         // thread; true ends the transfer as a failure. Must not throw.
         std::function<bool()> shouldAbort;

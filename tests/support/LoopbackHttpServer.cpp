@@ -14,6 +14,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
@@ -264,7 +265,8 @@ void LoopbackHttpServer::HandleConnection(int connection)
     if ((!tlsContext_ || Handshake(link)) && ReceiveRequest(link, request)) {
         Reply reply = ReplyFor(request.target);
         std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + ReasonFor(reply.status) + "\r\n";
-        head += "Content-Length: " + std::to_string(reply.announcedLength.value_or(reply.body.size())) + "\r\n";
+        const uint64_t length = reply.zeroFilledLength.value_or(reply.announcedLength.value_or(reply.body.size()));
+        head += "Content-Length: " + std::to_string(length) + "\r\n";
         head += "Connection: close\r\n";
         for (const auto& [name, value] : reply.headers)
             head += name + ": " + value + "\r\n";
@@ -278,19 +280,28 @@ void LoopbackHttpServer::HandleConnection(int connection)
         }
         going = going && WaitUnlessHeld(reply, Reply::Hold::BeforeBody)
             && WaitUnlessStopping(reply.delayBeforeBody);
-        const size_t piece = reply.pieceSize > 0 ? reply.pieceSize : reply.body.size();
-        for (size_t at = 0; going && at < reply.body.size(); at += piece) {
+        const std::string_view body = std::string_view(reply.body).substr(0, reply.resetAfter.value_or(reply.body.size()));
+        const size_t piece = reply.pieceSize > 0 ? reply.pieceSize : body.size();
+        for (size_t at = 0; going && at < body.size(); at += piece) {
             if (at > 0)
                 going = WaitUnlessStopping(reply.pauseBetweenPieces);
             if (reply.stallAfter && at >= *reply.stallAfter) {
                 WaitUnlessStopping(std::chrono::hours(1));
                 going = false;
             }
-            going = going && SendAll(link, std::string_view(reply.body).substr(at, piece));
+            going = going && SendAll(link, body.substr(at, piece));
         }
-        if (link.tls)
-            SSL_shutdown(link.tls);
-        ::shutdown(connection, SHUT_WR);
+        if (going && !reply.resetAfter && reply.zeroFilledLength && *reply.zeroFilledLength > body.size())
+            SendZeros(link, *reply.zeroFilledLength - body.size());
+        if (reply.resetAfter) {
+            // Closed with no lingering: the client hears a reset.
+            const linger abrupt{1, 0};
+            ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+        } else {
+            if (link.tls)
+                SSL_shutdown(link.tls);
+            ::shutdown(connection, SHUT_WR);
+        }
     }
     SSL_free(link.tls);
     ::close(connection);
@@ -341,6 +352,18 @@ bool LoopbackHttpServer::SendAll(Link& link, std::string_view bytes)
         if (sent < 0)
             return false;
         bytes.remove_prefix(static_cast<size_t>(sent));
+    }
+    return true;
+}
+
+bool LoopbackHttpServer::SendZeros(Link& link, uint64_t count)
+{
+    static const std::string zeros(64 * 1024, '\0');
+    while (count > 0) {
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(count, zeros.size()));
+        if (!SendAll(link, std::string_view(zeros).substr(0, piece)))
+            return false;
+        count -= piece;
     }
     return true;
 }

@@ -49,6 +49,13 @@ public:
         // When set, the status line and headers go out a byte at a time
         // with this pause after each: headers that trickle in.
         Milliseconds pauseBetweenHeadBytes{0};
+        // When set, the connection is reset (not closed) once this many
+        // bytes of the body have gone out.
+        std::optional<size_t> resetAfter;
+        // When set, the body goes on past `body` with zeros up to this many
+        // bytes in all, announced as its length and made as they go out
+        // (never held), as long as the client takes them.
+        std::optional<uint64_t> zeroFilledLength;
     };
 
     struct Request {
@@ -101,6 +108,7 @@ private:
     int64_t SendSome(Link& link, std::string_view bytes);
     bool ReceiveRequest(Link& link, Request& request);
     bool SendAll(Link& link, std::string_view bytes);
+    bool SendZeros(Link& link, uint64_t count);
     bool IsStopping();
     // False when the server stopped during the wait.
     bool WaitUnlessStopping(Milliseconds duration);

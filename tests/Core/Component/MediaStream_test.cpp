@@ -2,6 +2,7 @@
 
 #include "Core/Component/DownloadRateMeter.h"
 #include "Core/Component/MediaDownload.h"
+#include "Core/Utility/DecodedByteAccount.h"
 #include "IO/Seekable.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScopedCapturingLog.h"
@@ -537,3 +538,50 @@ TEST_F(ThreadedMediaStreamTest, OpeningAgainForgetsTheFirstDownload)
 }
 
 } // namespace
+
+// The download is paced by its reader: with nobody reading it stops a
+// little past its limit ahead (and the stream is ready then, whatever the
+// rate), and reading lets it go on to the end.
+TEST_F(ThreadedMediaStreamTest, TheDownloadRunsNoFurtherAheadOfTheReaderThanItsLimit)
+{
+    LoopbackHttpServer::Reply reply = LoopbackHttpServer::Body(Plain(1000));
+    reply.zeroFilledLength = 3000000;
+    server_.Serve("/long.mp3", reply);
+    MediaStreamLimits limits;
+    limits.rateClock = FrozenClock();
+    limits.maxAheadBytes = 200000;
+    auto account = std::make_shared<DecodedByteAccount>();
+    RecordingMediaStream stream(limits);
+    stream.SetDecodedByteAccount(account);
+    stream.Open(UrlFor("/long.mp3"));
+    ASSERT_TRUE(WaitUntil([&] { return stream.IsReady() || stream.IsComplete(); }));
+    EXPECT_FALSE(stream.IsComplete());
+    EXPECT_LE(account->GetCharged(), static_cast<uint64_t>(limits.maxAheadBytes + 2 * MediaStream::kBlockSize));
+    EXPECT_EQ(ReadToEnd(stream).size(), 3000000u);
+    EXPECT_TRUE(stream.IsComplete());
+}
+
+// A download that brings nothing for the stall time (a body trickling in,
+// or stopped) is given up once, with a notice and the error notice.
+TEST_F(ThreadedMediaStreamTest, ADownloadThatBringsNothingForTheStallTimeFailsOnce)
+{
+    server_.Serve("/trickle.mp3", LoopbackHttpServer::Stalling(Plain(100000), 1000));
+    auto now = std::make_shared<std::atomic<int64_t>>(0);
+    MediaStreamLimits limits;
+    limits.stallClock = [now] { return now->load(); };
+    limits.stallMs = 30000;
+    ScopedCapturingLog log;
+    RecordingMediaStream stream(limits);
+    stream.Open(UrlFor("/trickle.mp3"));
+    ASSERT_TRUE(WaitUntil([&] { return stream.IsConnected(); }));
+    EXPECT_FALSE(stream.FailIfStalled());
+    *now += limits.stallMs;
+    EXPECT_TRUE(stream.FailIfStalled());
+    EXPECT_FALSE(stream.FailIfStalled()) << "told once";
+    EXPECT_TRUE(stream.HasError());
+    EXPECT_EQ(Count(stream.Names(), "error"), 1u);
+    EXPECT_TRUE(Logged(log, "stalled"));
+    char byte = 0;
+    EXPECT_EQ(stream.Read(&byte, 1), 0) << "nothing arrived to read";
+}
+

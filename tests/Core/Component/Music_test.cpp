@@ -7,6 +7,7 @@
 #include "Core/Component/DownloadRateMeter.h"
 #include "Core/Component/FrameContext.h"
 #include "Core/Component/MediaDownload.h"
+#include "Core/Utility/DecodedByteAccount.h"
 #include "Core/Event/CEvent.h"
 #include "Core/Event/EventFactory.h"
 #include "Core/Utility/BroadcastRegistry.h"
@@ -24,6 +25,7 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MakeComponent.h"
 #include "tests/support/NullOutputMix.h"
+#include "tests/support/RecordingAuthorNotices.h"
 #include "tests/support/TestSoundOutput.h"
 #include "tests/support/WaitUntil.h"
 
@@ -344,6 +346,7 @@ TEST_F(ThreadedMusicComponentTest, AStreamPastThePresentationsBudgetFails)
         const char* remote;
         bool fits;
     } cases[] = {{"long.mp3", false}, {"tune.mp3", true}};
+    RecordingAuthorNotices notices;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.remote);
         music->SetRemoteSrcText(Wide(c.remote));
@@ -356,6 +359,11 @@ TEST_F(ThreadedMusicComponentTest, AStreamPastThePresentationsBudgetFails)
         // The long file's, in both rounds.
         EXPECT_EQ(events_.Count(kOnMediaError, music), 1);
     }
+    // The line names what was counted: downloaded bytes, not decoded ones.
+    const std::vector<std::string> texts = notices.Texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const std::string& text) { return text.find("downloaded bytes") != std::string::npos; }))
+        << testing::PrintToString(texts);
     music->GetBuffer()->Close();
     EXPECT_EQ(account->GetCharged(), 0u);
 }
@@ -367,6 +375,40 @@ TEST(MusicComponent, TheTypeNameIsSoundAndVolumeIsStoredAsGiven)
     music->SetVolume(150.0f);
     EXPECT_FLOAT_EQ(music->GetVolume(), 150.0f);
     EXPECT_EQ(music->GetPlayState(), CMusic::kStopped);
+}
+
+
+// A music whose decoder gives up (a tune followed by a long run of zeros)
+// stops its download and lets go of what it downloaded: told once, with the
+// reason and one onMediaError, and nothing is charged to the presentation
+// any more.
+TEST_F(ThreadedMusicComponentTest, AMusicWhoseDecoderFailsStopsItsDownloadAndLetsGoOfItsBytes)
+{
+    LoopbackHttpServer::Reply reply = LoopbackHttpServer::Body(LongTune().substr(0, LongTune().size() / 10));
+    reply.zeroFilledLength = 64 << 20;
+    server_.Serve("/broken.mp3", reply);
+    RecordingAuthorNotices notices;
+    auto account = std::make_shared<DecodedByteAccount>();
+    auto music = NewMusic("broken.mp3");
+    music->SetDecodedByteAccount(account);
+    music->SetActivated(true);
+    music->StartBuffering();
+    ASSERT_TRUE(FramesUntil(*music, [&] {
+        MixFrames(kTestMixRate / 10);
+        return events_.Count(kOnMediaError, music.get()) > 0 || music->IsComplete();
+    }));
+    EXPECT_FALSE(music->IsComplete()) << "the download went on to the end";
+    for (int frame = 0; frame < 5; ++frame)
+        Frame(*music);
+    EXPECT_EQ(events_.Count(kOnMediaError, music.get()), 1);
+    EXPECT_EQ(music->GetStreamId(), CMusic::kNoStream);
+    EXPECT_FALSE(music->GetBuffer()->IsOpen());
+    EXPECT_EQ(account->GetCharged(), 0u);
+    const std::vector<std::string> texts = notices.Texts();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& text) { return text.find("stopped playing") != std::string::npos; }),
+              1)
+        << testing::PrintToString(texts);
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MediaTestClips.h"
+#include "tests/support/TestCertificate.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 
 using Media::MediaOrigin;
@@ -100,3 +102,84 @@ TEST(ThreadedMediaSourceNetwork, AnOpenThatGetsNoAnswerFailsAtItsTimeOut)
         EXPECT_NE(source.GetError().find("did not open in time"), std::string::npos) << path << ": " << source.GetError();
     }
 }
+
+namespace {
+
+// What one open of a video over the network ends with: the peer checked as
+// every transfer's is, redirects held to the same rules, and why it failed
+// said in words.
+struct TransportCase {
+    const char* name;
+    // Serves the clip as the case needs; answers the URL to open.
+    std::function<std::string(LoopbackHttpServer& plain, LoopbackHttpServer& secure)> serve;
+    // Whether the test certificate is trusted.
+    bool trusted;
+    // Empty when the clip must play; else what the error must say.
+    std::string refusal;
+};
+
+void PrintTo(const TransportCase& transport, std::ostream* out) { *out << transport.name; }
+
+const TransportCase kTransports[] = {
+    {"ASelfSignedServer",
+     [](LoopbackHttpServer&, LoopbackHttpServer& secure) { return secure.UrlFor("/clip.mp4"); }, false,
+     "SSL certificate problem"},
+    {"ARedirectToASelfSignedServer",
+     [](LoopbackHttpServer& plain, LoopbackHttpServer& secure) {
+         plain.Serve("/go.mp4", LoopbackHttpServer::Redirect(secure.UrlFor("/clip.mp4")));
+         return plain.UrlFor("/go.mp4");
+     },
+     false, "SSL certificate problem"},
+    {"ATrustedServer",
+     [](LoopbackHttpServer&, LoopbackHttpServer& secure) { return secure.UrlFor("/clip.mp4"); }, true, ""},
+    {"ARedirectFromHttpsToHttp",
+     [](LoopbackHttpServer& plain, LoopbackHttpServer& secure) {
+         secure.Serve("/go.mp4", LoopbackHttpServer::Redirect(plain.UrlFor("/clip.mp4")));
+         return secure.UrlFor("/go.mp4");
+     },
+     true, "is not followed"},
+    {"ARedirectLoop",
+     [](LoopbackHttpServer& plain, LoopbackHttpServer&) {
+         plain.Serve("/loop.mp4", LoopbackHttpServer::Redirect("/loop.mp4"));
+         return plain.UrlFor("/loop.mp4");
+     },
+     false, "redirected too many times"},
+    {"ARedirectToAFile",
+     [](LoopbackHttpServer& plain, LoopbackHttpServer&) {
+         plain.Serve("/file.mp4", LoopbackHttpServer::Redirect("file://" + MediaTestClips::Get().Clip().string()));
+         return plain.UrlFor("/file.mp4");
+     },
+     false, "is not followed"},
+};
+
+class ThreadedMediaSourceTransport : public testing::TestWithParam<TransportCase> {};
+
+} // namespace
+
+TEST_P(ThreadedMediaSourceTransport, ChecksThePeerAndTheRedirectsAndSaysWhy)
+{
+    const TransportCase& transport = GetParam();
+    TestCertificate certificate;
+    LoopbackHttpServer plain;
+    LoopbackHttpServer secure(certificate);
+    const std::string clip = MediaTestClips::Get().ClipBytes();
+    plain.Serve("/clip.mp4", LoopbackHttpServer::Body(clip));
+    secure.Serve("/clip.mp4", LoopbackHttpServer::Body(clip));
+    MediaSourceOptions options;
+    options.origin = MediaOrigin::Network;
+    if (transport.trusted)
+        options.trustedCertificates = certificate.GetPemPath().string();
+    MediaSource source;
+    const bool opened = source.Open(transport.serve(plain, secure), options);
+    if (transport.refusal.empty()) {
+        EXPECT_TRUE(opened) << source.GetError();
+        EXPECT_EQ(source.GetWidth(), 160);
+    } else {
+        EXPECT_FALSE(opened);
+        EXPECT_NE(source.GetError().find(transport.refusal), std::string::npos) << source.GetError();
+    }
+    EXPECT_TRUE(source.Stop());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, ThreadedMediaSourceTransport, testing::ValuesIn(kTransports),
+    [](const testing::TestParamInfo<TransportCase>& info) { return std::string(info.param.name); });

@@ -1,4 +1,5 @@
 #include "Platform/Media/VideoFrameQueue.h"
+#include "Platform/Media/MediaLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -65,4 +66,14 @@ TEST(VideoFrameQueue, IsFullAtItsCapacityAndEmptyAfterClear)
     EXPECT_TRUE(queue.IsEmpty());
     VideoFrame shown;
     EXPECT_FALSE(queue.TakeDue(1.0, shown));
+}
+
+// Large pictures keep fewer frames waiting: what waits stays within the
+// queue's bytes, but two frames always may.
+TEST(VideoFrameQueue, TheCapacityOfLargePicturesIsBoundByBytes)
+{
+    EXPECT_EQ(VideoFrameQueue::CapacityFor(160, 120), Media::kFrameQueueCapacity);
+    EXPECT_EQ(VideoFrameQueue::CapacityFor(1920, 1080), 4u);
+    EXPECT_EQ(VideoFrameQueue::CapacityFor(4096, 4096), Media::kFrameQueueLeast);
+    EXPECT_EQ(VideoFrameQueue::CapacityFor(0, 0), Media::kFrameQueueCapacity) << "no picture at all";
 }

@@ -1,10 +1,19 @@
 #include "Platform/Net/HttpPullStream.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TestCertificate.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -117,5 +126,139 @@ TEST_F(HttpPullStreamTest, ServerThatNeverAnswersFailsTheOpenAfterTheLowSpeedTim
     HttpPullStream stream;
     EXPECT_FALSE(stream.Open(server_.UrlFor("/silent"), options));
 }
+
+// A port that accepts connections (the kernel does) and never answers: a
+// TLS handshake there waits until the client gives up.
+class MuteListener {
+public:
+    MuteListener()
+    {
+        handle_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (handle_ < 0 || ::bind(handle_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::listen(handle_, 4) != 0 || ::getsockname(handle_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("no listener");
+        port_ = ntohs(address.sin_port);
+    }
+    ~MuteListener() { ::close(handle_); }
+    uint16_t Port() const { return port_; }
+
+private:
+    int handle_ = -1;
+    uint16_t port_ = 0;
+};
+
+// How a transfer that fails says why: what happened, once, in words.
+struct FailureLine {
+    const char* name;
+    // Serves what the case needs on the plain and the TLS server; answers
+    // the path asked for.
+    std::function<std::string(LoopbackHttpServer& plain, LoopbackHttpServer& secure, uint16_t mutePort)> serve;
+    // Said, and said once (made when the test runs: a reason of the
+    // system's is in the test's language).
+    std::function<std::string()> said;
+    // Not said; empty for nothing in particular.
+    std::string notSaid;
+};
+
+void PrintTo(const FailureLine& line, std::ostream* out) { *out << line.name; }
+
+LoopbackHttpServer::Reply WithHeader(std::string name, std::string value)
+{
+    LoopbackHttpServer::Reply reply = LoopbackHttpServer::Body("body");
+    reply.headers.emplace_back(std::move(name), std::move(value));
+    return reply;
+}
+
+const FailureLine kFailureLines[] = {
+    {"AHugeHeader",
+     [](LoopbackHttpServer& plain, LoopbackHttpServer&, uint16_t) {
+         plain.Serve("/a", WithHeader("X-Filler", std::string(1 << 20, 'a')));
+         return plain.UrlFor("/a");
+     },
+     [] { return "header too large"; }, "Out of memory"},
+    {"AHugeLocation",
+     [](LoopbackHttpServer& plain, LoopbackHttpServer&, uint16_t) {
+         plain.Serve("/a", LoopbackHttpServer::Redirect("/" + std::string(1 << 20, 'a')));
+         return plain.UrlFor("/a");
+     },
+     [] { return "header too large"; }, "Out of memory"},
+    {"ALocationPastTheUrlCap",
+     [](LoopbackHttpServer& plain, LoopbackHttpServer&, uint16_t) {
+         plain.Serve("/a", LoopbackHttpServer::Redirect("/" + std::string(HttpPullStream::kMaxUrlLength, 'a')));
+         return plain.UrlFor("/a");
+     },
+     [] { return "longer than 2083 characters"; }, "Failed writing"},
+    {"AResetMidBody",
+     [](LoopbackHttpServer& plain, LoopbackHttpServer&, uint16_t) {
+         LoopbackHttpServer::Reply reply = LoopbackHttpServer::Body(std::string(1 << 20, 'b'));
+         reply.resetAfter = 1000;
+         plain.Serve("/a", reply);
+         return plain.UrlFor("/a");
+     },
+     [] { return std::generic_category().message(ECONNRESET); }, ""},
+    {"ARedirectLoop",
+     [](LoopbackHttpServer& plain, LoopbackHttpServer&, uint16_t) {
+         plain.Serve("/a", LoopbackHttpServer::Redirect("/a"));
+         return plain.UrlFor("/a");
+     },
+     [] { return "redirected too many times"; }, ""},
+    {"ARedirectToAFile",
+     [](LoopbackHttpServer& plain, LoopbackHttpServer&, uint16_t) {
+         plain.Serve("/a", LoopbackHttpServer::Redirect("file:///etc/hostname"));
+         return plain.UrlFor("/a");
+     },
+     [] { return "\"file:///etc/hostname\" is not followed"; }, ""},
+    {"ARedirectFromHttpsToHttp",
+     [](LoopbackHttpServer& plain, LoopbackHttpServer& secure, uint16_t) {
+         plain.Serve("/b", LoopbackHttpServer::Body("in the clear"));
+         secure.Serve("/a", LoopbackHttpServer::Redirect(plain.UrlFor("/b")));
+         return secure.UrlFor("/a");
+     },
+     [] { return "is not followed: only http and https are, and from https only https"; }, ""},
+    {"ATimeoutAfterARedirect",
+     [](LoopbackHttpServer& plain, LoopbackHttpServer&, uint16_t mutePort) {
+         plain.Serve("/a", LoopbackHttpServer::Redirect("https://127.0.0.1:" + std::to_string(mutePort) + "/b"));
+         return plain.UrlFor("/a");
+     },
+     [] { return "after a redirect to https://127.0.0.1:"; }, ""},
+};
+
+class HttpPullStreamFailureLine : public ::testing::TestWithParam<FailureLine> {};
+
+TEST_P(HttpPullStreamFailureLine, SaysWhatHappenedOnce)
+{
+    const FailureLine& line = GetParam();
+    TestCertificate certificate;
+    LoopbackHttpServer plain;
+    LoopbackHttpServer secure(certificate);
+    MuteListener mute;
+    const std::string url = line.serve(plain, secure, mute.Port());
+    HttpPullStream::Options options;
+    options.trustedCertificates = certificate.GetPemPath().string();
+    options.connectTimeoutSeconds = 1;
+    HttpPullStream stream;
+    if (stream.Open(url, options)) {
+        std::string buffer(64 * 1024, '\0');
+        while (stream.Read(buffer.data(), buffer.size()) > 0) {
+        }
+    }
+    const std::string& error = stream.GetError();
+    const std::string said = line.said();
+    const size_t at = error.find(said);
+    ASSERT_NE(at, std::string::npos) << error;
+    EXPECT_EQ(error.find(said, at + 1), std::string::npos) << error;
+    if (!line.notSaid.empty())
+        EXPECT_EQ(error.find(line.notSaid), std::string::npos) << error;
+    // A refused redirect is never asked for.
+    for (const LoopbackHttpServer::Request& request : plain.GetRequests())
+        EXPECT_LE(request.target.size(), HttpPullStream::kMaxUrlLength) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, HttpPullStreamFailureLine, ::testing::ValuesIn(kFailureLines),
+                         [](const ::testing::TestParamInfo<FailureLine>& info) { return std::string(info.param.name); });
 
 } // namespace
