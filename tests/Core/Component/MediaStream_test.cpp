@@ -565,7 +565,9 @@ TEST_F(ThreadedMediaStreamTest, TheDownloadRunsNoFurtherAheadOfTheReaderThanItsL
 // or stopped) is given up once, with a notice and the error notice.
 TEST_F(ThreadedMediaStreamTest, ADownloadThatBringsNothingForTheStallTimeFailsOnce)
 {
-    server_.Serve("/trickle.mp3", LoopbackHttpServer::Stalling(Plain(100000), 1000));
+    // Nothing of the body goes out, so no byte can arrive before the stall
+    // is told, however the threads are scheduled.
+    server_.Serve("/trickle.mp3", LoopbackHttpServer::Stalling(Plain(100000), 0));
     auto now = std::make_shared<std::atomic<int64_t>>(0);
     MediaStreamLimits limits;
     limits.stallClock = [now] { return now->load(); };

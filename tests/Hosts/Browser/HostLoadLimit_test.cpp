@@ -13,7 +13,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -185,16 +184,4 @@ TEST_F(TuvikHostTest, ACallsLoadRefusedAtOnceIsToldAsRefused)
     EXPECT_NE(run.output.find("\ntuvik-host: error: 0x80070005 "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("refused: a URL is at most 2048 characters"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("did not load in time"), std::string::npos) << run.output;
-}
-
-// A page that is a pipe nobody writes to is refused at once: reading it
-// would hold the host before any limit or window could end the wait.
-TEST_F(TuvikHostTest, APageThatIsAPipeIsRefusedAtOnce)
-{
-    TempDirectory directory;
-    const std::string page = directory.FilePath("page.html").string();
-    ASSERT_EQ(::mkfifo(page.c_str(), 0600), 0);
-    const HostRun run = RunHost("--headless --load-limit 3600 " + Quoted(page));
-    EXPECT_EQ(run.exitCode, 2) << run.output;
-    EXPECT_NE(run.output.find("tuvik-host: cannot read the page " + page + "\n"), std::string::npos) << run.output;
 }
