@@ -149,7 +149,10 @@ void CPrefsSheet::ApplyShownPages()
     if (refused.empty())
         return;
     saveFailure_ = "the preferences cannot be saved in the registry store " + refused;
-    ShowMessageBox(0, "T" + saveFailure_.substr(1), AppletString(kStringErrorTitle), MB_OK | MB_ICONERROR);
+    // The box's text is a sentence of its own.
+    std::string text = saveFailure_;
+    text.front() = 'T';
+    ShowMessageBox(0, text, AppletString(kStringErrorTitle), MB_OK | MB_ICONERROR);
 }
 
 bool CPrefsSheet::Run(std::function<void(CPrefsSheet&)> whenShown)

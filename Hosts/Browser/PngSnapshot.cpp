@@ -76,7 +76,7 @@ bool CheckPngSnapshotPath(const std::string& path, std::string& error)
 {
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty())
-        folder = ".";
+        folder.push_back('.');
     struct stat status {};
     if (::stat(folder.c_str(), &status) != 0) {
         error = CannotWrite(path, SystemErrorText(errno));
