@@ -567,7 +567,9 @@ TEST_F(ThreadedMediaStreamTest, ADownloadThatBringsNothingForTheStallTimeFailsOn
 {
     // Nothing of the body goes out, so no byte can arrive before the stall
     // is told, however the threads are scheduled.
-    server_.Serve("/trickle.mp3", LoopbackHttpServer::Stalling(Plain(100000), 0));
+    LoopbackHttpServer::Reply reply = LoopbackHttpServer::Body(Plain(100000));
+    reply.stallAfter = 0;
+    server_.Serve("/trickle.mp3", reply);
     auto now = std::make_shared<std::atomic<int64_t>>(0);
     MediaStreamLimits limits;
     limits.stallClock = [now] { return now->load(); };
