@@ -5,53 +5,19 @@
 #include "tests/support/EchoingPresentation.h"
 #include "tests/support/ExportedPresentation.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/MuteListener.h"
 #include "tests/support/TempDirectory.h"
 #include "samples/SampleCatalog.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <future>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A loopback port whose connections the kernel accepts and nobody answers:
-// a TLS handshake there never completes.
-class UnansweredPort {
-public:
-    UnansweredPort()
-    {
-        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(socket_, 16) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("no loopback listener");
-        port_ = ntohs(address.sin_port);
-    }
-    ~UnansweredPort() { ::close(socket_); }
-    UnansweredPort(const UnansweredPort&) = delete;
-    UnansweredPort& operator=(const UnansweredPort&) = delete;
-
-    std::string HttpsUrlFor(const std::string& path) const
-    {
-        return "https://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-private:
-    int socket_ = -1;
-    uint16_t port_ = 0;
-};
 
 std::string SamplePath()
 {
@@ -84,7 +50,7 @@ struct MisbehavingServers {
         server.Serve("/to-tls.qx", LoopbackHttpServer::Redirect(unanswered.HttpsUrlFor("/show.qx")));
     }
 
-    UnansweredPort unanswered;
+    MuteListener unanswered;
     LoopbackHttpServer server;
 };
 

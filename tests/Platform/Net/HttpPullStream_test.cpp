@@ -1,13 +1,10 @@
 #include "Platform/Net/HttpPullStream.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/MuteListener.h"
 #include "tests/support/TestCertificate.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -126,30 +123,6 @@ TEST_F(HttpPullStreamTest, ServerThatNeverAnswersFailsTheOpenAfterTheLowSpeedTim
     HttpPullStream stream;
     EXPECT_FALSE(stream.Open(server_.UrlFor("/silent"), options));
 }
-
-// A port that accepts connections (the kernel does) and never answers: a
-// TLS handshake there waits until the client gives up.
-class MuteListener {
-public:
-    MuteListener()
-    {
-        handle_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (handle_ < 0 || ::bind(handle_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || ::listen(handle_, 4) != 0 || ::getsockname(handle_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("no listener");
-        port_ = ntohs(address.sin_port);
-    }
-    ~MuteListener() { ::close(handle_); }
-    uint16_t Port() const { return port_; }
-
-private:
-    int handle_ = -1;
-    uint16_t port_ = 0;
-};
 
 // How a transfer that fails says why: what happened, once, in words.
 struct FailureLine {
