@@ -390,6 +390,9 @@ TEST_F(BoundedScriptWorkTest, AWorldOverItsMemoryRunsNothingMore)
     });
     ASSERT_NE(over, frames.end()) << ::testing::PrintToString(frames);
     EXPECT_EQ(CountErrors(*over), 1u);
+    // Found between runs, where no line is known: the behavior that ran is named.
+    EXPECT_EQ(CountLines(*over, "script error 0: out of memory after it ran (Behavior1:0)"), 1u)
+        << ::testing::PrintToString(*over);
     for (auto after = over + 1; after != frames.end(); ++after)
         EXPECT_EQ(*after, Lines{});
     EXPECT_TRUE(Engine().IsOverMemoryCap());
