@@ -6,6 +6,7 @@
 // the watchdog that stops runaway scripts, the heap ceiling, and the native
 // objects the collector gave up, deleted later at a safe point.
 #include "Core/ScriptEngine/ScriptErrorRecord.h"
+#include "Core/ScriptEngine/ScriptThreadStop.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,6 @@ struct JSContext;
 class BaseScriptObject;
 class ScriptEngine;
 class ScriptJobQueue;
-class ScriptThreadStop;
 class ScriptWatchdog;
 
 class ScriptThreadRuntime {
