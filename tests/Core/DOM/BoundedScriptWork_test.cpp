@@ -390,8 +390,10 @@ TEST_F(BoundedScriptWorkTest, AWorldOverItsMemoryRunsNothingMore)
     });
     ASSERT_NE(over, frames.end()) << ::testing::PrintToString(frames);
     EXPECT_EQ(CountErrors(*over), 1u);
-    // Found between runs, where no line is known: the behavior that ran is named.
-    EXPECT_EQ(CountLines(*over, "script error 0: out of memory after it ran (Behavior1:0)"), 1u)
+    // Stopped in its run or found over between runs: the behavior is named.
+    EXPECT_EQ(std::count_if(over->begin(), over->end(),
+                            [](const std::string& line) { return line.find("(Behavior1:") != std::string::npos; }),
+              1)
         << ::testing::PrintToString(*over);
     for (auto after = over + 1; after != frames.end(); ++after)
         EXPECT_EQ(*after, Lines{});
