@@ -126,7 +126,9 @@ TEST(ThreadedPlayerScriptsTest, AStopEndsTheScriptTheControlThreadRunsWithoutAnE
     world.GetScriptEngine()->SetLimits(patient);
     std::thread script([&world] { ScriptletValue(world, u"output('spinning'); for (;;) {}"); });
     ASSERT_TRUE(WaitUntil([&] { return loaded.Said("output: spinning"); }));
-    EXPECT_TRUE(loaded.player->StopClient());
+    // The worlds end on the control thread once its script is stopped; the
+    // scriptlet's caller then touches nothing of them.
+    loaded.Destroy();
     script.join();
     EXPECT_TRUE(loaded.host.FatalErrors().empty()) << "the control thread did not stop";
     for (const std::string& line : loaded.host.ScriptLines())
