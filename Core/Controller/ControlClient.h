@@ -12,6 +12,8 @@ public:
     virtual void OnCommand(int32_t code, RefCounted* object, void* param) = 0;
     virtual void OnIdle() = 0;
     virtual void OnTick() = 0;
+    // Called on the control thread as it starts, before anything else.
+    virtual void OnThreadStarted() {}
     // Called on the stopping thread before the stop is posted: whatever the
     // control thread runs for long (scripts) should give up soon.
     virtual void OnStopRequested() {}

@@ -123,6 +123,8 @@ int32_t ControlLoop::Run(int32_t)
     CLocaleScope locale;
     t_runningClient = GetClient();
     try {
+        if (t_runningClient)
+            t_runningClient->OnThreadStarted();
         QVLogMessage(1, kControlLoopSource, 92, QVLOG_CONTROLLER,
                      u"\"CONTROLLER: CController::InitializeControlThread: Starting control thread\"");
         started_.Signal();

@@ -14,6 +14,7 @@
 #include "Core/Player/KitSoundSystem.h"
 #include "Core/Player/PlayerErrors.h"
 #include "Core/Player/PlayerRegistry.h"
+#include "Core/ScriptEngine/ScriptThreadStop.h"
 #include "Core/RenderInterface/IRenderContext.h"
 #include "Core/Startup/EngineStartup.h"
 #include "Core/UCXLib/BuiltInInterpreterRegistry.h"
@@ -411,11 +412,33 @@ bool Player::StartClient()
         return false;
     return Reporting(807, false, [&] {
         QVLogMessage(1, kSource, 790, QVLOG_PLAYER, u"\"PLAYER: Starting controller...\"");
+        {
+            // A thread left running after a stop keeps the stop it had.
+            std::lock_guard hold(controlScriptsLock_);
+            controlScripts_ = std::make_shared<ScriptThreadStop>();
+        }
         if (!controller_->Start(this, &statistics_, &controlThreadId_))
             ThrowQVException(kSource, 799, kStartRefused);
         QVLogMessage(1, kSource, 803, QVLOG_PLAYER, u"\"PLAYER: Client started.\"");
         return true;
     });
+}
+
+void Player::OnThreadStarted()
+{
+    std::lock_guard hold(controlScriptsLock_);
+    ScriptThreadStop::Install(controlScripts_);
+}
+
+void Player::EndControlThreadScripts() noexcept
+{
+    std::shared_ptr<ScriptThreadStop> scripts;
+    {
+        std::lock_guard hold(controlScriptsLock_);
+        scripts = controlScripts_;
+    }
+    if (scripts)
+        scripts->Request();
 }
 
 bool Player::StopClient()

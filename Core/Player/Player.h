@@ -40,6 +40,7 @@
 class CPresentation;
 class IRenderContext;
 class LoadSource;
+class ScriptThreadStop;
 
 // What a player makes for itself; tests give their own.
 struct PlayerOptions {
@@ -148,6 +149,7 @@ public:
     void OnCommand(int32_t code, RefCounted* object, void* param) override;
     void OnIdle() override;
     void OnTick() override;
+    void OnThreadStarted() override;
     void OnStopRequested() override;
     std::shared_ptr<void> KeepAliveWhileAbandoned() override;
 
@@ -189,6 +191,9 @@ private:
     // The host's hold and, while a control thread left running still uses
     // the player, that thread's: the last to let go deletes it.
     void ReleaseOwner() noexcept;
+    // The script the control thread runs ends at its next check, and no
+    // other starts there: a stop ends the run, whatever the scripts do.
+    void EndControlThreadScripts() noexcept;
     // Destroy's steps after the controller: presentations, sound system,
     // render context.
     void DestroyOwnedObjects() noexcept;
@@ -311,6 +316,9 @@ private:
     bool scaleModeSet_ = false;
 
     std::unique_ptr<ISoundSystem> soundSystem_;
+    // The scripts' stop of the latest control thread, made as it starts.
+    std::mutex controlScriptsLock_;
+    std::shared_ptr<ScriptThreadStop> controlScripts_;
     // Work the host's thread asks of the control thread, served between
     // frames.
     OwnerThreadCalls controlCalls_;

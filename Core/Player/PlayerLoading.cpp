@@ -66,8 +66,8 @@ std::u16string Player::GetLoadFailure() const
 
 void Player::OnStopRequested()
 {
+    EndControlThreadScripts();
     // A load blocked on a stalled server would outlast the stop's wait.
-    // Scripts learn to give up once the script engine can be interrupted.
     std::vector<std::shared_ptr<LoadSource>> reading;
     {
         std::lock_guard hold(loadLock_);

@@ -39,7 +39,7 @@ void ScriptContext::ReportError(const ScriptErrorRecord& record)
     // A program first compiled for another behavior names that behavior's
     // file: its errors here name this one's.
     const bool borrowed = !borrowedFileName_.IsEmpty() && record.fileName == borrowedFileName_;
-    GetGlobal(this).ReportToHost(record.errorNumber, 0, record.message, borrowed ? ownFileName_ : record.fileName, 0,
+    GetGlobal(this).ReportToHost(record.errorNumber, 0, record.message, borrowed ? fileName_ : record.fileName, 0,
                                  record.line);
 }
 
@@ -61,6 +61,7 @@ bool ScriptContext::Evaluate(const char* fileName, const char* source, size_t le
     ScriptEngine::Entry entry(engine_, *this);
     const ScriptText text(source, length);
     const char* file = fileName ? fileName : "";
+    fileName_ = ScriptText::FromUtf8(file);
     JS::RootedValue result(context);
     bool evaluated;
     if (scopeObject) {
@@ -69,10 +70,8 @@ bool ScriptContext::Evaluate(const char* fileName, const char* source, size_t le
         JS::RootedScript script(context, engine_.GetCompiledScripts().Get(
                                              context, file, std::u16string_view(text.Data(), text.Length()),
                                              &compiledFileName));
-        if (script && compiledFileName != file) {
+        if (script && compiledFileName != file)
             borrowedFileName_ = ScriptText::FromUtf8(compiledFileName.c_str());
-            ownFileName_ = ScriptText::FromUtf8(file);
-        }
         evaluated = script && environment.append(scopeObject) && JS_ExecuteScript(context, environment, script, &result);
     } else {
         JS::SourceText<char16_t> sourceText;

@@ -55,6 +55,8 @@ public:
     void PutDown() noexcept { putDown_ = true; }
     bool IsPutDown() const noexcept { return putDown_; }
 
+    // The file name its last program was run under: a behavior's name.
+    const WideString& GetFileName() const noexcept { return fileName_; }
     ScriptEngine& GetEngine() const noexcept { return engine_; }
     JSContext* GetJSContext() const noexcept;
 
@@ -89,6 +91,6 @@ private:
     // The file name its last program shared with another behavior carries,
     // and the one it stands for here.
     WideString borrowedFileName_;
-    WideString ownFileName_;
+    WideString fileName_;
     bool putDown_ = false;
 };

@@ -210,6 +210,7 @@ bool ScriptEngine::RunGuarded(int32_t scriptId, Run&& run)
         const CallDepth inCall(callDepth_);
         ran = run();
     }
+    lastRunScriptId_ = scriptId;
     if (runtime_ && runtime_->GetStopCount() != stops) {
         if (ScriptContext* context = FindContext(scriptId))
             context->PutDown();
@@ -225,9 +226,10 @@ bool ScriptEngine::IsFrameTimeSpent() const noexcept
 bool ScriptEngine::MayStartScript()
 {
     // Inside a stopped run (a native still finishing, such as a copy whose
-    // behaviors' programs would run as they are attached) nothing new starts.
+    // behaviors' programs would run as they are attached) nothing new
+    // starts, nor on a thread whose scripts were ended.
     admittedNs_ = 0;
-    if (!IsInitialised() || overMemoryCap_ || runtime_->IsStopped())
+    if (!IsInitialised() || overMemoryCap_ || runtime_->IsStopped() || runtime_->IsEnding())
         return false;
     // Every handler call comes here: one reading of the clock serves the
     // budget, the measure's pace and the run's deadline.
@@ -277,8 +279,15 @@ void ScriptEngine::CheckMemoryCap()
     // A world whose last run was stopped at its cap has said so already.
     if (memoryStopReported_)
         return;
+    // No script runs now, so there is no line to tell. The behavior whose
+    // run ended last is named: the world went over its cap in that run or
+    // in one since the last measure, within the same frame.
     ScriptErrorRecord record;
     record.message = WideString("out of memory");
+    if (const ScriptContext* last = FindContext(lastRunScriptId_)) {
+        record.fileName = last->GetFileName();
+        record.message = WideString("out of memory after it ran");
+    }
     Swallowing([&] { mainContext_->ReportError(record); });
 }
 

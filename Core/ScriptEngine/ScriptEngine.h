@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <exception>
 #include <map>
@@ -132,7 +133,8 @@ private:
     // clock read for it is kept for the run's deadline.
     bool MayStartScript();
     // Measures the world once no script of it runs; over its cap after a
-    // collection, it is put down for good with one error.
+    // collection, it is put down for good with one error, which names the
+    // behavior whose run ended last.
     void CheckMemoryCap();
     bool IsMeasureDue(int64_t nowNs) noexcept;
     // A run of the context's script; one the interrupt callback stopped
@@ -168,6 +170,9 @@ private:
     int32_t callDepth_ = 0;
     std::vector<int32_t> deferredReleases_;
     ScriptContext* runningContext_ = nullptr;
+    // The script whose run ended last (INT32_MIN: the world's promise
+    // jobs, or none yet): the measure between runs names it.
+    int32_t lastRunScriptId_ = INT32_MIN;
     bool overMemoryCap_ = false;
     bool memoryStopReported_ = false;
     int64_t lastMeasureNs_ = 0;

@@ -24,6 +24,8 @@ bool DescribeStop(ScriptErrorRecord* record)
     case ScriptThreadRuntime::StopReason::MemoryLimit:
         record->message = WideString(kOutOfMemory);
         return true;
+    case ScriptThreadRuntime::StopReason::Ended:
+        // The thread's run is over: nothing for the user to mend.
     case ScriptThreadRuntime::StopReason::None:
         break;
     }

@@ -7,6 +7,7 @@
 #include "Core/ScriptEngine/ScriptErrorCodes.h"
 #include "Core/ScriptEngine/ScriptFailure.h"
 #include "Core/ScriptEngine/ScriptJobQueue.h"
+#include "Core/ScriptEngine/ScriptThreadStop.h"
 #include "Core/ScriptEngine/ScriptWatchdog.h"
 #include "Core/ScriptEngine/SpiderMonkey.h"
 
@@ -133,6 +134,8 @@ ScriptThreadRuntime& ScriptThreadRuntime::Acquire()
         if (!JS_AddInterruptCallback(context, &ScriptThreadRuntime::InterruptCallback))
             ThrowQVException(kScriptThreadRuntimeModule, __LINE__, kScriptEngineError);
         runtime->watchdog_ = std::make_unique<ScriptWatchdog>(context);
+        runtime->stop_ = ScriptThreadStop::OfThisThread();
+        runtime->stop_->Attach(context);
         runtime->jobQueue_ = std::make_unique<ScriptJobQueue>();
         JS::SetJobQueue(context, runtime->jobQueue_.get());
         tCurrent = runtime.release();
@@ -150,6 +153,8 @@ ScriptThreadRuntime::ScriptThreadRuntime(JSContext* context) : context_(context)
 
 ScriptThreadRuntime::~ScriptThreadRuntime()
 {
+    if (stop_)
+        stop_->Detach();
     watchdog_.reset();
     RunDeferredDeletions();
     // Its roots must be gone before the context; the queue itself after it.
@@ -196,6 +201,9 @@ void ScriptThreadRuntime::EnterRun(ScriptEngine& engine, int64_t admittedNs) noe
         watchdog_->Arm(engine.GetLimits().runTimeMs, admittedNs != 0 ? admittedNs : ScriptWatchdog::NowNs());
     }
     running_.push_back(&engine);
+    // A stop requested before this entry ends it at its first check.
+    if (IsEnding())
+        JS_RequestInterruptCallback(context_);
 }
 
 void ScriptThreadRuntime::LeaveRun() noexcept
@@ -307,7 +315,9 @@ bool ScriptThreadRuntime::CheckLimits() noexcept
     }
     ScriptEngine& engine = *running_.back();
     StopReason reason = StopReason::None;
-    if (watchdog_->IsExpired())
+    if (IsEnding())
+        reason = StopReason::Ended;
+    else if (watchdog_->IsExpired())
         reason = StopReason::TimeLimit;
     else if (WorldHeapBytes(engine) > engine.GetLimits().memoryBytes)
         reason = StopReason::MemoryLimit;

@@ -6,6 +6,7 @@
 // the watchdog that stops runaway scripts, the heap ceiling, and the native
 // objects the collector gave up, deleted later at a safe point.
 #include "Core/ScriptEngine/ScriptErrorRecord.h"
+#include "Core/ScriptEngine/ScriptThreadStop.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +21,9 @@ class ScriptWatchdog;
 
 class ScriptThreadRuntime {
 public:
-    // Why the interrupt callback ended the last run.
-    enum class StopReason { None, TimeLimit, MemoryLimit };
+    // Why the interrupt callback ended the last run. Ended: the thread's
+    // stop was requested (its run is over), which is nobody's error.
+    enum class StopReason { None, TimeLimit, MemoryLimit, Ended };
 
     // The calling thread's runtime, made when it has none (the process-wide
     // initialisation runs once before the first). Raises 0x80043C8D when
@@ -49,6 +51,8 @@ public:
     void LeaveRun() noexcept;
     bool IsRunning() const noexcept { return !running_.empty(); }
     bool IsStopped() const noexcept { return stopped_; }
+    // The thread's stop was requested: no script starts here again.
+    bool IsEnding() const noexcept { return stop_->IsRequested(); }
     // As an entry's script returns: a run that went past its deadline
     // inside one long operation of the engine, where no check comes, is
     // stopped as if the check had come in time. True when the run stands
@@ -118,6 +122,8 @@ private:
 
     JSContext* context_;
     std::unique_ptr<ScriptWatchdog> watchdog_;
+    // The thread's, shared with whoever may end its scripts.
+    std::shared_ptr<ScriptThreadStop> stop_;
     std::unique_ptr<ScriptJobQueue> jobQueue_;
     int32_t users_ = 0;
     int32_t budgets_ = 0;

@@ -53,7 +53,11 @@ HRESULT PageClientSite::Beep()
 
 HRESULT PageClientSite::ScriptError(BSTR file, int32_t line, BSTR message)
 {
-    Say("script error: " + Utf8Text(file) + "(" + std::to_string(line) + "): " + Utf8Text(message));
+    // An error of no line (a world found over its memory between runs) says
+    // no "(0)"; one of no file neither names one.
+    const std::string where = Utf8Text(file);
+    const std::string place = line > 0 ? where + "(" + std::to_string(line) + ")" : where;
+    Say("script error: " + (place.empty() ? "" : place + ": ") + Utf8Text(message));
     return S_OK;
 }
 

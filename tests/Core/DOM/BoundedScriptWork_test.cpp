@@ -390,6 +390,11 @@ TEST_F(BoundedScriptWorkTest, AWorldOverItsMemoryRunsNothingMore)
     });
     ASSERT_NE(over, frames.end()) << ::testing::PrintToString(frames);
     EXPECT_EQ(CountErrors(*over), 1u);
+    // Stopped in its run or found over between runs: the behavior is named.
+    EXPECT_EQ(std::count_if(over->begin(), over->end(),
+                            [](const std::string& line) { return line.find("(Behavior1:") != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(*over);
     for (auto after = over + 1; after != frames.end(); ++after)
         EXPECT_EQ(*after, Lines{});
     EXPECT_TRUE(Engine().IsOverMemoryCap());

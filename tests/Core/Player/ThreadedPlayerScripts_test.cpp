@@ -3,6 +3,7 @@
 #include "Core/Player/Player.h"
 #include "Core/Player/PlayerScriptObject.h"
 #include "Core/Presentation/Presentation.h"
+#include "Core/ScriptEngine/ScriptEngine.h"
 #include "tests/support/ExportedPresentation.h"
 #include "tests/support/HeadlessPlayer.h"
 #include "tests/support/RecordingRenderContext.h"
@@ -109,6 +110,29 @@ TEST(ThreadedPlayerScriptsTest, TwoPlayersWorldsAreApartAndOneOutlivesTheOther)
     EXPECT_EQ(ScriptletValue(second.World(), u"output('alone'); 1 + 1"), "2");
     EXPECT_TRUE(second.Said("output: alone"));
     EXPECT_TRUE(second.Said(kGreeting));
+}
+
+// A stop ends the script the control thread runs, however long it would
+// run on, and tells nobody: the run ended, the script did no wrong.
+TEST(ThreadedPlayerScriptsTest, AStopEndsTheScriptTheControlThreadRunsWithoutAnError)
+{
+    LoadedPlayer loaded;
+    ASSERT_TRUE(loaded.LoadSample());
+    IScriptWorld& world = loaded.World();
+    // Only the stop can end it in time: the watchdog waits far longer than
+    // the stop does. Set while the paused control thread runs no script.
+    ScriptLimits patient;
+    patient.runTimeMs = 120000;
+    world.GetScriptEngine()->SetLimits(patient);
+    std::thread script([&world] { ScriptletValue(world, u"output('spinning'); for (;;) {}"); });
+    ASSERT_TRUE(WaitUntil([&] { return loaded.Said("output: spinning"); }));
+    // The worlds end on the control thread once its script is stopped; the
+    // scriptlet's caller then touches nothing of them.
+    loaded.Destroy();
+    script.join();
+    EXPECT_TRUE(loaded.host.FatalErrors().empty()) << "the control thread did not stop";
+    for (const std::string& line : loaded.host.ScriptLines())
+        EXPECT_EQ(line.rfind("script error", 0), std::string::npos) << line;
 }
 
 // A host's container whose name, once armed, is given only when the test

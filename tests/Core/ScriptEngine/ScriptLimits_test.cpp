@@ -79,6 +79,27 @@ TEST_F(ScriptLimitsTest, AllocationWithoutEndEndsInOutOfMemory)
     }
 }
 
+TEST_F(ScriptLimitsTest, AWorldFoundOverItsMemoryBetweenRunsNamesTheBehaviorThatRanLast)
+{
+    // What one quick allocation leaves, too quick for a check in its run:
+    // held within a generous cap, then measured against a small one.
+    ScriptLimits generous = SmallLimits();
+    generous.memoryBytes = size_t{256} << 20;
+    world.engine.SetLimits(generous);
+    ASSERT_TRUE(world.Run(1, "var small = [1, 2, 3];", nullptr, "small.js"));
+    ASSERT_TRUE(world.Run(2, "var hoard = new ArrayBuffer(64 << 20);", nullptr, "hoarder.js"));
+    world.engine.SetLimits(SmallLimits());
+    {
+        // A frame opens with a measure of the world.
+        const ScriptEngine::FrameBudget frame(world.engine);
+    }
+    ASSERT_EQ(world.sink.errors.size(), 1u);
+    EXPECT_EQ(world.sink.errors[0].message, "out of memory after it ran");
+    EXPECT_EQ(world.sink.errors[0].fileName, "hoarder.js");
+    EXPECT_EQ(world.sink.errors[0].line, 0);
+    EXPECT_FALSE(world.Run(3, "var after = 1;"));
+}
+
 TEST_F(ScriptLimitsTest, AHandlerThatRunsAwayIsPutDownAfterOneError)
 {
     ASSERT_TRUE(world.Run(3,

@@ -7,6 +7,7 @@
 
 #include "Core/ScriptEngine/IScriptThreadExecutor.h"
 #include "Core/ScriptEngine/ScriptNative.h"
+#include "Core/ScriptEngine/ScriptThreadStop.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,43 @@ TEST(ThreadedScriptWorlds, WorldsOnTwoThreadsRunAtTheSameTime)
     two.join();
     EXPECT_EQ(first, "one 299995");
     EXPECT_EQ(second, "two 299995");
+}
+
+std::atomic<bool> gSpinning{false};
+
+void StartSpinning(BaseScriptObject&)
+{
+    gSpinning = true;
+}
+
+// A stop asked from another thread ends the script its thread runs at once,
+// reports no error, and no script of that thread's worlds starts again.
+TEST(ThreadedScriptWorlds, AStopFromAnotherThreadEndsTheRunningScriptQuietly)
+{
+    gSpinning = false;
+    std::promise<std::shared_ptr<ScriptThreadStop>> stopOfWorldThread;
+    bool ran = true;
+    bool ranAfter = true;
+    size_t errors = 1;
+    std::thread worldThread([&] {
+        stopOfWorldThread.set_value(ScriptThreadStop::OfThisThread());
+        // The watchdog would wait for longer than any test: only the stop
+        // can end the loop.
+        ScriptLimits patient;
+        patient.runTimeMs = 600000;
+        ScriptTestWorld world(patient);
+        world.engine.DefineFunction("startSpinning", &ScriptNative::Function<&StartSpinning>, 0);
+        ran = world.Run(1, "startSpinning();\nfor (;;) { try { while (true) {} } finally { continue; } }");
+        ranAfter = world.Run(2, "var after = 1;");
+        errors = world.sink.errors.size();
+    });
+    const std::shared_ptr<ScriptThreadStop> stop = stopOfWorldThread.get_future().get();
+    EXPECT_TRUE(WaitUntil([] { return gSpinning.load(); }));
+    stop->Request();
+    worldThread.join();
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(ranAfter);
+    EXPECT_EQ(errors, 0u);
 }
 
 }  // namespace
