@@ -26,17 +26,6 @@ extern "C" void glFlush(void)
 
 namespace {
 
-void DrawQuad()
-{
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glBegin(GL_QUADS);
-    glVertex2f(-0.5f, -0.5f);
-    glVertex2f(0.5f, -0.5f);
-    glVertex2f(0.5f, 0.5f);
-    glVertex2f(-0.5f, 0.5f);
-    glEnd();
-}
-
 // A pbuffer has no swap of its own; unless the frame is flushed the software
 // driver queues frame after frame, with their vertex data, until its own
 // limit forces them out.
@@ -46,7 +35,8 @@ TEST(HeadlessGLFrameEnd, EverySwapHandsTheFrameToTheDriver)
     GLContext context(GLTarget::Headless(32, 32));
     ASSERT_TRUE(context.Open()) << context.LastFailure().detail;
     for (int frame = 0; frame < 3; ++frame) {
-        DrawQuad();
+        glClearColor(0.1f * static_cast<float>(frame), 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const int before = g_flushes.load();
         ASSERT_TRUE(context.SwapBuffers()) << context.LastFailure().detail;
         EXPECT_EQ(g_flushes.load(), before + 1) << "frame " << frame;
