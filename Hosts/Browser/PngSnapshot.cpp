@@ -74,8 +74,9 @@ std::string CannotWrite(const std::string& path, const std::string& reason)
 
 bool CheckPngSnapshotPath(const std::string& path, std::string& error)
 {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty())
+        folder = ".";
     struct stat status {};
     if (::stat(folder.c_str(), &status) != 0) {
         error = CannotWrite(path, SystemErrorText(errno));
