@@ -283,6 +283,12 @@ bool GLContext::SwapBuffers()
     if (!IsCurrentOnThisThread())
         return Fail(GLStep::Swap, "not current on this thread", EGL_BAD_CONTEXT);
     swapHint_.reset();
+    // A pbuffer's swap does nothing, so nothing else ends an off-screen
+    // frame: unflushed, the software driver keeps queueing frame after frame,
+    // with every draw's vertex data, until its own size limit forces them
+    // out (tens of megabytes held, and the heap left fragmented).
+    if (target_.kind == GLTarget::Kind::Headless)
+        glFlush();
     if (!eglSwapBuffers(egl_->display, egl_->surface))
         return Fail(GLStep::Swap, "eglSwapBuffers");
     // The software driver sends the frame without waiting for it: wait, so a

@@ -47,7 +47,8 @@ public:
     bool CreateContext();
     bool MakeCurrent();
     // Presents the whole back buffer; pending swap hints are dropped. On a
-    // window the frame has reached the X server when this returns.
+    // window the frame has reached the X server when this returns; off-screen
+    // it has been handed to the driver (flushed).
     bool SwapBuffers();
 
     // All five steps; false at the first that fails.
