@@ -236,7 +236,17 @@ LSTATUS RegistryDatabase::Execute(std::string_view sql)
 // inside a group it is a savepoint of the group's transaction.
 LSTATUS RegistryDatabase::Begin()
 {
+    if (GroupLost())
+        return ERROR_CANTWRITE;
     return Execute(groupDepth_ > 0 ? "SAVEPOINT one_write" : "BEGIN IMMEDIATE");
+}
+
+// SQLite rolls a whole transaction back by itself on some failures (a full
+// disk, an I/O error); a savepoint opened after that would start a
+// transaction of its own and commit a group's later writes one by one.
+bool RegistryDatabase::GroupLost() const
+{
+    return groupDepth_ > 0 && sqlite3_get_autocommit(db_);
 }
 
 LSTATUS RegistryDatabase::Commit(LSTATUS result)
@@ -252,6 +262,8 @@ LSTATUS RegistryDatabase::Commit(LSTATUS result)
 
 LSTATUS RegistryDatabase::BeginGroup()
 {
+    if (GroupLost())
+        return ERROR_CANTWRITE;
     const LSTATUS result = Execute(groupDepth_ > 0 ? "SAVEPOINT group_of_writes" : "BEGIN IMMEDIATE");
     if (result == ERROR_SUCCESS)
         ++groupDepth_;
@@ -268,6 +280,8 @@ LSTATUS RegistryDatabase::EndGroup(LSTATUS result)
 
 LSTATUS RegistryDatabase::EndSavepoint(std::string_view name, LSTATUS result)
 {
+    if (GroupLost())
+        return result != ERROR_SUCCESS ? result : ERROR_CANTWRITE;
     if (result != ERROR_SUCCESS)
         Execute("ROLLBACK TO " + std::string(name));
     const LSTATUS released = Execute("RELEASE " + std::string(name));

@@ -80,6 +80,7 @@ private:
     LSTATUS Commit(LSTATUS result);
     // Keeps the savepoint's changes (result ERROR_SUCCESS) or undoes them.
     LSTATUS EndSavepoint(std::string_view name, LSTATUS result);
+    bool GroupLost() const;
     LSTATUS CreateSchema(const std::string& path, bool isMachineStore);
     LSTATUS FindChild(int64_t parent, std::string_view name, int64_t& child);
     LSTATUS InsertChild(int64_t parent, std::string_view name, int64_t& child);

@@ -1,7 +1,10 @@
 #include "Platform/Registry/RegistryStore.h"
 
 #include "Platform/Registry/RegistryCall.h"
+#include "Platform/Registry/RegistryFailureNote.h"
+#include "Platform/Registry/RegistryStorePaths.h"
 
+#include <exception>
 #include <new>
 
 namespace {
@@ -53,6 +56,10 @@ LSTATUS RegRunInTransaction(HKEY root, const std::function<LSTATUS()>& body)
         return database.EndGroup(result);
     } catch (const std::bad_alloc&) {
         return ERROR_OUTOFMEMORY;
+    } catch (const std::exception& error) {
+        // The body's own failure is the reason the group was not kept.
+        NoteRegistryStoreFailure(RegistryStorePath(root), error.what());
+        return ERROR_BADDB;
     } catch (...) {
         return ERROR_BADDB;
     }
