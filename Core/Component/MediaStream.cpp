@@ -136,16 +136,19 @@ void MediaStream::Abandon()
 
 bool MediaStream::FailIfStalled()
 {
+    WideString url;
     {
         std::lock_guard hold(lock_);
         if (!downloading_ || complete_ || error_ || heldBack_ || NowMs() - progressMs_ < limits_.stallMs)
             return false;
         downloading_ = false;
         changed_.notify_all();
-        QVLogAuthorNotice(1, kMediaStreamSource, __LINE__, QVLOG_COMPONENT, kStalledText, url_.ToString(),
-                          static_cast<unsigned long>(limits_.stallMs / 1000));
+        url = url_.ToString();
         OnError();
     }
+    // Told outside the lock: the download and the decoder need it meanwhile.
+    QVLogAuthorNotice(1, kMediaStreamSource, __LINE__, QVLOG_COMPONENT, kStalledText, url,
+                      static_cast<unsigned long>(limits_.stallMs / 1000));
     // The thread ends once its read is aborted; whatever it still hands
     // over changes nothing.
     if (download_)

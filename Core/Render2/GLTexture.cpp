@@ -148,7 +148,8 @@ bool GLTexture::ReplacePixels(TextureSource& source)
     ImageDescriptor descriptor;
     source.GetConverted(pixels, descriptor);
     const Shape shape{static_cast<int32_t>(descriptor.Width), static_cast<int32_t>(descriptor.Height), descriptor.Format};
-    if (!pixels || !(shape == uploaded_) || descriptor.RowBytes != 4 * descriptor.Width)
+    if (!pixels || !(shape == uploaded_) || descriptor.RowBytes != 4 * descriptor.Width ||
+        descriptor.ByteSize() < 4ull * descriptor.Width * descriptor.Height)
         return false;
     const GLenum type = descriptor.Format == kFormatPackedBGRA ? GL_UNSIGNED_INT_8_8_8_8_REV : GL_UNSIGNED_BYTE;
     glBindTexture(GL_TEXTURE_2D, name_);

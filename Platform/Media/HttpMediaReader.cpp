@@ -108,6 +108,8 @@ bool HttpMediaReader::RequestFrom(int64_t position)
     }
     const int64_t length = stream->GetContentLength();
     stream_ = std::move(stream);
+    // A ranged request the server failed is not the reason of what follows.
+    failure_.clear();
     position_ = from;
     if (length >= 0)
         size_ = from + length;
@@ -119,6 +121,8 @@ bool HttpMediaReader::Skip(int64_t bytes)
     std::array<uint8_t, kReadPiece> scratch;
     while (bytes > 0) {
         const int got = Read(scratch.data(), static_cast<int>(std::min<int64_t>(bytes, kReadPiece)));
+        if (got == AVERROR_EOF)
+            return Fail("the body ended before the place asked for, byte " + std::to_string(position_ + bytes));
         if (got < 0)
             return false;
         bytes -= got;
@@ -148,6 +152,9 @@ int HttpMediaReader::Read(uint8_t* buffer, int capacity)
 {
     if (!stream_ || capacity <= 0)
         return AVERROR(EIO);
+    // A reason belongs to the read or request that failed, never to a later
+    // error of the decoder's.
+    failure_.clear();
     stalled_ = false;
     readSince_ = std::chrono::steady_clock::now();
     const int64_t got = stream_->Read(buffer, static_cast<size_t>(std::min(capacity, kReadPiece)));
