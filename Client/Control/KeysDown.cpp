@@ -40,6 +40,14 @@ uint32_t KeyOfMessage(uint32_t virtualKey, intptr_t keyData)
 
 void KeysDown::Set(uint32_t virtualKey, intptr_t keyData, bool down)
 {
+    // A modifier let go with no key data names neither side: both go up,
+    // so a side pressed with its data never stays down.
+    const ModifierKeys* keys = ModifierNamed(virtualKey);
+    if (keys && !down && WindowMessage::ScanCode(keyData) == 0 && !WindowMessage::IsExtendedKey(keyData)) {
+        SetBit(keys->left, false);
+        SetBit(keys->right, false);
+        return;
+    }
     SetBit(KeyOfMessage(virtualKey, keyData), down);
 }
 
