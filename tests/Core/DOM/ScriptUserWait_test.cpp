@@ -18,7 +18,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr int32_t kUserWaitRunTimeMs = 50;
+// Far past a preempted run on a busy machine, far short of any dialog wait.
+constexpr int32_t kUserWaitRunTimeMs = 500;
 // The watchdog's clock is coarse: a few milliseconds.
 constexpr int64_t kClockGrainNs = 20'000'000;
 

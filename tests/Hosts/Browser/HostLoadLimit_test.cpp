@@ -4,6 +4,7 @@
 #include "tests/Hosts/Browser/TuvikHostRun.h"
 #include "tests/support/EchoingPresentation.h"
 #include "tests/support/ExportedPresentation.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MuteListener.h"
 #include "tests/support/TempDirectory.h"
@@ -82,16 +83,21 @@ TEST_F(TuvikHostTest, EveryLoadThatHasNotEndedEndsTheRunAtTheLoadLimit)
     // Registered once: hosts side by side would each register it at once.
     const HostRun registered = RunHost("--register");
     ASSERT_EQ(registered.exitCode, 0) << registered.output;
+    // Each run's engine log, where a stop that timed out would be told.
+    TempDirectory logs;
+    std::vector<std::string> logFiles;
     std::vector<std::future<HostRun>> runs;
     std::vector<std::string> limits;
     for (const Case& c : cases) {
+        logFiles.push_back(logs.FilePath("run-" + std::to_string(logFiles.size()) + ".log").string());
+        const std::string environment = "TUVIK_LOG=" + Quoted(logFiles.back());
         const std::string limit = c.calls == 0 ? "2" : "30";
         std::string arguments = "--headless --frames 3 --load-limit " + limit;
         for (int call = 0; call < c.calls; ++call)
             arguments += " --call load " + Quoted(c.url);
         arguments += " " + (c.calls == 0 ? Quoted(c.url) : sample);
         limits.push_back(limit);
-        runs.push_back(std::async(std::launch::async, [arguments] { return RunHost(arguments); }));
+        runs.push_back(std::async(std::launch::async, [arguments, environment] { return RunHost(arguments, environment); }));
     }
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -107,7 +113,7 @@ TEST_F(TuvikHostTest, EveryLoadThatHasNotEndedEndsTheRunAtTheLoadLimit)
             << run.output;
         EXPECT_EQ(CountOf(run.output, "superseded"), static_cast<size_t>(c.calls > 1 ? c.calls - 1 : 0))
             << run.output;
-        EXPECT_EQ(run.output.find("did not stop in time"), std::string::npos) << run.output;
+        EXPECT_EQ(ReadFileBytes(logFiles[i]).find("did not stop in time"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
     }
 }

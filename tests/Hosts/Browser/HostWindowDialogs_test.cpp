@@ -5,6 +5,7 @@
 #include "samples/SampleBuilder.h"
 #include "samples/SampleCatalog.h"
 #include "samples/SampleWriter.h"
+#include "Core/ScriptEngine/ScriptLimits.h"
 #include "tests/support/PipedChildProcess.h"
 #include "tests/support/ScopedTuvikRoot.h"
 #include "tests/support/TempDirectory.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int32_t kDialogWindowWidth = 160;
 constexpr int32_t kDialogWindowHeight = 120;
 // The script watchdog's bound on a run, and the coarse clock it reads.
-constexpr std::chrono::milliseconds kScriptRunLimit{2000};
+constexpr std::chrono::milliseconds kScriptRunLimit{ScriptLimits{}.runTimeMs};
 constexpr std::chrono::milliseconds kWatchdogClockGrain{100};
 
 // Asks once, in its first frame, and says what it was answered.
