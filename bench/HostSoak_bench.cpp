@@ -20,9 +20,9 @@
 // camera, attaches it to the layer and detaches the one of the frame
 // before, and drops it; what it made is garbage once dropped, so its
 // memory must level off. `churn-listed` makes its group with the layer as
-// the constructor's parent, which lists it in the layer's `groups` for the
-// layer's life, attached and detached or not: its memory grows by what a
-// listed group keeps, by design.
+// the constructor's parent and attaches and detaches it. The constructor's
+// listing in `layer.groups` is kept only once a script has read that
+// collection, which this one never does: its memory must level off too.
 // The hosts play the engine library built beside them, through a registry
 // store of the benchmark's own.
 #include "bench/HostRun.h"
