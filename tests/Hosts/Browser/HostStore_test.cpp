@@ -50,7 +50,8 @@ protected:
 
     std::string PlayShow(const std::string& environment = "")
     {
-        const HostRun run = RunHost("--headless --frames 1 " + Quoted(show_), environment);
+        // Bounded: a host left waiting on the store fails rather than hangs.
+        const HostRun run = RunHostWithin(600, "--headless --frames 1 " + Quoted(show_), environment);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         return run.output;
     }
@@ -130,7 +131,8 @@ TEST_F(HostStoreTest, FiveHostsStartedTogetherOnANewRootAllPlay)
         NewRoot("round-" + std::to_string(round));
         std::vector<std::unique_ptr<StartedProgram>> hosts;
         for (int host = 0; host < 5; ++host)
-            hosts.push_back(std::make_unique<StartedProgram>(TUVIK_HOST_PATH, "--headless --frames 2 " + Quoted(show_)));
+            hosts.push_back(
+                std::make_unique<StartedProgram>("timeout", HostCommandWithin(600, "--headless --frames 2 " + Quoted(show_))));
         for (const auto& host : hosts) {
             const HostRun run = host->Finish();
             EXPECT_EQ(run.exitCode, 0) << "round " << round << "\n" << run.output;

@@ -16,10 +16,14 @@ inline HostRun RunHost(const std::string& arguments, const std::string& environm
 // The same for a run that must end of itself: one still running after the
 // bound is ended, so a run that would wait forever fails (exit code 124)
 // instead of hanging the suite.
-inline HostRun RunHostWithin(int seconds, const std::string& arguments)
+inline std::string HostCommandWithin(int seconds, const std::string& arguments)
 {
-    return RunProgram("timeout", "--kill-after=10 " + std::to_string(seconds) + " " + Quoted(TUVIK_HOST_PATH) + " " +
-                                     arguments);
+    return "--kill-after=10 " + std::to_string(seconds) + " " + Quoted(TUVIK_HOST_PATH) + " " + arguments;
+}
+
+inline HostRun RunHostWithin(int seconds, const std::string& arguments, const std::string& environment = "")
+{
+    return RunProgram("timeout", HostCommandWithin(seconds, arguments), environment);
 }
 
 class TuvikHostTest : public ::testing::Test {
