@@ -12,6 +12,7 @@
 // memory levels off within a few frames.
 #include "bench/HostRun.h"
 #include "bench/PeakMemory.h"
+#include "bench/ScratchDirectory.h"
 #include "Core/Component/FrameContext.h"
 #include "Core/Component/Music.h"
 #include "Core/Utility/ComponentTypeCode.h"
@@ -87,14 +88,12 @@ void BrokenMusicBody(benchmark::State& state)
 }
 BENCHMARK(BrokenMusicBody)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-double HostPeakMegabytes(const std::string& sample, int frames)
+// The host's peak memory playing the sample for that many frames, through
+// the scratch folder's own registry store.
+double HostPeakMegabytes(const ScratchDirectory& scratch, const std::string& sample, int frames)
 {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "tuvik-media-bench";
-    std::filesystem::create_directories(root);
-    if (!UseOwnRegistryStore(TUVIK_HOST_PROGRAM, (root / "store").string()))
-        throw std::runtime_error("the host could not register its engine");
     const HostRunFigures run = RunHostOnce(TUVIK_HOST_PROGRAM, std::string(TUVIK_SAMPLES_DIR) + "/" + sample,
-                                           (root / "frame.png").string(), frames);
+                                           scratch.PathOf("frame.png"), frames);
     if (!run.finished)
         throw std::runtime_error("the host did not play " + sample);
     return static_cast<double>(run.peakBytes) / kMegabyte;
@@ -102,9 +101,12 @@ double HostPeakMegabytes(const std::string& sample, int frames)
 
 void LoopingVideoHost(benchmark::State& state)
 {
+    const ScratchDirectory scratch;
+    if (!UseOwnRegistryStore(TUVIK_HOST_PROGRAM, scratch.PathOf("store")))
+        throw std::runtime_error("the host could not register its engine");
     for (auto _ : state) {
-        const double video = HostPeakMegabytes("video-texture.qx", kVideoFrames);
-        const double first = HostPeakMegabytes("first-presentation.qx", kVideoFrames);
+        const double video = HostPeakMegabytes(scratch, "video-texture.qx", kVideoFrames);
+        const double first = HostPeakMegabytes(scratch, "first-presentation.qx", kVideoFrames);
         state.counters["video_loop_peak_mb"] = video;
         state.counters["first_presentation_peak_mb"] = first;
         state.counters["video_loop_over_first_mb"] = video - first;
